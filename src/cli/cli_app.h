@@ -1,0 +1,57 @@
+#pragma once
+/// The command-line tool: one entry point that the executable and the tests call.
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "model/report.h"
+#include "platform/paths.h"
+
+namespace veloran::cli {
+
+/// Exit statuses of every command.
+enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+/// What every command shares: the streams, the folders and the way messages are shown.
+struct CliContext {
+    std::ostream& out;
+    std::ostream& err;
+    std::string rootOption;  ///< --root, empty when not given
+    /// Folders of the installation: --root when given, else those of the executable.
+    platform::Folders Folders() const;
+    /// Text of a message number in the installation's language ("" when unknown).
+    std::string MessageText(int id) const;
+    /// The whole text of a message, each numbered piece looked up.
+    std::string MessageText(const model::Message& message) const;
+};
+
+/// Shows messages as lines on standard error; questions get the negative answer unless the
+/// command installs its own answers.
+class TerminalReporter final : public model::Reporter {
+  public:
+    explicit TerminalReporter(const CliContext& context) : m_context(context) {}
+    model::Answer Show(const model::Message& message) override;
+    /// Answer given to questions (OK/Yes style buttons); unset means Cancel/No.
+    std::function<model::Answer(const model::Message&)> answerQuestion;
+    int shownCount = 0;
+
+  private:
+    const CliContext& m_context;
+};
+
+/// A command runs after parsing and returns its exit status.
+using CommandRunner = std::function<int(CliContext&)>;
+
+/// Registration of the command groups; each adds its subcommands and sets *runner when chosen.
+void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner);
+void RegisterLinkCommands(CLI::App& app, CommandRunner& runner);
+void RegisterChannelCommands(CLI::App& app, CommandRunner& runner);
+
+/// Runs the tool on args (without the program name) and returns its exit status.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace veloran::cli

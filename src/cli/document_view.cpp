@@ -1,0 +1,114 @@
+#include "cli/document_view.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <vector>
+
+#include "codec/frequency.h"
+#include "codec/tone.h"
+
+namespace veloran::cli {
+
+namespace {
+
+using nlohmann::ordered_json;
+namespace layout = model::layout;
+
+template <class T>
+ordered_json FieldToJson(const T& value) {
+    if constexpr (std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint8_t>) {
+        return static_cast<int>(value);
+    } else if constexpr (layout::IsFixedText<T>::value) {
+        return value.Text();
+    } else if constexpr (layout::IsStdArray<T>::value) {
+        ordered_json list = ordered_json::array();
+        for (const auto& element : value) {
+            list.push_back(FieldToJson(element));
+        }
+        return list;
+    } else {
+        ordered_json object = ordered_json::object();
+        T::VisitFields(value, [&](std::string_view name, std::size_t, const auto& field) {
+            object[std::string(name)] = FieldToJson(field);
+        });
+        return object;
+    }
+}
+
+/// Used slots in channel-number order.
+std::vector<const model::ChInfo*> ChannelsByNumber(const model::RadioData& data) {
+    std::vector<const model::ChInfo*> channels;
+    const int used = std::clamp<int>(data.ChCount, 0, static_cast<int>(model::kChannelSlots));
+    for (int slot = 0; slot < used; ++slot) {
+        channels.push_back(&data.ChList[static_cast<std::size_t>(slot)]);
+    }
+    std::stable_sort(channels.begin(), channels.end(),
+                     [](const auto* a, const auto* b) { return a->ChNo < b->ChNo; });
+    return channels;
+}
+
+}  // namespace
+
+ordered_json DocumentToJson(const model::Document& doc) {
+    ordered_json json = FieldToJson(doc.working);
+    ordered_json channels = ordered_json::array();
+    const int used =
+        std::clamp<int>(doc.working.ChCount, 0, static_cast<int>(model::kChannelSlots));
+    for (int slot = 0; slot < used; ++slot) {
+        channels.push_back(FieldToJson(doc.working.ChList[static_cast<std::size_t>(slot)]));
+    }
+    json["ChList"] = channels;
+    json["CurModel"] = doc.CurModel;
+    json["FreBandText"] = doc.band.FreBandText;
+    json["FreLowLimit"] = doc.band.FreLowLimit;
+    json["FreHighLimit"] = doc.band.FreHighLimit;
+    json["AdjustFre"] = doc.adjustFre;
+    return json;
+}
+
+void PrintDocument(const model::Document& doc, std::ostream& out) {
+    const model::RadioData& data = doc.working;
+    model::SilentReporter silent;
+    out << "Model: " << doc.CurModel << "    Band: " << doc.band.FreBandText << "\n";
+    out << "Channels: " << data.ChCount << "\n";
+    out << std::left << std::setw(5) << "CH" << std::setw(11) << "RX MHz" << std::setw(11)
+        << "TX MHz" << std::setw(7) << "Dec" << std::setw(7) << "Enc" << std::setw(6) << "Pwr"
+        << std::setw(5) << "Skip" << std::setw(7) << "Name"
+        << "ID\n";
+    for (const model::ChInfo* ch : ChannelsByNumber(data)) {
+        const std::string number = ch->ChNo == model::kVfoChNo ? "VFO" : std::to_string(ch->ChNo);
+        out << std::setw(5) << number << std::setw(11)
+            << codec::StoredFreToShow(ch->RxFre.Text(), doc.band, silent) << std::setw(11)
+            << codec::TxShowText(ch->RxFre.Text(), ch->TxOffset.Raw(), ch->TxDir, false, doc.band,
+                                 silent)
+            << std::setw(7) << codec::ToneCodeToText(ch->RxTone, "Off") << std::setw(7)
+            << codec::ToneCodeToText(ch->TxTone, "Off") << std::setw(6) << ch->TxPower
+            << std::setw(5) << ch->ScanSkip << std::setw(7) << ch->ChName.Text()
+            << ch->IdCode.Text() << "\n";
+    }
+    out << "FM memories:";
+    for (std::size_t i = 0; i < data.RadioFreList.size(); ++i) {
+        const auto& memory = data.RadioFreList[i];
+        if (memory.RadioFreMark == 0) {
+            out << " " << (i + 1) << "=" << memory.RadioFre.Text();
+        }
+    }
+    out << "\n";
+    out << "Optional features:";
+    model::OptFeature::VisitFields(data.RadioSetting.OptFeature,
+                                   [&](std::string_view name, std::size_t, const auto& field) {
+                                       out << " " << name << "=" << FieldToJson(field).dump();
+                                   });
+    out << "\nDTMF:";
+    model::Dtmf::VisitFields(data.RadioSetting.Dtmf,
+                             [&](std::string_view name, std::size_t, const auto& field) {
+                                 out << " " << name << "=" << FieldToJson(field).dump();
+                             });
+    out << "\nEmbedded message:";
+    for (const auto& line : data.RadioSetting.EmbMsg.EmbMsgLine) {
+        out << " [" << line.Text() << "]";
+    }
+    out << "\n";
+}
+
+}  // namespace veloran::cli
