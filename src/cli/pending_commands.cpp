@@ -12,7 +12,8 @@ namespace {
 void AddPending(CLI::App& app, CommandRunner& runner, const std::string& name,
                 const std::string& description) {
     CLI::App* command = app.add_subcommand(name, description + " (not available yet)");
-    command->prefix_command();
+    command->allow_extras();
+    command->fallthrough(false);
     command->callback([&runner, name] {
         runner = [name](CliContext& context) {
             context.err << "veloran-cli " << name << ": not available yet\n";

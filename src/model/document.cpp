@@ -1,5 +1,7 @@
 #include "model/document.h"
 
+#include "regional/area_plan.h"
+
 namespace veloran::model {
 
 void StoreModelInfo(Document& doc) {
@@ -35,6 +37,9 @@ void NewDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
     doc.adjustFre = DefaultAdjustFrequencies(doc.band.FreBandText);
     doc.localInfo = LocalInfoDefaults(doc.working.ModelInfo, env.today);
     SyncSavedImage(doc);
+
+    // Default data files of the program folder are read here (not built yet).
+    regional::ApplyAreaPlan(doc.working, doc.band, env.areaNo);
 
     OptFeature& opt = doc.working.RadioSetting.OptFeature;
     if (opt.VoicePrompt > 0) {
