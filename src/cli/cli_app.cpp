@@ -50,6 +50,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     CommandRunner runner;
     RegisterDocumentCommands(app, runner);
     RegisterChannelCommands(app, runner);
+    RegisterImageCommands(app, runner);
     RegisterLinkCommands(app, runner);
 
     // CLI11 wants argv-style input in reverse order.

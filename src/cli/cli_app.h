@@ -50,6 +50,7 @@ using CommandRunner = std::function<int(CliContext&)>;
 void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner);
 void RegisterLinkCommands(CLI::App& app, CommandRunner& runner);
 void RegisterChannelCommands(CLI::App& app, CommandRunner& runner);
+void RegisterImageCommands(CLI::App& app, CommandRunner& runner);
 
 /// Runs the tool on args (without the program name) and returns its exit status.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
