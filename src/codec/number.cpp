@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace veloran::codec {
 
@@ -21,8 +19,12 @@ double Normalise(double value) {
         return value;
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", kSignificantDigits - 1, value);
-    return std::strtod(buf, nullptr);
+    auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
+                             kSignificantDigits - 1)
+                   .ptr;
+    double normalised = value;
+    std::from_chars(buf, end, normalised);
+    return normalised;
 }
 
 }  // namespace
@@ -92,16 +94,26 @@ std::string FormatFixed(double value, int decimals, int minIntDigits) {
     }
     const bool negative = value < 0;
     // 15 significant digits of the magnitude: digits d0..d14 with value = 0.d0d1... * 10^(exp+1).
+    // to_chars, unlike printf, never uses the locale's decimal separator.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", kSignificantDigits - 1, std::fabs(value));
+    char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                              std::chars_format::scientific, kSignificantDigits - 1)
+                    .ptr;
     std::string digits;
     const char* p = buf;
-    for (; *p != 'e'; ++p) {
+    for (; p != end && *p != 'e'; ++p) {
         if (IsDigit(*p)) {
             digits.push_back(*p);
         }
     }
-    const int exp = std::atoi(p + 1);
+    int exp = 0;
+    if (p != end) {
+        const char* expBegin = p + 1;
+        if (expBegin != end && *expBegin == '+') {
+            ++expBegin;
+        }
+        std::from_chars(expBegin, end, exp);
+    }
 
     // Position of the decimal point within digits: intCount digits stand before it.
     int intCount = exp + 1;
@@ -153,8 +165,10 @@ std::string FormatFixed(double value, int decimals, int minIntDigits) {
 
 std::string ShortestText(double value) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", kSignificantDigits, value);
-    std::string text(buf);
+    char* end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, kSignificantDigits)
+            .ptr;
+    std::string text(buf, end);
     if (text.find_first_of("eE") == std::string::npos) {
         return text;
     }
