@@ -1,0 +1,234 @@
+#pragma once
+/// What the main window offers and shows: its menus, toolbar, navigation tree, title, status bar
+/// panels and background picture, decided from the document, the interface language, the sticky
+/// radio feature flags, the test mode and the active editor screen. The window draws this state;
+/// it makes none of these decisions itself.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veloran::shell {
+
+/// Every command the main window offers through its menus, toolbar or tree.
+enum class Command {
+    FileNew,
+    FileOpen,
+    FileSave,
+    FileSaveAs,
+    FilePrint,
+    FileExit,
+    ModelInfo,
+    ChCut,
+    ChCopy,
+    ChPaste,
+    ChInsert,
+    ChDelete,
+    ChMoveUp,
+    ChMoveDown,
+    ChannelInfo,
+    OptFeature,
+    RadioFre,
+    Dtmf,
+    TestFre,
+    TestData,
+    EmbeddedMsg,
+    LocalInfo,
+    ChBatch,
+    ReadFromRadio,
+    WriteToRadio,
+    ProPassword,
+    Comm,
+    Language,
+    Init,
+    ChHabits,
+    TreeView,
+    ViewToolbar,
+    ViewStatusBar,
+    WindowCascade,
+    CloseAll,
+    WindowTileHorizontal,
+    WindowTileVertical,
+    WindowArrangeIcons,
+    HelpTopic,
+    HelpAbout,
+};
+inline constexpr int kCommandCount = static_cast<int>(Command::HelpAbout) + 1;
+
+/// One entry of a menu: a command item, or a separator line (isSeparator, no command).
+struct MenuItemSpec {
+    Command command = Command::FileNew;
+    std::string_view name;     ///< object name, e.g. "mnuFileNew"
+    int textId = 0;            ///< caption message; 0 when the caption is the fixed literal
+    std::string_view literal;  ///< fixed caption of the few items without a message
+    bool isSeparator = false;
+};
+
+/// One menu of the menu bar.
+struct MenuSpec {
+    std::string_view name;  ///< object name, e.g. "mnuFile"
+    int textId = 0;
+    std::span<const MenuItemSpec> items;
+};
+
+/// The menu bar, menus and items in display order. The window list of the Window menu follows
+/// its items and is kept by the window itself.
+std::span<const MenuSpec> MenuBar();
+
+/// One position of the toolbar (positions 1 to 20); separators have an empty key.
+struct ToolButtonSpec {
+    int position = 0;
+    std::string_view key;  ///< "NewFile", "OpenFile", ...; empty for a separator
+    int tooltipId = 0;
+    Command command = Command::FileNew;
+    bool IsSeparator() const { return key.empty(); }
+};
+std::span<const ToolButtonSpec> ToolBar();
+
+/// The object name of a command's menu item ("mnuFileNew", "MnuCHCut", ...).
+std::string_view CommandName(Command command);
+
+/// Editor screens the window knows by name (the object names of their windows).
+inline constexpr std::string_view kScreenChannelGrid = "frmCommChInfo";
+inline constexpr std::string_view kScreenChannelDialog = "FrmCHInfoEdit";
+inline constexpr std::string_view kScreenOptFeatures = "FrmOptFeatures";
+inline constexpr std::string_view kScreenRadio = "FrmRadio";
+inline constexpr std::string_view kScreenDtmf = "FrmDTMF";
+inline constexpr std::string_view kScreenEmbMsg = "FrmEmbMsg";
+inline constexpr std::string_view kScreenRadioInfo = "FrmRadioInfo";
+
+/// Help topic numbers of the screens' context help.
+inline constexpr int kHelpChannels = 3100;
+inline constexpr int kHelpOptFeatures = 3200;
+inline constexpr int kHelpRadio = 3300;
+inline constexpr int kHelpDtmf = 3400;
+inline constexpr int kHelpEmbMsg = 3500;
+inline constexpr int kHelpRadioInfo = 3600;
+
+/// The help topic of an editor screen (by window object name); nullopt for any other window,
+/// which gets the help's default topic.
+std::optional<int> HelpTopicForScreen(std::string_view screenName);
+
+/// One node of the navigation tree. The root "N0" carries the model name as literal text; the
+/// other nodes carry a message number and the command a click runs.
+struct TreeNode {
+    std::string key;
+    int textId = 0;
+    std::string literal;
+    std::optional<Command> command;
+};
+
+/// Looks up a message number in the current language (LangText in the program; a table in tests).
+using TextLookup = std::function<std::string(int)>;
+
+/// Window geometry in twips (1/1440 inch), as the window settings keep it.
+struct TwipsRect {
+    int left = 1000;
+    int top = 1000;
+    int width = 12500;
+    int height = 9500;
+};
+
+/// Twips to device-independent pixels at the given logical resolution (dots per inch), rounded
+/// half away from zero; and back.
+int TwipsToPixels(int twips, double dpi);
+int PixelsToTwips(int pixels, double dpi);
+
+/// The smallest width of the tree panel, in twips; the splitter keeps the panel at least this wide.
+inline constexpr int kTreeMinWidthTwips = 300;
+
+/// The presenter of the main window.
+class MainWindowState {
+  public:
+    /// The current document: model (CurModel), band text (FreBandText) and file path
+    /// (DocFileName; a full path or a bare name).
+    void SetDocument(std::string curModel, std::string freBandText, std::string docFileName);
+    const std::string& CurModel() const { return m_curModel; }
+    const std::string& FreBandText() const { return m_freBandText; }
+    const std::string& DocFileName() const { return m_docFileName; }
+
+    /// The serial port in use: a number ("1" for COM1) or a device path ("/dev/ttyUSB0").
+    void SetPort(std::string port) { m_port = std::move(port); }
+
+    /// Byte 3 of the sticky radio feature flags (bit 0 of a radio's feature byte): offers DTMF.
+    void SetDtmfOffered(bool offered) { m_dtmfOffered = offered; }
+    bool DtmfOffered() const { return m_dtmfOffered; }
+    /// Factory test mode: offers the test data dialog.
+    void SetTestMode(bool testMode) { m_testMode = testMode; }
+
+    /// The object name of the active child window ("" when none). The channel edit commands are
+    /// offered exactly while the channel grid is the active child.
+    void SetActiveScreen(std::string screenName) { m_activeScreen = std::move(screenName); }
+    const std::string& ActiveScreen() const { return m_activeScreen; }
+    bool ChannelEditShown() const { return m_activeScreen == kScreenChannelGrid; }
+
+    /// Whether a command has something to run in this build of the window. A command without
+    /// machinery is shown but disabled. All commands start unavailable.
+    void SetAvailable(Command command, bool available);
+    bool IsAvailable(Command command) const;
+
+    /// Whether the command's menu item (and toolbar button) is shown: File › Print, Test
+    /// Frequencies and the three tile/arrange items never; DTMF only when offered; Test Data only
+    /// in test mode; the channel edit items only while the channel grid is active.
+    bool IsVisible(Command command) const;
+    /// Shown and available.
+    bool IsEnabled(Command command) const;
+    /// Whether a whole menu is shown ("MnuCHEdit" only while the channel grid is active).
+    bool IsMenuVisible(std::string_view menuName) const;
+    /// Whether a toolbar position (1 to 20) is shown: 11 to 19 only while the channel grid is
+    /// active; 5 (Print) never, since File › Print does nothing.
+    bool IsToolPositionVisible(int position) const;
+
+    /// Interface language in force (1 English, 2 Chinese) and the one the window was last
+    /// texted in. SetCurrentLanguage is what the language dialog changes.
+    void SetCurrentLanguage(int language) { m_currentLanguage = language; }
+    int CurrentLanguage() const { return m_currentLanguage; }
+    int PrevLanguage() const { return m_prevLanguage; }
+    /// Sets both (at start-up: the window is built in the language in force).
+    void InitLanguage(int language) { m_currentLanguage = m_prevLanguage = language; }
+    /// Called when the window becomes active: true when the language changed since the window was
+    /// last texted, in which case PrevLanguage takes the current language and the window must
+    /// re-text itself, rebuild its tree, close its child windows and reopen the channel grid.
+    bool TakeLanguageChange();
+
+    /// Window title: message 12000, "[", model, ":", band, "][", message 12009, ":", file name,
+    /// "]".
+    std::string Title(const TextLookup& text) const;
+    /// The file name part of DocFileName: the text after its last "/" or "\".
+    std::string FileNamePart() const;
+    /// Status bar panel 2: model, "[", band, "]".
+    std::string ModelPanel() const;
+    /// Status bar panel 3: message 12008 followed by the port number; for a device path the
+    /// "COM" ending of the message is replaced by the path ("Port: /dev/ttyUSB0").
+    std::string PortPanel(const TextLookup& text) const;
+    /// Navigation tree: the root "N0" (model name) followed by its children in display order.
+    std::vector<TreeNode> Tree() const;
+    /// The background picture, relative to the program folder: "PIC/BK_<language>.jpg".
+    std::string BackgroundPicture() const;
+    /// The splash picture, relative to the program folder: "StartC.jpg" for Chinese, else
+    /// "StartE.jpg".
+    std::string SplashPicture() const;
+    /// The help folder of the language in force, relative to the program folder: "help/chinese"
+    /// for Chinese, else "help/english".
+    std::string HelpFolder() const;
+    /// The help topic for F1: the topic of the active screen, or nullopt for the default topic.
+    std::optional<int> HelpTopicForF1() const { return HelpTopicForScreen(m_activeScreen); }
+
+  private:
+    std::string m_curModel{"ZT515"};
+    std::string m_freBandText{"400 - 470 MHz"};
+    std::string m_docFileName{"new.dat"};
+    std::string m_port{"1"};
+    bool m_dtmfOffered = false;
+    bool m_testMode = false;
+    std::string m_activeScreen;
+    std::array<bool, kCommandCount> m_available{};
+    int m_currentLanguage = 1;
+    int m_prevLanguage = 1;
+};
+
+}  // namespace veloran::shell

@@ -1,0 +1,252 @@
+#include "shell/main_window_state.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace veloran::shell {
+namespace {
+
+std::string FakeText(int id) {
+    switch (id) {
+        case 12000:
+            return "Prog";
+        case 12009:
+            return "File";
+        case 12008:
+            return "Port: COM";
+        default:
+            return "#" + std::to_string(id);
+    }
+}
+
+TEST(MainWindowMenus, EveryItemHasAUniqueNameAndACaption) {
+    std::set<std::string_view> names;
+    for (const auto& menu : MenuBar()) {
+        EXPECT_TRUE(names.insert(menu.name).second) << menu.name;
+        for (const auto& item : menu.items) {
+            if (item.isSeparator) {
+                continue;
+            }
+            EXPECT_TRUE(names.insert(item.name).second) << item.name;
+            EXPECT_TRUE(item.textId != 0 || !item.literal.empty()) << item.name;
+            EXPECT_EQ(CommandName(item.command), item.name);
+        }
+    }
+    // Every command appears in a menu exactly once.
+    for (int c = 0; c < kCommandCount; ++c) {
+        EXPECT_FALSE(CommandName(static_cast<Command>(c)).empty()) << c;
+    }
+}
+
+TEST(MainWindowMenus, MenuBarIsInDisplayOrder) {
+    std::vector<std::string_view> order;
+    for (const auto& menu : MenuBar()) {
+        order.push_back(menu.name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string_view>{"mnuFile", "mnuModel", "MnuCHEdit", "mnuEdit",
+                                                    "mnuProgram", "mnuSet", "mnuView", "mnuWindow",
+                                                    "mnuHelp"}));
+}
+
+TEST(MainWindowToolBar, HasTwentyPositionsWithSeparatorsAtTheGaps) {
+    const auto tools = ToolBar();
+    ASSERT_EQ(tools.size(), 20u);
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tools[i].position, static_cast<int>(i) + 1);
+        const bool separator = std::set<int>{4, 6, 10, 14, 19}.count(tools[i].position) == 1;
+        EXPECT_EQ(tools[i].IsSeparator(), separator);
+    }
+    EXPECT_EQ(tools[6].key, "ReadRadio");
+    EXPECT_EQ(tools[6].command, Command::ReadFromRadio);
+    EXPECT_EQ(tools[19].tooltipId, 11007);
+}
+
+TEST(MainWindowVisibility, ChannelEditCommandsOnlyWhileTheGridIsActive) {
+    MainWindowState state;
+    const Command edits[] = {Command::ChCut,     Command::ChCopy,   Command::ChPaste,
+                             Command::ChInsert,  Command::ChDelete, Command::ChMoveUp,
+                             Command::ChMoveDown};
+    struct Case {
+        const char* name;
+        std::string active;
+        bool shown;
+    } cases[] = {{"no child", "", false},
+                 {"grid", std::string(kScreenChannelGrid), true},
+                 {"channel dialog", std::string(kScreenChannelDialog), false},
+                 {"features", std::string(kScreenOptFeatures), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.SetActiveScreen(c.active);
+        EXPECT_EQ(state.IsMenuVisible("MnuCHEdit"), c.shown);
+        for (auto command : edits) {
+            EXPECT_EQ(state.IsVisible(command), c.shown);
+        }
+        for (int position = 11; position <= 19; ++position) {
+            EXPECT_EQ(state.IsToolPositionVisible(position), c.shown) << position;
+        }
+        EXPECT_TRUE(state.IsToolPositionVisible(7));
+        EXPECT_TRUE(state.IsToolPositionVisible(20));
+        EXPECT_TRUE(state.IsMenuVisible("mnuEdit"));
+    }
+}
+
+TEST(MainWindowVisibility, DtmfAndTestDataFollowTheirFlags) {
+    MainWindowState state;
+    EXPECT_FALSE(state.IsVisible(Command::Dtmf));
+    EXPECT_FALSE(state.IsVisible(Command::TestData));
+    state.SetDtmfOffered(true);
+    EXPECT_TRUE(state.IsVisible(Command::Dtmf));
+    state.SetTestMode(true);
+    EXPECT_TRUE(state.IsVisible(Command::TestData));
+}
+
+TEST(MainWindowVisibility, PrintTestFrequenciesAndTilingAreNeverShown) {
+    MainWindowState state;
+    state.SetDtmfOffered(true);
+    state.SetTestMode(true);
+    state.SetActiveScreen(std::string(kScreenChannelGrid));
+    for (auto command : {Command::FilePrint, Command::TestFre, Command::WindowTileHorizontal,
+                         Command::WindowTileVertical, Command::WindowArrangeIcons}) {
+        state.SetAvailable(command, true);
+        EXPECT_FALSE(state.IsVisible(command));
+        EXPECT_FALSE(state.IsEnabled(command));
+    }
+    EXPECT_FALSE(state.IsToolPositionVisible(5));
+}
+
+TEST(MainWindowVisibility, ACommandWithoutMachineryIsShownButDisabled) {
+    MainWindowState state;
+    EXPECT_TRUE(state.IsVisible(Command::ReadFromRadio));
+    EXPECT_FALSE(state.IsEnabled(Command::ReadFromRadio));
+    state.SetAvailable(Command::ReadFromRadio, true);
+    EXPECT_TRUE(state.IsEnabled(Command::ReadFromRadio));
+    // Available but hidden is still not enabled.
+    state.SetAvailable(Command::Dtmf, true);
+    EXPECT_FALSE(state.IsEnabled(Command::Dtmf));
+}
+
+TEST(MainWindowTree, NodesInOrderWithDtmfAndTestDataByFlag) {
+    struct Case {
+        const char* name;
+        bool dtmf;
+        bool test;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"plain", false, false, {"N0", "N1", "N2", "N3", "N6", "N7"}},
+        {"dtmf", true, false, {"N0", "N1", "N2", "N3", "N4", "N6", "N7"}},
+        {"test mode", false, true, {"N0", "N1", "N2", "N3", "N11", "N6", "N7"}},
+        {"both", true, true, {"N0", "N1", "N2", "N3", "N4", "N11", "N6", "N7"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowState state;
+        state.SetDtmfOffered(c.dtmf);
+        state.SetTestMode(c.test);
+        std::vector<std::string> keys;
+        for (const auto& node : state.Tree()) {
+            keys.push_back(node.key);
+        }
+        EXPECT_EQ(keys, c.keys);
+    }
+}
+
+TEST(MainWindowTree, RootShowsTheModelAndOpensNothing) {
+    MainWindowState state;
+    state.SetDocument("ZT515G", "136 - 174 MHz", "a.dat");
+    const auto tree = state.Tree();
+    EXPECT_EQ(tree[0].literal, "ZT515G");
+    EXPECT_FALSE(tree[0].command.has_value());
+    EXPECT_EQ(tree.back().command, Command::LocalInfo);
+    EXPECT_EQ(tree.back().textId, 12007);
+}
+
+TEST(MainWindowTitle, NamesModelBandAndFileNamePart) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string title;
+    } cases[] = {
+        {"new document", "new.dat", "Prog[ZT515:400 - 470 MHz][File:new.dat]"},
+        {"unix path", "/home/u/radios/club.dat", "Prog[ZT515:400 - 470 MHz][File:club.dat]"},
+        {"windows path", "C:\\data\\old.dat", "Prog[ZT515:400 - 470 MHz][File:old.dat]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowState state;
+        state.SetDocument("ZT515", "400 - 470 MHz", c.file);
+        EXPECT_EQ(state.Title(FakeText), c.title);
+    }
+}
+
+TEST(MainWindowStatus, PanelsShowModelAndPort) {
+    MainWindowState state;
+    state.SetDocument("ZT515", "136 - 174 MHz", "new.dat");
+    EXPECT_EQ(state.ModelPanel(), "ZT515[136 - 174 MHz]");
+    EXPECT_EQ(state.PortPanel(FakeText), "Port: COM1");
+    state.SetPort("12");
+    EXPECT_EQ(state.PortPanel(FakeText), "Port: COM12");
+    state.SetPort("/dev/ttyUSB0");
+    EXPECT_EQ(state.PortPanel(FakeText), "Port: /dev/ttyUSB0");
+}
+
+TEST(MainWindowLanguage, ChangeIsTakenOnceOnActivation) {
+    MainWindowState state;
+    state.InitLanguage(1);
+    EXPECT_FALSE(state.TakeLanguageChange());
+    state.SetCurrentLanguage(2);
+    EXPECT_TRUE(state.TakeLanguageChange());
+    EXPECT_EQ(state.PrevLanguage(), 2);
+    EXPECT_FALSE(state.TakeLanguageChange());
+    // Choosing the language already in force changes nothing.
+    state.SetCurrentLanguage(2);
+    EXPECT_FALSE(state.TakeLanguageChange());
+}
+
+TEST(MainWindowLanguage, PicturesAndHelpFollowTheLanguage) {
+    MainWindowState state;
+    state.InitLanguage(1);
+    EXPECT_EQ(state.BackgroundPicture(), "PIC/BK_1.jpg");
+    EXPECT_EQ(state.SplashPicture(), "StartE.jpg");
+    EXPECT_EQ(state.HelpFolder(), "help/english");
+    state.SetCurrentLanguage(2);
+    EXPECT_EQ(state.BackgroundPicture(), "PIC/BK_2.jpg");
+    EXPECT_EQ(state.SplashPicture(), "StartC.jpg");
+    EXPECT_EQ(state.HelpFolder(), "help/chinese");
+}
+
+TEST(MainWindowHelp, F1OpensTheTopicOfTheActiveScreen) {
+    struct Case {
+        std::string_view screen;
+        std::optional<int> topic;
+    } cases[] = {{kScreenChannelGrid, 3100},
+                 {kScreenChannelDialog, 3100},
+                 {kScreenOptFeatures, 3200},
+                 {kScreenRadio, 3300},
+                 {kScreenDtmf, 3400},
+                 {kScreenEmbMsg, 3500},
+                 {kScreenRadioInfo, 3600},
+                 {"", std::nullopt},
+                 {"FrmSomethingElse", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen));
+        MainWindowState state;
+        state.SetActiveScreen(std::string(c.screen));
+        EXPECT_EQ(state.HelpTopicForF1(), c.topic);
+    }
+}
+
+TEST(MainWindowGeometry, TwipsConvertAtTheScreenResolution) {
+    EXPECT_EQ(TwipsToPixels(1440, 96.0), 96);
+    EXPECT_EQ(TwipsToPixels(12500, 96.0), 833);
+    EXPECT_EQ(TwipsToPixels(9500, 96.0), 633);
+    EXPECT_EQ(TwipsToPixels(300, 96.0), 20);
+    EXPECT_EQ(PixelsToTwips(833, 96.0), 12495);
+    EXPECT_EQ(PixelsToTwips(96, 192.0), 720);
+    EXPECT_EQ(PixelsToTwips(10, 0.0), 0);
+}
+
+}  // namespace
+}  // namespace veloran::shell
