@@ -2,34 +2,129 @@
 /// Data files: one 10860-byte radio image at offset 0, written in place (bytes past the record
 /// are kept) and replaced atomically so that an interrupted save never leaves a torn file.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+
+#include <sys/types.h>
 
 #include "model/document.h"
 #include "model/radio_data.h"
 #include "model/report.h"
+#include "model/version_table.h"
 
 namespace veloran::model {
 
 /// Message numbers of the data file.
 inline constexpr int kMsgFileDescription = 9001;
 inline constexpr int kMsgFileError = 9002;
+inline constexpr int kMsgSaveChanges = 9006;
+inline constexpr int kMsgConfirmSave = 9007;
+inline constexpr int kMsgConfirmNew = 9026;
+inline constexpr int kMsgVersionNew = 9061;
+inline constexpr int kMsgVersionQuestion = 9062;
+inline constexpr int kMsgVersionFile = 9064;
 inline constexpr int kMsgNotDataFile = 9065;
 
 /// Result of a low-level file operation.
 enum class FileError { None, OpenFailed, ReadFailed, TooShort, WriteFailed };
 
-/// Writes image as the first bytes of the file at path: the new content (the image, then any bytes
-/// the old file held beyond it) goes to a temporary file in the same folder, is flushed to disk
-/// and renamed over the old file. On failure the old file is untouched and the temporary removed.
+/// What happens to the bytes an existing file holds past the new content.
+enum class OldTail { Keep, Drop };
+
+/// Replaces the content of the file at path by bytes: the new content (bytes, then with
+/// OldTail::Keep whatever the old file held beyond bytes.size()) goes to a temporary file in the
+/// same folder, is flushed to disk and renamed over the old file, which keeps its permissions. A
+/// symbolic link is followed, so the file it names is replaced. On any failure the old file is
+/// untouched and the temporary removed: OpenFailed when the old file exists but cannot be read
+/// or the temporary cannot be created, ReadFailed when the old tail cannot be read, WriteFailed
+/// when writing, flushing or renaming fails (such as a full disk).
+FileError ReplaceFileContent(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                             OldTail tail);
+
+/// Writes image as the first bytes of the file at path, keeping bytes beyond the record
+/// (ReplaceFileContent with OldTail::Keep).
 FileError WriteRecordFile(const std::filesystem::path& path, const RadioImage& image);
 
 /// Reads the first 10860 bytes of a file; a shorter file gives TooShort.
 FileError ReadRecordFile(const std::filesystem::path& path, RadioImage& image);
 
-/// Saves the working image to doc.DocFileName (SyncSavedImage first). On failure shows 9002 and
-/// keeps the document in memory. Returns true on success.
+/// Reads the first size bytes of a file into out (size == out.size()); a shorter file gives
+/// TooShort and leaves out unchanged.
+FileError ReadFixedRecord(const std::filesystem::path& path, std::span<std::uint8_t> out);
+
+/// True when the text value (TrimFixStr) has exactly 4 characters, the first is "V" and the
+/// last three are decimal digits.
+bool IsDataVersionTag(std::string_view text);
+
+/// The tag as the version question shows it: a point after its second character ("V100" gives
+/// "V1.00").
+std::string ShowVersionTag(std::string_view tag);
+
+/// The version question for a file tag: 9062, CR LF, 9064, " ", the shown tag, CR LF, 9061,
+/// " V2.00"; Yes/No.
+Message VersionQuestion(std::string_view fileTag);
+
+/// The companion file of a data file, used in factory test mode: the path with its last four
+/// characters replaced by ".ted" (radio.dat gives radio.ted); empty for a path of 3 characters
+/// or fewer.
+std::filesystem::path CompanionFileName(const std::filesystem::path& path);
+
+/// Saves the working image to doc.DocFileName: SyncSavedImage, the record (bytes beyond it kept),
+/// in test mode the companion file, then DocUntitled := false. On failure shows 9002 and keeps
+/// the document in memory (the saved image then already holds the working image). Returns true on
+/// success.
 bool SaveDocument(Document& doc, Reporter& reporter);
+
+/// Outcome of checking a file's tag against the version table.
+enum class TagCheck {
+    Accepted,      ///< a supported pair: the file may be read
+    NotDataFile,   ///< no valid tag: 9065 shown
+    OtherVersion,  ///< question answered No, no program for the tag (9063) or start failed (9002)
+    HandedOver,    ///< the other program version was started and asked to end this one
+};
+
+/// Checks the first four bytes of a file: not a valid tag shows 9065; a tag without a supported
+/// pair (V200, tag) asks the version question and on Yes hands the file over.
+TagCheck CheckFileTag(std::string_view tagBytes, const VersionEnv& env, Reporter& reporter);
+
+/// Reads a data file's record into data (DataVersion set to "V200") and, in test mode, its
+/// companion file into testData (through the registered TestDataFile). Nothing is changed on
+/// failure.
+FileError ReadDataFile(const std::filesystem::path& path, bool testMode, RadioData& data,
+                       TestData& testData);
+
+/// Outcome of LoadDocument.
+enum class LoadResult {
+    Loaded,        ///< the document now holds the file, under its name
+    NotDataFile,   ///< the tag is not valid (9065 shown)
+    FileError,     ///< the file could not be read, or is shorter than a record (9002 shown)
+    OtherVersion,  ///< another data version: the question was answered No, or no program version
+                   ///< handles the tag (9063 shown)
+    HandedOver,    ///< the other program version was started and asked to end this one
+};
+
+/// Loads the data file at path into the document. A file that cannot be opened or read, or is
+/// shorter than a record, shows 9002; fewer than four bytes or an invalid tag shows 9065; another
+/// version asks the version question. On any outcome but Loaded the document (its
+/// images, name, model and band) is unchanged. On Loaded: the record becomes the saved and working
+/// image with DataVersion "V200", in test mode the companion file becomes the test data,
+/// DocFileName := path and DocUntitled := false.
+LoadResult LoadDocument(Document& doc, const std::filesystem::path& path, const VersionEnv& env,
+                        Reporter& reporter);
+
+/// True when the working image differs from the saved image: channels compared by number (slot
+/// order does not count), text fields by text value, plus the test data in test mode.
+bool IsDocumentModified(const Document& doc);
+
+namespace testing {
+/// Replaces the write(2) call of ReplaceFileContent (null: the system call), so tests can simulate
+/// a full disk or a device that fails after N bytes.
+void SetWriteFunction(std::function<ssize_t(int, const void*, std::size_t)> write);
+}  // namespace testing
 
 }  // namespace veloran::model

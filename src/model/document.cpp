@@ -1,8 +1,130 @@
 #include "model/document.h"
 
+#include <algorithm>
+#include <system_error>
+
+#include "model/data_file.h"
 #include "regional/area_plan.h"
 
 namespace veloran::model {
+
+namespace {
+
+TestDataFile*& TestDataFileSlot() {
+    static TestDataFile* io = nullptr;
+    return io;
+}
+
+bool IsPlainModelName(std::string_view model) {
+    return !model.empty() && std::all_of(model.begin(), model.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
+    });
+}
+
+/// Keeps channel 1 and the VFO of a band default file, in this order from slot 0. A file holding
+/// neither gets the two built-in channels, so the list is never empty.
+void ReduceToDefaultChannels(RadioData& data, const codec::BandState& band) {
+    std::vector<ChInfo> kept;
+    for (int chNo : {1, static_cast<int>(kVfoChNo)}) {
+        const int slot = FindChannel(data, chNo);
+        if (slot >= 0) {
+            kept.push_back(data.ChList[static_cast<std::size_t>(slot)]);
+        }
+    }
+    if (kept.empty()) {
+        ResetToDefaultChannels(data, band);
+        return;
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        data.ChList[i] = kept[i];
+    }
+    data.ChCount = static_cast<std::int16_t>(kept.size());
+}
+
+/// Step 4 of a new document: the band default file, else the model default file.
+void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
+    if (env.programFolder.empty()) {
+        return;  // no installation: the built-in document
+    }
+    const auto bandFile = BandDefaultFile(env.programFolder, doc.CurModel, doc.band.FreBandText);
+    std::error_code ec;
+    if (!bandFile.empty() && std::filesystem::is_regular_file(bandFile, ec)) {
+        RadioData data;
+        TestData testData = doc.savedTestData;
+        if (ReadDataFile(bandFile, doc.TestMode, data, testData) != FileError::None) {
+            SyncSavedImage(doc);  // silent: the built-in document stays
+            return;
+        }
+        if (!doc.InitLoadFlag) {
+            ReduceToDefaultChannels(data, doc.band);
+        }
+        if (doc.CurModel == kModelZT515G) {
+            data.RadioSetting.OptFeature.Pf1Long = 1;
+            data.RadioSetting.OptFeature.Pf1Short = 4;
+        }
+        doc.saved = data;
+        if (doc.TestMode) {
+            doc.savedTestData = testData;
+        }
+        RestoreFromSaved(doc, reporter);
+        return;
+    }
+
+    const auto modelFile = ModelDefaultFile(env.programFolder, doc.CurModel);
+    if (modelFile.empty()) {
+        return;
+    }
+    std::array<std::uint8_t, 4> tagBytes{};
+    if (ReadFixedRecord(modelFile, tagBytes) != FileError::None) {
+        // The shipped installation always has both model files: a missing one is no data file.
+        reporter.Show(Message::Numbered(kMsgNotDataFile, Icon::Critical));
+    } else if (CheckFileTag(std::string_view(reinterpret_cast<const char*>(tagBytes.data()), 4),
+                            env.version, reporter) == TagCheck::Accepted) {
+        RadioData data;
+        TestData testData = doc.savedTestData;
+        if (ReadDataFile(modelFile, doc.TestMode, data, testData) == FileError::None) {
+            data.ChCount = 0;
+            data.ModelInfo = doc.working.ModelInfo;
+            doc.saved = data;
+            if (doc.TestMode) {
+                doc.savedTestData = testData;
+            }
+            RestoreFromSaved(doc, reporter);
+        } else {
+            reporter.Show(Message::Numbered(kMsgFileError, Icon::Critical));
+        }
+    }
+    ResetToDefaultChannels(doc.working, doc.band);
+    SyncSavedImage(doc);
+}
+
+}  // namespace
+
+void SetTestDataFile(TestDataFile* io) {
+    TestDataFileSlot() = io;
+}
+
+TestDataFile* GetTestDataFile() {
+    return TestDataFileSlot();
+}
+
+std::filesystem::path BandDefaultFile(const std::filesystem::path& programFolder,
+                                      std::string_view model, std::string_view bandText) {
+    if (!IsPlainModelName(model)) {
+        return {};
+    }
+    return programFolder / "Init" /
+           (std::string(model) + "_" + std::to_string(BandCodeOf(bandText)) + ".dat");
+}
+
+std::filesystem::path ModelDefaultFile(const std::filesystem::path& programFolder,
+                                       std::string_view model) {
+    if (model != kModelZT515 && model != kModelZT515G) {
+        return {};
+    }
+    return programFolder / "Init" / (std::string(model) + "_0.dat");
+}
 
 void StoreModelInfo(Document& doc) {
     doc.working.ModelInfo.ModelName.Set(doc.CurModel);
@@ -20,25 +142,34 @@ void ApplyModelInfo(Document& doc, Reporter& reporter) {
 void SyncSavedImage(Document& doc) {
     StoreModelInfo(doc);
     doc.saved = doc.working;
+    if (doc.TestMode) {
+        doc.savedTestData = doc.workingTestData;
+    }
 }
 
 void RestoreFromSaved(Document& doc, Reporter& reporter) {
     doc.working = doc.saved;
+    if (doc.TestMode) {
+        doc.workingTestData = doc.savedTestData;
+    }
     ApplyModelInfo(doc, reporter);
     RefreshIdCodeLen(doc.working);
 }
 
 void NewDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
-    (void)reporter;
     doc.DocUntitled = true;
     doc.DocFileName = std::string(kUntitledFileName);
+    if (env.resetTransferState) {
+        env.resetTransferState();
+    }
 
     ApplyBuiltInDefaults(doc.working, doc.CurModel, doc.band);
     doc.adjustFre = DefaultAdjustFrequencies(doc.band.FreBandText);
     doc.localInfo = LocalInfoDefaults(doc.working.ModelInfo, env.today);
     SyncSavedImage(doc);
 
-    // Default data files of the program folder are read here (not built yet).
+    LoadDefaultFiles(doc, env, reporter);
+
     regional::ApplyAreaPlan(doc.working, doc.band, env.areaNo);
 
     OptFeature& opt = doc.working.RadioSetting.OptFeature;
