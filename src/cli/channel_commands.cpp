@@ -1,11 +1,123 @@
 // The channel commands: set.
 
-#include "cli/pending.h"
+#include <charconv>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "channels/channel_table.h"
+#include "cli/cli_app.h"
+#include "model/data_file.h"
+#include "model/document.h"
 
 namespace veloran::cli {
 
+namespace {
+
+struct SetOptions {
+    std::string file;
+    std::string channel;
+    int item = 0;
+    std::string value;
+    bool useOffset = false;
+};
+
+/// A whole decimal integer (optional sign), nothing else.
+bool ParseInt(const std::string& text, int& out) {
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return begin != end && ec == std::errc{} && ptr == end;
+}
+
+/// Channel number 1..129; "VFO" names 129 too.
+bool ParseChannel(const std::string& text, int& chNo) {
+    if (text == "VFO" || text == "vfo") {
+        chNo = model::kVfoChNo;
+        return true;
+    }
+    return ParseInt(text, chNo) && chNo >= 1 && chNo <= model::kVfoChNo;
+}
+
+/// Loads a data file into a document as the program opens one: the record, then the model and
+/// band it names, then the ID code lengths. A record of another data version is refused.
+bool LoadInto(model::Document& doc, const std::string& file, model::Reporter& reporter) {
+    model::RadioImage image{};
+    if (model::ReadRecordFile(file, image) != model::FileError::None) {
+        reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
+        return false;
+    }
+    doc.working = model::FromFileImage(image);
+    if (doc.working.DataVersion.Text() != model::kProgramDataVersion) {
+        reporter.Show(model::Message::Numbered(model::kMsgNotDataFile, model::Icon::Critical));
+        return false;
+    }
+    doc.saved = doc.working;
+    doc.DocFileName = file;
+    doc.DocUntitled = false;
+    model::ApplyModelInfo(doc, reporter);
+    model::RefreshIdCodeLen(doc.working);
+    return true;
+}
+
+int RunSet(CliContext& context, const SetOptions& options) {
+    int chNo = 0;
+    if (!ParseChannel(options.channel, chNo)) {
+        context.err << "veloran-cli set: CHANNEL must be 1 to 129 or VFO\n";
+        return kExitUsage;
+    }
+    channels::ChannelValue value;
+    if (channels::IsTextItem(options.item)) {
+        value = channels::ChannelValue::Text(options.value);
+    } else {
+        int number = 0;
+        const channels::ItemRange range = channels::ItemValueRange(options.item);
+        if (!ParseInt(options.value, number) || number < range.low || number > range.high) {
+            context.err << "veloran-cli set: VALUE of item " << options.item << " must be "
+                        << range.low << " to " << range.high << "\n";
+            return kExitUsage;
+        }
+        value = channels::ChannelValue::Number(number);
+    }
+
+    TerminalReporter reporter(context);
+    model::Document doc;
+    if (!LoadInto(doc, options.file, reporter)) {
+        return kExitFailed;
+    }
+    channels::ChannelContext channelContext(doc.working, doc.band, reporter);
+    channelContext.habits.UseOffset = options.useOffset;
+    channels::SetChannelValue(channelContext, chNo, options.item, value);
+    return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
 void RegisterChannelCommands(CLI::App& app, CommandRunner& runner) {
-    AddPendingCommand(app, runner, "set", "Store one channel field in a data file");
+    auto options = std::make_shared<SetOptions>();
+    CLI::App* set = app.add_subcommand(
+        "set", "Store one channel field in a data file, as the channel grid and dialog do");
+    set->add_option("file", options->file, "Data file")->required();
+    set->add_option("channel", options->channel, "Channel number 1-128, or 129 / VFO")->required();
+    set->add_option("item", options->item,
+                    "Item 1-21: 1 RxFre, 2 TX frequency (or shift), 3 ChName, 4 RxTone, 5 TxTone, "
+                    "6 TxPower, 7 ScanSkip, 8 OptSignal, 9 ChSpacing, 10 PttId, 11 BusyLock, "
+                    "12 RevTalkAround, 13 AutoDialMem, 14 VoiceEncrypt, 15 TxInhibit, "
+                    "16 TalkAround, 17 Reverse, 18 Whisper, 19 Compander, 20 IdCode, "
+                    "21 SignalRelation")
+        ->required()
+        ->check(CLI::Range(channels::kFirstItem, channels::kLastItem));
+    set->add_option("value", options->value,
+                    "Text for items 1, 2, 3 and 20 (MHz for 1 and 2), an integer otherwise")
+        ->required();
+    set->add_flag("--use-offset", options->useOffset,
+                  "Item 2 takes a signed shift (+5, -0.6) instead of a TX frequency");
+    set->callback([&runner, options] {
+        runner = [options](CliContext& context) { return RunSet(context, *options); };
+    });
 }
 
 }  // namespace veloran::cli

@@ -1,0 +1,183 @@
+// The tool's set and new --area commands against the core functions they stand for.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLocale>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "channels/channel_table.h"
+#include "cli/cli_app.h"
+#include "model/data_file.h"
+#include "model/document.h"
+
+namespace veloran::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolRun run;
+    run.status = RunCli(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+struct ChannelCommandsTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("veloran_cli_set_" + std::to_string(::getpid()));
+    fs::path root = dir / "root";
+    fs::path file = dir / "doc.dat";
+
+    void SetUp() override { fs::create_directories(root / VELORAN_DATA_VERSION); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// A new document of the band and area, as the core builds it for this root.
+    model::Document CoreNew(const std::string& band, int area) {
+        model::Document doc;
+        doc.band = codec::MakeBandState(band);
+        model::NewDocumentEnv env;
+        env.programFolder = root / VELORAN_DATA_VERSION;
+        env.areaNo = area;
+        env.systemLanguageChinese = QLocale::system().language() == QLocale::Chinese;
+        model::SilentReporter silent;
+        model::NewDocument(doc, env, silent);
+        return doc;
+    }
+
+    model::RadioImage FileImage(const fs::path& path) {
+        model::RadioImage image{};
+        EXPECT_EQ(model::ReadRecordFile(path, image), model::FileError::None);
+        return image;
+    }
+
+    void SaveCore(model::Document& doc, const fs::path& path) {
+        doc.DocFileName = path.string();
+        model::SilentReporter silent;
+        ASSERT_TRUE(model::SaveDocument(doc, silent));
+    }
+};
+
+TEST_F(ChannelCommandsTest, SetGivesWhatSetChannelValueGives) {
+    struct Case {
+        const char* name;
+        std::string channel;
+        int item;
+        std::string value;
+        bool useOffset;
+        bool warns;  // message 9021 on standard error
+    };
+    const Case cases[] = {
+        {"new channel from frequency", "7", 1, "435.0073", false, false},
+        {"clamped frequency", "1", 1, "480", false, true},
+        {"tx frequency", "1", 2, "440", false, false},
+        {"signed shift", "1", 2, "+5", true, false},
+        {"negative shift", "1", 2, "-0.6", true, false},
+        {"shift clamped into band", "1", 2, "+50", true, true},
+        {"name", "1", 3, "ab12", false, false},
+        {"decode tone copies to encode", "1", 4, "12", false, false},
+        {"power", "1", 6, "0", false, false},
+        {"id code", "1", 20, "12345", false, false},
+        {"vfo by name", "VFO", 1, "145", false, true},
+        {"missing channel stores nothing", "50", 6, "1", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Document doc = CoreNew("400 - 470 MHz", 1);
+        SaveCore(doc, file);
+
+        std::vector<std::string> args{"--root",  root.string(),          "set",  file.string(),
+                                      c.channel, std::to_string(c.item), c.value};
+        if (c.useOffset) {
+            args.push_back("--use-offset");
+        }
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+
+        model::RecordingReporter reporter;
+        channels::ChannelContext ctx(doc.working, doc.band, reporter);
+        ctx.habits.UseOffset = c.useOffset;
+        const int chNo = c.channel == "VFO" ? model::kVfoChNo : std::stoi(c.channel);
+        channels::SetChannelValue(ctx, chNo, c.item,
+                                  channels::IsTextItem(c.item)
+                                      ? channels::ChannelValue::Text(c.value)
+                                      : channels::ChannelValue::Number(std::stoi(c.value)));
+        const fs::path expectedFile = dir / "expected.dat";
+        SaveCore(doc, expectedFile);
+        EXPECT_EQ(FileImage(file), FileImage(expectedFile));
+        const bool warned = run.err.find("9021") != std::string::npos;
+        EXPECT_EQ(warned, c.warns) << run.err;
+        EXPECT_EQ(reporter.Ids().empty(), !c.warns);
+    }
+}
+
+TEST_F(ChannelCommandsTest, SetRefusesBadArgumentsWithUsageStatus) {
+    model::Document doc = CoreNew("400 - 470 MHz", 1);
+    SaveCore(doc, file);
+    const auto before = FileImage(file);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"item 0", {"1", "0", "1"}},          {"item 22", {"1", "22", "1"}},
+        {"channel 0", {"0", "6", "1"}},       {"channel 130", {"130", "6", "1"}},
+        {"power 3", {"1", "6", "3"}},         {"tone 283", {"1", "4", "283"}},
+        {"not a number", {"1", "6", "high"}}, {"missing value", {"1", "6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"set", file.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(RunTool(args).status, kExitUsage);
+        EXPECT_EQ(FileImage(file), before);
+    }
+}
+
+TEST_F(ChannelCommandsTest, SetOnMissingOrForeignFileFails) {
+    EXPECT_EQ(RunTool({"set", (dir / "none.dat").string(), "1", "6", "1"}).status, kExitFailed);
+
+    model::Document doc = CoreNew("400 - 470 MHz", 1);
+    doc.working.DataVersion.Set("V100");
+    doc.DocFileName = file.string();
+    model::SilentReporter silent;
+    ASSERT_TRUE(model::SaveDocument(doc, silent));
+    const auto before = FileImage(file);
+    EXPECT_EQ(RunTool({"set", file.string(), "1", "6", "1"}).status, kExitFailed);
+    EXPECT_EQ(FileImage(file), before);
+}
+
+TEST_F(ChannelCommandsTest, NewWithAreaGivesWhatNewDocumentGives) {
+    struct Case {
+        const char* band;
+        int area;
+    };
+    const Case cases[] = {{"400 - 470 MHz", 2}, {"400 - 470 MHz", 10}, {"400 - 470 MHz", 64},
+                          {"136 - 174 MHz", 2}, {"350 - 390 MHz", 16}, {"144 - 146 MHz", 2},
+                          {"400 - 470 MHz", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.band) + " area " + std::to_string(c.area));
+        const fs::path out = dir / "new.dat";
+        const ToolRun run = RunTool({"--root", root.string(), "new", "-o", out.string(), "--band",
+                                     c.band, "--area", std::to_string(c.area)});
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        model::Document doc = CoreNew(c.band, c.area);
+        const fs::path expected = dir / "expected.dat";
+        SaveCore(doc, expected);
+        EXPECT_EQ(FileImage(out), FileImage(expected));
+    }
+}
+
+}  // namespace
+}  // namespace veloran::cli
