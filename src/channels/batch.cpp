@@ -1,0 +1,377 @@
+#include "channels/batch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "channels/settings_record.h"
+#include "codec/number.h"
+#include "codec/tone.h"
+
+namespace veloran::channels {
+
+namespace {
+
+using model::ChInfo;
+using model::RadioData;
+
+constexpr std::int64_t kStep5k = 500;  // 10 Hz units
+constexpr std::int64_t kStep625 = 625;
+constexpr std::int64_t kMaxStep = 100000;  // 1000 kHz in 10 Hz units
+
+std::int64_t FloorMod(std::int64_t a, std::int64_t m) {
+    return ((a % m) + m) % m;
+}
+
+/// Moves a count of 10 Hz units down onto the 5 kHz grid unless it lies on the 6.25 kHz grid.
+std::int64_t OntoGrid(std::int64_t value, std::int64_t from = 0) {
+    const std::int64_t d = value - from;
+    const std::int64_t r = FloorMod(d, kStep5k);
+    if (r != 0 && FloorMod(d, kStep625) != 0) {
+        return value - r;
+    }
+    return value;
+}
+
+std::int64_t TenHz(double mhz) {
+    return codec::RoundHalfEven(mhz * 100000.0);
+}
+
+std::string MhzText(std::int64_t tenHz) {
+    return codec::FormatMhz(static_cast<double>(tenHz) / 100000.0);
+}
+
+/// The integer value of a digits box (0 when not numeric).
+std::int64_t IntValue(std::string_view text) {
+    const auto value = codec::ParseNumber(text);
+    return value ? static_cast<std::int64_t>(std::trunc(*value)) : 0;
+}
+
+std::int64_t Pow10(std::size_t digits) {
+    std::int64_t m = 1;
+    for (std::size_t i = 0; i < digits; ++i) {
+        m *= 10;
+    }
+    return m;
+}
+
+/// x written with exactly `digits` digits (leading zeros).
+std::string Digits(std::int64_t x, std::size_t digits) {
+    std::string text = std::to_string(x);
+    if (text.size() < digits) {
+        text.insert(0, digits - text.size(), '0');
+    }
+    return text;
+}
+
+std::int16_t StepTone(int start, std::string_view interval, bool decreasing, int k, bool randomTone,
+                      const BatchRandom& random) {
+    if (randomTone) {
+        const double r = std::clamp(random(), 0.0, std::nextafter(1.0, 0.0));
+        return static_cast<std::int16_t>(std::floor(r * codec::kToneCount));
+    }
+    const std::int64_t step = IntValue(interval) * k;
+    const std::int64_t p = start + (decreasing ? -step : step);
+    return static_cast<std::int16_t>(FloorMod(p, codec::kToneCount));
+}
+
+}  // namespace
+
+BatchFlags ReadBatchFlags(const std::filesystem::path& path) {
+    BatchFlags flags;
+    flags.fill(true);
+    const auto bytes = ReadSettingsRecord(path, kBatchItemCount, false);
+    if (!bytes) {
+        return flags;
+    }
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        flags[i] = (*bytes)[i] != 0;
+    }
+    return flags;
+}
+
+bool WriteBatchFlags(const std::filesystem::path& path, const BatchFlags& flags) {
+    std::array<std::uint8_t, kBatchItemCount> bytes{};
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        bytes[i] = flags[i] ? 1 : 0;
+    }
+    return WriteSettingsRecord(path, bytes);
+}
+
+BatchInputs DefaultBatchInputs(const codec::BandState& band) {
+    BatchInputs inputs;
+    inputs.rxStart = codec::FormatMhz(band.FreLowLimit);
+    inputs.txStart = codec::FormatMhz(band.FreLowLimit);
+    return inputs;
+}
+
+int BatchIdStartMaxLength(const RadioData& data) {
+    return model::IdCodeLenFor(data);
+}
+
+std::string NormalizeRangeBox(std::string_view text) {
+    const auto value = codec::ParseNumber(text);
+    if (!value) {
+        return "1";
+    }
+    if (*value > model::kMaxMemoryChannel) {
+        return std::to_string(model::kMaxMemoryChannel);
+    }
+    if (*value < 1) {
+        return "1";
+    }
+    return std::to_string(static_cast<int>(std::trunc(*value)));
+}
+
+std::string LimitStepBox(std::string_view text) {
+    const auto value = codec::ParseNumber(text);
+    if (value && *value > 1000) {
+        return "1000";
+    }
+    return std::string(text);
+}
+
+std::string NormalizeStartFre(std::string_view text, const codec::BandState& band) {
+    model::SilentReporter silent;  // no warning here
+    const std::string limited = codec::FormatFreLimited(text, false, band, silent);
+    const std::int64_t f = TenHz(codec::ParseNumber(limited).value_or(band.FreLowLimit));
+    return MhzText(OntoGrid(f, TenHz(band.FreLowLimit)));
+}
+
+std::string NormalizeShift(std::string_view text) {
+    const double value = std::fabs(codec::ParseNumber(text).value_or(0));
+    return MhzText(OntoGrid(TenHz(value)));
+}
+
+std::string NormalizeStep(std::string_view text) {
+    const double value = std::fabs(codec::ParseNumber(text).value_or(0));
+    const std::int64_t s = OntoGrid(std::min(codec::RoundHalfEven(value * 100.0), kMaxStep));
+    return codec::ShortestText(static_cast<double>(s) / 100.0);
+}
+
+std::string NormalizeNumberBox(std::string_view text) {
+    return codec::IsNumeric(text) ? std::string(text) : std::string("0");
+}
+
+std::string NormalizeNameStep(std::string_view step, std::string_view start) {
+    std::string out = NormalizeNumberBox(step);
+    return out.substr(0, std::max<std::size_t>(start.size(), 1));
+}
+
+std::string NormalizeIdStart(std::string_view text, int maxLength) {
+    if (!codec::IsNumeric(text) || text.size() < 3) {
+        return "000";
+    }
+    return std::string(text.substr(0, static_cast<std::size_t>(std::max(maxLength, 3))));
+}
+
+std::string NormalizeIdInterval(std::string_view interval, std::string_view start) {
+    std::string out = NormalizeNumberBox(interval);
+    return out.substr(0, std::max<std::size_t>(start.size(), 1));
+}
+
+void NormalizeBatchInputs(BatchInputs& in, const BatchFlags& flags, const codec::BandState& band,
+                          const RadioData& data) {
+    in.rangeFrom = NormalizeRangeBox(in.rangeFrom);
+    in.rangeTo = NormalizeRangeBox(in.rangeTo);
+    if (flags[kBatchRxFre]) {
+        in.rxStart = NormalizeStartFre(in.rxStart, band);
+        in.rxStep = NormalizeStep(in.rxStep);
+    }
+    if (flags[kBatchTxFre]) {
+        if (in.txMode == BatchTxMode::Shift) {
+            in.shift = NormalizeShift(in.shift);
+        } else if (in.txMode == BatchTxMode::Start) {
+            in.txStart = NormalizeStartFre(in.txStart, band);
+            in.txStep = NormalizeStep(in.txStep);
+        }
+    }
+    if (flags[kBatchRxTone]) {
+        in.decodeInterval = NormalizeNumberBox(in.decodeInterval);
+    }
+    if (flags[kBatchTxTone]) {
+        in.encodeInterval = NormalizeNumberBox(in.encodeInterval);
+    }
+    if (flags[kBatchChName] && in.nameMode == BatchNameMode::Numbered) {
+        in.nameStart = NormalizeNumberBox(in.nameStart).substr(0, 5);
+        in.nameStep = NormalizeNameStep(in.nameStep, in.nameStart);
+    }
+    if (flags[kBatchIdCode]) {
+        in.idStart = NormalizeIdStart(in.idStart, BatchIdStartMaxLength(data));
+        in.idInterval = NormalizeIdInterval(in.idInterval, in.idStart);
+    }
+}
+
+BatchRandom ClockSeededRandom() {
+    const auto seed =
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    auto engine = std::make_shared<std::mt19937>(seed);
+    return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs& in,
+                       const BatchRandom& random) {
+    RadioData& data = *ctx.data;
+    const codec::BandState& band = *ctx.band;
+    model::Reporter& reporter = *ctx.reporter;
+    model::SilentReporter silent;  // batch setting clamps without warning
+
+    // 1. Range; 2. normalised inputs and the random generator.
+    NormalizeBatchInputs(in, flags, band, data);
+    BatchResult result;
+    if (!in.allChannels) {
+        result.first = static_cast<int>(IntValue(in.rangeFrom));
+        result.last = static_cast<int>(IntValue(in.rangeTo));
+        if (result.last < result.first) {
+            std::swap(result.first, result.last);
+        }
+    }
+    BatchRandom rnd = random;
+    if (!rnd && (flags[kBatchRxTone] || flags[kBatchTxTone])) {
+        rnd = ClockSeededRandom();
+    }
+
+    // 3. Delete the memory channels outside the range.
+    if (in.deleteOutside) {
+        int kept = 0;
+        for (int slot = 0; slot < data.ChCount; ++slot) {
+            const ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
+            const bool outside = ch.ChNo <= model::kMaxMemoryChannel &&
+                                 (ch.ChNo < result.first || ch.ChNo > result.last);
+            if (outside) {
+                ++result.deleted;
+                continue;
+            }
+            if (kept != slot) {
+                data.ChList[static_cast<std::size_t>(kept)] = ch;
+            }
+            ++kept;
+        }
+        data.ChCount = static_cast<std::int16_t>(kept);
+    }
+
+    const std::int64_t rxStart = TenHz(codec::ParseNumber(in.rxStart).value_or(band.FreLowLimit));
+    const std::int64_t rxStep =
+        codec::RoundHalfEven(codec::ParseNumber(in.rxStep).value_or(0) * 100);
+    const std::int64_t txStart = TenHz(codec::ParseNumber(in.txStart).value_or(band.FreLowLimit));
+    const std::int64_t txStep =
+        codec::RoundHalfEven(codec::ParseNumber(in.txStep).value_or(0) * 100);
+    const std::int64_t shift = TenHz(codec::ParseNumber(in.shift).value_or(0));
+    const bool anyItem = std::find(flags.begin(), flags.end(), true) != flags.end();
+
+    // 4. Channel by channel.
+    for (int n = result.first; n <= result.last; ++n) {
+        const int k = n - result.first;
+        int slot = model::FindChannel(data, n);
+
+        if (flags[kBatchRxFre]) {
+            const std::int64_t f = rxStart + (in.rxDecreasing ? -1 : 1) * rxStep * k;
+            const std::string t = codec::FormatFreLimited(MhzText(f), false, band, silent);
+            const std::string stored = codec::ShowFreToStored(t, band);
+            if (slot < 0) {
+                slot = model::AppendChannel(data, static_cast<std::int16_t>(n), stored);
+                ++result.created;
+            } else {
+                data.ChList[static_cast<std::size_t>(slot)].RxFre.Set(stored);
+            }
+            codec::StepAlignChannel(data.ChList[static_cast<std::size_t>(slot)], band, reporter);
+        }
+        if (slot < 0) {
+            continue;
+        }
+        ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
+
+        if (flags[kBatchTxFre]) {
+            if (in.txMode == BatchTxMode::Simplex) {
+                ch.TxDir = 0;
+                ch.TxOffset.Set("0000000");
+            } else if (const auto rx = codec::ParseNumber(
+                           codec::StoredFreToShow(ch.RxFre.Text(), band, reporter))) {
+                const std::int64_t r = TenHz(*rx);
+                const std::int64_t t = in.txMode == BatchTxMode::Shift
+                                           ? r + (in.shiftMinus ? -shift : shift)
+                                           : txStart + (in.txDecreasing ? -1 : 1) * txStep * k;
+                const std::string limited =
+                    codec::FormatFreLimited(MhzText(t), false, band, silent);
+                const std::int64_t d = TenHz(codec::ParseNumber(limited).value_or(0)) - r;
+                ch.TxDir = d > 0 ? 2 : d < 0 ? 1 : 0;
+                const std::string text =
+                    codec::FormatFixed(static_cast<double>(d < 0 ? -d : d) / 100000.0, 5, 2);
+                ch.TxOffset.Set(text.substr(0, 2) + text.substr(text.size() - 5));
+                codec::StepAlignChannel(ch, band, reporter);
+            }
+        }
+
+        if (flags[kBatchRxTone]) {
+            ch.RxTone = StepTone(in.decodeStart, in.decodeInterval, in.decodeDecreasing, k,
+                                 in.decodeRandom, rnd);
+        }
+        if (flags[kBatchTxTone]) {
+            ch.TxTone = in.encodeSameAsDecode
+                            ? ch.RxTone
+                            : StepTone(in.encodeStart, in.encodeInterval, in.encodeDecreasing, k,
+                                       in.encodeRandom, rnd);
+        }
+
+        if (flags[kBatchChName]) {
+            if (in.nameMode == BatchNameMode::Fixed) {
+                ch.ChName.Set(in.nameText);
+            } else {
+                const std::size_t w = std::clamp<std::size_t>(in.nameStart.size(), 1, 5);
+                const std::int64_t m = Pow10(w);
+                const std::string prefix = in.nameText.substr(0, 5 - w);
+                const std::int64_t step = IntValue(in.nameStep) * k;
+                const std::int64_t x =
+                    FloorMod(IntValue(in.nameStart) + (in.nameDecreasing ? -step : step), m);
+                ch.ChName.Set(prefix + Digits(x, w));
+            }
+        }
+
+        if (flags[kBatchIdCode]) {
+            const std::size_t w = std::clamp<std::size_t>(in.idStart.size(), 1, 10);
+            const std::int64_t m = Pow10(w);
+            const std::int64_t step = IntValue(in.idInterval) * k;
+            const std::int64_t x =
+                FloorMod(IntValue(in.idStart) + (in.idDecreasing ? -step : step), m);
+            ch.IdCode.Set(Digits(x, w));
+        }
+
+        // Items 6-9 and 11-20 in this order; busy lock (10) last.
+        std::int16_t* const listFields[8] = {&ch.TxPower,     &ch.OptSignal,     &ch.PttId,
+                                             &ch.ChSpacing,   &ch.BusyLock,      &ch.RevTalkAround,
+                                             &ch.AutoDialMem, &ch.SignalRelation};
+        for (int item = kBatchTxPower; item <= kBatchSignalRelation; ++item) {
+            if (item != kBatchBusyLock && flags[static_cast<std::size_t>(item)]) {
+                *listFields[item - kBatchTxPower] =
+                    in.listValues[static_cast<std::size_t>(item - kBatchTxPower)];
+            }
+        }
+        std::int16_t* const checkFields[7] = {&ch.ScanSkip,   &ch.VoiceEncrypt, &ch.TxInhibit,
+                                              &ch.TalkAround, &ch.Reverse,      &ch.Whisper,
+                                              &ch.Compander};
+        for (int item = kBatchScanSkip; item <= kBatchCompander; ++item) {
+            if (flags[static_cast<std::size_t>(item)]) {
+                *checkFields[item - kBatchScanSkip] =
+                    in.checkValues[static_cast<std::size_t>(item - kBatchScanSkip)];
+            }
+        }
+        if (flags[kBatchBusyLock]) {
+            ch.BusyLock = in.listValues[kBatchBusyLock - kBatchTxPower];
+        }
+        // Busy lock 2 needs the relevant tone, also when the tones or Reverse changed here.
+        if (anyItem && ch.BusyLock == 2 && BusyLockTone(ch) == 0) {
+            ch.BusyLock = 1;
+        }
+    }
+
+    // 5. References, then every view redraws.
+    if (result.created > 0 || result.deleted > 0 || flags[kBatchScanSkip]) {
+        ctx.CheckRefs();
+    }
+    ctx.NotifyAll();
+    return result;
+}
+
+}  // namespace veloran::channels
