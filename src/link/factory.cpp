@@ -1,0 +1,98 @@
+#include "link/factory.h"
+
+#include <charconv>
+#include <fstream>
+#include <system_error>
+
+namespace veloran::link {
+
+bool IsFactoryMarkerPresent(const std::filesystem::path& programFolder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(programFolder / kFactoryMarkerFileName, ec);
+}
+
+FactoryState DetectFactoryMode(bool markerPresent) {
+    FactoryState state;
+    state.TestData.fill(0);
+    state.TestDataSaved = state.TestData;
+    state.FactoryMode = markerPresent;
+    return state;
+}
+
+FactoryState DetectFactoryMode(const std::filesystem::path& programFolder) {
+    return DetectFactoryMode(IsFactoryMarkerPresent(programFolder));
+}
+
+std::optional<std::filesystem::path> CompanionTedPath(const std::filesystem::path& dataFile) {
+    const std::string text = dataFile.string();
+    if (text.size() <= 3) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(text.substr(0, text.size() - 4) + ".ted");
+}
+
+std::optional<TestDataBytes> ReadTestDataFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    TestDataBytes bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool WriteTestDataFile(const std::filesystem::path& file, const TestDataBytes& bytes) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    // An existing file is updated in place so that bytes beyond the first 16 stay as they are.
+    std::fstream out(file, exists ? (std::ios::binary | std::ios::in | std::ios::out)
+                                  : (std::ios::binary | std::ios::out));
+    if (!out) {
+        return false;
+    }
+    out.seekp(0);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool LoadTed(const std::filesystem::path& dataFile, TestDataBytes& saved) {
+    const auto companion = CompanionTedPath(dataFile);
+    if (!companion) {
+        return false;
+    }
+    const auto bytes = ReadTestDataFile(*companion);
+    if (!bytes) {
+        return false;
+    }
+    saved = *bytes;
+    return true;
+}
+
+bool SaveTed(const std::filesystem::path& dataFile, const TestDataBytes& saved) {
+    const auto companion = CompanionTedPath(dataFile);
+    return companion && WriteTestDataFile(*companion, saved);
+}
+
+std::uint8_t NormaliseTestDataEntry(std::string_view text) {
+    long long value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (text.empty() || ptr != last) {
+        return 0;
+    }
+    if (ec == std::errc::result_out_of_range) {
+        return (!text.empty() && text.front() == '-') ? 0 : 255;
+    }
+    if (ec != std::errc{} || value < 0) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(value > 255 ? 255 : value);
+}
+
+}  // namespace veloran::link

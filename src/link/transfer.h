@@ -1,0 +1,357 @@
+#pragma once
+/// The transfer engine: the conversation with the radio as a pure state machine.
+///
+/// The engine has no clock, does no I/O and knows nothing of Qt. A driver feeds it events (bytes
+/// received, the reply timer expired, a question answered) and carries out the actions it returns,
+/// in order. One `Transfer` object lives for the whole run; it holds one transfer at a time.
+///
+/// Driver duties (the Qt driver, the simulated-radio test harness and the fuzz target all follow
+/// them):
+/// - Port. Before `Start` the driver performs the open test of the start commands (open the port
+///   with 9600,N,8,1 and close it again; on failure it shows message 9003 and does not call
+///   `Start`). The port is opened again (`OpenForTransfer`) when the first `Send` of a transfer
+///   arrives and stays open until `Finished`, which means: write out what was sent, close the
+///   port, close the progress window. A port error during a transfer is reported with `Abort`.
+/// - `Send`: clear the port's output and input buffers, then write the bytes.
+/// - `SetReceiveThreshold`: informational. The engine gathers the bytes itself, exactly as the
+///   port's receive threshold would (a reply is taken when `threshold` bytes are waiting; extra
+///   bytes that came in the same delivery are dropped, as a read-all would), so the driver may pass
+///   every chunk it reads, however the bytes were split.
+/// - `ArmReplyTimer` (re)starts the one-shot reply timer (`WaitTimer`); `StopReplyTimer` stops it.
+///   A `ReplyTimerExpired` delivered while no timer is armed is ignored, so a late timer is
+///   harmless.
+/// - `Ask`: show the message (or the password dialog) and answer with `Answered`. While a question
+///   is open the engine ignores received bytes and timer events.
+/// - `Progress`: show the percentage in the progress window (full read and write only; the window
+///   is open from `Start` until `Finished`).
+/// - `Finished`: the transfer is over; see `Finished` for what follows on success.
+///
+/// Images: the engine owns `MemImage` and `InfoImage` (`Mem()`, `Info()`). A full read fills
+/// `Mem()` with FF when confirmed; the caller decodes it (`DecodeImage`, `kReadOkTimerMs` after a
+/// successful `Finished`). Before `Start(OpWriteAll)` the caller fills `Mem()` with FF and encodes
+/// the working image into it (`EncodeImage`); the engine then copies the radio's identity bytes
+/// and reset bit into it. After a successful `OpReadInfo` the caller decodes `Info()`
+/// (`DecodeInfo`). The engine never decodes or encodes.
+///
+/// Choices where the radio protocol leaves room:
+/// - A radio that answers a data frame with the repeat request 0A again and again is served at
+///   most `kMaxRepeatRequests` times in a row for the same frame; the next 0A is taken as a failed
+///   exchange and brings up the failure prompt (information prompt for `OpReadInfo`), so the user
+///   can retry or cancel instead of waiting forever. Repeats do not use up the block's retries.
+/// - `OpReadInfo`: when the leave acknowledge never comes, the timeout ends the transfer with
+///   success as a full read does (all 32 blocks are in `Info()` by then), instead of leaving the
+///   port open until another operation starts.
+/// - Retry on the information prompt starts the information read again from 0x1400 (with fresh
+///   entry attempts), so no block is skipped.
+/// - A repeat request in a step whose request is not a data frame (the leave step) sends that
+///   step's request again.
+/// - A test-data block is taken only in the read-test-data step and a memory block only in the
+///   read-blocks step of a reading kind; elsewhere such a frame is stray and ignored.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "link/factory.h"
+#include "link/images.h"
+#include "model/report.h"
+
+namespace veloran::link {
+
+// ---- Constants ---------------------------------------------------------------------------------
+
+/// `WaitTimer`: the reply timeout of every request, in milliseconds.
+inline constexpr int kWaitTimerMs = 150;
+/// `ReadOKTimer`: the delay between a successful full read and decoding `Mem()`, in milliseconds.
+inline constexpr int kReadOkTimerMs = 500;
+/// `WaitSaveDataTimer`: the delay between "editors, store your input" and starting a full write.
+inline constexpr int kWaitSaveDataTimerMs = 100;
+/// Consecutive repeat requests (0A) served for the same frame before the exchange counts as failed.
+inline constexpr int kMaxRepeatRequests = 32;
+
+inline constexpr int kBlockSize = 16;
+inline constexpr int kMemEndAddr = 0x12FF;
+inline constexpr int kInfoEndAddr = 0x15FF;
+inline constexpr std::uint16_t kPasswordBlockAddress = 0x1420;
+inline constexpr std::uint16_t kResetBlockAddress = 0x1200;
+/// First radio address of the information area (InfoImage index 0).
+inline constexpr int kInfoStartAddr = 0x1400;
+/// Entry repeats allowed after the first entry frame, per kind (read 5, write 3, info 3).
+inline constexpr int kEntryRepeatsRead = 5;
+inline constexpr int kEntryRepeatsWrite = 3;
+inline constexpr int kEntryRepeatsInfo = 3;
+inline constexpr int kIdentRetries = 3;
+inline constexpr int kPasswordRetries = 3;
+inline constexpr int kBlockRetries = 3;
+
+/// The program's own data version tag, asked about the radio's version (`IsSupportedPair`).
+inline constexpr std::string_view kProgramVersionTag = "V200";
+
+// ---- Frames ------------------------------------------------------------------------------------
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::array<std::uint8_t, 7> kEnterFrame{'P', 'R', 'O', 'G', 'R', 'A', 'M'};
+inline constexpr std::array<std::uint8_t, 3> kEnterAck{'Z', 'T', 0x06};
+inline constexpr std::uint8_t kIdentifyFrame = 0x02;
+inline constexpr std::array<std::uint8_t, 3> kLeaveFrame{'E', 'N', 'D'};
+inline constexpr std::uint8_t kAck = 0x06;
+inline constexpr std::uint8_t kRepeatRequest = 0x0A;
+inline constexpr std::uint8_t kReadCommand = 0x52;   // 'R'
+inline constexpr std::uint8_t kDataCommand = 0x57;   // 'W'
+inline constexpr std::uint8_t kIdentityLead = 0x50;  // 'P'
+inline constexpr std::size_t kIdentityLength = 16;
+
+/// Low 8 bits of the sum of AH, AL, LEN and the data bytes.
+std::uint8_t FrameChecksum(std::uint16_t address, std::span<const std::uint8_t> data);
+/// 52 AH AL LEN.
+Bytes ReadRequest(std::uint16_t address, std::uint8_t length = kBlockSize);
+/// 57 AH AL LEN, the data, CS, 06.
+Bytes DataFrame(std::uint16_t address, std::span<const std::uint8_t> data);
+
+/// A data frame taken apart; nothing when the bytes are no valid data frame (lead 57, at least 22
+/// bytes, total length LEN + 6, closing 06, checksum right).
+struct ParsedDataFrame {
+    std::uint16_t address = 0;
+    Bytes data;
+};
+std::optional<ParsedDataFrame> ParseDataFrame(std::span<const std::uint8_t> frame);
+
+/// The radio's identity frame, taken apart.
+struct RadioIdentity {
+    std::string RadioModel;          ///< bytes 1-7, cut at the first 00, then TrimFixStr
+    std::uint8_t RadioBandCode = 0;  ///< byte 8
+    std::string RadioVersion;        ///< bytes 9-12, cut at the first 00
+    std::uint8_t FeatureByte = 0;    ///< byte 13
+    std::array<std::uint8_t, 4> RadioFeatureBits{};  ///< bits 3, 2, 1, 0 of the feature byte
+    std::array<std::uint8_t, kIdentityLength> raw{};
+};
+/// Takes a 16-byte identity frame apart (lead 50 and closing 06 are checked by the caller).
+RadioIdentity ParseIdentity(std::span<const std::uint8_t, kIdentityLength> frame);
+
+/// The radio's password: bytes 12-15 of the 0x1420 block up to, not including, the first FF or 00,
+/// trimmed with TrimFixStr. Empty means the radio is not protected.
+std::string RadioPasswordOf(std::span<const std::uint8_t> passwordBlock);
+
+/// A version tag shown with a point after its second character ("V100" -> "V1.00").
+std::string VersionForDisplay(std::string_view tag);
+
+/// percent = address x 100 / endAddr rounded to the nearest integer, halves to even.
+int ProgressPercent(int address, int endAddr);
+
+// ---- Operation kinds and steps -----------------------------------------------------------------
+
+enum class OpKind : std::int16_t { OpIdle = 0, OpReadAll = 1, OpWriteAll = 2, OpReadInfo = 3 };
+
+enum class Step {
+    None,
+    Confirm,            ///< waiting for the answer to 9004 / 9005
+    Enter,              ///< "PROGRAM" -> "ZT" 06
+    Identify,           ///< 02 -> identity
+    ReadResetBlock,     ///< OpWriteAll: read 0x1200
+    ReadPasswordBlock,  ///< read 0x1420, password check, radio match check
+    ReadTestData,       ///< factory mode, OpReadAll: read 0x1FF0
+    WriteTestData,      ///< factory mode, OpWriteAll: write 0x1FF0
+    Blocks,             ///< read or write the memory blocks
+    Leave,              ///< "END" -> 06
+};
+
+/// Process-wide link state that outlives one transfer; owned by the application, shared with the
+/// link check (EchoOff), the password command (ProgPassword) and the test-data window.
+struct LinkSession {
+    bool EchoOff = true;       ///< true: the cable does not echo
+    std::string ProgPassword;  ///< the password last confirmed in the dialog; never saved
+    FactoryState factory;      ///< FactoryMode and TestData
+    StickyFeatureBits sticky{};
+    /// IsSupportedPair("V200", radioVersion) of the version table; empty: only "V200" is supported.
+    std::function<bool(const std::string& radioVersion)> IsSupportedRadioVersion;
+};
+
+/// What the radio match check needs from the open document.
+struct DocumentFacts {
+    std::string CurModel{"ZT515"};
+    std::int16_t BandCode = 0;  ///< BandCodeOf(FreBandText)
+};
+
+// ---- Events ------------------------------------------------------------------------------------
+
+/// Bytes read from the port, in any split.
+struct BytesReceived {
+    Bytes bytes;
+};
+/// The reply timer armed by the last `ArmReplyTimer` expired.
+struct ReplyTimerExpired {};
+/// The answer to the open `Ask`. For the password dialog: `Answer::Ok` with the typed text, or
+/// `Answer::Cancel`.
+struct Answered {
+    model::Answer answer = model::Answer::Cancel;
+    std::string text;
+};
+using Event = std::variant<BytesReceived, ReplyTimerExpired, Answered>;
+
+// ---- Actions -----------------------------------------------------------------------------------
+
+/// Clear the port's output and input, then write the bytes.
+struct Send {
+    Bytes bytes;
+};
+struct ArmReplyTimer {
+    int milliseconds = kWaitTimerMs;
+};
+struct StopReplyTimer {};
+/// The receive threshold a real port would be given (echo included); informational.
+struct SetReceiveThreshold {
+    int bytes = 1;
+};
+
+enum class Question {
+    ConfirmRead,      ///< 9004, OK/Cancel
+    ConfirmWrite,     ///< 9005, OK/Cancel
+    FailurePrompt,    ///< 9008, OK/Cancel
+    InfoPrompt,       ///< 9008, Retry/Cancel
+    Password,         ///< the password dialog; answer Ok with the text, or Cancel
+    PasswordFailure,  ///< "PassWord Failure!", OK
+    ModelMismatch,    ///< 9012, OK
+    BandDiffers,      ///< 9014, OK/Cancel
+    BandRefused,      ///< 9030, OK
+    WriteProtected,   ///< 9031, OK
+    WriteRefused,     ///< 9032, OK
+    RadioVersion,     ///< 9062 / 9060 / 9061, Yes/No
+};
+
+/// Put a question (or a message) to the user; the engine waits for `Answered`.
+struct Ask {
+    Question question = Question::FailurePrompt;
+    model::Message message;       ///< the message box (for Password: caption 23100, label 23101)
+    std::string passwordPrefill;  ///< Password only: the dialog opens with ProgPassword
+};
+
+/// The progress window shows `percent` ("N%"); 0 after a restart.
+struct Progress {
+    int percent = 0;
+};
+
+enum class Outcome {
+    Completed,        ///< success
+    Cancelled,        ///< 9004/9005 or the failure/information prompt answered Cancel
+    PasswordFailure,  ///< "PassWord Failure!"
+    ModelMismatch,    ///< 9012
+    BandCancelled,    ///< 9014 answered Cancel
+    BandRefused,      ///< 9030
+    VersionRefused,   ///< radio-version question answered No
+    HandOver,         ///< radio-version question answered Yes: run HandOver(handOverTag)
+    WriteProtected,   ///< 9031
+    WriteRefused,     ///< 9032
+    Aborted,          ///< the driver called Abort (port error)
+};
+
+/// The transfer is over: close the port (after writing out any sent bytes) and the progress window.
+/// On success: `OpReadAll` -> close the document windows, decode `Mem()` `kReadOkTimerMs` later;
+/// `OpReadInfo` -> decode `Info()` and show the radio information. `notice`, when present, is the
+/// completion message to show (9009 read / 9010 write complete).
+struct Finished {
+    OpKind kind = OpKind::OpIdle;
+    bool success = false;
+    Outcome outcome = Outcome::Cancelled;
+    std::optional<model::Message> notice;
+    std::string handOverTag;  ///< Outcome::HandOver: the radio's version tag
+};
+
+using Action =
+    std::variant<Send, ArmReplyTimer, StopReplyTimer, SetReceiveThreshold, Ask, Progress, Finished>;
+using Actions = std::vector<Action>;
+
+// ---- The engine --------------------------------------------------------------------------------
+
+class Transfer {
+  public:
+    explicit Transfer(LinkSession& session);
+
+    /// Starts a transfer of `kind` for the document described by `doc` (any transfer still running
+    /// is dropped without a word). `OpReadAll`/`OpWriteAll` first ask 9004/9005; `OpReadInfo`
+    /// sends the entry frame at once. `OpIdle` returns nothing.
+    Actions Start(OpKind kind, const DocumentFacts& doc = {});
+    /// Feeds one event; returns the actions to carry out in order. Events while idle are ignored.
+    Actions Handle(const Event& event);
+    /// Ends the running transfer at once (port lost): stops the timer, `Finished` with
+    /// `Outcome::Aborted`. Nothing when idle.
+    Actions Abort();
+
+    OpKind Kind() const { return m_kind; }
+    Step CurrentStep() const { return m_step; }
+    bool Running() const { return m_kind != OpKind::OpIdle; }
+
+    MemImage& Mem() { return m_mem; }
+    const MemImage& Mem() const { return m_mem; }
+    InfoImage& Info() { return m_info; }
+    const InfoImage& Info() const { return m_info; }
+    /// The identity of the radio of the last transfer that got one.
+    const std::optional<RadioIdentity>& Identity() const { return m_identity; }
+    LinkSession& Session() { return m_session; }
+
+  private:
+    struct Request {
+        Bytes bytes;
+        int replyLength = 0;  ///< expected reply length without the echo
+        bool gather = false;  ///< identify: threshold 1, gather to EchoLen + 16
+    };
+
+    void SendEntry(Actions& out);
+    void SendRequest(Actions& out, Request request);
+    void Resend(Actions& out);
+    void Advance(Actions& out);
+    void NextBlock(Actions& out);
+    void OnReply(Actions& out, const Bytes& reply);
+    void TakeIdentity(Actions& out, std::span<const std::uint8_t> body);
+    void CheckPassword(Actions& out, const Bytes& data);
+    void PasswordAnswered(Actions& out, const Answered& answer);
+    void CheckRadioMatch(Actions& out);
+    void OnTimeout(Actions& out);
+    void FailurePrompt(Actions& out);
+    void AskQuestion(Actions& out, Question question, model::Message message);
+    void OnAnswer(Actions& out, const Answered& answer);
+    void Refuse(Actions& out, Question question, model::Message message, Outcome outcome);
+    void LeaveAndEnd(Actions& out, Outcome outcome, std::string handOverTag = {});
+    void EndTransfer(Actions& out, bool success, Outcome outcome, std::string handOverTag = {});
+    void ReportProgress(Actions& out, int address);
+    void StopTimer(Actions& out);
+    void Reset();
+
+    LinkSession& m_session;
+    DocumentFacts m_doc;
+    MemImage m_mem{};
+    InfoImage m_info{};
+    std::optional<RadioIdentity> m_identity;
+
+    OpKind m_kind = OpKind::OpIdle;
+    Step m_step = Step::None;
+    bool m_rxActive = false;
+    bool m_timerArmed = false;
+    std::optional<Question> m_question;
+    Outcome m_pendingOutcome = Outcome::Cancelled;  ///< outcome of an OK-only refusal message
+
+    Request m_last;  ///< the request last sent (for repeats)
+    int m_echoLen = 0;
+    int m_threshold = 1;
+    int m_expectedLen = 0;
+    Bytes m_pending;   ///< received bytes not yet taken (the port's input buffer)
+    Bytes m_rxBuffer;  ///< gathered bytes of the identity reply
+    std::string m_radioPassword;
+
+    int m_curAddr = 0;
+    int m_endAddr = 0;
+    int m_entryTries = 0;
+    int m_identRetries = kIdentRetries;
+    int m_passwordRetries = kPasswordRetries;
+    std::vector<int> m_blockRetries;
+    int m_repeatCount = 0;
+    int m_lastPercent = 0;
+};
+
+}  // namespace veloran::link
