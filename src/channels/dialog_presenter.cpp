@@ -1,0 +1,420 @@
+#include "channels/dialog_presenter.h"
+
+#include <algorithm>
+
+#include "codec/frequency.h"
+#include "codec/number.h"
+
+namespace veloran::channels {
+
+namespace {
+
+const DialogText kNoText{};
+const DialogListState kNoList{};
+const DialogCheckState kNoCheck{};
+
+constexpr std::array<int, kDialogListCount> kListItems{
+    kItemRxTone,    kItemTxTone,   kItemTxPower,       kItemOptSignal,   kItemPttId,
+    kItemChSpacing, kItemBusyLock, kItemRevTalkAround, kItemAutoDialMem, kItemSignalRelation};
+constexpr std::array<int, kDialogCheckCount> kCheckItems{
+    kItemScanSkip, kItemVoiceEncrypt, kItemTxInhibit, kItemTalkAround,
+    kItemReverse,  kItemWhisper,      kItemCompander};
+
+std::size_t Index(DialogList list) {
+    return static_cast<std::size_t>(list);
+}
+std::size_t Index(DialogCheck check) {
+    return static_cast<std::size_t>(check);
+}
+
+/// Selected position for a stored value: the value itself when the list has it, else entry 0.
+int PositionOf(int value, std::size_t count) {
+    return value >= 0 && static_cast<std::size_t>(value) < count ? value : 0;
+}
+
+template <std::size_t N>
+void SetList(DialogListState& state, const std::array<int, N>& ids, int value) {
+    state.entries = Entries(ids);
+    state.selected = PositionOf(value, N);
+    state.enabled = true;
+}
+
+std::string FormatRxEntry(const std::string& text) {
+    const auto value = codec::ParseNumber(text);
+    return value ? codec::FormatFixed(*value, 5, 3) : text;
+}
+
+}  // namespace
+
+ChannelDialogPresenter::ChannelDialogPresenter(ChannelContext& ctx) : m_ctx(ctx) {
+    m_ctx.AddView(this);
+    SetGridEditData(true);
+}
+
+ChannelDialogPresenter::~ChannelDialogPresenter() {
+    if (m_rxTyped) {
+        LeaveRx();
+    }
+    if (m_txTyped) {
+        LeaveTx();
+    }
+    if (m_nameTyped) {
+        LeaveName();
+    }
+    if (m_idTyped) {
+        LeaveIdCode();
+    }
+    m_ctx.RemoveView(this);
+}
+
+const std::vector<ShownText>& ChannelDialogPresenter::SelectorEntries() const {
+    static const std::vector<ShownText> entries = [] {
+        std::vector<ShownText> out;
+        for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
+            out.push_back(ShownText::Literal(std::to_string(n)));
+        }
+        out.push_back(ShownText::Literal("VFO"));
+        return out;
+    }();
+    return entries;
+}
+
+const DialogText& ChannelDialogPresenter::NameBox(int box) const {
+    return box >= 0 && box < kDialogNameBoxes ? m_name[static_cast<std::size_t>(box)] : kNoText;
+}
+
+const DialogListState& ChannelDialogPresenter::List(DialogList list) const {
+    return Index(list) < m_lists.size() ? m_lists[Index(list)] : kNoList;
+}
+
+DialogListState& ChannelDialogPresenter::MutableList(DialogList list) {
+    return m_lists[Index(list)];
+}
+
+const DialogCheckState& ChannelDialogPresenter::Check(DialogCheck check) const {
+    return Index(check) < m_checks.size() ? m_checks[Index(check)] : kNoCheck;
+}
+
+const model::ChInfo* ChannelDialogPresenter::CurrentChannel() const {
+    const int slot = model::FindChannel(*m_ctx.data, m_channel);
+    return slot < 0 ? nullptr : &m_ctx.data->ChList[static_cast<std::size_t>(slot)];
+}
+
+// ---- showing a channel -------------------------------------------------------------------------
+
+void ChannelDialogPresenter::SetGridEditData(bool isGridChange) {
+    if (isGridChange) {
+        m_channel = std::clamp(m_ctx.editRow, 1, static_cast<int>(model::kVfoChNo));
+    } else {
+        m_ctx.NotifyEditRow(m_channel, false);
+    }
+    Show();
+}
+
+void ChannelDialogPresenter::SelectChannel(int position) {
+    if (position < 0 || position >= static_cast<int>(model::kVfoChNo)) {
+        return;
+    }
+    m_channel = position + 1;
+    SetGridEditData(false);
+}
+
+void ChannelDialogPresenter::EditRowChanged(int row, bool fromGrid) {
+    if (fromGrid && !m_showing) {
+        (void)row;
+        SetGridEditData(true);
+    }
+}
+
+void ChannelDialogPresenter::ChannelRowChanged(int row) {
+    if (row == m_channel && !m_showing) {
+        Show();
+    }
+}
+
+void ChannelDialogPresenter::ShowMissing() {
+    m_rx = {"", true, kDialogFreMaxLength};
+    m_tx = {"", false, kDialogFreMaxLength};
+    for (auto& box : m_name) {
+        box = {"", false, 1};
+    }
+    for (auto& list : m_lists) {
+        list.entries = {ShownText{}};
+        list.selected = 0;
+        list.enabled = false;
+    }
+    m_autoDialValues = {0};
+    for (auto& check : m_checks) {
+        check = {};
+    }
+    m_idCode = {"", false, model::IdCodeLenFor(*m_ctx.data)};
+}
+
+void ChannelDialogPresenter::BuildBusyLockList(const model::ChInfo& ch) {
+    DialogListState& list = MutableList(DialogList::BusyLock);
+    const std::size_t offered = BusyLockTone(ch) != 0 ? 3 : 2;
+    list.entries = Entries(kBusyLockEntries, offered);
+    list.selected = PositionOf(ch.BusyLock, offered);
+    list.enabled = true;
+}
+
+void ChannelDialogPresenter::Show() {
+    m_showing = true;
+    m_wandToSave = false;
+    m_txLabel = m_ctx.habits.UseOffset ? kMsgDialogShiftLabel : kMsgDialogTxLabel;
+    m_nameFocus = -1;
+    m_rxTyped = m_txTyped = m_nameTyped = m_idTyped = false;
+
+    if (!CurrentChannel()) {
+        ShowMissing();
+    } else {
+        NormalizeBusyLock(*m_ctx.data, m_channel);
+        model::ChInfo& ch = const_cast<model::ChInfo&>(*CurrentChannel());
+        const codec::BandState& band = *m_ctx.band;
+        model::Reporter& reporter = *m_ctx.reporter;
+        m_rx = {codec::StoredFreToShow(ch.RxFre.Text(), band, reporter), true, kDialogFreMaxLength};
+        m_tx = {codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir,
+                                  m_ctx.habits.UseOffset, band, reporter),
+                true, kDialogFreMaxLength};
+
+        const bool memory = IsMemoryChannel(m_channel);
+        const std::string name = memory ? ch.ChName.Text() : std::string();
+        for (std::size_t i = 0; i < m_name.size(); ++i) {
+            m_name[i] = {i < name.size() ? name.substr(i, 1) : std::string(), memory, 1};
+        }
+
+        DialogListState& decode = MutableList(DialogList::Decode);
+        decode.entries = ToneEntries(kMsgDialogToneOff);
+        decode.selected = PositionOf(ch.RxTone, decode.entries.size());
+        decode.enabled = true;
+        DialogListState& encode = MutableList(DialogList::Encode);
+        encode.entries = decode.entries;
+        encode.selected = PositionOf(ch.TxTone, encode.entries.size());
+        encode.enabled = true;
+        SetList(MutableList(DialogList::Power), kPowerEntries, ch.TxPower);
+        SetList(MutableList(DialogList::OptSignal), kOptSignalEntries, ch.OptSignal);
+        SetList(MutableList(DialogList::PttId), kPttIdEntries, ch.PttId);
+        SetList(MutableList(DialogList::Spacing), kSpacingEntries, ch.ChSpacing);
+        SetList(MutableList(DialogList::RevTalkAround), kRevTalkAroundEntries, ch.RevTalkAround);
+        SetList(MutableList(DialogList::SignalRelation), kSignalRelationEntries, ch.SignalRelation);
+        BuildBusyLockList(ch);
+        if (ch.BusyLock != MutableList(DialogList::BusyLock).selected) {
+            // A stored value the list does not offer (3) is shown as the first entry and
+            // stored back as 0.
+            ch.BusyLock = 0;
+        }
+        m_autoDialValues = AutoDialValues(*m_ctx.data);
+        DialogListState& autoDial = MutableList(DialogList::AutoDial);
+        autoDial.entries = AutoDialEntries(m_autoDialValues);
+        const auto it = std::find(m_autoDialValues.begin(), m_autoDialValues.end(), ch.AutoDialMem);
+        autoDial.selected =
+            it == m_autoDialValues.end() ? 0 : static_cast<int>(it - m_autoDialValues.begin());
+        autoDial.enabled = true;
+
+        const std::array<std::int16_t, kDialogCheckCount> values{
+            ch.ScanSkip, ch.VoiceEncrypt, ch.TxInhibit, ch.TalkAround,
+            ch.Reverse,  ch.Whisper,      ch.Compander};
+        for (std::size_t i = 0; i < m_checks.size(); ++i) {
+            m_checks[i] = {values[i] != 0, true};
+        }
+        m_checks[Index(DialogCheck::ScanSkip)].enabled = memory;
+        m_checks[Index(DialogCheck::Reverse)].enabled = ch.RevTalkAround == 0;
+        m_checks[Index(DialogCheck::TalkAround)].enabled = ch.RevTalkAround != 0;
+
+        m_idCode = {ch.IdCode.Text(), true, ch.IdCodeLen};
+    }
+    m_wandToSave = true;
+    m_showing = false;
+}
+
+// ---- storing -----------------------------------------------------------------------------------
+
+void ChannelDialogPresenter::StoreNumber(int item, int value) {
+    SetChannelValue(m_ctx, m_channel, item, ChannelValue::Number(value));
+    Show();
+}
+
+void ChannelDialogPresenter::StoreText(int item, const std::string& text) {
+    SetChannelValue(m_ctx, m_channel, item, ChannelValue::Text(text));
+    Show();
+}
+
+bool ChannelDialogPresenter::RxKey(char32_t key) {
+    if (key == kKeyEnter) {
+        LeaveRx();
+        return true;
+    }
+    const bool changed =
+        m_rx.enabled && TypeKey(m_rx.text, m_rx.maxLength, KeyClass::Frequency, key);
+    m_rxTyped = m_rxTyped || changed;
+    return changed;
+}
+
+void ChannelDialogPresenter::SetRxText(const std::string& text) {
+    if (m_rx.enabled) {
+        m_rx.text = FilterText(text, m_rx.maxLength, KeyClass::Frequency);
+        m_rxTyped = true;
+    }
+}
+
+void ChannelDialogPresenter::LeaveRx() {
+    if (m_rx.enabled) {
+        StoreText(kItemRxFre, FormatRxEntry(m_rx.text));
+    }
+}
+
+void ChannelDialogPresenter::FocusTx() {
+    if (m_tx.enabled && m_tx.text.empty()) {
+        m_tx.text = m_rx.text;  // a new channel starts simplex
+    }
+}
+
+bool ChannelDialogPresenter::TxKey(char32_t key) {
+    if (key == kKeyEnter) {
+        LeaveTx();
+        return true;
+    }
+    const KeyClass keyClass =
+        m_ctx.habits.UseOffset ? KeyClass::SignedFrequency : KeyClass::Frequency;
+    const bool changed = m_tx.enabled && TypeKey(m_tx.text, m_tx.maxLength, keyClass, key);
+    m_txTyped = m_txTyped || changed;
+    return changed;
+}
+
+void ChannelDialogPresenter::SetTxText(const std::string& text) {
+    if (m_tx.enabled) {
+        m_tx.text =
+            FilterText(text, m_tx.maxLength,
+                       m_ctx.habits.UseOffset ? KeyClass::SignedFrequency : KeyClass::Frequency);
+        m_txTyped = true;
+    }
+}
+
+void ChannelDialogPresenter::LeaveTx() {
+    if (m_tx.enabled) {
+        StoreText(kItemTxFre, m_tx.text);
+    }
+}
+
+bool ChannelDialogPresenter::NameKey(int box, char32_t key) {
+    if (box < 0 || box >= kDialogNameBoxes || !m_name[static_cast<std::size_t>(box)].enabled) {
+        return false;
+    }
+    DialogText& field = m_name[static_cast<std::size_t>(box)];
+    if (key == kKeyEnter) {
+        m_nameFocus = box + 1;
+        return false;
+    }
+    if (key == kKeyBackspace) {
+        field.text.clear();
+        m_nameTyped = true;
+        return true;
+    }
+    const auto c = FilterKey(KeyClass::Name, key);
+    if (!c || static_cast<unsigned char>(*c) < 32) {
+        return false;
+    }
+    field.text = std::string(1, *c);
+    m_nameTyped = true;
+    m_nameFocus = box + 1;  // 5: the control after the name boxes
+    return true;
+}
+
+void ChannelDialogPresenter::SetNameBox(int box, const std::string& text) {
+    if (box >= 0 && box < kDialogNameBoxes && m_name[static_cast<std::size_t>(box)].enabled) {
+        m_name[static_cast<std::size_t>(box)].text = FilterText(text, 1, KeyClass::Name);
+        m_nameTyped = true;
+    }
+}
+
+void ChannelDialogPresenter::LeaveName() {
+    if (!m_name[0].enabled) {
+        return;
+    }
+    std::string name;
+    for (const auto& box : m_name) {
+        name += box.text.empty() ? std::string(" ") : box.text.substr(0, 1);
+    }
+    const int focus = m_nameFocus;
+    StoreText(kItemChName, name);
+    m_nameFocus = focus;
+}
+
+bool ChannelDialogPresenter::IdCodeKey(char32_t key) {
+    if (key == kKeyEnter) {
+        LeaveIdCode();
+        return true;
+    }
+    const bool changed =
+        m_idCode.enabled && TypeKey(m_idCode.text, m_idCode.maxLength, KeyClass::Digits, key);
+    m_idTyped = m_idTyped || changed;
+    return changed;
+}
+
+void ChannelDialogPresenter::SetIdCodeText(const std::string& text) {
+    if (m_idCode.enabled) {
+        m_idCode.text = FilterText(text, m_idCode.maxLength, KeyClass::Digits);
+        m_idTyped = true;
+    }
+}
+
+void ChannelDialogPresenter::LeaveIdCode() {
+    if (!m_idCode.enabled) {
+        return;
+    }
+    StoreText(kItemIdCode, m_idCode.text.size() < 3 ? std::string("000") : m_idCode.text);
+}
+
+void ChannelDialogPresenter::ChooseEntry(DialogList list, int position) {
+    DialogListState& state = MutableList(list);
+    if (!m_wandToSave || !state.enabled || position < 0 ||
+        position >= static_cast<int>(state.entries.size())) {
+        return;
+    }
+    state.selected = position;
+    const int value = list == DialogList::AutoDial
+                          ? m_autoDialValues[static_cast<std::size_t>(position)]
+                          : position;  // busy lock: the offered entries lead the master list
+    StoreNumber(kListItems[Index(list)], value);
+}
+
+void ChannelDialogPresenter::LeaveList(DialogList list) {
+    const DialogListState& state = List(list);
+    if (m_wandToSave && state.enabled && state.selected >= 0) {
+        ChooseEntry(list, state.selected);
+    }
+    if ((list == DialogList::Decode || list == DialogList::OptSignal) && CurrentChannel()) {
+        // The busy-lock list follows the tone that matters (the encode tone while Reverse is
+        // set), as when the channel is shown.
+        BuildBusyLockList(*CurrentChannel());
+    }
+}
+
+void ChannelDialogPresenter::ClickCheck(DialogCheck check, bool checked) {
+    DialogCheckState& state = m_checks[Index(check)];
+    if (!m_wandToSave || !state.enabled) {
+        return;
+    }
+    state.checked = checked;
+    StoreNumber(kCheckItems[Index(check)], checked ? 1 : 0);
+}
+
+void ChannelDialogPresenter::ReShowEditTxFre(bool rOffSet) {
+    m_txLabel = rOffSet ? kMsgDialogShiftLabel : kMsgDialogTxLabel;
+    const auto tx = codec::ParseNumber(m_tx.text);
+    const auto rx = codec::ParseNumber(m_rx.text);
+    if (!tx || !rx) {
+        return;
+    }
+    if (rOffSet) {
+        const std::int64_t d = codec::RoundHalfEven(*tx * 1e5) - codec::RoundHalfEven(*rx * 1e5);
+        const std::string magnitude =
+            codec::FormatMhz(static_cast<double>(d < 0 ? -d : d) / 100000.0);
+        m_tx.text = d > 0 ? "+" + magnitude : d < 0 ? "-" + magnitude : std::string("0.00000");
+    } else {
+        const std::int64_t sum = codec::RoundHalfEven(*rx * 1e5) + codec::RoundHalfEven(*tx * 1e5);
+        m_tx.text = codec::FormatFixed(static_cast<double>(sum) / 100000.0, 5, 3);
+    }
+}
+
+}  // namespace veloran::channels

@@ -1,0 +1,169 @@
+#pragma once
+/// The channel dialog (FrmCHInfoEdit) without its widget: every editable field of one channel,
+/// stored at once through SetChannelValue and re-read after each store.
+///
+/// It follows the grid (whenever the grid enters a cell the dialog shows that row's channel) and
+/// can pick a channel with its own selector. The widget forwards input to the commands and
+/// redraws from the state; texts are message numbers or computed texts (ShownText).
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "channels/channel_lists.h"
+#include "channels/channel_table.h"
+#include "channels/key_filter.h"
+
+namespace veloran::channels {
+
+inline constexpr int kMsgDialogCaption = 15000;
+inline constexpr int kMsgDialogTxLabel = 15003;
+inline constexpr int kMsgDialogShiftLabel = 15100;
+inline constexpr int kDialogHelpTopic = 3100;
+inline constexpr int kDialogNameBoxes = 5;
+inline constexpr int kDialogFreMaxLength = 9;
+
+/// The dialog's choice lists (labels 15005.. in this order: decode, encode, power, optional
+/// signalling, PTT ID, spacing, busy lock, reverse/talk-around, auto-dial, signalling relation).
+enum class DialogList {
+    Decode,
+    Encode,
+    Power,
+    OptSignal,
+    PttId,
+    Spacing,
+    BusyLock,
+    RevTalkAround,
+    AutoDial,
+    SignalRelation
+};
+inline constexpr int kDialogListCount = 10;
+
+/// Check boxes 0..6 (labels 15014..15020).
+enum class DialogCheck {
+    ScanSkip,
+    VoiceEncrypt,
+    TxInhibit,
+    TalkAround,
+    Reverse,
+    Whisper,
+    Compander
+};
+inline constexpr int kDialogCheckCount = 7;
+
+struct DialogText {
+    std::string text;
+    bool enabled = false;
+    int maxLength = 0;
+};
+struct DialogListState {
+    std::vector<ShownText> entries;
+    int selected = 0;  ///< -1 none
+    bool enabled = false;
+};
+struct DialogCheckState {
+    bool checked = false;
+    bool enabled = false;
+};
+
+class ChannelDialogPresenter final : public ChannelView {
+  public:
+    /// Opens the dialog: registers with ctx and shows the channel of ctx.editRow.
+    explicit ChannelDialogPresenter(ChannelContext& ctx);
+    /// Closing: the text fields typed into since their last store are stored.
+    ~ChannelDialogPresenter() override;
+    ChannelDialogPresenter(const ChannelDialogPresenter&) = delete;
+    ChannelDialogPresenter& operator=(const ChannelDialogPresenter&) = delete;
+
+    // ---- state to draw -----------------------------------------------------------------------
+    int Channel() const { return m_channel; }
+    /// Selector entries "1".."128", "VFO"; position p is channel p + 1.
+    const std::vector<ShownText>& SelectorEntries() const;
+    int SelectorPosition() const { return m_channel - 1; }
+    const DialogText& Rx() const { return m_rx; }
+    const DialogText& Tx() const { return m_tx; }
+    /// Label of the transmit field: 15100 while UseOffset is on, else 15003.
+    int TxLabelId() const { return m_txLabel; }
+    const DialogText& NameBox(int box) const;
+    /// The name box that has the focus after a typed character moved it on (-1: none).
+    int FocusedNameBox() const { return m_nameFocus; }
+    const DialogListState& List(DialogList list) const;
+    const DialogCheckState& Check(DialogCheck check) const;
+    const DialogText& IdCode() const { return m_idCode; }
+    /// Cleared while the controls are filled from a channel; list and check changes are stored
+    /// only while it is set.
+    bool WandToSave() const { return m_wandToSave; }
+
+    // ---- commands from the widget --------------------------------------------------------------
+    /// Shows a channel: with isGridChange the grid's edit row, else the selector's channel, which
+    /// becomes the shared edit row.
+    void SetGridEditData(bool isGridChange);
+    /// The selector picked position p (channel p + 1).
+    void SelectChannel(int position);
+
+    bool RxKey(char32_t key);  ///< a typed key; Enter stores (the widget moves the focus)
+    void SetRxText(const std::string& text);
+    void LeaveRx();
+
+    /// The transmit field got the focus: when empty it receives the receive field's text.
+    void FocusTx();
+    bool TxKey(char32_t key);
+    void SetTxText(const std::string& text);
+    void LeaveTx();
+
+    /// A key typed into name box `box`: a valid character fills the box and the focus moves on to
+    /// the next box. Returns true when accepted.
+    bool NameKey(int box, char32_t key);
+    void SetNameBox(int box, const std::string& text);
+    /// A name box lost the focus: the name is built from the five boxes and stored.
+    void LeaveName();
+
+    bool IdCodeKey(char32_t key);
+    void SetIdCodeText(const std::string& text);
+    void LeaveIdCode();
+
+    /// A list entry chosen: stored at once (while WandToSave).
+    void ChooseEntry(DialogList list, int position);
+    /// A list lost the focus: its value is stored; after the decode or optional-signalling list
+    /// the busy-lock list is rebuilt.
+    void LeaveList(DialogList list);
+    void ClickCheck(DialogCheck check, bool checked);
+
+    /// The UseOffset habit changed: the transmit field switches between frequency and shift.
+    void ReShowEditTxFre(bool rOffSet);
+
+    // ---- ChannelView ---------------------------------------------------------------------------
+    void ChannelRowChanged(int row) override;
+    void ChannelsChanged() override { Show(); }
+    void UseOffsetChanged(bool useOffset) override { ReShowEditTxFre(useOffset); }
+    void EditRowChanged(int row, bool fromGrid) override;
+
+  private:
+    void Show();
+    void ShowMissing();
+    void BuildBusyLockList(const model::ChInfo& ch);
+    void StoreNumber(int item, int value);
+    void StoreText(int item, const std::string& text);
+    DialogListState& MutableList(DialogList list);
+    const model::ChInfo* CurrentChannel() const;
+
+    ChannelContext& m_ctx;
+    int m_channel = 1;
+    bool m_wandToSave = true;
+    bool m_showing = false;
+    DialogText m_rx;
+    DialogText m_tx;
+    int m_txLabel = kMsgDialogTxLabel;
+    std::array<DialogText, kDialogNameBoxes> m_name{};
+    int m_nameFocus = -1;
+    std::array<DialogListState, kDialogListCount> m_lists{};
+    std::vector<std::int16_t> m_autoDialValues;
+    std::array<DialogCheckState, kDialogCheckCount> m_checks{};
+    DialogText m_idCode;
+    bool m_rxTyped = false;
+    bool m_txTyped = false;
+    bool m_nameTyped = false;
+    bool m_idTyped = false;
+};
+
+}  // namespace veloran::channels

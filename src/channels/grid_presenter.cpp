@@ -1,0 +1,440 @@
+#include "channels/grid_presenter.h"
+
+#include <algorithm>
+
+#include "codec/frequency.h"
+#include "codec/number.h"
+
+namespace veloran::channels {
+
+namespace {
+
+constexpr std::array<int, kGridCols> kHeadings{14001, 14002, 14003, 14004, 14005, 14006,
+                                               14007, 14008, 14009, 14010, 14011};
+const ShownText kEmpty{};
+const std::vector<ShownText> kNoEntries{};
+
+bool IsEditableRow(int row) {
+    return row >= 1 && row <= model::kVfoChNo;
+}
+
+/// The item a column stores (0 for columns without one).
+int ItemOfColumn(int col) {
+    static constexpr std::array<int, kGridCols> kItems{0,
+                                                       kItemRxFre,
+                                                       kItemTxFre,
+                                                       kItemChName,
+                                                       kItemRxTone,
+                                                       kItemTxTone,
+                                                       kItemTxPower,
+                                                       kItemScanSkip,
+                                                       kItemOptSignal,
+                                                       kItemChSpacing,
+                                                       0};
+    return col >= 0 && col < kGridCols ? kItems[static_cast<std::size_t>(col)] : 0;
+}
+
+template <std::size_t N>
+ShownText ListShown(const std::array<int, N>& ids, int value) {
+    const std::size_t index =
+        value >= 0 && static_cast<std::size_t>(value) < N ? static_cast<std::size_t>(value) : 0;
+    return ShownText::Message(ids[index]);
+}
+
+/// "000.00000" of a numeric text; other texts stay as they are.
+std::string FormatRxEntry(const std::string& text) {
+    const auto value = codec::ParseNumber(text);
+    return value ? codec::FormatFixed(*value, 5, 3) : text;
+}
+
+}  // namespace
+
+GridPresenter::GridPresenter(ChannelContext& ctx) : m_ctx(ctx) {
+    m_offsetHeading = ctx.habits.UseOffset;
+    for (int col = 0; col < kGridCols; ++col) {
+        m_cells[0][static_cast<std::size_t>(col)] = Heading(col);
+    }
+    for (int row = 1; row < kGridRows; ++row) {
+        m_cells[static_cast<std::size_t>(row)][kColNumber] =
+            ShownText::Literal(row == model::kVfoChNo ? "VFO" : std::to_string(row));
+        m_cells[static_cast<std::size_t>(row)][kColDialog] = ShownText::Literal(">>");
+    }
+    m_ctx.AddView(this);
+    SetGridData();
+    EnterCell(1, kColRxFre);
+}
+
+GridPresenter::~GridPresenter() {
+    CommitEdit();
+    m_ctx.RemoveView(this);
+}
+
+ShownText& GridPresenter::MutableCell(int row, int col) {
+    return m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+const ShownText& GridPresenter::Cell(int row, int col) const {
+    if (row < 0 || row >= kGridRows || col < 0 || col >= kGridCols) {
+        return kEmpty;
+    }
+    return m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+ShownText GridPresenter::Heading(int col) const {
+    if (col < 0 || col >= kGridCols) {
+        return {};
+    }
+    if (col == kColTxFre && m_offsetHeading) {
+        return ShownText::Message(kMsgGridShiftHeading);
+    }
+    return ShownText::Message(kHeadings[static_cast<std::size_t>(col)]);
+}
+
+std::string GridPresenter::TitleSuffix() const {
+    return " " + (m_row == model::kVfoChNo ? std::string("VFO") : std::to_string(m_row)) + "]";
+}
+
+int GridPresenter::EditorMaxLength() const {
+    return m_col == kColName ? 5 : 9;
+}
+
+const std::vector<ShownText>& GridPresenter::EditorEntries() const {
+    return m_editor == EditorKind::List && m_entries ? *m_entries : kNoEntries;
+}
+
+KeyClass GridPresenter::EditorKeyClass() const {
+    if (m_col == kColName) {
+        return KeyClass::Name;
+    }
+    return m_col == kColTxFre && m_ctx.habits.UseOffset ? KeyClass::SignedFrequency
+                                                        : KeyClass::Frequency;
+}
+
+// ---- filling -----------------------------------------------------------------------------------
+
+void GridPresenter::ClearRow(int row) {
+    for (int col = kColRxFre; col <= kColSpacing; ++col) {
+        MutableCell(row, col) = {};
+    }
+}
+
+void GridPresenter::FillRow(int row) {
+    const int slot = model::FindChannel(*m_ctx.data, row);
+    if (slot < 0) {
+        ClearRow(row);
+        return;
+    }
+    const model::ChInfo& ch = m_ctx.data->ChList[static_cast<std::size_t>(slot)];
+    const codec::BandState& band = *m_ctx.band;
+    model::Reporter& reporter = *m_ctx.reporter;
+    MutableCell(row, kColRxFre) =
+        ShownText::Literal(codec::StoredFreToShow(ch.RxFre.Text(), band, reporter));
+    MutableCell(row, kColTxFre) = ShownText::Literal(codec::TxShowText(
+        ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, m_offsetHeading, band, reporter));
+    MutableCell(row, kColName) = ShownText::Literal(ch.ChName.Text());
+    MutableCell(row, kColRxTone) = ToneShown(ch.RxTone, kMsgGridToneOff);
+    MutableCell(row, kColTxTone) = ToneShown(ch.TxTone, kMsgGridToneOff);
+    MutableCell(row, kColTxPower) = ListShown(kGridPowerEntries, ch.TxPower);
+    MutableCell(row, kColScanSkip) = ListShown(kGridScanSkipEntries, ch.ScanSkip);
+    MutableCell(row, kColOptSignal) = ListShown(kGridOptSignalEntries, ch.OptSignal);
+    MutableCell(row, kColSpacing) = ListShown(kGridSpacingEntries, ch.ChSpacing);
+}
+
+void GridPresenter::SetGridData() {
+    for (int row = 1; row < kGridRows; ++row) {
+        ClearRow(row);
+    }
+    const model::RadioData& data = *m_ctx.data;
+    for (int slot = 0; slot < data.ChCount; ++slot) {
+        const int chNo = data.ChList[static_cast<std::size_t>(slot)].ChNo;
+        if (IsEditableRow(chNo)) {
+            FillRow(chNo);
+        }
+    }
+}
+
+void GridPresenter::ReShowAllGrid() {
+    for (int row = 1; row < kGridRows; ++row) {
+        if (model::FindChannel(*m_ctx.data, row) >= 0) {
+            FillRow(row);
+        } else if (!Cell(row, kColRxFre).Empty()) {
+            ClearRow(row);
+        }
+    }
+    m_commands = UpdateChEditCommands(m_ctx, m_row);
+    SyncEditorFromCell();
+}
+
+void GridPresenter::ReShowGrid(int rRow) {
+    if (!IsEditableRow(rRow)) {
+        return;
+    }
+    FillRow(rRow);
+    NormalizeBusyLock(*m_ctx.data, rRow);
+    if (rRow == m_row) {
+        m_commands = UpdateChEditCommands(m_ctx, m_row);
+        SyncEditorFromCell();
+    }
+}
+
+void GridPresenter::ReShowAllTxFre(bool rOffSet) {
+    m_offsetHeading = rOffSet;
+    m_cells[0][kColTxFre] = Heading(kColTxFre);
+    const model::RadioData& data = *m_ctx.data;
+    for (int slot = 0; slot < data.ChCount; ++slot) {
+        const model::ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
+        if (IsEditableRow(ch.ChNo)) {
+            MutableCell(ch.ChNo, kColTxFre) =
+                ShownText::Literal(codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir,
+                                                     rOffSet, *m_ctx.band, *m_ctx.reporter));
+        }
+    }
+    if (m_col == kColTxFre) {
+        SyncEditorFromCell();
+    }
+}
+
+/// The open editor shows the current cell's (new) text.
+void GridPresenter::SyncEditorFromCell() {
+    if (m_editor == EditorKind::Text) {
+        m_editorText = Cell(m_row, m_col).text;
+    } else if (m_editor == EditorKind::List && m_entries) {
+        const ShownText& cell = Cell(m_row, m_col);
+        const auto it = std::find(m_entries->begin(), m_entries->end(), cell);
+        m_selection = it == m_entries->end() ? -1 : static_cast<int>(it - m_entries->begin());
+    }
+}
+
+// ---- entering and editing ----------------------------------------------------------------------
+
+void GridPresenter::SetEditDisable() {
+    m_editor = EditorKind::None;
+    m_editorText.clear();
+    m_selection = -1;
+    m_entries = nullptr;
+}
+
+void GridPresenter::EnterCell(int row, int col) {
+    if (!IsEditableRow(row) || col < kColRxFre || col > kColDialog) {
+        return;
+    }
+    const bool rowChanged = row != m_row;
+    m_row = row;
+    m_col = col;
+    if (rowChanged || m_prevRow == 0) {
+        m_commands = UpdateChEditCommands(m_ctx, m_row);
+    }
+    m_ctx.NotifyEditRow(row, true);
+
+    // FlexConcludeRx: a channel is always created through its receive frequency first.
+    if (col >= kColTxFre && col <= kColSpacing && Cell(row, kColRxFre).Empty()) {
+        EnterCell(row, kColRxFre);
+        return;
+    }
+    if (col == kColTxTone && Cell(row, kColTxFre).Empty()) {
+        EnterCell(row, kColTxFre);
+        return;
+    }
+    SetEditDisable();
+    if (col == kColTxFre && Cell(row, kColTxFre).Empty() && m_prevRow == row &&
+        m_prevCol == kColRxFre) {
+        MutableCell(row, kColTxFre) = Cell(row, kColRxFre);  // a new channel starts simplex
+    }
+    m_prevRow = row;
+    m_prevCol = col;
+    EnterGridEdit();
+}
+
+void GridPresenter::EnterGridEdit() {
+    SetEditDisable();
+    switch (m_col) {
+        case kColRxFre:
+        case kColTxFre:
+        case kColName:
+            m_editor = EditorKind::Text;
+            m_editorText = Cell(m_row, m_col).text;
+            return;
+        case kColRxTone:
+        case kColTxTone:
+            m_entries = &ToneEntries(kMsgGridToneOff);
+            break;
+        case kColTxPower:
+            m_listEntries = Entries(kGridPowerEntries);
+            break;
+        case kColScanSkip:
+            m_listEntries = Entries(kGridScanSkipEntries);
+            break;
+        case kColOptSignal:
+            m_listEntries = Entries(kGridOptSignalEntries);
+            break;
+        case kColSpacing:
+            m_listEntries = Entries(kGridSpacingEntries);
+            break;
+        default:
+            return;  // column 10 has no editor
+    }
+    if (!m_entries) {
+        m_entries = &m_listEntries;
+    }
+    m_editor = EditorKind::List;
+    SyncEditorFromCell();
+}
+
+void GridPresenter::ClickCell(int row, int col) {
+    if (row < 1 || col < 1) {
+        return;  // headings and the number column are not cells to edit
+    }
+    EnterCell(row, col);
+}
+
+void GridPresenter::KeyTyped(char32_t key) {
+    if (m_editor != EditorKind::Text) {
+        if (key == kKeyEnter) {
+            Enter();
+        }
+        return;
+    }
+    if (key == kKeyEnter) {
+        Enter();
+        return;
+    }
+    TypeKey(m_editorText, EditorMaxLength(), EditorKeyClass(), key);
+}
+
+void GridPresenter::SetEditorText(const std::string& text) {
+    if (m_editor == EditorKind::Text) {
+        m_editorText = FilterText(text, EditorMaxLength(), EditorKeyClass());
+    }
+}
+
+void GridPresenter::StoreEditor(bool byEnter) {
+    if (m_editor != EditorKind::Text) {
+        return;
+    }
+    const std::string text = m_editorText;
+    const int row = m_row;
+    switch (m_col) {
+        case kColRxFre: {
+            const std::string formatted = FormatRxEntry(text);
+            MutableCell(row, kColRxFre) = ShownText::Literal(formatted);
+            SetChannelValue(m_ctx, row, kItemRxFre, ChannelValue::Text(formatted));
+            break;
+        }
+        case kColTxFre: {
+            if (byEnter) {
+                const auto value = codec::ParseNumber(text);
+                if (!value) {
+                    return;  // not stored
+                }
+                const bool sign = !text.empty() && (text[0] == '+' || text[0] == '-');
+                MutableCell(row, kColTxFre) = ShownText::Literal(
+                    sign ? text.substr(0, 1) + codec::FormatMhz(*value < 0 ? -*value : *value)
+                         : codec::FormatMhz(*value));
+                SetChannelValue(m_ctx, row, kItemTxFre, ChannelValue::Text(text));
+            } else {
+                const std::string value = m_ctx.habits.UseOffset ? text : FormatRxEntry(text);
+                SetChannelValue(m_ctx, row, kItemTxFre, ChannelValue::Text(value));
+            }
+            break;
+        }
+        case kColName:
+            MutableCell(row, kColName) = ShownText::Literal(text);
+            SetChannelValue(m_ctx, row, kItemChName, ChannelValue::Text(text));
+            break;
+        default:
+            return;
+    }
+    ReShowGrid(row);
+}
+
+void GridPresenter::Enter() {
+    switch (m_editor) {
+        case EditorKind::None:
+            EnterGridEdit();
+            return;
+        case EditorKind::List:
+            GridNextCol();
+            return;
+        case EditorKind::Text: {
+            const bool emptyRx = m_col == kColRxFre && m_editorText.empty();
+            StoreEditor(true);
+            if (emptyRx) {
+                GridNextLine();
+            } else {
+                GridNextCol();
+            }
+            return;
+        }
+    }
+}
+
+void GridPresenter::ChooseEntry(int position) {
+    if (m_editor != EditorKind::List || !m_entries || position < 0 ||
+        position >= static_cast<int>(m_entries->size())) {
+        return;
+    }
+    const int row = m_row;
+    m_selection = position;
+    MutableCell(row, m_col) = (*m_entries)[static_cast<std::size_t>(position)];
+    SetChannelValue(m_ctx, row, ItemOfColumn(m_col), ChannelValue::Number(position));
+    ReShowGrid(row);
+}
+
+void GridPresenter::LeaveEditor() {
+    StoreEditor(false);
+    SetEditDisable();
+}
+
+void GridPresenter::CommitEdit() {
+    StoreEditor(false);
+    SetEditDisable();
+}
+
+void GridPresenter::GridNextCol() {
+    if (m_col >= kColSpacing) {
+        EnterCell(m_row >= model::kVfoChNo ? 1 : m_row + 1, kColRxFre);
+    } else {
+        EnterCell(m_row, m_col + 1);
+    }
+}
+
+void GridPresenter::GridNextLine() {
+    EnterCell(m_row >= model::kVfoChNo ? 1 : m_row + 1, m_col);
+}
+
+bool GridPresenter::DoubleClickCell(int row, int col) {
+    if (row < 1 || col != kColDialog) {
+        return false;
+    }
+    EnterCell(row, col);
+    return true;
+}
+
+void GridPresenter::RunCommand(ChannelCommand command) {
+    CommitEdit();
+    if (command == ChannelCommand::Habits) {
+        return;  // the habits dialog is the widget's; it ends in ApplyHabits
+    }
+    m_codeMoveTopRow = true;
+    const int target = RunChannelCommand(m_ctx, command, m_row);
+    m_rowToShow = 0;
+    if (target != m_row) {
+        m_rowToShow = target;
+        EnterCell(target, m_col);
+    } else {
+        m_commands = UpdateChEditCommands(m_ctx, m_row);
+    }
+    m_codeMoveTopRow = false;
+}
+
+void GridPresenter::Scrolled(int newTopRow) {
+    const int delta = newTopRow - m_topRow;
+    m_topRow = newTopRow;
+    if (m_codeMoveTopRow || delta == 0) {
+        return;
+    }
+    LeaveEditor();
+    EnterCell(std::clamp(m_row + delta, 1, static_cast<int>(model::kVfoChNo)), m_col);
+}
+
+}  // namespace veloran::channels

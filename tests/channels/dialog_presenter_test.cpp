@@ -1,0 +1,202 @@
+#include "channels/dialog_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "channel_test_support.h"
+#include "channels/grid_presenter.h"
+
+namespace veloran::channels {
+namespace {
+
+using testing::Ch;
+
+struct DialogFixture : testing::ChannelFixture {
+    model::ChInfo& Chan(int n) {
+        return data.ChList[static_cast<std::size_t>(model::FindChannel(data, n))];
+    }
+};
+
+TEST_F(DialogFixture, VfoHasNoNameAndNoScanSkip) {
+    ctx.editRow = model::kVfoChNo;
+    ChannelDialogPresenter dialog(ctx);
+    EXPECT_EQ(dialog.SelectorPosition(), 128);
+    EXPECT_EQ(dialog.SelectorEntries()[128].text, "VFO");
+    for (int box = 0; box < kDialogNameBoxes; ++box) {
+        EXPECT_FALSE(dialog.NameBox(box).enabled);
+    }
+    EXPECT_FALSE(dialog.NameKey(0, 'A'));
+    EXPECT_FALSE(dialog.Check(DialogCheck::ScanSkip).enabled);
+    EXPECT_TRUE(dialog.Check(DialogCheck::Whisper).enabled);
+}
+
+TEST_F(DialogFixture, MissingChannelOffersOnlyReceiveField) {
+    ctx.editRow = 40;
+    ChannelDialogPresenter dialog(ctx);
+    EXPECT_TRUE(dialog.Rx().enabled);
+    EXPECT_FALSE(dialog.Tx().enabled);
+    EXPECT_FALSE(dialog.IdCode().enabled);
+    EXPECT_FALSE(dialog.List(DialogList::Power).enabled);
+    EXPECT_EQ(dialog.List(DialogList::Power).entries.size(), 1u);
+    EXPECT_FALSE(dialog.Check(DialogCheck::Reverse).enabled);
+    for (char c : std::string("435.0125")) {
+        dialog.RxKey(static_cast<unsigned char>(c));
+    }
+    dialog.RxKey(kKeyEnter);
+    ASSERT_NE(Ch(data, 40), nullptr);
+    EXPECT_EQ(dialog.Rx().text, "435.01250");
+    EXPECT_TRUE(dialog.Tx().enabled);
+    EXPECT_EQ(dialog.Tx().text, "435.01250");
+}
+
+TEST_F(DialogFixture, BusyLockListFollowsRelevantTone) {
+    struct Case {
+        const char* name;
+        int rx, tx, reverse, busy;
+        std::size_t offered;
+        int shown;
+        int stored;
+    };
+    const Case cases[] = {
+        {"2 without decode tone shows and stores 1", 0, 5, 0, 2, 2, 1, 1},
+        {"2 with decode tone", 5, 0, 0, 2, 3, 2, 2},
+        {"reverse: encode tone counts", 5, 0, 1, 2, 2, 1, 1},
+        {"reverse with encode tone", 0, 5, 1, 2, 3, 2, 2},
+        {"3 is shown first and stored 0", 5, 5, 0, 3, 3, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::ChInfo& ch = Chan(1);
+        ch.RxTone = static_cast<std::int16_t>(c.rx);
+        ch.TxTone = static_cast<std::int16_t>(c.tx);
+        ch.Reverse = static_cast<std::int16_t>(c.reverse);
+        ch.BusyLock = static_cast<std::int16_t>(c.busy);
+        ctx.editRow = 1;
+        ChannelDialogPresenter dialog(ctx);
+        const auto& list = dialog.List(DialogList::BusyLock);
+        EXPECT_EQ(list.entries.size(), c.offered);
+        EXPECT_EQ(list.selected, c.shown);
+        EXPECT_EQ(Chan(1).BusyLock, c.stored);
+    }
+}
+
+TEST_F(DialogFixture, ChoosingBusyLockAndSwitchingDecodeOff) {
+    ctx.editRow = 1;
+    ChannelDialogPresenter dialog(ctx);
+    dialog.ChooseEntry(DialogList::Decode, 8);
+    EXPECT_EQ(dialog.List(DialogList::BusyLock).entries.size(), 3u);
+    dialog.ChooseEntry(DialogList::BusyLock, 2);
+    EXPECT_EQ(Chan(1).BusyLock, 2);
+    dialog.ChooseEntry(DialogList::Decode, 0);
+    dialog.LeaveList(DialogList::Decode);
+    EXPECT_EQ(Chan(1).BusyLock, 1);
+    EXPECT_EQ(dialog.List(DialogList::BusyLock).entries.size(), 2u);
+    EXPECT_EQ(dialog.List(DialogList::BusyLock).selected, 1);
+}
+
+TEST_F(DialogFixture, NameBoxesBuildPaddedName) {
+    ctx.editRow = 1;
+    ChannelDialogPresenter dialog(ctx);
+    GridPresenter grid(ctx);
+    EXPECT_TRUE(dialog.NameKey(0, 'a'));
+    EXPECT_EQ(dialog.FocusedNameBox(), 1);
+    EXPECT_FALSE(dialog.NameKey(1, '*'));
+    EXPECT_TRUE(dialog.NameKey(1, 'B'));
+    dialog.LeaveName();
+    EXPECT_EQ(std::string(Chan(1).ChName.Raw()), "AB   ");
+    EXPECT_EQ(grid.Cell(1, kColName).text, "AB");
+    EXPECT_EQ(dialog.NameBox(0).text, "A");
+    EXPECT_EQ(dialog.NameBox(2).text, "");
+}
+
+TEST_F(DialogFixture, IdCodeRules) {
+    ctx.editRow = 1;
+    {
+        ChannelDialogPresenter dialog(ctx);
+        dialog.SetIdCodeText("7");
+        dialog.LeaveIdCode();
+        EXPECT_EQ(Chan(1).IdCode.Text(), "000");
+        dialog.SetIdCodeText("12345");
+        dialog.LeaveIdCode();
+        EXPECT_EQ(Chan(1).IdCode.Text(), "12345");
+    }
+    data.RadioSetting.Dtmf.DtmfSignal = 1;
+    model::RefreshIdCodeLen(data);
+    ChannelDialogPresenter dialog(ctx);
+    EXPECT_EQ(dialog.IdCode().maxLength, 3);
+    dialog.SetIdCodeText("");
+    for (char c : std::string("1234")) {
+        dialog.IdCodeKey(static_cast<unsigned char>(c));
+    }
+    EXPECT_EQ(dialog.IdCode().text, "123");
+    EXPECT_FALSE(dialog.IdCodeKey('x'));
+}
+
+TEST_F(DialogFixture, AutoDialListOffersUsedMemoriesOnly) {
+    data.RadioSetting.Dtmf.DtmfMem[4].CodeLen = 3;   // memory 5
+    data.RadioSetting.Dtmf.DtmfMem[10].CodeLen = 1;  // memory 11
+    Chan(1).AutoDialMem = 9;                         // not offered
+    ctx.editRow = 1;
+    ChannelDialogPresenter dialog(ctx);
+    const auto& list = dialog.List(DialogList::AutoDial);
+    ASSERT_EQ(list.entries.size(), 3u);
+    EXPECT_EQ(list.entries[0].messageId, kMsgGridToneOff);
+    EXPECT_EQ(list.entries[1].text, "5");
+    EXPECT_EQ(list.selected, 0);
+    dialog.ChooseEntry(DialogList::AutoDial, 1);
+    EXPECT_EQ(Chan(1).AutoDialMem, 5);
+    EXPECT_EQ(dialog.List(DialogList::AutoDial).selected, 1);
+    dialog.ChooseEntry(DialogList::AutoDial, 0);
+    EXPECT_EQ(Chan(1).AutoDialMem, 0);
+}
+
+TEST_F(DialogFixture, ReverseAndTalkAroundEnabling) {
+    ctx.editRow = 1;
+    ChannelDialogPresenter dialog(ctx);
+    EXPECT_TRUE(dialog.Check(DialogCheck::Reverse).enabled);
+    EXPECT_FALSE(dialog.Check(DialogCheck::TalkAround).enabled);
+    dialog.ChooseEntry(DialogList::RevTalkAround, 1);
+    EXPECT_FALSE(dialog.Check(DialogCheck::Reverse).enabled);
+    EXPECT_TRUE(dialog.Check(DialogCheck::TalkAround).enabled);
+    dialog.ClickCheck(DialogCheck::TalkAround, true);
+    EXPECT_EQ(Chan(1).TalkAround, 1);
+    dialog.ClickCheck(DialogCheck::Reverse, true);
+    EXPECT_EQ(Chan(1).Reverse, 0) << "disabled box stores nothing";
+}
+
+TEST_F(DialogFixture, UseOffsetSwitchRewritesTransmitField) {
+    SetText(1, kItemRxFre, "435");
+    SetText(1, kItemTxFre, "440");
+    ctx.editRow = 1;
+    ChannelDialogPresenter dialog(ctx);
+    EXPECT_EQ(dialog.TxLabelId(), kMsgDialogTxLabel);
+    ApplyHabits(ctx, HabitData{false, false, false, false, true});
+    EXPECT_EQ(dialog.Tx().text, "+5.00000");
+    EXPECT_EQ(dialog.TxLabelId(), kMsgDialogShiftLabel);
+    dialog.ReShowEditTxFre(false);
+    EXPECT_EQ(dialog.Tx().text, "440.00000");
+    struct Case {
+        const char* tx;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"430", "-5.00000"}, Case{"435", "0.00000"}}) {
+        dialog.SetTxText(c.tx);
+        dialog.ReShowEditTxFre(true);
+        EXPECT_EQ(dialog.Tx().text, c.shown);
+    }
+}
+
+TEST_F(DialogFixture, SelectorMakesSharedEditRowAndClosingStoresTypedText) {
+    SetText(7, kItemRxFre, "450");
+    {
+        ChannelDialogPresenter dialog(ctx);
+        dialog.SelectChannel(6);
+        EXPECT_EQ(dialog.Channel(), 7);
+        EXPECT_EQ(ctx.editRow, 7);
+        dialog.FocusTx();
+        dialog.SetTxText("455");
+    }
+    EXPECT_EQ(TxShow(7, true), "+5.00000");
+}
+
+}  // namespace
+}  // namespace veloran::channels

@@ -1,0 +1,284 @@
+#include "channels/grid_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include "channel_test_support.h"
+#include "channels/dialog_presenter.h"
+
+namespace veloran::channels {
+namespace {
+
+using testing::Ch;
+using testing::MakeData;
+
+struct GridFixture : testing::ChannelFixture {
+    void Type(GridPresenter& grid, const std::string& keys) {
+        for (char c : keys) {
+            grid.KeyTyped(static_cast<unsigned char>(c));
+        }
+    }
+    std::string Text(const GridPresenter& grid, int row, int col) {
+        return grid.Cell(row, col).text;
+    }
+};
+
+TEST_F(GridFixture, OpensOnRowOneColumnOneWithHeadingsAndFixedColumns) {
+    GridPresenter grid(ctx);
+    EXPECT_EQ(grid.CurrentRow(), 1);
+    EXPECT_EQ(grid.CurrentCol(), 1);
+    EXPECT_EQ(grid.Editor(), EditorKind::Text);
+    EXPECT_EQ(grid.TitleSuffix(), " 1]");
+    EXPECT_EQ(grid.Heading(kColRxFre).messageId, 14002);
+    EXPECT_EQ(grid.Cell(0, kColTxFre).messageId, kMsgGridTxHeading);
+    EXPECT_EQ(Text(grid, model::kVfoChNo, kColNumber), "VFO");
+    EXPECT_EQ(Text(grid, 7, kColNumber), "7");
+    EXPECT_EQ(Text(grid, 7, kColDialog), ">>");
+    EXPECT_EQ(Text(grid, 7, kColRxFre), "");
+    EXPECT_EQ(grid.Cell(1, kColRxTone).messageId, kMsgGridToneOff);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14016);
+}
+
+TEST_F(GridFixture, CellsShowTheStoredChannel) {
+    SetText(1, kItemRxFre, "435.1");
+    SetText(1, kItemTxFre, "440.1");
+    SetText(1, kItemChName, "AB");
+    SetNumber(1, kItemRxTone, 51);
+    SetNumber(1, kItemTxTone, 50);
+    SetNumber(1, kItemScanSkip, 1);
+    SetNumber(1, kItemChSpacing, 2);
+    data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))].TxPower = 7;
+    GridPresenter grid(ctx);
+    EXPECT_EQ(Text(grid, 1, kColRxFre), "435.10000");
+    EXPECT_EQ(Text(grid, 1, kColTxFre), "440.10000");
+    EXPECT_EQ(Text(grid, 1, kColName), "AB");
+    EXPECT_EQ(Text(grid, 1, kColRxTone), "017N");
+    EXPECT_EQ(Text(grid, 1, kColTxTone), "254.1");
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14014) << "out of list shows entry 0";
+    EXPECT_EQ(grid.Cell(1, kColScanSkip).messageId, 14018);
+    EXPECT_EQ(grid.Cell(1, kColSpacing).messageId, 14022);
+}
+
+TEST_F(GridFixture, ClickIntoEmptyRowGoesToReceiveColumn) {
+    GridPresenter grid(ctx);
+    for (int col : {kColTxFre, kColName, kColTxTone, kColTxPower, kColSpacing}) {
+        SCOPED_TRACE(col);
+        grid.ClickCell(20, col);
+        EXPECT_EQ(grid.CurrentRow(), 20);
+        EXPECT_EQ(grid.CurrentCol(), kColRxFre);
+        EXPECT_EQ(grid.Editor(), EditorKind::Text);
+    }
+    grid.ClickCell(20, kColDialog);
+    EXPECT_EQ(grid.CurrentCol(), kColDialog);
+    EXPECT_EQ(grid.Editor(), EditorKind::None);
+}
+
+TEST_F(GridFixture, TypingFrequencyIntoEmptyRowCreatesChannelAndPresetsTx) {
+    GridPresenter grid(ctx);
+    grid.ClickCell(20, kColRxFre);
+    Type(grid, "435.1\r");
+    ASSERT_NE(Ch(data, 20), nullptr);
+    EXPECT_EQ(Text(grid, 20, kColRxFre), "435.10000");
+    EXPECT_EQ(grid.CurrentCol(), kColTxFre);
+    EXPECT_EQ(grid.EditorText(), "435.10000");
+    EXPECT_EQ(grid.EditCommands().cut, true);
+}
+
+TEST_F(GridFixture, SignedShiftInTxColumnWithUseOffset) {
+    ctx.habits.UseOffset = true;
+    GridPresenter grid(ctx);
+    EXPECT_EQ(grid.Heading(kColTxFre).messageId, kMsgGridShiftHeading);
+    grid.ClickCell(1, kColRxFre);
+    grid.SetEditorText("435");
+    grid.Enter();
+    ASSERT_EQ(grid.CurrentCol(), kColTxFre);
+    grid.SetEditorText("");
+    Type(grid, "+5x\r");
+    EXPECT_EQ(Text(grid, 1, kColTxFre), "+5.00000");
+    EXPECT_EQ(TxShow(1, false), "440.00000");
+    EXPECT_EQ(grid.CurrentCol(), kColName);
+}
+
+TEST_F(GridFixture, NonNumericTxIsNotStoredOnEnterButClampedOnLeave) {
+    GridPresenter grid(ctx);
+    SetText(1, kItemRxFre, "435");
+    grid.ClickCell(1, kColTxFre);
+    grid.SetEditorText(".");
+    grid.Enter();
+    EXPECT_EQ(TxShow(1, false), "401.00000") << "TX of the channel stays where it was";
+    EXPECT_TRUE(reporter.shown.empty());
+    grid.ClickCell(1, kColTxFre);
+    grid.SetEditorText(".");
+    grid.LeaveEditor();
+    EXPECT_EQ(TxShow(1, false), "400.00000");
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{codec::kMsgOutOfBand});
+}
+
+TEST_F(GridFixture, EnterInEmptyReceiveBoxMovesDownAndRemovesExistingChannel) {
+    data = MakeData(band, {1, 2});
+    GridPresenter grid(ctx);
+    grid.ClickCell(10, kColRxFre);
+    grid.Enter();
+    EXPECT_EQ(grid.CurrentRow(), 11);
+    EXPECT_EQ(data.ChCount, 3);
+    grid.ClickCell(2, kColRxFre);
+    grid.SetEditorText("");
+    grid.Enter();
+    EXPECT_EQ(Ch(data, 2), nullptr);
+    EXPECT_EQ(Text(grid, 2, kColRxFre), "");
+    EXPECT_EQ(grid.CurrentRow(), 3);
+    grid.ClickCell(1, kColRxFre);
+    grid.SetEditorText("");
+    grid.Enter();
+    EXPECT_NE(Ch(data, 1), nullptr) << "ChCount 2 keeps the channel";
+}
+
+TEST_F(GridFixture, EnterMovesThroughColumnsAndWrapsRows) {
+    data = MakeData(band, {1, 128});
+    GridPresenter grid(ctx);
+    grid.ClickCell(1, kColRxTone);
+    ASSERT_EQ(grid.Editor(), EditorKind::List);
+    grid.Enter();
+    EXPECT_EQ(grid.CurrentCol(), kColTxTone);
+    grid.ClickCell(1, kColSpacing);
+    grid.Enter();
+    EXPECT_EQ(grid.CurrentRow(), 2);
+    EXPECT_EQ(grid.CurrentCol(), kColRxFre);
+    grid.ClickCell(model::kVfoChNo, kColSpacing);
+    grid.Enter();
+    EXPECT_EQ(grid.CurrentRow(), 1);
+    EXPECT_EQ(grid.CurrentCol(), kColRxFre);
+    grid.ClickCell(model::kVfoChNo, kColRxFre);
+    grid.SetEditorText("");
+    grid.Enter();
+    EXPECT_EQ(grid.CurrentRow(), 1) << "GridNextLine wraps after the VFO";
+    EXPECT_NE(Ch(data, model::kVfoChNo), nullptr);
+}
+
+TEST_F(GridFixture, NameColumnUpperCasesAndRefusesSixthCharacter) {
+    GridPresenter grid(ctx);
+    grid.ClickCell(1, kColName);
+    Type(grid, "ab-c12x");
+    EXPECT_EQ(grid.EditorText(), "ABC12");
+    grid.KeyTyped(kKeyBackspace);
+    EXPECT_EQ(grid.EditorText(), "ABC1");
+    grid.KeyTyped(kKeyCtrlV);
+    grid.KeyTyped(0xE9);
+    EXPECT_EQ(grid.EditorText(), "ABC1");
+    grid.Enter();
+    EXPECT_EQ(Ch(data, 1)->ChName.Text(), "ABC1");
+    grid.ClickCell(model::kVfoChNo, kColName);
+    Type(grid, "X\r");
+    EXPECT_EQ(Text(grid, model::kVfoChNo, kColName), "");
+}
+
+TEST_F(GridFixture, ChoosingListEntryStoresAtOnce) {
+    GridPresenter grid(ctx);
+    grid.ClickCell(1, kColRxTone);
+    EXPECT_EQ(grid.EditorEntries().size(), 283u);
+    EXPECT_EQ(grid.EditorSelection(), 0);
+    grid.ChooseEntry(12);
+    EXPECT_EQ(Ch(data, 1)->RxTone, 12);
+    EXPECT_EQ(Ch(data, 1)->TxTone, 12);
+    EXPECT_EQ(Text(grid, 1, kColTxTone), "97.4");
+    grid.ClickCell(1, kColTxPower);
+    EXPECT_EQ(grid.EditorSelection(), 2);
+    grid.ChooseEntry(0);
+    EXPECT_EQ(Ch(data, 1)->TxPower, 0);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14014);
+}
+
+TEST_F(GridFixture, UseOffsetChangeRetitlesAndRedrawsTxColumn) {
+    SetText(1, kItemRxFre, "435");
+    SetText(1, kItemTxFre, "440");
+    GridPresenter grid(ctx);
+    ApplyHabits(ctx, HabitData{false, false, false, false, true});
+    EXPECT_EQ(grid.Heading(kColTxFre).messageId, kMsgGridShiftHeading);
+    EXPECT_EQ(Text(grid, 1, kColTxFre), "+5.00000");
+    ApplyHabits(ctx, HabitData{});
+    EXPECT_EQ(Text(grid, 1, kColTxFre), "440.00000");
+}
+
+TEST_F(GridFixture, MoveCommandFollowsTheChannelAndAsksForScroll) {
+    data = MakeData(band, {1});
+    testing::Tag(data, 1);
+    GridPresenter grid(ctx);
+    grid.RunCommand(ChannelCommand::MoveUp);
+    EXPECT_EQ(grid.CurrentRow(), 128);
+    EXPECT_EQ(grid.RowToShow(), 128);
+    EXPECT_EQ(testing::NameOf(data, 128), "C1");
+    EXPECT_EQ(Text(grid, 1, kColRxFre), "");
+    EXPECT_FALSE(Text(grid, 128, kColRxFre).empty());
+    EXPECT_FALSE(grid.CodeMoveTopRow());
+}
+
+TEST_F(GridFixture, CommandCommitsPendingEditFirst) {
+    ctx.habits.DeleteNoPrompt = true;
+    GridPresenter grid(ctx);
+    grid.ClickCell(5, kColRxFre);
+    grid.SetEditorText("450");
+    grid.RunCommand(ChannelCommand::Copy);
+    EXPECT_NE(Ch(data, 5), nullptr);
+    EXPECT_TRUE(ctx.clipboard.ClipValid);
+    EXPECT_EQ(grid.Editor(), EditorKind::None);
+    EXPECT_TRUE(grid.EditCommands().paste);
+}
+
+TEST_F(GridFixture, ScrollingKeepsCursorOnScreenLine) {
+    GridPresenter grid(ctx);
+    grid.ClickCell(3, kColRxFre);
+    grid.Scrolled(11);
+    EXPECT_EQ(grid.CurrentRow(), 13);
+    grid.Scrolled(200);
+    EXPECT_EQ(grid.CurrentRow(), model::kVfoChNo);
+}
+
+TEST_F(GridFixture, RedrawOfRowNormalisesBusyLock) {
+    GridPresenter grid(ctx);
+    model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
+    ch.BusyLock = 2;
+    grid.ReShowGrid(1);
+    EXPECT_EQ(ch.BusyLock, 1);
+}
+
+TEST_F(GridFixture, DialogFollowsTheGridAndGridRedrawsDialogStores) {
+    GridPresenter grid(ctx);
+    ChannelDialogPresenter dialog(ctx);
+    grid.ClickCell(1, kColTxPower);
+    EXPECT_EQ(dialog.Channel(), 1);
+    dialog.ChooseEntry(DialogList::Power, 1);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14015);
+    EXPECT_EQ(grid.EditorSelection(), 1);
+    grid.ClickCell(30, kColRxFre);
+    EXPECT_EQ(dialog.Channel(), 30);
+    EXPECT_FALSE(dialog.Tx().enabled);
+    EXPECT_TRUE(grid.DoubleClickCell(1, kColDialog));
+    EXPECT_EQ(dialog.Channel(), 1);
+}
+
+TEST(KeyFilter, Classes) {
+    struct Case {
+        KeyClass keyClass;
+        char32_t key;
+        std::optional<char> expected;
+    };
+    const Case cases[] = {
+        {KeyClass::Frequency, '5', '5'},
+        {KeyClass::Frequency, '.', '.'},
+        {KeyClass::Frequency, '+', std::nullopt},
+        {KeyClass::SignedFrequency, '-', '-'},
+        {KeyClass::Name, 'q', 'Q'},
+        {KeyClass::Name, ' ', std::nullopt},
+        {KeyClass::Digits, 'a', std::nullopt},
+        {KeyClass::Digits, kKeyBackspace, static_cast<char>(kKeyBackspace)},
+        {KeyClass::Digits, kKeyCtrlC, std::nullopt},
+        {KeyClass::Digits, kKeyCtrlX, std::nullopt},
+        {KeyClass::Name, 0xC4, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        EXPECT_EQ(FilterKey(c.keyClass, c.key), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace veloran::channels
