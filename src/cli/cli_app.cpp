@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "shell/lang_text.h"
+#include "shell/settings.h"
+
 namespace veloran::cli {
 
 platform::Folders CliContext::Folders() const {
@@ -12,8 +15,12 @@ platform::Folders CliContext::Folders() const {
 }
 
 std::string CliContext::MessageText(int id) const {
-    (void)id;
-    return {};
+    // The installation's language: english.ini unless mysetup.ini chooses Chinese (2).
+    const platform::Folders folders = Folders();
+    const auto settings = shell::SettingsFolders::For(folders.root, folders.program);
+    const int language = shell::ReadInstallationLanguage(settings, shell::kLanguageEnglish);
+    return shell::LangTextFromFile(
+        folders.program / "language" / shell::LanguageFileName(language), id);
 }
 
 std::string CliContext::MessageText(const model::Message& message) const {

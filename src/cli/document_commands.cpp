@@ -1,6 +1,5 @@
 // The document commands: new and show.
 
-#include <QLocale>
 #include <memory>
 #include <ostream>
 
@@ -8,6 +7,10 @@
 #include "cli/document_view.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/version_table.h"
+#include "platform/desktop_settings.h"
+#include "shell/lang_text.h"
+#include "shell/settings.h"
 
 namespace veloran::cli {
 
@@ -17,7 +20,7 @@ struct NewOptions {
     std::string out;
     std::string model{model::kModelZT515};
     std::string band = "400 - 470 MHz";
-    int area = 0;  ///< 0: the installation's area setting
+    int area = 0;  ///< 0: the installation's area (AreaNo of mysetup.ini, 1 when none)
     bool initialise = false;
 };
 
@@ -25,6 +28,15 @@ struct ShowOptions {
     std::string file;
     bool json = false;
 };
+
+/// The version environment of the tool: the installation's version table. The tool never hands a
+/// file over (nobody can be asked), so no process control is given.
+model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(folders.root);
+    env.rootFolder = folders.root;
+    return env;
+}
 
 int RunNew(CliContext& context, const NewOptions& options) {
     TerminalReporter reporter(context);
@@ -34,10 +46,15 @@ int RunNew(CliContext& context, const NewOptions& options) {
     codec::GetFreBand(doc.band, reporter);
     doc.InitLoadFlag = options.initialise;
 
+    const platform::Folders folders = context.Folders();
     model::NewDocumentEnv env;
-    env.programFolder = context.Folders().program;
-    env.areaNo = options.area > 0 ? options.area : 1;
-    env.systemLanguageChinese = QLocale::system().language() == QLocale::Chinese;
+    env.programFolder = folders.program;
+    env.areaNo =
+        options.area > 0
+            ? options.area
+            : shell::ReadAreaNo(shell::SettingsFolders::For(folders.root, folders.program));
+    env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
+    env.version = ToolVersionEnv(folders);
     model::NewDocument(doc, env, reporter);
     doc.InitLoadFlag = false;
 
@@ -47,15 +64,11 @@ int RunNew(CliContext& context, const NewOptions& options) {
 
 int RunShow(CliContext& context, const ShowOptions& options) {
     TerminalReporter reporter(context);
-    model::RadioImage image{};
-    if (model::ReadRecordFile(options.file, image) != model::FileError::None) {
-        reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
+    model::Document doc;
+    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+        model::LoadResult::Loaded) {
         return kExitFailed;
     }
-    model::Document doc;
-    doc.working = model::FromFileImage(image);
-    doc.saved = doc.working;
-    model::ApplyModelInfo(doc, reporter);
     doc.adjustFre = model::DefaultAdjustFrequencies(doc.band.FreBandText);
     if (options.json) {
         context.out << DocumentToJson(doc).dump(2) << "\n";

@@ -1,0 +1,30 @@
+#pragma once
+/// The desktop's pieces of start-up: the system language and the per-user store of the main
+/// window's geometry.
+
+#include <QString>
+
+#include "shell/startup.h"
+
+namespace veloran::platform {
+
+/// 2 when the system locale is Chinese as used in the People's Republic of China, else 1.
+int SystemLanguage();
+
+/// The main window's geometry in the user's settings store: a QSettings INI file in the user's
+/// configuration folder (organisation "veloran", application "window"), section "Settings", keys
+/// MainLeft, MainTop, MainWidth, MainHeight in twips as decimal text. A fixed application name
+/// is used rather than the translated program title, so switching the language keeps the
+/// geometry.
+class QtGeometryStore final : public shell::GeometryStore {
+  public:
+    /// file: an explicit INI file (tests); empty for the user's store.
+    explicit QtGeometryStore(QString file = {}) : m_file(std::move(file)) {}
+    shell::WindowGeometry Load() override;
+    void Store(const shell::WindowGeometry& geometry) override;
+
+  private:
+    QString m_file;
+};
+
+}  // namespace veloran::platform

@@ -1,0 +1,172 @@
+#include "shell/settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <span>
+#include <system_error>
+
+#include "model/data_file.h"
+#include "model/ini_file.h"
+
+namespace veloran::shell {
+
+namespace {
+
+constexpr std::string_view kConfigFolderName = "veloran";
+
+std::filesystem::path LanguageFolder(const std::filesystem::path& root) {
+    return root / "language";
+}
+
+constexpr std::string_view kMySetupFileName = "mysetup.ini";
+
+template <std::size_t N>
+bool ReadRecord(const SettingsFolders& folders, std::string_view name,
+                std::array<std::uint8_t, N>& out) {
+    return model::ReadFixedRecord(folders.ReadPath(folders.program, name), out) ==
+           model::FileError::None;
+}
+
+template <std::size_t N>
+bool WriteRecord(const SettingsFolders& folders, std::string_view name,
+                 const std::array<std::uint8_t, N>& bytes) {
+    const auto path = folders.WritePath(folders.program, name);
+    return !path.empty() &&
+           model::ReplaceFileContent(path, bytes, model::OldTail::Keep) == model::FileError::None;
+}
+
+}  // namespace
+
+std::filesystem::path UserConfigFolder() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+        return std::filesystem::path(xdg) / kConfigFolderName;
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+        return std::filesystem::path(home) / ".config" / kConfigFolderName;
+    }
+    return {};
+}
+
+bool IsFolderWritable(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+SettingsFolders SettingsFolders::For(const std::filesystem::path& root,
+                                     const std::filesystem::path& program) {
+    return SettingsFolders{root, program, UserConfigFolder()};
+}
+
+std::filesystem::path SettingsFolders::ReadPath(const std::filesystem::path& home,
+                                                std::string_view name) const {
+    if (!IsFolderWritable(home) && !userConfig.empty()) {
+        std::error_code ec;
+        const auto user = userConfig / name;
+        if (std::filesystem::exists(user, ec)) {
+            return user;
+        }
+    }
+    return home / name;
+}
+
+std::filesystem::path SettingsFolders::WritePath(const std::filesystem::path& home,
+                                                 std::string_view name) const {
+    if (IsFolderWritable(home) || userConfig.empty()) {
+        return home / name;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(userConfig, ec);
+    return userConfig / name;
+}
+
+std::filesystem::path SettingsFolders::MySetupRead() const {
+    return ReadPath(LanguageFolder(root), kMySetupFileName);
+}
+
+std::filesystem::path SettingsFolders::MySetupWrite() const {
+    return WritePath(LanguageFolder(root), kMySetupFileName);
+}
+
+MySetup ReadMySetup(const SettingsFolders& folders) {
+    const auto content = model::ReadTextFile(folders.MySetupRead());
+    if (!content) {
+        return {};
+    }
+    const auto ini = model::IniText::Parse(*content);
+    auto get = [&](std::string_view key) { return ini.GetInt(kMySetupSection, key); };
+    return MySetup{get(kKeyIsFirstRun), get(kKeyComPort),         get(kKeyHandshaking),
+                   get(kKeyStopBit),    get(kKeyCurrentLanguage), get(kKeyAreaNo)};
+}
+
+bool WriteMySetupValue(const SettingsFolders& folders, std::string_view key, int value) {
+    const auto target = folders.MySetupWrite();
+    const auto source = folders.MySetupRead();
+    std::error_code ec;
+    if (target != source && !std::filesystem::exists(target, ec)) {
+        // First write to the user's copy: start from the installation's file, so that its other
+        // keys and comments carry over.
+        if (const auto content = model::ReadTextFile(source)) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(content->data());
+            if (model::ReplaceFileContent(target, std::span(bytes, content->size()),
+                                          model::OldTail::Drop) != model::FileError::None) {
+                return false;
+            }
+        }
+    }
+    std::filesystem::create_directories(target.parent_path(), ec);
+    return model::WriteIniValue(target, kMySetupSection, key, std::to_string(value));
+}
+
+int ReadAreaNo(const SettingsFolders& folders) {
+    const auto area = ReadMySetup(folders).AreaNo;
+    return area && *area >= 1 && *area <= 64 ? *area : 1;
+}
+
+int ReadInstallationLanguage(const SettingsFolders& folders, int fallback) {
+    const auto language = ReadMySetup(folders).CurrentLanguage;
+    return language && (*language == 1 || *language == 2) ? *language : fallback;
+}
+
+StickyAndBatch ReadStickyAndBatch(const SettingsFolders& folders) {
+    StickyAndBatch result;
+    result.readOk = ReadRecord(folders, kSettingFileName, result.sticky) &&
+                    ReadRecord(folders, kBatchFunFileName, result.batch);
+    if (!result.readOk) {
+        result.sticky.fill(0);
+        result.batch.fill(1);
+    }
+    return result;
+}
+
+bool WriteStickyFeatureBits(const SettingsFolders& folders, const StickyFeatureBits& bits) {
+    return WriteRecord(folders, kSettingFileName, bits);
+}
+
+bool WriteBatchFlags(const SettingsFolders& folders, const BatchFlags& flags) {
+    return WriteRecord(folders, kBatchFunFileName, flags);
+}
+
+Habits ReadHabits(const SettingsFolders& folders) {
+    std::array<std::uint8_t, 10> bytes{};
+    Habits habits{};
+    if (!ReadRecord(folders, kHabitFileName, bytes)) {
+        return habits;
+    }
+    for (std::size_t i = 0; i < habits.size(); ++i) {
+        habits[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    return habits;
+}
+
+bool WriteHabits(const SettingsFolders& folders, const Habits& habits) {
+    std::array<std::uint8_t, 10> bytes{};
+    for (std::size_t i = 0; i < habits.size(); ++i) {
+        const auto value = static_cast<std::uint16_t>(habits[i]);
+        bytes[2 * i] = static_cast<std::uint8_t>(value & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    return WriteRecord(folders, kHabitFileName, bytes);
+}
+
+}  // namespace veloran::shell

@@ -1,0 +1,105 @@
+#pragma once
+/// The program's settings files: "mysetup.ini" (INI text shared by the versions installed under
+/// one root folder) and the binary records "Setting.ini", "BatchFun.ini" and "Habit.ini" of the
+/// program folder.
+///
+/// Despite their extension the three records are fixed-length binary records, read and written
+/// whole at offset 0 (bytes a longer file holds past the record are kept). A file shorter than its
+/// record counts as a failed read.
+///
+/// Installed copies: where a folder cannot be written (a program installed read-only), the files
+/// this program writes live in the user's configuration folder instead ($XDG_CONFIG_HOME/veloran,
+/// else ~/.config/veloran), with the same names and formats. Reading prefers the user's copy and
+/// falls back to the one in the installation.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veloran::shell {
+
+inline constexpr std::string_view kMySetupSection = "language";
+inline constexpr std::string_view kKeyIsFirstRun = "IsFirstRun";
+inline constexpr std::string_view kKeyComPort = "comPort";
+inline constexpr std::string_view kKeyHandshaking = "Handshaking";
+inline constexpr std::string_view kKeyStopBit = "StopBit";
+inline constexpr std::string_view kKeyCurrentLanguage = "CurrentLanguage";
+inline constexpr std::string_view kKeyAreaNo = "AreaNo";
+
+inline constexpr std::string_view kSettingFileName = "Setting.ini";
+inline constexpr std::string_view kBatchFunFileName = "BatchFun.ini";
+inline constexpr std::string_view kHabitFileName = "Habit.ini";
+
+/// Bytes 0..3 hold, as 0 or 1, bits 3, 2, 1 and 0 of the radio's feature byte.
+using StickyFeatureBits = std::array<std::uint8_t, 4>;
+/// One byte per batch edit item, 1 = item selected.
+using BatchFlags = std::array<std::uint8_t, 21>;
+/// Five 16-bit editing preferences (little-endian in the file).
+using Habits = std::array<std::int16_t, 5>;
+
+/// The user's configuration folder: $XDG_CONFIG_HOME/veloran when that variable holds an absolute
+/// path, else $HOME/.config/veloran; empty when neither is known.
+std::filesystem::path UserConfigFolder();
+
+/// The folders a settings file can live in.
+struct SettingsFolders {
+    std::filesystem::path root;        ///< holds language/mysetup.ini
+    std::filesystem::path program;     ///< holds the binary records
+    std::filesystem::path userConfig;  ///< used where the installation cannot be written
+
+    /// Folders of an installation, with the user's configuration folder of this environment.
+    static SettingsFolders For(const std::filesystem::path& root,
+                               const std::filesystem::path& program);
+
+    /// Where a file of folder `home` is read: the user's copy when it exists and home cannot be
+    /// written, else home's copy.
+    std::filesystem::path ReadPath(const std::filesystem::path& home, std::string_view name) const;
+    /// Where a file of folder `home` is written: home when it can be written, else the user's
+    /// configuration folder (created when needed).
+    std::filesystem::path WritePath(const std::filesystem::path& home, std::string_view name) const;
+
+    std::filesystem::path MySetupRead() const;
+    std::filesystem::path MySetupWrite() const;
+};
+
+/// True when a file could be created in folder (the folder exists and allows writing).
+bool IsFolderWritable(const std::filesystem::path& folder);
+
+/// The keys of mysetup.ini, each absent when missing or not a number.
+struct MySetup {
+    std::optional<int> IsFirstRun;
+    std::optional<int> comPort;
+    std::optional<int> Handshaking;
+    std::optional<int> StopBit;
+    std::optional<int> CurrentLanguage;
+    std::optional<int> AreaNo;
+};
+MySetup ReadMySetup(const SettingsFolders& folders);
+/// Writes one key of section "language" in place, keeping every other line. False on failure.
+bool WriteMySetupValue(const SettingsFolders& folders, std::string_view key, int value);
+
+/// The installation's area: AreaNo of mysetup.ini, 1 when absent or outside 1..64.
+int ReadAreaNo(const SettingsFolders& folders);
+/// The interface language of the installation: CurrentLanguage of mysetup.ini when it is 1 or 2,
+/// else fallback.
+int ReadInstallationLanguage(const SettingsFolders& folders, int fallback);
+
+/// Setting.ini and BatchFun.ini together: if either fails to read (missing, short, unreadable),
+/// all four sticky bits are 0 and all 21 batch flags 1.
+struct StickyAndBatch {
+    StickyFeatureBits sticky{};
+    BatchFlags batch{};
+    bool readOk = false;
+};
+StickyAndBatch ReadStickyAndBatch(const SettingsFolders& folders);
+bool WriteStickyFeatureBits(const SettingsFolders& folders, const StickyFeatureBits& bits);
+bool WriteBatchFlags(const SettingsFolders& folders, const BatchFlags& flags);
+
+/// Habit.ini: all five preferences 0 when the file cannot be read or is short.
+Habits ReadHabits(const SettingsFolders& folders);
+bool WriteHabits(const SettingsFolders& folders, const Habits& habits);
+
+}  // namespace veloran::shell
