@@ -1,17 +1,682 @@
 #include "ui/main_window.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <memory>
+
+#include "ui/about_dialog.h"
+#include "ui/artwork.h"
+#include "ui/help_viewer.h"
+#include "ui/language_dialog.h"
+#include "ui/ui_text.h"
 
 namespace veloran::ui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+using shell::Command;
+
+namespace {
+
+/// The document area with the background picture of the language in force, scaled to cover
+/// the area (keeping its proportions, cropped at the edges) and redrawn on every resize.
+class BackgroundArea final : public QMdiArea {
+  public:
+    using QMdiArea::QMdiArea;
+
+    void SetPicture(const QString& path) {
+        m_picture = QPixmap(path);
+        m_scaled = QPixmap();
+        viewport()->update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (m_picture.isNull()) {
+            QMdiArea::paintEvent(event);
+            return;
+        }
+        const QSize area = viewport()->size();
+        const qreal ratio = devicePixelRatioF();
+        if (m_scaled.isNull() || m_scaledFor != area) {
+            const QSize target = area * ratio;
+            m_scaled =
+                m_picture.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            m_scaled.setDevicePixelRatio(ratio);
+            m_scaledFor = area;
+        }
+        QPainter painter(viewport());
+        const QSizeF shown = m_scaled.deviceIndependentSize();
+        painter.drawPixmap(
+            QPointF((area.width() - shown.width()) / 2.0, (area.height() - shown.height()) / 2.0),
+            m_scaled);
+    }
+
+  private:
+    QPixmap m_picture;
+    QPixmap m_scaled;
+    QSize m_scaledFor;
+};
+
+constexpr char kGeometryGroup[] = "Settings";
+
+QKeySequence ShortcutOf(Command command) {
+    switch (command) {
+        case Command::FileNew:
+            return QKeySequence::New;
+        case Command::FileOpen:
+            return QKeySequence::Open;
+        case Command::FileSave:
+            return QKeySequence::Save;
+        case Command::FileSaveAs:
+            return QKeySequence::SaveAs;
+        case Command::FileExit:
+            return QKeySequence::Quit;
+        default:
+            return {};
+    }
+}
+
+QString ToolKeyOf(Command command) {
+    for (const auto& tool : shell::ToolBar()) {
+        if (!tool.IsSeparator() && tool.command == command) {
+            return QString::fromUtf8(tool.key.data(), static_cast<int>(tool.key.size()));
+        }
+    }
+    return {};
+}
+
+QString Str(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
+    : QMainWindow(parent), m_config(std::move(config)) {
     setObjectName("frmMain");
-    setWindowTitle("Veloran");
-    m_mdiArea = new QMdiArea(this);
-    setCentralWidget(m_mdiArea);
-    statusBar()->showMessage("Ready");
-    resize(1000, 720);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    if (QApplication::windowIcon().isNull()) {
+        QApplication::setWindowIcon(AppIcon());
+    }
+    m_state.InitLanguage(m_config.language);
+    shell::SetLangFile(m_config.programFolder / "language" /
+                       shell::LanguageFileName(m_config.language));
+
+    auto* area = new BackgroundArea(this);
+    area->setObjectName("MDIClient");
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea = area;
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::OnSubWindowActivated);
+
+    BuildTreePanel();
+    m_treePanel->setMinimumWidth(shell::TwipsToPixels(shell::kTreeMinWidthTwips, Dpi()));
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName("CommandMove");
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_treePanel);
+    m_splitter->addWidget(m_mdiArea);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    setCentralWidget(m_splitter);
+
+    BuildMenus();
+    BuildToolBar();
+    BuildStatusBar();
+    InstallFrameCommands();
+
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &MainWindow::ShowHelpForActiveScreen);
+
+    connect(&m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
+    m_clock.start(1000);
+
+    RestoreGeometry();
+    const int treeWidth = std::max(m_treePanel->minimumWidth(), 230);
+    m_splitter->setSizes({treeWidth, std::max(1, width() - treeWidth)});
+    ApplyMainTexts();
+    LoadTree();
+    LoadBKPic();
+}
+
+MainWindow::~MainWindow() {
+    if (m_help) {
+        delete m_help;
+    }
+}
+
+void MainWindow::BuildMenus() {
+    for (const auto& spec : shell::MenuBar()) {
+        QMenu* menu = menuBar()->addMenu(QString());
+        menu->setObjectName(Str(spec.name));
+        menu->menuAction()->setObjectName(Str(spec.name));
+        for (const auto& item : spec.items) {
+            if (item.isSeparator) {
+                menu->addSeparator();
+                continue;
+            }
+            auto* action = menu->addAction(QString());
+            action->setObjectName(Str(item.name));
+            const QString key = ToolKeyOf(item.command);
+            if (!key.isEmpty()) {
+                action->setIcon(ArtIcon(key));
+            }
+            const QKeySequence shortcut = ShortcutOf(item.command);
+            if (!shortcut.isEmpty()) {
+                action->setShortcut(shortcut);
+            }
+            const Command command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+            m_actions[static_cast<std::size_t>(command)] = action;
+        }
+        if (spec.name == "mnuWindow") {
+            m_windowMenu = menu;
+            connect(menu, &QMenu::aboutToShow, this, &MainWindow::FillWindowList);
+        }
+    }
+    for (auto command : {Command::TreeView, Command::ViewToolbar, Command::ViewStatusBar}) {
+        Action(command)->setCheckable(true);
+        Action(command)->setChecked(true);
+    }
+}
+
+void MainWindow::BuildToolBar() {
+    m_toolBar = addToolBar(QString());
+    m_toolBar->setObjectName("tbToolBar");
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    for (const auto& tool : shell::ToolBar()) {
+        QAction* action = nullptr;
+        if (tool.IsSeparator()) {
+            action = m_toolBar->addSeparator();
+        } else {
+            // The button and the menu item of a command share one action, so both are enabled,
+            // shown and run alike; the button's tooltip is its own message.
+            action = Action(tool.command);
+            m_toolBar->addAction(action);
+            if (QWidget* button = m_toolBar->widgetForAction(action)) {
+                button->setObjectName(Str(tool.key));
+            }
+        }
+        m_toolPositions[static_cast<std::size_t>(tool.position)] = action;
+    }
+}
+
+void MainWindow::BuildTreePanel() {
+    m_treePanel = new QWidget(this);
+    m_treePanel->setObjectName("Picture1");
+    auto* layout = new QVBoxLayout(m_treePanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QToolBar(m_treePanel);
+    bar->setObjectName("Toolbar1");
+    bar->setIconSize(QSize(14, 14));
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    QAction* close = bar->addAction(ArtIcon("Close"), QString());
+    close->setObjectName("cmdTreeClose");
+    connect(close, &QAction::triggered, this, [this] {
+        m_treePanel->hide();
+        Action(Command::TreeView)->setChecked(false);
+    });
+    layout->addWidget(bar);
+
+    m_tree = new QTreeWidget(m_treePanel);
+    m_tree->setObjectName("TreeView1");
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(true);
+    m_tree->setIconSize(QSize(20, 20));
+    m_tree->setFrameShape(QFrame::NoFrame);
+    connect(m_tree, &QTreeWidget::itemClicked, this, &MainWindow::OnTreeItemActivated);
+    connect(m_tree, &QTreeWidget::itemActivated, this, &MainWindow::OnTreeItemActivated);
+    layout->addWidget(m_tree);
+}
+
+void MainWindow::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("sbStatusBar");
+    for (int i = 1; i <= 5; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QString("sbPanel%1").arg(i));
+        panel->setContentsMargins(6, 0, 6, 0);
+        if (i == 1) {
+            bar->addWidget(panel, 1);
+        } else {
+            bar->addPermanentWidget(panel);
+        }
+        m_panels[static_cast<std::size_t>(i)] = panel;
+    }
+    UpdateClock();
+}
+
+void MainWindow::InstallFrameCommands() {
+    SetCommandHandler(Command::FileExit, [this] { close(); });
+    SetCommandHandler(Command::TreeView,
+                      [this] { m_treePanel->setVisible(Action(Command::TreeView)->isChecked()); });
+    SetCommandHandler(Command::ViewToolbar,
+                      [this] { m_toolBar->setVisible(Action(Command::ViewToolbar)->isChecked()); });
+    SetCommandHandler(Command::ViewStatusBar, [this] {
+        statusBar()->setVisible(Action(Command::ViewStatusBar)->isChecked());
+    });
+    SetCommandHandler(Command::WindowCascade, [this] { m_mdiArea->cascadeSubWindows(); });
+    SetCommandHandler(Command::CloseAll, [this] { CloseCurAllWindows(); });
+    SetCommandHandler(Command::HelpTopic, [this] { ShowHelpTopics(); });
+    SetCommandHandler(Command::HelpAbout, [this] { ShowAbout(); });
+    SetCommandHandler(Command::Language, [this] { ChooseLanguage(); });
+}
+
+void MainWindow::SetCommandHandler(Command command, std::function<void()> handler) {
+    const bool available = static_cast<bool>(handler);
+    m_handlers[static_cast<std::size_t>(command)] = std::move(handler);
+    m_state.SetAvailable(command, available);
+    RefreshCommands();
+}
+
+void MainWindow::RunCommand(Command command) {
+    if (!m_state.IsEnabled(command)) {
+        return;
+    }
+    // Copy: a handler may replace itself.
+    const auto handler = m_handlers[static_cast<std::size_t>(command)];
+    if (handler) {
+        handler();
+    }
+}
+
+QAction* MainWindow::Action(Command command) const {
+    return m_actions[static_cast<std::size_t>(command)];
+}
+
+QMenu* MainWindow::Menu(const QString& name) const {
+    return menuBar()->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QLabel* MainWindow::StatusPanel(int number) const {
+    return number >= 1 && number <= 5 ? m_panels[static_cast<std::size_t>(number)] : nullptr;
+}
+
+void MainWindow::RefreshCommands() {
+    for (int i = 0; i < shell::kCommandCount; ++i) {
+        const auto command = static_cast<Command>(i);
+        if (QAction* action = Action(command)) {
+            action->setVisible(m_state.IsVisible(command));
+            action->setEnabled(m_state.IsEnabled(command));
+        }
+    }
+    for (const auto& spec : shell::MenuBar()) {
+        if (QMenu* menu = Menu(Str(spec.name))) {
+            menu->menuAction()->setVisible(m_state.IsMenuVisible(spec.name));
+        }
+    }
+    if (m_toolBar != nullptr) {
+        for (const auto& tool : shell::ToolBar()) {
+            if (tool.IsSeparator()) {
+                m_toolPositions[static_cast<std::size_t>(tool.position)]->setVisible(
+                    m_state.IsToolPositionVisible(tool.position));
+            }
+        }
+    }
+    if (m_tree != nullptr) {
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* root = m_tree->topLevelItem(i);
+            for (int c = 0; c < root->childCount(); ++c) {
+                QTreeWidgetItem* item = root->child(c);
+                const auto command = static_cast<Command>(item->data(0, Qt::UserRole + 1).toInt());
+                item->setDisabled(!m_state.IsEnabled(command));
+            }
+        }
+    }
+}
+
+void MainWindow::ApplyMainTexts() {
+    m_fileFilter = Text(9001) + " (*.dat)";
+    for (const auto& spec : shell::MenuBar()) {
+        if (QMenu* menu = Menu(Str(spec.name))) {
+            menu->setTitle(Text(spec.textId));
+        }
+        for (const auto& item : spec.items) {
+            if (item.isSeparator) {
+                continue;
+            }
+            Action(item.command)->setText(item.textId != 0 ? Text(item.textId) : Str(item.literal));
+        }
+    }
+    for (const auto& tool : shell::ToolBar()) {
+        if (!tool.IsSeparator()) {
+            QString tip = Text(tool.tooltipId);
+            const QKeySequence shortcut = Action(tool.command)->shortcut();
+            if (!shortcut.isEmpty()) {
+                tip += QString(" (%1)").arg(shortcut.toString(QKeySequence::NativeText));
+            }
+            Action(tool.command)->setToolTip(tip);
+        }
+    }
+    m_toolBar->setWindowTitle(Text(10502).remove('&'));
+    m_panels[2]->setText(QString::fromStdString(m_state.ModelPanel()));
+    m_panels[3]->setText(QString::fromStdString(m_state.PortPanel(StdText)));
+    if (m_help) {
+        m_help->SetButtonTips(QString::fromUtf8("\u2190"), QString::fromUtf8("\u2192"),
+                              Text(10701).remove('&'));
+    }
+    ShowMainTxt();
+    RefreshCommands();
+}
+
+void MainWindow::ShowMainTxt() {
+    setWindowTitle(QString::fromStdString(m_state.Title(StdText)));
+    if (m_tree != nullptr && m_tree->topLevelItemCount() > 0) {
+        m_tree->topLevelItem(0)->setText(0, QString::fromStdString(m_state.CurModel()));
+    }
+    m_panels[2]->setText(QString::fromStdString(m_state.ModelPanel()));
+}
+
+void MainWindow::Change_Language() {
+    ApplyMainTexts();
+    LoadTree();
+}
+
+void MainWindow::LoadTree() {
+    m_tree->clear();
+    QTreeWidgetItem* root = nullptr;
+    for (const auto& node : m_state.Tree()) {
+        const QString key = QString::fromStdString(node.key);
+        const QString text =
+            node.textId != 0 ? Text(node.textId) : QString::fromStdString(node.literal);
+        QTreeWidgetItem* item =
+            root == nullptr ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(root);
+        item->setText(0, text);
+        item->setData(0, Qt::UserRole, key);
+        item->setIcon(0, ArtIcon(key));
+        if (node.command) {
+            item->setData(0, Qt::UserRole + 1, static_cast<int>(*node.command));
+        }
+        if (root == nullptr) {
+            root = item;
+        }
+    }
+    if (root != nullptr) {
+        root->setExpanded(true);
+    }
+    RefreshCommands();
+}
+
+void MainWindow::LoadBKPic() {
+    const auto path = m_config.programFolder / m_state.BackgroundPicture();
+    static_cast<BackgroundArea*>(m_mdiArea)->SetPicture(QString::fromStdString(path.string()));
+}
+
+void MainWindow::OnTreeItemActivated(QTreeWidgetItem* item) {
+    if (item == nullptr || item->parent() == nullptr || item->isDisabled()) {
+        return;
+    }
+    RunCommand(static_cast<Command>(item->data(0, Qt::UserRole + 1).toInt()));
+}
+
+QMdiSubWindow* MainWindow::FindChildWindow(const QString& screenName) const {
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() != nullptr && sub->widget()->objectName() == screenName) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* MainWindow::ShowChildWindow(const QString& screenName,
+                                           const std::function<QWidget*()>& create) {
+    if (QMdiSubWindow* open = FindChildWindow(screenName)) {
+        if (open->isMinimized()) {
+            open->showNormal();
+        }
+        m_mdiArea->setActiveSubWindow(open);
+        return open;
+    }
+    QWidget* widget = create();
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    widget->setObjectName(screenName);
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(widget);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    m_mdiArea->cascadeSubWindows();
+    m_mdiArea->setActiveSubWindow(sub);
+    return sub;
+}
+
+void MainWindow::CloseWindowByName(const QString& screenName) {
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() != nullptr && sub->widget()->objectName() == screenName) {
+            sub->close();
+        }
+    }
+}
+
+void MainWindow::CloseCurAllWindows() {
+    m_mdiArea->closeAllSubWindows();
+    OnSubWindowActivated();
+}
+
+void MainWindow::CloseCurAllOtherWindows(const QString& screenName) {
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() == nullptr || sub->widget()->objectName() != screenName) {
+            sub->close();
+        }
+    }
+    OnSubWindowActivated();
+}
+
+void MainWindow::OnSubWindowActivated() {
+    // The current window rather than the signal's argument: the area reports no active window
+    // while another program has the focus, which must not hide the channel commands.
+    QMdiSubWindow* current = m_mdiArea->currentSubWindow();
+    const QString name =
+        current != nullptr && current->widget() != nullptr ? current->widget()->objectName() : "";
+    if (name.toStdString() != m_state.ActiveScreen()) {
+        m_state.SetActiveScreen(name.toStdString());
+        RefreshCommands();
+    }
+}
+
+void MainWindow::FillWindowList() {
+    for (QAction* action : m_windowListActions) {
+        m_windowMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_windowListActions.clear();
+    const auto windows = m_mdiArea->subWindowList();
+    if (windows.isEmpty()) {
+        return;
+    }
+    m_windowListActions.append(m_windowMenu->addSeparator());
+    int number = 1;
+    for (QMdiSubWindow* sub : windows) {
+        const QString label = number < 10 ? QString("&%1 %2").arg(number).arg(sub->windowTitle())
+                                          : QString("%1 %2").arg(number).arg(sub->windowTitle());
+        QAction* action = m_windowMenu->addAction(label);
+        action->setCheckable(true);
+        action->setChecked(sub == m_mdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target) {
+                m_mdiArea->setActiveSubWindow(target);
+            }
+        });
+        m_windowListActions.append(action);
+        ++number;
+    }
+}
+
+void MainWindow::UpdateClock() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    m_panels[4]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    m_panels[5]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+}
+
+void MainWindow::SetLanguage(int language) {
+    m_state.SetCurrentLanguage(language);
+    shell::SetLangFile(m_config.programFolder / "language" / shell::LanguageFileName(language));
+}
+
+bool MainWindow::CheckLanguageChange() {
+    if (!m_state.TakeLanguageChange()) {
+        return false;
+    }
+    Change_Language();
+    LoadBKPic();
+    CloseCurAllWindows();
+    if (m_help) {
+        m_help->close();
+    }
+    RunCommand(Command::ChannelInfo);
+    return true;
+}
+
+void MainWindow::ChooseLanguage() {
+    LanguageDialog dialog(m_state.CurrentLanguage(), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const int chosen = dialog.Chosen();
+    if (chosen != m_state.CurrentLanguage()) {
+        SetLanguage(chosen);
+    }
+    emit LanguageChosen(chosen);
+    // The window becomes active again as the dialog closes; re-text now rather than rely on
+    // the activation arriving.
+    CheckLanguageChange();
+}
+
+void MainWindow::ShowAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+QString MainWindow::HelpFolder() const {
+    return QString::fromStdString((m_config.programFolder / m_state.HelpFolder()).string());
+}
+
+void MainWindow::ShowHelpTopics() {
+    if (!m_help) {
+        m_help = new HelpViewer(nullptr);
+        m_help->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_help->SetButtonTips(QString::fromUtf8("\u2190"), QString::fromUtf8("\u2192"),
+                          Text(10701).remove('&'));
+    m_help->ShowHelpTopics(HelpFolder());
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void MainWindow::ShowContextHelp(int context) {
+    ShowHelpTopics();
+    m_help->ShowContextHelp(HelpFolder(), context);
+}
+
+void MainWindow::ShowHelpForActiveScreen() {
+    if (const auto topic = m_state.HelpTopicForF1()) {
+        ShowContextHelp(*topic);
+    } else {
+        ShowHelpTopics();
+    }
+}
+
+double MainWindow::Dpi() const {
+    const QScreen* current = screen();
+    return current != nullptr ? current->logicalDotsPerInch() : 96.0;
+}
+
+void MainWindow::RestoreGeometry() {
+    std::unique_ptr<QSettings> settings =
+        m_config.settingsFile.isEmpty()
+            ? std::make_unique<QSettings>("Veloran", "Veloran")
+            : std::make_unique<QSettings>(m_config.settingsFile, QSettings::IniFormat);
+    settings->beginGroup(kGeometryGroup);
+    const shell::TwipsRect defaults;
+    const double dpi = Dpi();
+    auto read = [&](const char* key, int fallback) {
+        bool ok = false;
+        const int twips = settings->value(key).toString().toInt(&ok);
+        return shell::TwipsToPixels(ok ? twips : fallback, dpi);
+    };
+    QRect rect(read("MainLeft", defaults.left), read("MainTop", defaults.top),
+               read("MainWidth", defaults.width), read("MainHeight", defaults.height));
+    settings->endGroup();
+    // Keep the window reachable when the stored place lies off the screens of today.
+    if (const QScreen* current = screen()) {
+        const QRect available = current->availableVirtualGeometry();
+        rect.setSize(rect.size().boundedTo(available.size()).expandedTo(QSize(400, 300)));
+        if (!available.intersects(rect)) {
+            rect.moveTopLeft(available.topLeft());
+        }
+    }
+    setGeometry(rect);
+}
+
+void MainWindow::StoreGeometry() {
+    if (isMinimized()) {
+        return;
+    }
+    std::unique_ptr<QSettings> settings =
+        m_config.settingsFile.isEmpty()
+            ? std::make_unique<QSettings>("Veloran", "Veloran")
+            : std::make_unique<QSettings>(m_config.settingsFile, QSettings::IniFormat);
+    settings->beginGroup(kGeometryGroup);
+    const double dpi = Dpi();
+    // Client-area geometry both ways, so the place does not creep by the frame on every run.
+    const QRect rect = isMaximized() && normalGeometry().isValid() ? normalGeometry() : geometry();
+    settings->setValue("MainLeft", QString::number(shell::PixelsToTwips(rect.x(), dpi)));
+    settings->setValue("MainTop", QString::number(shell::PixelsToTwips(rect.y(), dpi)));
+    settings->setValue("MainWidth", QString::number(shell::PixelsToTwips(rect.width(), dpi)));
+    settings->setValue("MainHeight", QString::number(shell::PixelsToTwips(rect.height(), dpi)));
+    settings->endGroup();
+    settings->sync();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    StoreGeometry();
+    if (m_exitGuard && !m_exitGuard()) {
+        event->ignore();
+        return;
+    }
+    CloseCurAllWindows();
+    if (m_help) {
+        m_help->close();
+    }
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        CheckLanguageChange();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 }  // namespace veloran::ui

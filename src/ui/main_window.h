@@ -1,19 +1,189 @@
 #pragma once
+/// The main window (frmMain): the multiple-document area that holds the editor screens, with the
+/// menu bar, toolbar, navigation tree, status bar and background picture. What it offers and
+/// shows is decided by shell::MainWindowState; this class only draws that state and turns menu,
+/// toolbar and tree clicks into commands.
+///
+/// Commands run through RunCommand. The window runs the commands of the frame itself (exit, the
+/// view toggles, the window commands, help, about and the language dialog). Every other command
+/// runs the handler installed with SetCommandHandler; a command without a handler is shown
+/// disabled and does nothing.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <functional>
 
+#include "shell/main_window_state.h"
+#include "ui/help_viewer.h"
+
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace veloran::ui {
 
-/// The program's main window: a multiple-document area that holds the editor screens.
+struct MainWindowConfig {
+    /// The program folder: language/, PIC/ and help/ are found below it.
+    std::filesystem::path programFolder;
+    /// The INI file that keeps the window geometry; empty for the user's own settings store
+    /// (QSettings of organisation and application "Veloran").
+    QString settingsFile;
+    /// Interface language the window is built in (1 English, 2 Chinese).
+    int language = 1;
+};
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(MainWindowConfig config, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    /// The presenter. After changing the document, the port or the feature flags through it, call
+    /// ShowMainTxt (title only) or Change_Language (texts, commands and tree).
+    shell::MainWindowState& State() { return m_state; }
+
+    /// Installs the handler of a command (an empty function removes it); the command is enabled
+    /// while it has a handler and is visible.
+    void SetCommandHandler(shell::Command command, std::function<void()> handler);
+    /// Runs a command as its menu item does; does nothing for a disabled command.
+    void RunCommand(shell::Command command);
+
+    /// Called when the window is closed, after the geometry was stored (the rest of the exit:
+    /// the save question, closing the port, writing the settings records). Returning false
+    /// cancels the exit. Without a guard the window simply closes.
+    void SetExitGuard(std::function<bool()> guard) { m_exitGuard = std::move(guard); }
+
+    // Child windows of the document area.
+    /// Brings the open window of that screen (widget object name) to the front; otherwise opens
+    /// the widget create() returns as a child window and cascades the child windows.
+    QMdiSubWindow* ShowChildWindow(const QString& screenName,
+                                   const std::function<QWidget*()>& create);
+    /// The open child window of a screen, or nullptr.
+    QMdiSubWindow* FindChildWindow(const QString& screenName) const;
+    void CloseWindowByName(const QString& screenName);
+    void CloseCurAllWindows();
+    void CloseCurAllOtherWindows(const QString& screenName);
+    QMdiArea* DocumentArea() const { return m_mdiArea; }
+
+    // Texts and state.
+    /// File filter of the open and save dialogs, the status bar, the title, menu captions and
+    /// toolbar tooltips, and which commands are shown and enabled.
+    void ApplyMainTexts();
+    /// The window title and the tree root.
+    void ShowMainTxt();
+    /// ApplyMainTexts, then LoadTree.
+    void Change_Language();
+    /// Rebuilds the navigation tree.
+    void LoadTree();
+    /// Reloads the background picture of the language in force.
+    void LoadBKPic();
+    /// Shows, hides, enables and disables menu items, toolbar buttons and tree nodes.
+    void RefreshCommands();
+    /// The filter for the open and save dialogs: message 9001 followed by " (*.dat)".
+    QString FileFilter() const { return m_fileFilter; }
+
+    /// What the language dialog does on OK: makes language (1 or 2) the one in force and points
+    /// LangText at its file. The window re-texts itself when it next becomes active (or at
+    /// CheckLanguageChange).
+    void SetLanguage(int language);
+    /// When the language changed since the window was texted: re-texts it, rebuilds the tree,
+    /// reloads the background, closes all child windows and reopens the channel grid. Returns
+    /// whether it did.
+    bool CheckLanguageChange();
+
+    // Help.
+    void ShowHelpTopics();
+    void ShowContextHelp(int context);
+    /// F1: the topic of the active screen, or the default topic.
+    void ShowHelpForActiveScreen();
+    HelpViewer* Help() const { return m_help; }
+    /// The help folder of the language in force.
+    QString HelpFolder() const;
+
+    // Access for the screens and tests.
+    QAction* Action(shell::Command command) const;
+    QMenu* Menu(const QString& name) const;
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QTreeWidget* Tree() const { return m_tree; }
+    QWidget* TreePanel() const { return m_treePanel; }
+    /// The status bar panels 1 to 5 (message, model, port, date, time).
+    QLabel* StatusPanel(int number) const;
+
+  signals:
+    /// The language dialog was confirmed with this language (whether or not it changed): the
+    /// receiver writes CurrentLanguage to mysetup.ini.
+    void LanguageChosen(int language);
+
+  public slots:
+    // Commands whose machinery lives outside the frame: each runs its installed handler.
+    void FileNew() { RunCommand(shell::Command::FileNew); }
+    void FileOpen() { RunCommand(shell::Command::FileOpen); }
+    void FileSave() { RunCommand(shell::Command::FileSave); }
+    void FileSaveAs() { RunCommand(shell::Command::FileSaveAs); }
+    void ModelInfo() { RunCommand(shell::Command::ModelInfo); }
+    void OpenChannelInfo() { RunCommand(shell::Command::ChannelInfo); }
+    void OpenOptFeature() { RunCommand(shell::Command::OptFeature); }
+    void OpenRadioFre() { RunCommand(shell::Command::RadioFre); }
+    void OpenDtmf() { RunCommand(shell::Command::Dtmf); }
+    void OpenTestData() { RunCommand(shell::Command::TestData); }
+    void OpenEmbeddedMsg() { RunCommand(shell::Command::EmbeddedMsg); }
+    void ReadLocalInfo() { RunCommand(shell::Command::LocalInfo); }
+    void ChannelBatch() { RunCommand(shell::Command::ChBatch); }
+    void ReadFromRadio() { RunCommand(shell::Command::ReadFromRadio); }
+    void WriteToRadio() { RunCommand(shell::Command::WriteToRadio); }
+    void ProgrammingPassword() { RunCommand(shell::Command::ProPassword); }
+    void CommSettings() { RunCommand(shell::Command::Comm); }
+    void Initialise() { RunCommand(shell::Command::Init); }
+    void ChannelHabits() { RunCommand(shell::Command::ChHabits); }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildTreePanel();
+    void BuildStatusBar();
+    void InstallFrameCommands();
+    void RestoreGeometry();
+    void StoreGeometry();
+    void UpdateClock();
+    void OnSubWindowActivated();
+    void OnTreeItemActivated(QTreeWidgetItem* item);
+    void FillWindowList();
+    void ShowAbout();
+    void ChooseLanguage();
+    double Dpi() const;
+
+    MainWindowConfig m_config;
+    shell::MainWindowState m_state;
+    std::array<std::function<void()>, shell::kCommandCount> m_handlers;
+    std::array<QAction*, shell::kCommandCount> m_actions{};
+    std::function<bool()> m_exitGuard;
+    QString m_fileFilter;
+
     QMdiArea* m_mdiArea = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_treePanel = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    std::array<QAction*, 21> m_toolPositions{};  // index = toolbar position 1 to 20
+    std::array<QLabel*, 6> m_panels{};           // index = status bar panel 1 to 5
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowListActions;
+    QTimer m_clock;
+    QPointer<HelpViewer> m_help;
 };
 
 }  // namespace veloran::ui

@@ -1,0 +1,15 @@
+#pragma once
+/// The about window (frmAbout): the program's logo, name, purpose, data version and a caution,
+/// with an OK button.
+
+#include <QDialog>
+
+namespace veloran::ui {
+
+class AboutDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit AboutDialog(QWidget* parent = nullptr);
+};
+
+}  // namespace veloran::ui

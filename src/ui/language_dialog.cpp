@@ -1,0 +1,60 @@
+#include "ui/language_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+LanguageDialog::LanguageDialog(int current, QWidget* parent) : QDialog(parent) {
+    setObjectName("FrmSetLanguage");
+    setWindowTitle(Text(23000));
+    m_list = new QComboBox(this);
+    m_list->setObjectName("Combo1");
+    m_list->addItem(Text(23002), shell::kLanguageEnglish);
+    m_list->addItem(Text(23003), shell::kLanguageChinese);
+    m_list->setCurrentIndex(current == shell::kLanguageChinese ? 1 : 0);
+    m_list->installEventFilter(this);
+
+    auto* label = new QLabel(Text(23001), this);
+    label->setBuddy(m_list);
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = buttons->addButton(Text(9017), QDialogButtonBox::AcceptRole);
+    ok->setObjectName("CommandOK");
+    ok->setDefault(true);
+    auto* cancel = buttons->addButton(Text(9018), QDialogButtonBox::RejectRole);
+    cancel->setObjectName("CommandCancel");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout;
+    form->addRow(label, m_list);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    setMinimumWidth(320);
+}
+
+bool LanguageDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int LanguageDialog::Chosen() const {
+    return m_list->currentData().toInt();
+}
+
+}  // namespace veloran::ui

@@ -1,0 +1,449 @@
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <memory>
+
+#include "shell/lang_text.h"
+#include "ui/about_dialog.h"
+#include "ui/help_viewer.h"
+#include "ui/language_dialog.h"
+#include "ui/splash_window.h"
+
+namespace veloran::ui {
+namespace {
+
+using shell::Command;
+
+const std::filesystem::path kProgramFolder =
+    std::filesystem::path(VELORAN_BUILD_ROOT) / VELORAN_DATA_VERSION;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "tests_ui";
+    static char* argv[] = {name, nullptr};
+    static auto* app = new QApplication(argc, argv);
+    return *app;
+}
+
+QString FileText(int language, int id) {
+    return QString::fromStdString(shell::LangTextFromFile(
+        kProgramFolder / "language" / shell::LanguageFileName(language), id));
+}
+
+QString Name(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(m_settings.isValid());
+        ASSERT_TRUE(std::filesystem::exists(kProgramFolder / "language" / "english.ini"));
+    }
+
+    std::unique_ptr<MainWindow> Make(int language = 1) {
+        MainWindowConfig config;
+        config.programFolder = kProgramFolder;
+        config.settingsFile = SettingsFile();
+        config.language = language;
+        return std::make_unique<MainWindow>(config);
+    }
+
+    QString SettingsFile() const { return m_settings.filePath("window.ini"); }
+
+    static QWidget* Screen(const char* title) {
+        auto* label = new QLabel(title);
+        label->setWindowTitle(title);
+        return label;
+    }
+
+    static QTreeWidgetItem* Node(MainWindow& window, const QString& key) {
+        QTreeWidgetItem* root = window.Tree()->topLevelItem(0);
+        if (root->data(0, Qt::UserRole).toString() == key) {
+            return root;
+        }
+        for (int i = 0; i < root->childCount(); ++i) {
+            if (root->child(i)->data(0, Qt::UserRole).toString() == key) {
+                return root->child(i);
+            }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir m_settings;
+};
+
+TEST_F(MainWindowTest, MenusAndToolTipsCarryTheLanguageFileTextsInBothLanguages) {
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        auto window = Make(language);
+        EXPECT_EQ(window->objectName(), "frmMain");
+        for (const auto& spec : shell::MenuBar()) {
+            QMenu* menu = window->Menu(Name(spec.name));
+            ASSERT_NE(menu, nullptr) << spec.name;
+            EXPECT_FALSE(FileText(language, spec.textId).isEmpty()) << spec.name;
+            EXPECT_EQ(menu->title(), FileText(language, spec.textId)) << spec.name;
+            for (const auto& item : spec.items) {
+                if (item.isSeparator) {
+                    continue;
+                }
+                QAction* action = window->Action(item.command);
+                ASSERT_NE(action, nullptr) << item.name;
+                EXPECT_EQ(action->objectName(), Name(item.name));
+                const QString expected =
+                    item.textId != 0 ? FileText(language, item.textId) : Name(item.literal);
+                EXPECT_FALSE(expected.isEmpty()) << item.name;
+                EXPECT_EQ(action->text(), expected) << item.name;
+            }
+        }
+        for (const auto& tool : shell::ToolBar()) {
+            if (!tool.IsSeparator()) {
+                EXPECT_TRUE(window->Action(tool.command)
+                                ->toolTip()
+                                .startsWith(FileText(language, tool.tooltipId)))
+                    << tool.key;
+            }
+        }
+    }
+    EXPECT_TRUE(Make(2)->Menu("mnuFile")->title().contains(QString::fromUtf8("文件")));
+}
+
+TEST_F(MainWindowTest, TitleTreeAndStatusBarShowTheDocument) {
+    auto window = Make();
+    window->State().SetDocument("ZT515G", "136 - 174 MHz", "/home/u/club.dat");
+    window->State().SetPort("3");
+    window->Change_Language();
+    EXPECT_EQ(window->windowTitle(),
+              FileText(1, 12000) + "[ZT515G:136 - 174 MHz][" + FileText(1, 12009) + ":club.dat]");
+    EXPECT_EQ(window->Tree()->topLevelItem(0)->text(0), "ZT515G");
+    EXPECT_TRUE(window->Tree()->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(window->StatusPanel(2)->text(), "ZT515G[136 - 174 MHz]");
+    EXPECT_EQ(window->StatusPanel(3)->text(), FileText(1, 12008) + "3");
+    EXPECT_EQ(window->FileFilter(), FileText(1, 9001) + " (*.dat)");
+}
+
+TEST_F(MainWindowTest, DtmfItemAndTreeNodeFollowTheStickyFeatureBit) {
+    auto window = Make();
+    EXPECT_FALSE(window->Action(Command::Dtmf)->isVisible());
+    EXPECT_EQ(Node(*window, "N4"), nullptr);
+    EXPECT_NE(Node(*window, "N3"), nullptr);
+
+    window->State().SetDtmfOffered(true);
+    window->Change_Language();
+    EXPECT_TRUE(window->Action(Command::Dtmf)->isVisible());
+    QTreeWidgetItem* dtmf = Node(*window, "N4");
+    ASSERT_NE(dtmf, nullptr);
+    EXPECT_EQ(dtmf->text(0), FileText(1, 12004));
+    // N4 sits between N3 and N6.
+    QTreeWidgetItem* root = window->Tree()->topLevelItem(0);
+    EXPECT_EQ(root->indexOfChild(dtmf), root->indexOfChild(Node(*window, "N3")) + 1);
+    EXPECT_EQ(root->indexOfChild(Node(*window, "N6")), root->indexOfChild(dtmf) + 1);
+}
+
+TEST_F(MainWindowTest, ChannelEditCommandsShowOnlyWhileTheGridIsActive) {
+    auto window = Make();
+    window->show();
+    QAction* chEditMenu = window->Menu("MnuCHEdit")->menuAction();
+    QAction* cut = window->Action(Command::ChCut);
+    EXPECT_FALSE(chEditMenu->isVisible());
+    EXPECT_FALSE(cut->isVisible());
+
+    QMdiSubWindow* grid = window->ShowChildWindow("frmCommChInfo", [] { return Screen("grid"); });
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(chEditMenu->isVisible());
+    EXPECT_TRUE(cut->isVisible());
+    EXPECT_TRUE(window->Action(Command::ChMoveDown)->isVisible());
+
+    window->ShowChildWindow("FrmOptFeatures", [] { return Screen("options"); });
+    EXPECT_FALSE(chEditMenu->isVisible());
+    EXPECT_FALSE(cut->isVisible());
+
+    window->DocumentArea()->setActiveSubWindow(grid);
+    EXPECT_TRUE(chEditMenu->isVisible());
+
+    window->CloseCurAllWindows();
+    EXPECT_TRUE(window->DocumentArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(chEditMenu->isVisible());
+}
+
+TEST_F(MainWindowTest, ShowChildWindowOpensEachScreenOnce) {
+    auto window = Make();
+    window->show();
+    int created = 0;
+    auto create = [&created] {
+        ++created;
+        return Screen("radio");
+    };
+    QMdiSubWindow* first = window->ShowChildWindow("FrmRadio", create);
+    window->ShowChildWindow("FrmDTMF", [] { return Screen("dtmf"); });
+    QMdiSubWindow* again = window->ShowChildWindow("FrmRadio", create);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(window->DocumentArea()->activeSubWindow(), first);
+
+    window->CloseCurAllOtherWindows("FrmDTMF");
+    QApplication::processEvents();
+    ASSERT_EQ(window->DocumentArea()->subWindowList().size(), 1);
+    EXPECT_NE(window->FindChildWindow("FrmDTMF"), nullptr);
+    window->CloseWindowByName("FrmDTMF");
+    QApplication::processEvents();
+    EXPECT_TRUE(window->DocumentArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledAndInstalledHandlersRun) {
+    auto window = Make();
+    struct Case {
+        const char* name;
+        Command command;
+        QString node;
+    } cases[] = {{"read", Command::ReadFromRadio, {}},
+                 {"open", Command::FileOpen, {}},
+                 {"channel grid", Command::ChannelInfo, "N1"},
+                 {"radio information", Command::LocalInfo, "N7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* action = window->Action(c.command);
+        EXPECT_TRUE(action->isVisible());
+        EXPECT_FALSE(action->isEnabled());
+        int runs = 0;
+        action->trigger();
+        window->SetCommandHandler(c.command, [&runs] { ++runs; });
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(runs, 1);
+        if (!c.node.isEmpty()) {
+            QTreeWidgetItem* node = Node(*window, c.node);
+            ASSERT_NE(node, nullptr);
+            EXPECT_FALSE(node->isDisabled());
+            emit window->Tree()->itemClicked(node, 0);
+            EXPECT_EQ(runs, 2);
+        }
+        window->SetCommandHandler(c.command, {});
+        EXPECT_FALSE(action->isEnabled());
+    }
+    // The frame's own commands work from the start.
+    EXPECT_TRUE(window->Action(Command::HelpAbout)->isEnabled());
+    EXPECT_TRUE(window->Action(Command::WindowCascade)->isEnabled());
+    // Print, test frequencies and the tiling items are never shown.
+    for (auto command : {Command::FilePrint, Command::TestFre, Command::WindowTileHorizontal,
+                         Command::WindowArrangeIcons}) {
+        EXPECT_FALSE(window->Action(command)->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, ViewCommandsToggleTheirPanels) {
+    auto window = Make();
+    window->show();
+    QAction* tree = window->Action(Command::TreeView);
+    ASSERT_TRUE(tree->isChecked());
+    tree->trigger();
+    EXPECT_FALSE(window->TreePanel()->isVisible());
+    tree->trigger();
+    EXPECT_TRUE(window->TreePanel()->isVisible());
+
+    // The tree panel's own close button hides it and clears the check mark.
+    auto* closeBar = window->TreePanel()->findChild<QToolBar*>("Toolbar1");
+    ASSERT_NE(closeBar, nullptr);
+    closeBar->findChild<QAction*>("cmdTreeClose")->trigger();
+    EXPECT_FALSE(window->TreePanel()->isVisible());
+    EXPECT_FALSE(tree->isChecked());
+
+    window->Action(Command::ViewToolbar)->trigger();
+    EXPECT_FALSE(window->ToolBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, LanguageSwitchRetextsTheWindowAndReopensTheChannelGrid) {
+    auto window = Make(1);
+    window->show();
+    int gridOpened = 0;
+    window->SetCommandHandler(Command::ChannelInfo, [&] {
+        ++gridOpened;
+        window->ShowChildWindow("frmCommChInfo", [] { return Screen("grid"); });
+    });
+    window->ShowChildWindow("FrmOptFeatures", [] { return Screen("options"); });
+    EXPECT_FALSE(window->CheckLanguageChange());
+
+    window->SetLanguage(2);
+    // Nothing changes until the window takes the change.
+    EXPECT_EQ(window->Menu("mnuFile")->title(), FileText(1, 10000));
+    EXPECT_TRUE(window->CheckLanguageChange());
+    QApplication::processEvents();
+    EXPECT_EQ(window->Menu("mnuFile")->title(), FileText(2, 10000));
+    EXPECT_EQ(window->Action(Command::ReadFromRadio)->text(), FileText(2, 10301));
+    EXPECT_EQ(Node(*window, "N1")->text(0), FileText(2, 12001));
+    EXPECT_TRUE(window->windowTitle().startsWith(FileText(2, 12000)));
+    EXPECT_EQ(gridOpened, 1);
+    EXPECT_EQ(window->FindChildWindow("FrmOptFeatures"), nullptr);
+    EXPECT_NE(window->FindChildWindow("frmCommChInfo"), nullptr);
+    EXPECT_FALSE(window->CheckLanguageChange());
+    EXPECT_EQ(window->HelpFolder(),
+              QString::fromStdString((kProgramFolder / "help" / "chinese").string()));
+    shell::SetLangFile(kProgramFolder / "language" / "english.ini");
+}
+
+TEST_F(MainWindowTest, HelpOpensTheTopicOfTheActiveScreen) {
+    auto window = Make();
+    window->show();
+    struct Case {
+        const char* screen;
+        QString page;
+    } cases[] = {{"frmCommChInfo", "3100.html"}, {"FrmOptFeatures", "3200.html"},
+                 {"FrmRadio", "3300.html"},      {"FrmDTMF", "3400.html"},
+                 {"FrmEmbMsg", "3500.html"},     {"FrmRadioInfo", "3600.html"},
+                 {"FrmOther", "index.html"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        window->CloseCurAllWindows();
+        window->ShowChildWindow(c.screen, [&] { return Screen(c.screen); });
+        window->ShowHelpForActiveScreen();
+        ASSERT_NE(window->Help(), nullptr);
+        const QUrl page = window->Help()->CurrentPage();
+        EXPECT_EQ(page.fileName(), c.page);
+        EXPECT_TRUE(page.toLocalFile().contains("/help/english/"));
+        EXPECT_FALSE(window->Help()->Browser()->toPlainText().isEmpty());
+    }
+}
+
+TEST_F(MainWindowTest, GeometryIsKeptAcrossRunsInTwips) {
+    {
+        auto window = Make();
+        window->show();
+        window->setGeometry(50, 60, 700, 500);
+        window->close();
+    }
+    QSettings stored(SettingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("Settings/MainWidth").toString().toInt(), 700 * 15);
+    EXPECT_EQ(stored.value("Settings/MainTop").toString().toInt(), 60 * 15);
+    auto again = Make();
+    EXPECT_EQ(again->geometry(), QRect(50, 60, 700, 500));
+}
+
+TEST_F(MainWindowTest, ExitGuardCanCancelTheClose) {
+    auto window = Make();
+    window->show();
+    int asked = 0;
+    window->SetExitGuard([&asked] {
+        ++asked;
+        return false;
+    });
+    window->Action(Command::FileExit)->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window->isVisible());
+    window->SetExitGuard([] { return true; });
+    window->Action(Command::FileExit)->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+class HelpViewerTest : public MainWindowTest {};
+
+TEST_F(HelpViewerTest, OpensTopicsAndNavigatesBackAndHome) {
+    HelpViewer viewer;
+    const QString english = QString::fromStdString((kProgramFolder / "help/english").string());
+    viewer.ShowContextHelp(english, 3400);
+    EXPECT_EQ(viewer.CurrentPage().fileName(), "3400.html");
+    viewer.ShowContextHelp(english, 3500);
+    EXPECT_EQ(viewer.CurrentPage().fileName(), "3500.html");
+    viewer.findChild<QToolButton*>("cmdBack")->click();
+    EXPECT_EQ(viewer.CurrentPage().fileName(), "3400.html");
+    viewer.findChild<QToolButton*>("cmdHome")->click();
+    EXPECT_EQ(viewer.CurrentPage().fileName(), "index.html");
+    // A topic without a page opens the default topic.
+    viewer.ShowContextHelp(english, 9999);
+    EXPECT_EQ(viewer.CurrentPage().fileName(), "index.html");
+}
+
+TEST_F(HelpViewerTest, EveryTopicHasAPageInBothLanguagesWithWorkingLinks) {
+    for (const char* language : {"english", "chinese"}) {
+        const auto folder = kProgramFolder / "help" / language;
+        for (const char* page : {"index.html", "3100.html", "3200.html", "3300.html", "3400.html",
+                                 "3500.html", "3600.html"}) {
+            SCOPED_TRACE(std::string(language) + "/" + page);
+            EXPECT_TRUE(std::filesystem::exists(folder / page));
+        }
+        // Every local link of every page leads to an existing page.
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() != ".html") {
+                continue;
+            }
+            QTextBrowser browser;
+            browser.setSource(QUrl::fromLocalFile(QString::fromStdString(entry.path().string())));
+            const QString html = browser.toHtml();
+            static const QRegularExpression href("href=\"([^\"#:]+)(#[^\"]*)?\"");
+            auto links = href.globalMatch(html);
+            EXPECT_TRUE(links.hasNext()) << entry.path() << " links nowhere";
+            while (links.hasNext()) {
+                const QString target = links.next().captured(1);
+                SCOPED_TRACE(entry.path().string() + " -> " + target.toStdString());
+                EXPECT_TRUE(std::filesystem::exists(folder / target.toStdString()));
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, AboutWindowShowsItsMessages) {
+    for (int language : {1, 2}) {
+        shell::SetLangFile(kProgramFolder / "language" / shell::LanguageFileName(language));
+        AboutDialog about;
+        EXPECT_EQ(about.objectName(), "frmAbout");
+        EXPECT_EQ(about.windowTitle(), FileText(language, 24000));
+        auto* ok = about.findChild<QPushButton*>("cmdOK");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), FileText(language, 24005));
+        QStringList texts;
+        for (auto* label : about.findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        for (int id = 24001; id <= 24004; ++id) {
+            EXPECT_TRUE(texts.contains(FileText(language, id))) << id;
+        }
+    }
+    shell::SetLangFile(kProgramFolder / "language" / "english.ini");
+}
+
+TEST_F(MainWindowTest, SplashFinishesOnceWhenClicked) {
+    SplashWindow* splash = new SplashWindow("/nonexistent/StartE.jpg");
+    int finished = 0;
+    QObject::connect(splash, &SplashWindow::Finished, [&finished] { ++finished; });
+    splash->Start();
+    auto* picture = splash->findChild<QLabel*>("picLogo");
+    ASSERT_NE(picture, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), picture->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splash, &press);
+    EXPECT_EQ(finished, 1);
+    QApplication::processEvents();  // closes and deletes itself
+}
+
+TEST_F(MainWindowTest, LanguageDialogPreselectsAndEnterMovesOn) {
+    LanguageDialog dialog(2);
+    EXPECT_EQ(dialog.objectName(), "FrmSetLanguage");
+    EXPECT_EQ(dialog.Chosen(), 2);
+    dialog.show();
+    dialog.List()->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.List(), &enter);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.List()->setCurrentIndex(0);
+    EXPECT_EQ(dialog.Chosen(), 1);
+}
+
+}  // namespace
+}  // namespace veloran::ui
