@@ -1,0 +1,45 @@
+#pragma once
+/// Serial devices and the program's port names.
+///
+/// The program names ports "COM" followed by a number (the number is what the settings store as
+/// `PortNo`). On this platform the number is a position in the list of serial devices present:
+/// COMn is the n-th entry of ListSerialDevices(). The list is ordered so that the numbers stay put
+/// as far as the hardware allows and so that the usual programming cable is COM1 (the default
+/// port): USB serial adapters first (ttyUSB*, then ttyACM*), then every other device (ttyS* and
+/// the rest), each group in natural order of the device name (ttyUSB2 before ttyUSB10).
+///
+/// Everywhere a port is asked for, a device path is accepted as well: an absolute path such as
+/// /dev/ttyUSB0 or a pseudo-terminal /dev/pts/3 is used as it stands, and a bare device name such
+/// as ttyUSB0 means /dev/ttyUSB0.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veloran::platform {
+
+struct SerialDevice {
+    std::string path;         ///< device path, such as /dev/ttyUSB0
+    std::string description;  ///< what the system says about it (may be empty)
+    std::string manufacturer;
+};
+
+/// The serial devices present, in COM order (see above). Needs no QCoreApplication.
+std::vector<SerialDevice> ListSerialDevices();
+
+/// Sorts devices into COM order (see above). Exposed for tests.
+void SortIntoComOrder(std::vector<SerialDevice>& devices);
+
+/// "COM1".."COMk" for the k devices present.
+std::vector<std::string> EnumeratePorts();
+
+/// The device path that a port given by the user means: COMn (any case) → the n-th of devices;
+/// a path with a '/' → itself; a bare name → /dev/name. Empty when COMn names no listed device
+/// or the text is empty.
+std::optional<std::string> ResolvePort(std::string_view port,
+                                       const std::vector<SerialDevice>& devices);
+/// ResolvePort against the devices present now.
+std::optional<std::string> ResolvePort(std::string_view port);
+
+}  // namespace veloran::platform

@@ -1,0 +1,199 @@
+#include "platform/sim_pty.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace veloran::platform {
+
+SimPty::SimPty(Peer peer, QObject* parent) : QObject(parent), m_peer(std::move(peer)) {
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &SimPty::Pump);
+    m_clock.start();
+}
+
+SimPty::~SimPty() {
+    CloseAll();
+}
+
+double SimPty::NowUs() const {
+    return static_cast<double>(m_clock.nsecsElapsed()) / 1000.0;
+}
+
+void SimPty::ResetStatistics() {
+    m_turnaroundsUs.clear();
+    m_bytesIn = 0;
+    m_bytesOut = 0;
+    m_lastReplyEndUs = -1;
+}
+
+bool SimPty::Open() {
+    CloseAll();
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        CloseAll();
+        return false;
+    }
+    std::array<char, 128> name{};
+    if (::ptsname_r(m_master, name.data(), name.size()) != 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        CloseAll();
+        return false;
+    }
+    m_slavePath = QString::fromLocal8Bit(name.data());
+    m_slaveKeep = ::open(name.data(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_slaveKeep < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        CloseAll();
+        return false;
+    }
+    // Raw line: no echo, no line editing, no translation of any byte.
+    termios tio{};
+    ::tcgetattr(m_slaveKeep, &tio);
+    ::cfmakeraw(&tio);
+    ::cfsetispeed(&tio, B9600);
+    ::cfsetospeed(&tio, B9600);
+    ::tcsetattr(m_slaveKeep, TCSANOW, &tio);
+    int flags = ::fcntl(m_master, F_GETFL);
+    ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
+    m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SimPty::OnReadable);
+    m_lineFreeUs = 0;
+    m_queue.clear();
+    return true;
+}
+
+void SimPty::CloseAll() {
+    m_timer.stop();
+    m_notifier.reset();
+    if (m_master >= 0) {
+        ::close(m_master);
+        m_master = -1;
+    }
+    if (m_slaveKeep >= 0) {
+        ::close(m_slaveKeep);
+        m_slaveKeep = -1;
+    }
+    m_queue.clear();
+}
+
+void SimPty::HangUp() {
+    if (m_master < 0) {
+        return;
+    }
+    CloseAll();
+    emit HungUp();
+}
+
+void SimPty::OnReadable() {
+    QByteArray received;
+    std::array<char, 4096> buffer{};
+    while (m_master >= 0) {
+        ssize_t n = ::read(m_master, buffer.data(), buffer.size());
+        if (n > 0) {
+            received.append(buffer.data(), static_cast<qsizetype>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        break;
+    }
+    if (received.isEmpty()) {
+        return;
+    }
+    double now = NowUs();
+    if (m_lastReplyEndUs >= 0 && m_queue.empty()) {
+        m_turnaroundsUs.push_back(now - m_lastReplyEndUs);
+        m_lastReplyEndUs = -1;
+    }
+    m_bytesIn += received.size();
+    double requestEnd = now;
+    if (m_paced) {
+        double start = std::max(now, m_lineFreeUs);
+        requestEnd = start + kByteTimeUs * static_cast<double>(received.size());
+        m_lineFreeUs = requestEnd;
+    }
+    Schedule(m_peer(received), requestEnd);
+    Pump();
+}
+
+void SimPty::Schedule(const std::vector<PeerChunk>& chunks, double requestEndUs) {
+    double t = requestEndUs;
+    for (const PeerChunk& chunk : chunks) {
+        t += chunk.delayMs * 1000.0;
+        if (m_paced) {
+            for (char byte : chunk.bytes) {
+                t = std::max(t, m_lineFreeUs) + kByteTimeUs;
+                m_lineFreeUs = t;
+                m_queue.push_back(Pending{t, QByteArray(1, byte), false});
+            }
+        } else if (!chunk.bytes.isEmpty()) {
+            m_queue.push_back(Pending{t, chunk.bytes, false});
+        }
+        if (chunk.hangUp) {
+            m_queue.push_back(Pending{t, {}, true});
+        }
+    }
+}
+
+void SimPty::Pump() {
+    while (m_master >= 0 && !m_queue.empty()) {
+        double now = NowUs();
+        QByteArray due;
+        bool hangUp = false;
+        while (!m_queue.empty() && m_queue.front().dueUs <= now) {
+            due.append(m_queue.front().bytes);
+            hangUp = m_queue.front().hangUp;
+            m_queue.pop_front();
+            if (hangUp) {
+                break;
+            }
+        }
+        qsizetype written = 0;
+        while (written < due.size()) {
+            ssize_t n = ::write(m_master, due.constData() + written,
+                                static_cast<std::size_t>(due.size() - written));
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;  // the line is full: keep the rest for the next turn
+            }
+            written += n;
+        }
+        m_bytesOut += written;
+        if (written < due.size()) {
+            m_queue.push_front(Pending{now, due.mid(written), hangUp});
+            m_timer.start(1);
+            return;
+        }
+        if (hangUp) {
+            HangUp();
+            return;
+        }
+        if (m_queue.empty()) {
+            if (!due.isEmpty()) {
+                m_lastReplyEndUs = NowUs();
+            }
+            return;
+        }
+        double wait = m_queue.front().dueUs - NowUs();
+        if (wait > 0) {
+            // Whole milliseconds by timer; the last fraction of a millisecond on the next turns
+            // of the event loop, so that paced bytes are not late.
+            m_timer.start(static_cast<int>(std::floor(wait / 1000.0)));
+            return;
+        }
+    }
+}
+
+}  // namespace veloran::platform
