@@ -1,0 +1,154 @@
+#pragma once
+// Runs the transfer engine against the simulated radio on a virtual clock: timer expiry fires
+// when virtual time passes the armed deadline, so a run with a hundred timeouts takes no real
+// time. Questions are answered from a script.
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "link/sim_radio.h"
+#include "link/transfer.h"
+
+namespace veloran::link::testing {
+
+class Harness {
+  public:
+    explicit Harness(SimRadio& simRadio) : radio(simRadio), engine(session) {}
+
+    SimRadio& radio;
+    LinkSession session;
+    Transfer engine;
+
+    /// Answers consumed front to back; when they run out, questions get Cancel (No for Yes/No).
+    std::deque<Answered> script;
+    /// Overrides the script when set.
+    std::function<Answered(const Ask&)> answerer;
+
+    // What happened.
+    std::vector<Ask> asks;
+    std::vector<Bytes> sent;
+    std::vector<int> progress;
+    std::optional<Finished> finished;
+    std::int64_t now = 0;  ///< virtual milliseconds
+    int timeouts = 0;
+    bool stuck = false;  ///< nothing left to happen but no Finished
+
+    /// Runs one transfer to its end (or maxEvents events).
+    const std::optional<Finished>& Run(OpKind kind, const DocumentFacts& doc = {},
+                                       int maxEvents = 200000) {
+        finished.reset();
+        m_deadline.reset();
+        m_queue.clear();
+        Process(engine.Start(kind, doc));
+        for (int i = 0; i < maxEvents && !finished; ++i) {
+            const bool haveBytes = !m_queue.empty();
+            if (!haveBytes && !m_deadline) {
+                stuck = true;
+                break;
+            }
+            if (haveBytes && (!m_deadline || m_queue.begin()->first <= *m_deadline)) {
+                auto node = m_queue.extract(m_queue.begin());
+                now = node.key();
+                Process(engine.Handle(BytesReceived{std::move(node.mapped())}));
+            } else {
+                now = *m_deadline;
+                m_deadline.reset();
+                ++timeouts;
+                Process(engine.Handle(ReplyTimerExpired{}));
+            }
+        }
+        return finished;
+    }
+
+    /// The message numbers of the questions asked (-1 for a literal text, -2 for the password
+    /// dialog), in order.
+    std::vector<int> AskedIds() const {
+        std::vector<int> ids;
+        for (const auto& ask : asks) {
+            if (ask.question == Question::Password) {
+                ids.push_back(-2);
+            } else {
+                const int id = ask.message.FirstId();
+                ids.push_back(id == 0 ? -1 : id);
+            }
+        }
+        return ids;
+    }
+
+    /// How many frames sent start with the given bytes.
+    int CountSent(const Bytes& prefix) const {
+        int n = 0;
+        for (const auto& frame : sent) {
+            if (frame.size() >= prefix.size() &&
+                std::equal(prefix.begin(), prefix.end(), frame.begin())) {
+                ++n;
+            }
+        }
+        return n;
+    }
+
+  private:
+    Answered Answer(const Ask& ask) {
+        if (answerer) {
+            return answerer(ask);
+        }
+        if (!script.empty()) {
+            Answered a = script.front();
+            script.pop_front();
+            return a;
+        }
+        return Answered{model::NegativeAnswer(ask.message.buttons), {}};
+    }
+
+    void Process(Actions actions) {
+        for (auto& action : actions) {
+            if (auto* send = std::get_if<Send>(&action)) {
+                sent.push_back(send->bytes);
+                for (auto& delivery : radio.Receive(send->bytes)) {
+                    m_queue.emplace(now + delivery.delayMs, std::move(delivery.bytes));
+                }
+            } else if (auto* arm = std::get_if<ArmReplyTimer>(&action)) {
+                m_deadline = now + arm->milliseconds;
+            } else if (std::holds_alternative<StopReplyTimer>(action)) {
+                m_deadline.reset();
+            } else if (auto* ask = std::get_if<Ask>(&action)) {
+                asks.push_back(*ask);
+                Process(engine.Handle(Answer(*ask)));
+            } else if (auto* step = std::get_if<Progress>(&action)) {
+                progress.push_back(step->percent);
+            } else if (auto* done = std::get_if<Finished>(&action)) {
+                finished = *done;
+                m_queue.clear();  // the port is closed
+                m_deadline.reset();
+            }
+        }
+    }
+
+    std::optional<std::int64_t> m_deadline;
+    std::multimap<std::int64_t, Bytes> m_queue;
+};
+
+inline Answered Ok() {
+    return Answered{model::Answer::Ok, {}};
+}
+inline Answered Cancel() {
+    return Answered{model::Answer::Cancel, {}};
+}
+inline Answered Yes() {
+    return Answered{model::Answer::Yes, {}};
+}
+inline Answered No() {
+    return Answered{model::Answer::No, {}};
+}
+inline Answered Password(std::string text) {
+    return Answered{model::Answer::Ok, std::move(text)};
+}
+
+}  // namespace veloran::link::testing

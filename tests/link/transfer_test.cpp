@@ -1,0 +1,941 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "harness.h"
+
+namespace veloran::link {
+namespace {
+
+using testing::Cancel;
+using testing::Harness;
+using testing::No;
+using testing::Ok;
+using testing::Password;
+using testing::Yes;
+
+constexpr std::uint8_t kBand = 0x0A;
+
+/// A radio whose memory holds a different byte at every address.
+SimRadio PatternRadio() {
+    SimRadio radio;
+    for (std::size_t i = 0; i < radio.mem.size(); ++i) {
+        radio.mem[i] = static_cast<std::uint8_t>((i * 31 + 7) & 0xFF);
+    }
+    for (std::size_t i = 0; i < radio.info.size(); ++i) {
+        radio.info[i] = static_cast<std::uint8_t>((i * 13 + 3) & 0xFF);
+    }
+    radio.SetPassword("");
+    radio.identity = SimIdentity{"ZT515", kBand, "V200", 0x00, 0x00};
+    for (std::size_t i = 0; i < radio.testData.size(); ++i) {
+        radio.testData[i] = static_cast<std::uint8_t>(0x40 + i);
+    }
+    return radio;
+}
+
+DocumentFacts Doc(std::string model = "ZT515", std::int16_t band = kBand) {
+    return DocumentFacts{std::move(model), band};
+}
+
+/// An encoded document image as the caller would give it to a write.
+MemImage DocumentImage() {
+    MemImage image;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>((i * 7 + 1) & 0xFF);
+    }
+    return image;
+}
+
+Bytes ReadOf(std::uint16_t address) {
+    return ReadRequest(address);
+}
+Bytes WriteHead(std::uint16_t address) {
+    return Bytes{kDataCommand, static_cast<std::uint8_t>(address >> 8),
+                 static_cast<std::uint8_t>(address & 0xFF), 0x10};
+}
+const Bytes kEnter(kEnterFrame.begin(), kEnterFrame.end());
+const Bytes kLeave(kLeaveFrame.begin(), kLeaveFrame.end());
+
+// ---- Main paths --------------------------------------------------------------------------------
+
+TEST(TransferReadTest, FullReadCopiesEveryBlockAndReportsCompletion) {
+    SimRadio radio = PatternRadio();
+    Harness h(radio);
+    h.script = {Ok()};
+    const auto& done = h.Run(OpKind::OpReadAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->success);
+    EXPECT_EQ(done->outcome, Outcome::Completed);
+    ASSERT_TRUE(done->notice);
+    EXPECT_EQ(done->notice->FirstId(), 9009);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004}));
+    EXPECT_EQ(h.engine.Mem(), radio.mem);
+    EXPECT_EQ(h.timeouts, 0);
+    EXPECT_EQ(radio.ReadCount(), 1 + 304);  // password block + memory
+    EXPECT_EQ(h.CountSent(ReadOf(0x12F0)), 1);
+    EXPECT_EQ(h.CountSent(ReadOf(0x1300)), 0);
+    EXPECT_EQ(h.sent.back(), kLeave);
+    EXPECT_FALSE(radio.InProgrammingMode());
+    ASSERT_FALSE(h.progress.empty());
+    EXPECT_EQ(h.progress.front(), 0);
+    EXPECT_EQ(h.progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(h.progress.begin(), h.progress.end()));
+    EXPECT_FALSE(h.engine.Running());
+}
+
+TEST(TransferReadTest, CancelledConfirmationSendsNothing) {
+    SimRadio radio = PatternRadio();
+    Harness h(radio);
+    h.script = {Cancel()};
+    const auto& done = h.Run(OpKind::OpReadAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->success);
+    EXPECT_EQ(done->outcome, Outcome::Cancelled);
+    EXPECT_TRUE(h.sent.empty());
+}
+
+TEST(TransferReadTest, ReadFillsImageWithFfBeforeReading) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault(
+        {.fault = SimFault::Silent, .on = SimRequest::Read, .address = 0x0010, .times = -1});
+    Harness h(radio);
+    h.engine.Mem().fill(0x11);
+    h.script = {Ok(), Cancel()};
+    h.Run(OpKind::OpReadAll, Doc());
+    EXPECT_EQ(h.engine.Mem()[0x0000], radio.mem[0x0000]);
+    EXPECT_EQ(h.engine.Mem()[0x0010], 0xFF);
+    EXPECT_EQ(h.engine.Mem()[0x12FF], 0xFF);
+}
+
+TEST(TransferWriteTest, FullWriteCarriesRadioIdentityAndKeepsItsResetBit) {
+    SimRadio radio = PatternRadio();
+    radio.identity = SimIdentity{"ZT515", kBand, "V200", 0x03, 0x00};
+    radio.mem[0x1203] = 0x80;  // the radio's own InitOperation bit set
+    Harness h(radio);
+    const MemImage image = DocumentImage();
+    h.engine.Mem() = image;
+    h.engine.Mem()[0x1203] = 0x35;  // document: bit 7 clear
+    h.script = {Ok()};
+    const auto& done = h.Run(OpKind::OpWriteAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->success);
+    ASSERT_TRUE(done->notice);
+    EXPECT_EQ(done->notice->FirstId(), 9010);
+    EXPECT_EQ(radio.WriteCount(), 304);
+
+    MemImage expected = image;
+    expected[0x1203] = 0xB5;
+    const Bytes model{'Z', 'T', '5', '1', '5', 0, 0};
+    std::copy(model.begin(), model.end(), expected.begin() + 0x12F0);
+    const Bytes version{'V', '2', '0', '0'};
+    std::copy(version.begin(), version.end(), expected.begin() + 0x12F8);
+    expected[0x12FC] = 0x03;
+    EXPECT_EQ(radio.mem, expected);
+    EXPECT_EQ(h.progress.back(), 100);
+    EXPECT_EQ(h.CountSent(ReadOf(kResetBlockAddress)), 1);
+}
+
+TEST(TransferWriteTest, ResetBitClearInRadioStaysClear) {
+    SimRadio radio = PatternRadio();
+    radio.mem[0x1203] = 0x7F;
+    Harness h(radio);
+    h.engine.Mem() = DocumentImage();
+    h.engine.Mem()[0x1203] = 0xFF;
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
+    EXPECT_EQ(radio.mem[0x1203], 0x7F);
+}
+
+TEST(TransferInfoTest, InfoReadTakesThirtyTwoBlocksWithoutQuestions) {
+    SimRadio radio = PatternRadio();
+    Harness h(radio);
+    const auto& done = h.Run(OpKind::OpReadInfo, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->success);
+    EXPECT_FALSE(done->notice);
+    EXPECT_TRUE(h.asks.empty());
+    EXPECT_TRUE(h.progress.empty());
+    EXPECT_EQ(h.engine.Info(), radio.info);
+    EXPECT_EQ(radio.ReadCount(), 32);
+    EXPECT_EQ(h.CountSent(ReadOf(0x1400)), 1);
+    EXPECT_EQ(h.CountSent(ReadOf(0x15F0)), 1);
+}
+
+TEST(TransferInfoTest, InfoReadDoesNotExamineTheIdentity) {
+    SimRadio radio = PatternRadio();
+    radio.identity = SimIdentity{"OTHER", 0x77, "V999", 0x0C, 0x00};
+    Harness h(radio);
+    EXPECT_TRUE(h.Run(OpKind::OpReadInfo, Doc())->success);
+    EXPECT_TRUE(h.asks.empty());
+}
+
+// ---- Echo --------------------------------------------------------------------------------------
+
+TEST(TransferEchoTest, EchoingCableIsFoundByTheFirstEntryTimeout) {
+    SimRadio radio = PatternRadio();
+    radio.echoingCable = true;
+    Harness h(radio);
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_FALSE(h.session.EchoOff);
+    EXPECT_EQ(h.timeouts, 1);
+    EXPECT_EQ(h.CountSent(kEnter), 2);
+    EXPECT_EQ(h.engine.Mem(), radio.mem);
+
+    // The echo setting is kept for the run: the next transfer needs no extra attempt.
+    h.script = {Ok()};
+    h.timeouts = 0;
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_EQ(h.timeouts, 0);
+}
+
+TEST(TransferEchoTest, EchoingCableWriteAndInfoSucceed) {
+    for (OpKind kind : {OpKind::OpWriteAll, OpKind::OpReadInfo}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SimRadio radio = PatternRadio();
+        radio.echoingCable = true;
+        Harness h(radio);
+        h.engine.Mem() = DocumentImage();
+        h.script = {Ok()};
+        ASSERT_TRUE(h.Run(kind, Doc())->success);
+        EXPECT_FALSE(h.session.EchoOff);
+    }
+}
+
+// ---- Faults ------------------------------------------------------------------------------------
+
+TEST(TransferFaultTest, SingleFaultOnABlockIsRetriedAndReadCompletes) {
+    struct Case {
+        const char* name;
+        SimFault fault;
+        int expectedTimeouts;
+    };
+    const Case cases[] = {
+        {"WrongChecksum", SimFault::WrongChecksum, 1},
+        {"WrongAddress", SimFault::WrongAddress, 1},
+        {"JunkBefore", SimFault::JunkBefore, 1},
+        {"Silent", SimFault::Silent, 1},
+        {"Slow", SimFault::Slow, 1},
+        {"Split", SimFault::Split, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRadio radio = PatternRadio();
+        radio.AddFault({.fault = c.fault, .on = SimRequest::Read, .address = 0x0800});
+        Harness h(radio);
+        h.script = {Ok()};
+        const auto& done = h.Run(OpKind::OpReadAll, Doc());
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->success);
+        EXPECT_EQ(h.timeouts, c.expectedTimeouts);
+        EXPECT_EQ(h.engine.Mem(), radio.mem);
+        EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004}));
+    }
+}
+
+TEST(TransferFaultTest, EveryReplySplitIntoPiecesStillReads) {
+    SimRadio radio = PatternRadio();
+    radio.echoingCable = true;
+    radio.AddFault({.fault = SimFault::Split, .times = -1, .pieces = 5});
+    Harness h(radio);
+    h.session.EchoOff = false;
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_EQ(h.timeouts, 0);
+    EXPECT_EQ(h.engine.Mem(), radio.mem);
+}
+
+TEST(TransferFaultTest, WrongChecksumThreeTimesIsRetriedThreeTimes) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault(
+        {.fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = 3});
+    Harness h(radio);
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_EQ(h.CountSent(ReadOf(0x0100)), 4);
+    EXPECT_EQ(h.timeouts, 3);
+}
+
+TEST(TransferFaultTest, FourthBadReplyBringsFailurePromptAndOkRestartsFromFirstBlock) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault(
+        {.fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = 4});
+    Harness h(radio);
+    h.script = {Ok(), Ok()};
+    const auto& done = h.Run(OpKind::OpReadAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->success);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008}));
+    EXPECT_EQ(h.asks[1].message.buttons, model::Buttons::OkCancel);
+    EXPECT_EQ(h.CountSent(ReadOf(0x0000)), 2);  // restarted from 0x0000
+    EXPECT_EQ(h.CountSent(kEnter), 2);
+    EXPECT_EQ(h.engine.Mem(), radio.mem);
+    // The progress bar went back to 0 on the restart.
+    const auto zero = std::find(h.progress.begin() + 1, h.progress.end(), 0);
+    EXPECT_NE(zero, h.progress.end());
+}
+
+TEST(TransferFaultTest, FailurePromptCancelLeavesAndEndsWithoutCompletion) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault(
+        {.fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = -1});
+    Harness h(radio);
+    h.script = {Ok(), Cancel()};
+    const auto& done = h.Run(OpKind::OpReadAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->success);
+    EXPECT_EQ(done->outcome, Outcome::Cancelled);
+    EXPECT_FALSE(done->notice);
+    EXPECT_EQ(h.sent.back(), kLeave);
+    EXPECT_FALSE(radio.InProgrammingMode());
+}
+
+TEST(TransferFaultTest, RepeatRequestsResendTheSameFrameWithoutUsingRetries) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::RepeatRequest,
+                    .on = SimRequest::Write,
+                    .address = 0x0100,
+                    .times = 10});
+    Harness h(radio);
+    h.engine.Mem() = DocumentImage();
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
+    EXPECT_EQ(h.CountSent(WriteHead(0x0100)), 11);
+    EXPECT_EQ(h.timeouts, 0);
+    EXPECT_EQ(h.asks.size(), 1u);
+    EXPECT_EQ(radio.mem[0x0100], DocumentImage()[0x0100]);
+}
+
+TEST(TransferFaultTest, EndlessRepeatRequestsAreBoundedByTheFailurePrompt) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::RepeatRequest,
+                    .on = SimRequest::Write,
+                    .address = 0x0100,
+                    .times = -1});
+    Harness h(radio);
+    h.engine.Mem() = DocumentImage();
+    h.script = {Ok(), Cancel()};
+    const auto& done = h.Run(OpKind::OpWriteAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->outcome, Outcome::Cancelled);
+    EXPECT_EQ(h.CountSent(WriteHead(0x0100)), kMaxRepeatRequests + 1);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9005, 9008}));
+}
+
+TEST(TransferFaultTest, SilentRadioTriesEntryPerKindThenPrompts) {
+    struct Case {
+        const char* name;
+        OpKind kind;
+        int entries;
+        model::Buttons promptButtons;
+    };
+    const Case cases[] = {
+        {"Read", OpKind::OpReadAll, 6, model::Buttons::OkCancel},
+        {"Write", OpKind::OpWriteAll, 4, model::Buttons::OkCancel},
+        {"Info", OpKind::OpReadInfo, 4, model::Buttons::RetryCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRadio radio = PatternRadio();
+        radio.AddFault({.fault = SimFault::Silent, .times = -1});
+        Harness h(radio);
+        h.script = {Ok(), Cancel()};
+        if (c.kind == OpKind::OpReadInfo) {
+            h.script = {Cancel()};
+        }
+        const auto& done = h.Run(c.kind, Doc());
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->outcome, Outcome::Cancelled);
+        EXPECT_EQ(h.CountSent(kEnter), c.entries);
+        EXPECT_EQ(h.timeouts, c.entries);
+        ASSERT_FALSE(h.asks.empty());
+        EXPECT_EQ(h.asks.back().message.FirstId(), 9008);
+        EXPECT_EQ(h.asks.back().message.buttons, c.promptButtons);
+        // The echo setting was toggled once per repeat.
+        EXPECT_EQ(h.session.EchoOff, (c.entries - 1) % 2 == 0);
+    }
+}
+
+TEST(TransferFaultTest, HundredTimeoutsRunInVirtualTime) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::Silent, .times = -1});
+    Harness h(radio);
+    h.script = {Ok()};
+    for (int i = 0; i < 17; ++i) {
+        h.script.push_back(Ok());  // failure prompt: try again
+    }
+    h.script.push_back(Cancel());
+    const auto& done = h.Run(OpKind::OpReadAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->outcome, Outcome::Cancelled);
+    EXPECT_EQ(h.timeouts, 18 * 6);
+    EXPECT_EQ(h.now, 18 * 6 * kWaitTimerMs);
+}
+
+TEST(TransferFaultTest, MissingIdentityReentersTwiceWithoutTogglingEcho) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Identify, .times = -1});
+    Harness h(radio);
+    h.script = {Ok(), Cancel()};
+    h.Run(OpKind::OpReadAll, Doc());
+    EXPECT_EQ(h.CountSent(Bytes{kIdentifyFrame}), 3);
+    EXPECT_EQ(h.CountSent(kEnter), 3);
+    EXPECT_TRUE(h.session.EchoOff);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008}));
+}
+
+TEST(TransferFaultTest, MissingPasswordBlockIsAskedThreeTimes) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::Silent,
+                    .on = SimRequest::Read,
+                    .address = kPasswordBlockAddress,
+                    .times = -1});
+    Harness h(radio);
+    h.script = {Ok(), Cancel()};
+    h.Run(OpKind::OpReadAll, Doc());
+    EXPECT_EQ(h.CountSent(ReadOf(kPasswordBlockAddress)), 3);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008}));
+}
+
+TEST(TransferFaultTest, MissingResetBlockPromptsAtOnce) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::Silent,
+                    .on = SimRequest::Read,
+                    .address = kResetBlockAddress,
+                    .times = -1});
+    Harness h(radio);
+    h.script = {Ok(), Cancel()};
+    h.Run(OpKind::OpWriteAll, Doc());
+    EXPECT_EQ(h.CountSent(ReadOf(kResetBlockAddress)), 1);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9005, 9008}));
+    EXPECT_EQ(radio.WriteCount(), 0);
+}
+
+TEST(TransferFaultTest, HangUpMidReadEndsAfterPromptWithoutSuccess) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::HangUp, .on = SimRequest::Read, .address = 0x0800});
+    Harness h(radio);
+    h.script = {Ok(), Ok(), Cancel()};
+    const auto& done = h.Run(OpKind::OpReadAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->success);
+    EXPECT_EQ(done->outcome, Outcome::Cancelled);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008, 9008}));
+    EXPECT_EQ(h.CountSent(ReadOf(0x0800)), 4);
+    EXPECT_EQ(h.engine.Mem()[0x07F0], radio.mem[0x07F0]);
+    EXPECT_EQ(h.engine.Mem()[0x0800], 0xFF);
+}
+
+TEST(TransferFaultTest, HangUpMidWriteEndsWithoutSuccess) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::HangUp, .on = SimRequest::Write, .address = 0x0400});
+    Harness h(radio);
+    h.engine.Mem() = DocumentImage();
+    h.script = {Ok(), Cancel()};
+    const auto& done = h.Run(OpKind::OpWriteAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->success);
+    EXPECT_EQ(h.CountSent(WriteHead(0x0400)), 4);
+}
+
+TEST(TransferFaultTest, MissingLeaveAcknowledgeCountsAsSuccess) {
+    for (OpKind kind : {OpKind::OpReadAll, OpKind::OpWriteAll, OpKind::OpReadInfo}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SimRadio radio = PatternRadio();
+        radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Leave, .times = -1});
+        Harness h(radio);
+        h.engine.Mem() = DocumentImage();
+        h.script = {Ok()};
+        const auto& done = h.Run(kind, Doc());
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->success);
+        EXPECT_EQ(h.timeouts, 1);
+        EXPECT_EQ(h.CountSent(kLeave), 1);
+    }
+}
+
+TEST(TransferInfoTest, RetryOnInformationPromptStartsAgainFromFirstInfoBlock) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Read, .address = 0x1500});
+    Harness h(radio);
+    h.script = {Answered{model::Answer::Retry, {}}};
+    const auto& done = h.Run(OpKind::OpReadInfo, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->success);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9008}));
+    EXPECT_EQ(h.CountSent(ReadOf(0x1400)), 2);
+    EXPECT_EQ(h.CountSent(ReadOf(0x1500)), 2);
+    EXPECT_EQ(h.engine.Info(), radio.info);
+}
+
+TEST(TransferInfoTest, FailedInfoBlockPromptsAtOnce) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x1420});
+    Harness h(radio);
+    h.script = {Cancel()};
+    const auto& done = h.Run(OpKind::OpReadInfo, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->success);
+    EXPECT_EQ(h.CountSent(ReadOf(0x1420)), 1);
+    EXPECT_EQ(h.sent.back(), kLeave);
+}
+
+// ---- Password ----------------------------------------------------------------------------------
+
+TEST(TransferPasswordTest, UnprotectedRadioAsksForNoPassword) {
+    struct Case {
+        const char* name;
+        std::array<std::uint8_t, 4> bytes;
+    };
+    const Case cases[] = {{"AllFf", {0xFF, 0xFF, 0xFF, 0xFF}},
+                          {"LeadingNul", {0x00, 'a', 'b', 'c'}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRadio radio = PatternRadio();
+        std::copy(c.bytes.begin(), c.bytes.end(), radio.info.begin() + 0x2C);
+        Harness h(radio);
+        h.script = {Ok()};
+        EXPECT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+        EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004}));
+    }
+}
+
+TEST(TransferPasswordTest, ProtectedRadioOutcomes) {
+    struct Case {
+        const char* name;
+        std::string stored;              // ProgPassword before the transfer
+        std::optional<Answered> dialog;  // nothing: no dialog expected
+        bool success;
+        std::string storedAfter;
+    };
+    const Case cases[] = {
+        {"StoredPasswordMatches", "ab12", std::nullopt, true, "ab12"},
+        {"TypedPasswordMatches", "", Password("ab12"), true, "ab12"},
+        {"TypedWithTrailingBlanksMatches", "", Password("ab12  "), true, "ab12"},
+        {"WrongPassword", "", Password("zzzz"), false, "zzzz"},
+        {"ComparisonIsCaseSensitive", "", Password("AB12"), false, "AB12"},
+        {"CancelledDialog", "", Cancel(), false, ""},
+        {"CancelKeepsStoredWrongPassword", "old", Cancel(), false, "old"},
+    };
+    for (OpKind kind : {OpKind::OpReadAll, OpKind::OpWriteAll}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == OpKind::OpReadAll ? " read" : " write"));
+            SimRadio radio = PatternRadio();
+            radio.SetPassword("ab12");
+            const MemImage before = radio.mem;
+            Harness h(radio);
+            h.session.ProgPassword = c.stored;
+            h.engine.Mem() = DocumentImage();
+            h.script = {Ok()};
+            if (c.dialog) {
+                h.script.push_back(*c.dialog);
+            }
+            const auto& done = h.Run(kind, Doc());
+            ASSERT_TRUE(done);
+            EXPECT_EQ(done->success, c.success);
+            EXPECT_EQ(h.session.ProgPassword, c.storedAfter);
+            std::vector<int> expected{kind == OpKind::OpReadAll ? 9004 : 9005};
+            if (c.dialog) {
+                expected.push_back(-2);
+                ASSERT_GE(h.asks.size(), 2u);
+                EXPECT_EQ(h.asks[1].passwordPrefill, c.stored);
+            }
+            if (!c.success) {
+                expected.push_back(-1);
+                EXPECT_EQ(h.asks.back().message.pieces.front().literal, "PassWord Failure!");
+                EXPECT_EQ(done->outcome, Outcome::PasswordFailure);
+                EXPECT_EQ(h.sent.back(), kLeave);
+                EXPECT_EQ(radio.mem, before);  // nothing written
+                EXPECT_EQ(h.CountSent(ReadOf(0x0000)), 0);
+            }
+            EXPECT_EQ(h.AskedIds(), expected);
+        }
+    }
+}
+
+TEST(TransferPasswordTest, PasswordGivenOnceServesTheNextRead) {
+    SimRadio radio = PatternRadio();
+    radio.SetPassword("pw");
+    Harness h(radio);
+    h.script = {Ok(), Password("pw")};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    h.asks.clear();
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004}));
+}
+
+// ---- Radio match check and refusals ------------------------------------------------------------
+
+struct MatchCase {
+    const char* name;
+    OpKind kind;
+    bool factory;
+    std::string docModel;
+    std::int16_t docBand;
+    SimIdentity radio;
+    std::vector<Answered> answers;  // after the confirmation
+    std::vector<int> asked;         // after the confirmation
+    bool success;
+    Outcome outcome;
+};
+
+TEST(TransferMatchTest, RadioMatchCheck) {
+    const SimIdentity zt515{"ZT515", kBand, "V200", 0, 0};
+    const SimIdentity zt515g{"ZT515G", kBand, "V200", 0, 0};
+    const MatchCase cases[] = {
+        {"ReadOtherKnownModelProceeds",
+         OpKind::OpReadAll,
+         false,
+         "ZT515",
+         kBand,
+         zt515g,
+         {},
+         {},
+         true,
+         Outcome::Completed},
+        {"ReadUnknownModelRefused",
+         OpKind::OpReadAll,
+         false,
+         "ZT515",
+         kBand,
+         {"ZT999", kBand, "V200", 0, 0},
+         {Ok()},
+         {9012},
+         false,
+         Outcome::ModelMismatch},
+        {"ReadIgnoresBand",
+         OpKind::OpReadAll,
+         false,
+         "ZT515",
+         0x30,
+         zt515,
+         {},
+         {},
+         true,
+         Outcome::Completed},
+        {"WriteOtherModelRefused",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         kBand,
+         zt515g,
+         {Ok()},
+         {9012},
+         false,
+         Outcome::ModelMismatch},
+        {"FactoryWriteOtherModelProceeds",
+         OpKind::OpWriteAll,
+         true,
+         "ZT515",
+         kBand,
+         zt515g,
+         {},
+         {},
+         true,
+         Outcome::Completed},
+        {"FactoryWriteReversePairProceeds",
+         OpKind::OpWriteAll,
+         true,
+         "ZT515G",
+         kBand,
+         zt515,
+         {},
+         {},
+         true,
+         Outcome::Completed},
+        {"WriteBandInSameGroupAskedOk",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         0x0B,
+         zt515,
+         {Ok()},
+         {9014},
+         true,
+         Outcome::Completed},
+        {"WriteBandInSameGroupAskedCancel",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         0x0B,
+         zt515,
+         {Cancel()},
+         {9014},
+         false,
+         Outcome::BandCancelled},
+        {"WriteBandInOtherGroupRefused",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         0x12,
+         zt515,
+         {Ok()},
+         {9030},
+         false,
+         Outcome::BandRefused},
+        {"WriteBandGroupAboveThreeRefused",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         0x21,
+         {"ZT515", 0x22, "V200", 0, 0},
+         {Ok()},
+         {9030},
+         false,
+         Outcome::BandRefused},
+        {"VersionQuestionYesHandsOver",
+         OpKind::OpReadAll,
+         false,
+         "ZT515",
+         kBand,
+         {"ZT515", kBand, "V100", 0, 0},
+         {Yes()},
+         {9062},
+         false,
+         Outcome::HandOver},
+        {"VersionQuestionNoRefuses",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         kBand,
+         {"ZT515", kBand, "V100", 0, 0},
+         {No()},
+         {9062},
+         false,
+         Outcome::VersionRefused},
+        {"WriteProtectedRadioRefused",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         kBand,
+         {"ZT515", kBand, "V200", 0x08, 0},
+         {Ok()},
+         {9031},
+         false,
+         Outcome::WriteProtected},
+        {"WriteRefusingRadioRefused",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         kBand,
+         {"ZT515", kBand, "V200", 0x04, 0},
+         {Ok()},
+         {9032},
+         false,
+         Outcome::WriteRefused},
+        {"BothFeatureBitsGive9031",
+         OpKind::OpWriteAll,
+         false,
+         "ZT515",
+         kBand,
+         {"ZT515", kBand, "V200", 0x0C, 0},
+         {Ok()},
+         {9031},
+         false,
+         Outcome::WriteProtected},
+        {"ProtectedRadioCanBeRead",
+         OpKind::OpReadAll,
+         false,
+         "ZT515",
+         kBand,
+         {"ZT515", kBand, "V200", 0x0C, 0},
+         {},
+         {},
+         true,
+         Outcome::Completed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRadio radio = PatternRadio();
+        radio.identity = c.radio;
+        const MemImage before = radio.mem;
+        Harness h(radio);
+        h.session.factory.FactoryMode = c.factory;
+        h.engine.Mem() = DocumentImage();
+        h.script = {Ok()};
+        h.script.insert(h.script.end(), c.answers.begin(), c.answers.end());
+        const auto& done = h.Run(c.kind, Doc(c.docModel, c.docBand));
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->success, c.success);
+        EXPECT_EQ(done->outcome, c.outcome);
+        std::vector<int> asked = h.AskedIds();
+        asked.erase(asked.begin());
+        EXPECT_EQ(asked, c.asked);
+        if (!c.success) {
+            EXPECT_EQ(h.sent.back(), kLeave);
+            EXPECT_FALSE(done->notice);
+            EXPECT_EQ(radio.mem, before);
+        }
+        if (c.outcome == Outcome::HandOver) {
+            EXPECT_EQ(done->handOverTag, "V100");
+        }
+    }
+}
+
+TEST(TransferMatchTest, VersionQuestionNamesBothVersionsWithAPoint) {
+    SimRadio radio = PatternRadio();
+    radio.identity.version = "V100";
+    Harness h(radio);
+    h.script = {Ok(), No()};
+    h.Run(OpKind::OpReadAll, Doc());
+    ASSERT_EQ(h.asks.size(), 2u);
+    const model::Message& m = h.asks[1].message;
+    EXPECT_EQ(m.buttons, model::Buttons::YesNo);
+    std::vector<std::string> texts;
+    for (const auto& piece : m.pieces) {
+        texts.push_back(piece.id != 0 ? std::to_string(piece.id) : piece.literal);
+    }
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"9062", "\r\n", "9060", " V1.00\r\n", "9061", " V2.00"}));
+}
+
+TEST(TransferMatchTest, VersionTableDecidesWhichRadioVersionsAreSupported) {
+    SimRadio radio = PatternRadio();
+    radio.identity.version = "V150";
+    Harness h(radio);
+    h.session.IsSupportedRadioVersion = [](const std::string& v) { return v == "V150"; };
+    h.script = {Ok()};
+    EXPECT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+}
+
+TEST(TransferMatchTest, IdentityTurnsStickyFeatureBitsOnButNeverOff) {
+    SimRadio radio = PatternRadio();
+    radio.identity.featureByte = 0x05;
+    Harness h(radio);
+    h.session.sticky = {1, 0, 0, 0};
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_EQ(h.session.sticky, (StickyFeatureBits{1, 1, 0, 1}));
+    ASSERT_TRUE(h.engine.Identity());
+    EXPECT_EQ(h.engine.Identity()->FeatureByte, 0x05);
+}
+
+// ---- Factory test mode -------------------------------------------------------------------------
+
+TEST(TransferFactoryTest, ReadTakesTestDataBeforeTheFirstBlock) {
+    SimRadio radio = PatternRadio();
+    Harness h(radio);
+    h.session.factory.FactoryMode = true;
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_EQ(h.session.factory.TestData, radio.testData);
+    const auto testRead = std::find(h.sent.begin(), h.sent.end(), ReadOf(kTestDataAddress));
+    const auto firstBlock = std::find(h.sent.begin(), h.sent.end(), ReadOf(0x0000));
+    const auto password = std::find(h.sent.begin(), h.sent.end(), ReadOf(kPasswordBlockAddress));
+    ASSERT_NE(testRead, h.sent.end());
+    EXPECT_LT(password, testRead);
+    EXPECT_LT(testRead, firstBlock);
+}
+
+TEST(TransferFactoryTest, WriteSendsTestDataMarkedA5AndKeepsDocumentModel) {
+    SimRadio radio = PatternRadio();
+    radio.identity.model = "ZT515G";
+    Harness h(radio);
+    h.session.factory.FactoryMode = true;
+    for (std::size_t i = 0; i < 16; ++i) {
+        h.session.factory.TestData[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    MemImage image = DocumentImage();
+    const Bytes model{'Z', 'T', '5', '1', '5', 0, 0};
+    std::copy(model.begin(), model.end(), image.begin() + 0x12F0);
+    h.engine.Mem() = image;
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc("ZT515"))->success);
+    EXPECT_EQ(h.session.factory.TestData[15], kTestDataWrittenMark);
+    EXPECT_EQ(radio.testData, h.session.factory.TestData);
+    EXPECT_EQ(radio.testData[0], 1);
+    EXPECT_TRUE(std::equal(model.begin(), model.end(), radio.mem.begin() + 0x12F0));
+    EXPECT_EQ(h.CountSent(WriteHead(kTestDataAddress)), 1);
+}
+
+TEST(TransferFactoryTest, OutsideFactoryModeNoTestDataIsMoved) {
+    SimRadio radio = PatternRadio();
+    Harness h(radio);
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_EQ(h.CountSent(ReadOf(kTestDataAddress)), 0);
+    EXPECT_EQ(h.session.factory.TestData, TestDataBytes{});
+}
+
+TEST(TransferFactoryTest, MissingTestDataReplyBringsFailurePrompt) {
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::Silent,
+                    .on = SimRequest::Read,
+                    .address = kTestDataAddress,
+                    .times = -1});
+    Harness h(radio);
+    h.session.factory.FactoryMode = true;
+    h.script = {Ok(), Cancel()};
+    h.Run(OpKind::OpReadAll, Doc());
+    EXPECT_EQ(h.CountSent(ReadOf(kTestDataAddress)), 1);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008}));
+}
+
+// ---- Engine edges ------------------------------------------------------------------------------
+
+TEST(TransferEngineTest, EventsWhileIdleAreIgnored) {
+    LinkSession session;
+    Transfer engine(session);
+    EXPECT_TRUE(engine.Handle(BytesReceived{{0x06}}).empty());
+    EXPECT_TRUE(engine.Handle(ReplyTimerExpired{}).empty());
+    EXPECT_TRUE(engine.Handle(Ok()).empty());
+    EXPECT_TRUE(engine.Abort().empty());
+    EXPECT_TRUE(engine.Start(OpKind::OpIdle).empty());
+}
+
+TEST(TransferEngineTest, AbortEndsTheTransferWithoutLeaving) {
+    LinkSession session;
+    Transfer engine(session);
+    engine.Start(OpKind::OpReadInfo);
+    const Actions actions = engine.Abort();
+    ASSERT_FALSE(actions.empty());
+    const auto* finished = std::get_if<Finished>(&actions.back());
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->outcome, Outcome::Aborted);
+    EXPECT_FALSE(engine.Running());
+    for (const auto& action : actions) {
+        EXPECT_FALSE(std::holds_alternative<Send>(action));
+    }
+}
+
+TEST(TransferEngineTest, TimerEventWhileWaitingForAnAnswerIsIgnored) {
+    LinkSession session;
+    Transfer engine(session);
+    const Actions start = engine.Start(OpKind::OpReadAll);
+    ASSERT_TRUE(std::holds_alternative<Ask>(start.back()));
+    EXPECT_TRUE(engine.Handle(ReplyTimerExpired{}).empty());
+    EXPECT_TRUE(engine.Handle(BytesReceived{{0x5A, 0x54, 0x06}}).empty());
+    EXPECT_EQ(engine.CurrentStep(), Step::Confirm);
+}
+
+TEST(TransferEngineTest, EntrySendsThresholdTimerAndFrameInThatOrder) {
+    LinkSession session;
+    Transfer engine(session);
+    const Actions actions = engine.Start(OpKind::OpReadInfo);
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(std::get<SetReceiveThreshold>(actions[0]).bytes, 3);
+    EXPECT_EQ(std::get<ArmReplyTimer>(actions[1]).milliseconds, kWaitTimerMs);
+    EXPECT_EQ(std::get<Send>(actions[2]).bytes, kEnter);
+
+    session.EchoOff = false;
+    const Actions echoed = engine.Start(OpKind::OpReadInfo);
+    EXPECT_EQ(std::get<SetReceiveThreshold>(echoed[0]).bytes, 10);
+}
+
+TEST(TransferEngineTest, ExtraBytesInTheSameDeliveryAreDropped) {
+    LinkSession session;
+    Transfer engine(session);
+    engine.Start(OpKind::OpReadInfo);
+    // Junk in front: the first three bytes are taken and the reply is lost with the rest.
+    EXPECT_TRUE(engine.Handle(BytesReceived{{0x00, 0x5A, 0x54, 0x06}}).empty());
+    EXPECT_EQ(engine.CurrentStep(), Step::Enter);
+    // The acknowledge in two pieces is gathered up to the threshold.
+    EXPECT_TRUE(engine.Handle(BytesReceived{{0x5A}}).empty());
+    const Actions next = engine.Handle(BytesReceived{{0x54, 0x06}});
+    EXPECT_EQ(engine.CurrentStep(), Step::Identify);
+    EXPECT_EQ(std::get<SetReceiveThreshold>(next[0]).bytes, 1);
+}
+
+}  // namespace
+}  // namespace veloran::link
