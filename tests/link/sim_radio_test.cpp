@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "link/sim_radio.h"
+#include "link/transfer.h"
+
+namespace veloran::link {
+namespace {
+
+const Bytes kEnter(kEnterFrame.begin(), kEnterFrame.end());
+const Bytes kAckOnly{kAck};
+
+/// All bytes delivered, in order, joined.
+Bytes Joined(const std::vector<Delivery>& deliveries) {
+    Bytes all;
+    for (const auto& d : deliveries) {
+        all.insert(all.end(), d.bytes.begin(), d.bytes.end());
+    }
+    return all;
+}
+
+SimRadio EnteredRadio() {
+    SimRadio radio;
+    radio.Receive(kEnter);
+    return radio;
+}
+
+TEST(SimRadioTest, OutsideProgrammingModeOnlyTheEntryFrameIsHeard) {
+    SimRadio radio;
+    EXPECT_TRUE(radio.Receive(Bytes{0x02}).empty());
+    EXPECT_TRUE(radio.Receive(ReadRequest(0x0000)).empty());
+    // The entry frame may come in pieces and after junk.
+    EXPECT_TRUE(radio.Receive(Bytes{0x00, 'P', 'R', 'O'}).empty());
+    EXPECT_EQ(Joined(radio.Receive(Bytes{'G', 'R', 'A', 'M'})), (Bytes{0x5A, 0x54, 0x06}));
+    EXPECT_TRUE(radio.InProgrammingMode());
+}
+
+TEST(SimRadioTest, IdentityFrameCarriesModelBandVersionAndFeatureByte) {
+    SimRadio radio = EnteredRadio();
+    radio.identity = SimIdentity{"ZT515G", 0x0A, "V200", 0x05, 0x33};
+    const Bytes identity = Joined(radio.Receive(Bytes{kIdentifyFrame}));
+    EXPECT_EQ(identity, (Bytes{0x50, 'Z', 'T', '5', '1', '5', 'G', 0x00, 0x0A, 'V', '2', '0', '0',
+                               0x05, 0x33, 0x06}));
+}
+
+TEST(SimRadioTest, ReadAnswersWithAValidDataFrameFromTheRightArea) {
+    SimRadio radio = EnteredRadio();
+    radio.mem[0x12F0] = 0x11;
+    radio.info[0x20] = 0x22;
+    radio.testData[0] = 0x33;
+    struct Case {
+        std::uint16_t address;
+        std::uint8_t first;
+    };
+    for (const Case c :
+         {Case{0x12F0, 0x11}, Case{0x1420, 0x22}, Case{0x1FF0, 0x33}, Case{0x1300, 0xFF}}) {
+        SCOPED_TRACE(c.address);
+        const auto frame = ParseDataFrame(Joined(radio.Receive(ReadRequest(c.address))));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->address, c.address);
+        EXPECT_EQ(frame->data[0], c.first);
+    }
+}
+
+TEST(SimRadioTest, WriteStoresGoodFramesAndAsksToRepeatBadOnes) {
+    SimRadio radio = EnteredRadio();
+    std::array<std::uint8_t, 16> data{};
+    data.fill(0x42);
+    EXPECT_EQ(Joined(radio.Receive(DataFrame(0x0100, data))), kAckOnly);
+    EXPECT_EQ(radio.mem[0x0100], 0x42);
+    Bytes bad = DataFrame(0x0200, data);
+    bad[20] ^= 0xFF;
+    EXPECT_EQ(Joined(radio.Receive(bad)), (Bytes{kRepeatRequest}));
+    EXPECT_EQ(radio.mem[0x0200], 0xFF);
+    EXPECT_EQ(radio.WriteCount(), 1);
+}
+
+TEST(SimRadioTest, LeaveEndsProgrammingMode) {
+    SimRadio radio = EnteredRadio();
+    EXPECT_EQ(Joined(radio.Receive(Bytes{'E', 'N', 'D'})), kAckOnly);
+    EXPECT_FALSE(radio.InProgrammingMode());
+    EXPECT_EQ(radio.LeaveCount(), 1);
+}
+
+TEST(SimRadioTest, EchoingCableReturnsTheRequestInFrontOfTheReply) {
+    SimRadio radio;
+    radio.echoingCable = true;
+    const auto deliveries = radio.Receive(kEnter);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].bytes, (Bytes{'P', 'R', 'O', 'G', 'R', 'A', 'M', 0x5A, 0x54, 0x06}));
+    // With no reply the echo comes alone.
+    radio.AddFault({.fault = SimFault::Silent});
+    EXPECT_EQ(Joined(radio.Receive(Bytes{kIdentifyFrame})), (Bytes{kIdentifyFrame}));
+}
+
+TEST(SimRadioTest, RepliesComeAfterWireTimeAndTurnaround) {
+    SimRadio radio;
+    radio.turnaroundMs = 5;
+    const auto deliveries = radio.Receive(kEnter);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].delayMs, SimRadio::WireTimeMs(7) + 5 + SimRadio::WireTimeMs(3));
+    EXPECT_EQ(SimRadio::WireTimeMs(22), 23);
+}
+
+TEST(SimRadioTest, FaultsChangeTheReplyAsDescribed) {
+    std::array<std::uint8_t, 16> data{};
+    const Bytes good = DataFrame(0x0010, data);
+    struct Case {
+        const char* name;
+        SimFaultRule rule;
+        std::function<void(const std::vector<Delivery>&)> check;
+    };
+    const Case cases[] = {
+        {"Silent", {.fault = SimFault::Silent}, [](const auto& d) { EXPECT_TRUE(d.empty()); }},
+        {"WrongChecksum",
+         {.fault = SimFault::WrongChecksum},
+         [&](const auto& d) {
+             const Bytes b = Joined(d);
+             EXPECT_EQ(b.size(), good.size());
+             EXPECT_FALSE(ParseDataFrame(b));
+         }},
+        {"WrongAddress",
+         {.fault = SimFault::WrongAddress},
+         [](const auto& d) {
+             const auto f = ParseDataFrame(Joined(d));
+             ASSERT_TRUE(f);
+             EXPECT_EQ(f->address, 0x0020);
+         }},
+        {"JunkBefore",
+         {.fault = SimFault::JunkBefore, .junk = {0xAA}},
+         [&](const auto& d) {
+             Bytes expected{0xAA};
+             expected.insert(expected.end(), good.begin(), good.end());
+             EXPECT_EQ(Joined(d), expected);
+         }},
+        {"Split",
+         {.fault = SimFault::Split, .pieces = 4, .gapMs = 3},
+         [&](const auto& d) {
+             ASSERT_EQ(d.size(), 4u);
+             EXPECT_EQ(Joined(d), good);
+             EXPECT_LT(d[0].delayMs, d[3].delayMs);
+         }},
+        {"RepeatRequest",
+         {.fault = SimFault::RepeatRequest},
+         [](const auto& d) { EXPECT_EQ(Joined(d), (Bytes{kRepeatRequest})); }},
+        {"Slow",
+         {.fault = SimFault::Slow, .delayMs = 400},
+         [](const auto& d) {
+             ASSERT_EQ(d.size(), 1u);
+             EXPECT_GT(d[0].delayMs, 400);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRadio radio = EnteredRadio();
+        radio.mem.fill(0x00);
+        radio.AddFault(c.rule);
+        c.check(radio.Receive(ReadRequest(0x0010)));
+        // A fault that hits once leaves the next reply intact.
+        EXPECT_EQ(Joined(radio.Receive(ReadRequest(0x0010))), good);
+    }
+}
+
+TEST(SimRadioTest, FaultRuleHonoursAddressSkipAndTimes) {
+    SimRadio radio = EnteredRadio();
+    radio.AddFault({.fault = SimFault::Silent,
+                    .on = SimRequest::Read,
+                    .address = 0x0030,
+                    .times = 2,
+                    .skip = 1});
+    EXPECT_FALSE(radio.Receive(ReadRequest(0x0020)).empty());  // other address
+    EXPECT_FALSE(radio.Receive(ReadRequest(0x0030)).empty());  // skipped
+    EXPECT_TRUE(radio.Receive(ReadRequest(0x0030)).empty());
+    EXPECT_TRUE(radio.Receive(ReadRequest(0x0030)).empty());
+    EXPECT_FALSE(radio.Receive(ReadRequest(0x0030)).empty());  // used up
+}
+
+TEST(SimRadioTest, HungUpRadioStaysSilentEvenWithEchoingCable) {
+    SimRadio radio = EnteredRadio();
+    radio.echoingCable = true;
+    radio.AddFault({.fault = SimFault::HangUp, .on = SimRequest::Read});
+    EXPECT_TRUE(radio.Receive(ReadRequest(0x0000)).empty());
+    EXPECT_TRUE(radio.HungUp());
+    EXPECT_TRUE(radio.Receive(kEnter).empty());
+    EXPECT_TRUE(radio.Receive(Bytes{kIdentifyFrame}).empty());
+}
+
+TEST(SimRadioTest, PasswordIsStoredPaddedWithFf) {
+    SimRadio radio;
+    radio.SetPassword("ab");
+    EXPECT_EQ(radio.info[0x2C], 'a');
+    EXPECT_EQ(radio.info[0x2D], 'b');
+    EXPECT_EQ(radio.info[0x2E], 0xFF);
+    EXPECT_EQ(radio.info[0x2F], 0xFF);
+}
+
+}  // namespace
+}  // namespace veloran::link
