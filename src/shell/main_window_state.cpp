@@ -73,7 +73,7 @@ constexpr std::array kWindowItems{
     Fixed(Command::WindowArrangeIcons, "mnuWindowArrangeIcons", "&Arrange Icons"),
     Item(Command::CloseAll, "mnuCloseAll", 10602),
 };
-constexpr std::array kHelpItems{
+constexpr std::array kHelpMenuItems{
     Item(Command::HelpTopic, "mnuHelpTopic", 10701),
     Separator(),
     Item(Command::HelpAbout, "mnuHelpAbout", 10702),
@@ -84,7 +84,7 @@ constexpr std::array kMenuBar{
     MenuSpec{"MnuCHEdit", 10800, kChEditItems},   MenuSpec{"mnuEdit", 10200, kEditItems},
     MenuSpec{"mnuProgram", 10300, kProgramItems}, MenuSpec{"mnuSet", 10400, kSetItems},
     MenuSpec{"mnuView", 10500, kViewItems},       MenuSpec{"mnuWindow", 10600, kWindowItems},
-    MenuSpec{"mnuHelp", 10700, kHelpItems},
+    MenuSpec{"mnuHelp", 10700, kHelpMenuItems},
 };
 
 constexpr ToolButtonSpec Tool(int position, std::string_view key, int tooltipId, Command command) {
@@ -164,10 +164,10 @@ std::optional<int> HelpTopicForScreen(std::string_view screenName) {
     static constexpr std::array kTopics{
         Entry{kScreenChannelGrid, kHelpChannels},
         Entry{kScreenChannelDialog, kHelpChannels},
-        Entry{kScreenOptFeatures, kHelpOptFeatures},
-        Entry{kScreenRadio, kHelpRadio},
+        Entry{kScreenOptFeatures, kHelpOptions},
+        Entry{kScreenRadio, kHelpFmRadio},
         Entry{kScreenDtmf, kHelpDtmf},
-        Entry{kScreenEmbMsg, kHelpEmbMsg},
+        Entry{kScreenEmbMsg, kHelpMessage},
         Entry{kScreenRadioInfo, kHelpRadioInfo},
     };
     for (const auto& entry : kTopics) {
@@ -296,10 +296,6 @@ std::string MainWindowState::BackgroundPicture() const {
 
 std::string MainWindowState::SplashPicture() const {
     return m_currentLanguage == 2 ? "StartC.jpg" : "StartE.jpg";
-}
-
-std::string MainWindowState::HelpFolder() const {
-    return m_currentLanguage == 2 ? "help/chinese" : "help/english";
 }
 
 }  // namespace veloran::shell

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/help.h"
+
 namespace veloran::shell {
 
 /// Every command the main window offers through its menus, toolbar or tree.
@@ -101,14 +103,6 @@ inline constexpr std::string_view kScreenDtmf = "FrmDTMF";
 inline constexpr std::string_view kScreenEmbMsg = "FrmEmbMsg";
 inline constexpr std::string_view kScreenRadioInfo = "FrmRadioInfo";
 
-/// Help topic numbers of the screens' context help.
-inline constexpr int kHelpChannels = 3100;
-inline constexpr int kHelpOptFeatures = 3200;
-inline constexpr int kHelpRadio = 3300;
-inline constexpr int kHelpDtmf = 3400;
-inline constexpr int kHelpEmbMsg = 3500;
-inline constexpr int kHelpRadioInfo = 3600;
-
 /// The help topic of an editor screen (by window object name); nullopt for any other window,
 /// which gets the help's default topic.
 std::optional<int> HelpTopicForScreen(std::string_view screenName);
@@ -124,14 +118,6 @@ struct TreeNode {
 
 /// Looks up a message number in the current language (LangText in the program; a table in tests).
 using TextLookup = std::function<std::string(int)>;
-
-/// Window geometry in twips (1/1440 inch), as the window settings keep it.
-struct TwipsRect {
-    int left = 1000;
-    int top = 1000;
-    int width = 12500;
-    int height = 9500;
-};
 
 /// Twips to device-independent pixels at the given logical resolution (dots per inch), rounded
 /// half away from zero; and back.
@@ -212,9 +198,6 @@ class MainWindowState {
     /// The splash picture, relative to the program folder: "StartC.jpg" for Chinese, else
     /// "StartE.jpg".
     std::string SplashPicture() const;
-    /// The help folder of the language in force, relative to the program folder: "help/chinese"
-    /// for Chinese, else "help/english".
-    std::string HelpFolder() const;
     /// The help topic for F1: the topic of the active screen, or nullopt for the default topic.
     std::optional<int> HelpTopicForF1() const { return HelpTopicForScreen(m_activeScreen); }
 

@@ -1,6 +1,6 @@
 #include <QApplication>
-#include <QLocale>
 
+#include "platform/desktop_settings.h"
 #include "platform/paths.h"
 #include "shell/lang_text.h"
 #include "ui/main_window.h"
@@ -12,9 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("Veloran");
 
     const auto folders = veloran::platform::FoldersOfExecutable();
-    const int language = QLocale::system().language() == QLocale::Chinese
-                             ? veloran::shell::kLanguageChinese
-                             : veloran::shell::kLanguageEnglish;
+    const int language = veloran::platform::SystemLanguage();
 
     veloran::ui::MainWindowConfig config;
     config.programFolder = folders.program;

@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -27,6 +26,8 @@
 #include <QWindow>
 #include <memory>
 
+#include "platform/desktop_settings.h"
+#include "shell/help.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
 #include "ui/help_viewer.h"
@@ -115,6 +116,11 @@ QString Str(std::string_view text) {
 
 MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     : QMainWindow(parent), m_config(std::move(config)) {
+    m_geometryStore = m_config.geometryStore;
+    if (m_geometryStore == nullptr) {
+        m_ownGeometryStore = std::make_unique<platform::QtGeometryStore>(m_config.settingsFile);
+        m_geometryStore = m_ownGeometryStore.get();
+    }
     setObjectName("frmMain");
     setContextMenuPolicy(Qt::NoContextMenu);
     if (QApplication::windowIcon().isNull()) {
@@ -578,7 +584,8 @@ void MainWindow::ShowAbout() {
 }
 
 QString MainWindow::HelpFolder() const {
-    return QString::fromStdString((m_config.programFolder / m_state.HelpFolder()).string());
+    return QString::fromStdString(
+        shell::HelpFolder(m_config.programFolder, m_state.CurrentLanguage()).string());
 }
 
 void MainWindow::ShowHelpTopics() {
@@ -613,21 +620,11 @@ double MainWindow::Dpi() const {
 }
 
 void MainWindow::RestoreGeometry() {
-    std::unique_ptr<QSettings> settings =
-        m_config.settingsFile.isEmpty()
-            ? std::make_unique<QSettings>("Veloran", "Veloran")
-            : std::make_unique<QSettings>(m_config.settingsFile, QSettings::IniFormat);
-    settings->beginGroup(kGeometryGroup);
-    const shell::TwipsRect defaults;
+    const shell::WindowGeometry stored = m_geometryStore->Load();
     const double dpi = Dpi();
-    auto read = [&](const char* key, int fallback) {
-        bool ok = false;
-        const int twips = settings->value(key).toString().toInt(&ok);
-        return shell::TwipsToPixels(ok ? twips : fallback, dpi);
-    };
-    QRect rect(read("MainLeft", defaults.left), read("MainTop", defaults.top),
-               read("MainWidth", defaults.width), read("MainHeight", defaults.height));
-    settings->endGroup();
+    QRect rect(
+        shell::TwipsToPixels(stored.MainLeft, dpi), shell::TwipsToPixels(stored.MainTop, dpi),
+        shell::TwipsToPixels(stored.MainWidth, dpi), shell::TwipsToPixels(stored.MainHeight, dpi));
     // Keep the window reachable when the stored place lies off the screens of today.
     if (const QScreen* current = screen()) {
         const QRect available = current->availableVirtualGeometry();
@@ -639,31 +636,29 @@ void MainWindow::RestoreGeometry() {
     setGeometry(rect);
 }
 
-void MainWindow::StoreGeometry() {
-    if (isMinimized()) {
-        return;
-    }
-    std::unique_ptr<QSettings> settings =
-        m_config.settingsFile.isEmpty()
-            ? std::make_unique<QSettings>("Veloran", "Veloran")
-            : std::make_unique<QSettings>(m_config.settingsFile, QSettings::IniFormat);
-    settings->beginGroup(kGeometryGroup);
-    const double dpi = Dpi();
+shell::WindowGeometry MainWindow::CurrentGeometry() const {
     // Client-area geometry both ways, so the place does not creep by the frame on every run.
     const QRect rect = isMaximized() && normalGeometry().isValid() ? normalGeometry() : geometry();
-    settings->setValue("MainLeft", QString::number(shell::PixelsToTwips(rect.x(), dpi)));
-    settings->setValue("MainTop", QString::number(shell::PixelsToTwips(rect.y(), dpi)));
-    settings->setValue("MainWidth", QString::number(shell::PixelsToTwips(rect.width(), dpi)));
-    settings->setValue("MainHeight", QString::number(shell::PixelsToTwips(rect.height(), dpi)));
-    settings->endGroup();
-    settings->sync();
+    const double dpi = Dpi();
+    return shell::WindowGeometry{
+        shell::PixelsToTwips(rect.x(), dpi), shell::PixelsToTwips(rect.y(), dpi),
+        shell::PixelsToTwips(rect.width(), dpi), shell::PixelsToTwips(rect.height(), dpi)};
+}
+
+void MainWindow::StoreGeometry() {
+    if (!isMinimized()) {
+        m_geometryStore->Store(CurrentGeometry());
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    StoreGeometry();
-    if (m_exitGuard && !m_exitGuard()) {
-        event->ignore();
-        return;
+    if (m_exitGuard) {
+        if (!m_exitGuard()) {
+            event->ignore();
+            return;
+        }
+    } else {
+        StoreGeometry();
     }
     CloseCurAllWindows();
     if (m_help) {

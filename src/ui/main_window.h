@@ -16,8 +16,10 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "shell/main_window_state.h"
+#include "shell/startup.h"
 #include "ui/help_viewer.h"
 
 class QAction;
@@ -35,8 +37,9 @@ namespace veloran::ui {
 struct MainWindowConfig {
     /// The program folder: language/, PIC/ and help/ are found below it.
     std::filesystem::path programFolder;
-    /// The INI file that keeps the window geometry; empty for the user's own settings store
-    /// (QSettings of organisation and application "Veloran").
+    /// Where the window geometry is kept; nullptr for the user's own settings store
+    /// (platform::QtGeometryStore), or its file settingsFile when that is given (tests).
+    shell::GeometryStore* geometryStore = nullptr;
     QString settingsFile;
     /// Interface language the window is built in (1 English, 2 Chinese).
     int language = 1;
@@ -58,10 +61,14 @@ class MainWindow : public QMainWindow {
     /// Runs a command as its menu item does; does nothing for a disabled command.
     void RunCommand(shell::Command command);
 
-    /// Called when the window is closed, after the geometry was stored (the rest of the exit:
-    /// the save question, closing the port, writing the settings records). Returning false
-    /// cancels the exit. Without a guard the window simply closes.
+    /// Called when the window is about to close, to run the exit sequence (shell::RunExit: store
+    /// the geometry, the save question, closing the port, writing the settings records).
+    /// Returning false cancels the exit. Without a guard the window stores its geometry itself
+    /// (unless minimized) and closes.
     void SetExitGuard(std::function<bool()> guard) { m_exitGuard = std::move(guard); }
+    /// The window's geometry in twips, as the exit sequence stores it (the normal geometry of a
+    /// maximized window).
+    shell::WindowGeometry CurrentGeometry() const;
 
     // Child windows of the document area.
     /// Brings the open window of that screen (widget object name) to the front; otherwise opens
@@ -171,6 +178,8 @@ class MainWindow : public QMainWindow {
     std::array<std::function<void()>, shell::kCommandCount> m_handlers;
     std::array<QAction*, shell::kCommandCount> m_actions{};
     std::function<bool()> m_exitGuard;
+    std::unique_ptr<shell::GeometryStore> m_ownGeometryStore;
+    shell::GeometryStore* m_geometryStore = nullptr;
     QString m_fileFilter;
 
     QMdiArea* m_mdiArea = nullptr;

@@ -210,11 +210,9 @@ TEST(MainWindowLanguage, PicturesAndHelpFollowTheLanguage) {
     state.InitLanguage(1);
     EXPECT_EQ(state.BackgroundPicture(), "PIC/BK_1.jpg");
     EXPECT_EQ(state.SplashPicture(), "StartE.jpg");
-    EXPECT_EQ(state.HelpFolder(), "help/english");
     state.SetCurrentLanguage(2);
     EXPECT_EQ(state.BackgroundPicture(), "PIC/BK_2.jpg");
     EXPECT_EQ(state.SplashPicture(), "StartC.jpg");
-    EXPECT_EQ(state.HelpFolder(), "help/chinese");
 }
 
 TEST(MainWindowHelp, F1OpensTheTopicOfTheActiveScreen) {
