@@ -9,6 +9,7 @@
 #include "cli/cli_app.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/version_table.h"
 
 namespace veloran::cli {
 
@@ -42,25 +43,13 @@ bool ParseChannel(const std::string& text, int& chNo) {
     return ParseInt(text, chNo) && chNo >= 1 && chNo <= model::kVfoChNo;
 }
 
-/// Loads a data file into a document as the program opens one: the record, then the model and
-/// band it names, then the ID code lengths. A record of another data version is refused.
-bool LoadInto(model::Document& doc, const std::string& file, model::Reporter& reporter) {
-    model::RadioImage image{};
-    if (model::ReadRecordFile(file, image) != model::FileError::None) {
-        reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
-        return false;
-    }
-    doc.working = model::FromFileImage(image);
-    if (doc.working.DataVersion.Text() != model::kProgramDataVersion) {
-        reporter.Show(model::Message::Numbered(model::kMsgNotDataFile, model::Icon::Critical));
-        return false;
-    }
-    doc.saved = doc.working;
-    doc.DocFileName = file;
-    doc.DocUntitled = false;
-    model::ApplyModelInfo(doc, reporter);
-    model::RefreshIdCodeLen(doc.working);
-    return true;
+/// The tool's version environment: the installation's version table; the tool never hands a
+/// file over to another program version (nobody can be asked).
+model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(folders.root);
+    env.rootFolder = folders.root;
+    return env;
 }
 
 int RunSet(CliContext& context, const SetOptions& options) {
@@ -85,7 +74,8 @@ int RunSet(CliContext& context, const SetOptions& options) {
 
     TerminalReporter reporter(context);
     model::Document doc;
-    if (!LoadInto(doc, options.file, reporter)) {
+    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+        model::LoadResult::Loaded) {
         return kExitFailed;
     }
     channels::ChannelContext channelContext(doc.working, doc.band, reporter);

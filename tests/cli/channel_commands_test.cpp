@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QLocale>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,6 +12,9 @@
 #include "cli/cli_app.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/version_table.h"
+#include "platform/desktop_settings.h"
+#include "shell/lang_text.h"
 
 namespace veloran::cli {
 namespace {
@@ -50,7 +52,9 @@ struct ChannelCommandsTest : ::testing::Test {
         model::NewDocumentEnv env;
         env.programFolder = root / VELORAN_DATA_VERSION;
         env.areaNo = area;
-        env.systemLanguageChinese = QLocale::system().language() == QLocale::Chinese;
+        env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
+        env.version.versions = model::LoadVersionTable(root);
+        env.version.rootFolder = root;
         model::SilentReporter silent;
         model::NewDocument(doc, env, silent);
         return doc;
