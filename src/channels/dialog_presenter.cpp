@@ -169,7 +169,9 @@ void ChannelDialogPresenter::Show() {
         ShowMissing();
     } else {
         NormalizeBusyLock(*m_ctx.data, m_channel);
-        model::ChInfo& ch = const_cast<model::ChInfo&>(*CurrentChannel());
+        model::ChInfo& ch =
+            m_ctx.data
+                ->ChList[static_cast<std::size_t>(model::FindChannel(*m_ctx.data, m_channel))];
         const codec::BandState& band = *m_ctx.band;
         model::Reporter& reporter = *m_ctx.reporter;
         m_rx = {codec::StoredFreToShow(ch.RxFre.Text(), band, reporter), true, kDialogFreMaxLength};

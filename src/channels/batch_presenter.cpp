@@ -1,0 +1,240 @@
+#include "channels/batch_presenter.h"
+
+namespace veloran::channels {
+
+BatchPresenter::BatchPresenter(ChannelContext& ctx, BatchFlags& flags,
+                               std::filesystem::path batchFile)
+    : m_ctx(ctx), m_flags(flags), m_file(std::move(batchFile)) {
+    m_inputs = DefaultBatchInputs(*ctx.band);
+}
+
+int BatchPresenter::PageButtonId() const {
+    return m_selectionPage ? kMsgBatchToSettings : kMsgBatchToSelection;
+}
+
+bool BatchPresenter::ItemSelected(int item) const {
+    return item >= 0 && item < kBatchItemCount && m_flags[static_cast<std::size_t>(item)];
+}
+
+void BatchPresenter::WriteFlags() {
+    if (!m_file.empty()) {
+        WriteBatchFlags(m_file, m_flags);  // a failed write is ignored
+    }
+}
+
+void BatchPresenter::SetItem(int item, bool selected) {
+    if (item < 0 || item >= kBatchItemCount) {
+        return;
+    }
+    m_flags[static_cast<std::size_t>(item)] = selected;
+    WriteFlags();
+}
+
+void BatchPresenter::SelectAll() {
+    for (int item = 0; item < kBatchItemCount; ++item) {
+        SetItem(item, true);
+    }
+}
+
+void BatchPresenter::SelectNone() {
+    for (int item = 0; item < kBatchItemCount; ++item) {
+        SetItem(item, false);
+    }
+}
+
+std::string& BatchPresenter::MutableBox(BatchBox box) {
+    BatchInputs& in = m_inputs;
+    switch (box) {
+        case BatchBox::RangeFrom:
+            return in.rangeFrom;
+        case BatchBox::RangeTo:
+            return in.rangeTo;
+        case BatchBox::RxStart:
+            return in.rxStart;
+        case BatchBox::RxStep:
+            return in.rxStep;
+        case BatchBox::Shift:
+            return in.shift;
+        case BatchBox::TxStart:
+            return in.txStart;
+        case BatchBox::TxStep:
+            return in.txStep;
+        case BatchBox::DecodeInterval:
+            return in.decodeInterval;
+        case BatchBox::EncodeInterval:
+            return in.encodeInterval;
+        case BatchBox::NameText:
+            return in.nameText;
+        case BatchBox::NameStart:
+            return in.nameStart;
+        case BatchBox::NameStep:
+            return in.nameStep;
+        case BatchBox::IdStart:
+            return in.idStart;
+        case BatchBox::IdInterval:
+            return in.idInterval;
+    }
+    return in.rangeFrom;
+}
+
+const std::string& BatchPresenter::BoxText(BatchBox box) const {
+    return const_cast<BatchPresenter*>(this)->MutableBox(box);
+}
+
+int BatchPresenter::BoxMaxLength(BatchBox box) const {
+    switch (box) {
+        case BatchBox::RangeFrom:
+        case BatchBox::RangeTo:
+            return 3;
+        case BatchBox::RxStart:
+        case BatchBox::TxStart:
+            return 9;
+        case BatchBox::RxStep:
+        case BatchBox::TxStep:
+            return 6;
+        case BatchBox::Shift:
+            return 8;
+        case BatchBox::DecodeInterval:
+        case BatchBox::EncodeInterval:
+            return 2;
+        case BatchBox::NameText:
+        case BatchBox::NameStart:
+        case BatchBox::NameStep:
+            return 5;
+        case BatchBox::IdStart:
+            return BatchIdStartMaxLength(*m_ctx.data);
+        case BatchBox::IdInterval:
+            return 10;
+    }
+    return 0;
+}
+
+/// Names take letters and digits, upper-cased as everywhere else a channel name is typed.
+KeyClass BatchPresenter::BoxKeyClass(BatchBox box) const {
+    switch (box) {
+        case BatchBox::RxStart:
+        case BatchBox::RxStep:
+        case BatchBox::Shift:
+        case BatchBox::TxStart:
+        case BatchBox::TxStep:
+            return KeyClass::Frequency;
+        case BatchBox::NameText:
+            return KeyClass::Name;
+        default:
+            return KeyClass::Digits;
+    }
+}
+
+bool BatchPresenter::BoxKey(BatchBox box, char32_t key) {
+    if (key == kKeyEnter) {
+        NormalizeBox(box);
+        return true;
+    }
+    std::string text = BoxText(box);
+    if (!TypeKey(text, BoxMaxLength(box), BoxKeyClass(box), key)) {
+        return false;
+    }
+    SetBoxText(box, text);
+    return true;
+}
+
+void BatchPresenter::SetBoxText(BatchBox box, const std::string& text) {
+    std::string value = FilterText(text, BoxMaxLength(box), BoxKeyClass(box));
+    if (box == BatchBox::RangeFrom || box == BatchBox::RangeTo) {
+        value = NormalizeRangeBox(value);
+    } else if (box == BatchBox::RxStep || box == BatchBox::TxStep) {
+        value = LimitStepBox(value);
+    }
+    MutableBox(box) = value;
+}
+
+void BatchPresenter::NormalizeBox(BatchBox box) {
+    BatchInputs& in = m_inputs;
+    const codec::BandState& band = *m_ctx.band;
+    switch (box) {
+        case BatchBox::RangeFrom:
+        case BatchBox::RangeTo:
+            MutableBox(box) = NormalizeRangeBox(BoxText(box));
+            break;
+        case BatchBox::RxStart:
+        case BatchBox::TxStart:
+            MutableBox(box) = NormalizeStartFre(BoxText(box), band);
+            break;
+        case BatchBox::RxStep:
+        case BatchBox::TxStep:
+            MutableBox(box) = NormalizeStep(BoxText(box));
+            break;
+        case BatchBox::Shift:
+            in.shift = NormalizeShift(in.shift);
+            break;
+        case BatchBox::DecodeInterval:
+        case BatchBox::EncodeInterval:
+        case BatchBox::NameStart:
+            MutableBox(box) = NormalizeNumberBox(BoxText(box));
+            break;
+        case BatchBox::NameStep:
+            in.nameStep = NormalizeNameStep(in.nameStep, in.nameStart);
+            break;
+        case BatchBox::NameText:
+            break;
+        case BatchBox::IdStart:
+            in.idStart = NormalizeIdStart(in.idStart, BoxMaxLength(BatchBox::IdStart));
+            break;
+        case BatchBox::IdInterval:
+            in.idInterval = NormalizeIdInterval(in.idInterval, in.idStart);
+            break;
+    }
+}
+
+std::vector<ShownText> BatchPresenter::ListEntries(int item) const {
+    switch (item) {
+        case kBatchRxTone:
+        case kBatchTxTone:
+            return ToneEntries(kMsgDialogToneOff);
+        case kBatchTxPower:
+            return Entries(kPowerEntries);
+        case kBatchOptSignal:
+            return Entries(kOptSignalEntries);
+        case kBatchPttId:
+            return Entries(kPttIdEntries);
+        case kBatchChSpacing:
+            return Entries(kSpacingEntries);
+        case kBatchBusyLock:
+            return Entries(kBusyLockEntries);
+        case kBatchRevTalkAround:
+            return Entries(kRevTalkAroundEntries);
+        case kBatchAutoDialMem:
+            return AutoDialEntries(AutoDialValues(*m_ctx.data));
+        case kBatchSignalRelation:
+            return Entries(kSignalRelationEntries);
+        default:
+            return {};
+    }
+}
+
+std::int16_t BatchPresenter::ListValue(int item, int position) const {
+    if (item == kBatchAutoDialMem) {
+        const auto values = AutoDialValues(*m_ctx.data);
+        return position >= 0 && static_cast<std::size_t>(position) < values.size()
+                   ? values[static_cast<std::size_t>(position)]
+                   : 0;
+    }
+    return static_cast<std::int16_t>(position);
+}
+
+void BatchPresenter::ChooseListEntry(int item, int position) {
+    if (item < kBatchTxPower || item > kBatchSignalRelation) {
+        return;
+    }
+    const auto entries = ListEntries(item);
+    if (position < 0 || static_cast<std::size_t>(position) >= entries.size()) {
+        return;
+    }
+    m_inputs.listValues[static_cast<std::size_t>(item - kBatchTxPower)] = ListValue(item, position);
+}
+
+BatchResult BatchPresenter::Apply(const BatchRandom& random) {
+    return ApplyBatch(m_ctx, m_flags, m_inputs, random);
+}
+
+}  // namespace veloran::channels

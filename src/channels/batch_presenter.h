@@ -1,0 +1,96 @@
+#pragma once
+/// The batch setting dialog (FrmCHBatch) without its widget: the two pages, the 21 item check
+/// boxes with their file, the input boxes with their filters and normalisation, the lists, and
+/// Apply. The widget forwards input and redraws from the state.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "channels/batch.h"
+#include "channels/channel_lists.h"
+#include "channels/key_filter.h"
+
+namespace veloran::channels {
+
+inline constexpr int kMsgBatchCaption = 26000;
+inline constexpr int kMsgBatchToSelection = 26005;  ///< page button on the settings page
+inline constexpr int kMsgBatchToSettings = 26006;   ///< page button on the item-selection page
+inline constexpr int kMsgBatchApply = 26007;
+inline constexpr int kMsgBatchClose = 26008;
+inline constexpr int kMsgBatchSelectAll = 26045;
+inline constexpr int kMsgBatchSelectNone = 26046;
+inline constexpr int kMsgBatchDeleteOutside = 26099;
+
+/// The input boxes of the settings page.
+enum class BatchBox {
+    RangeFrom,
+    RangeTo,
+    RxStart,
+    RxStep,
+    Shift,
+    TxStart,
+    TxStep,
+    DecodeInterval,
+    EncodeInterval,
+    NameText,
+    NameStart,
+    NameStep,
+    IdStart,
+    IdInterval,
+};
+
+class BatchPresenter {
+  public:
+    /// Opens the dialog on the settings page with fresh inputs. flags are the program's item
+    /// flags (read at start-up) and are changed in place; every change rewrites batchFile (when
+    /// not empty), write failures ignored.
+    BatchPresenter(ChannelContext& ctx, BatchFlags& flags, std::filesystem::path batchFile);
+
+    // ---- pages and items ---------------------------------------------------------------------
+    bool SelectionPage() const { return m_selectionPage; }
+    /// Caption of the page button: 26005 on the settings page, 26006 on the selection page.
+    int PageButtonId() const;
+    void TogglePage() { m_selectionPage = !m_selectionPage; }
+    /// Name of item i: message 26010 + i.
+    static ShownText ItemName(int item) { return ShownText::Message(kMsgBatchItemFirst + item); }
+    /// True when item i takes part (its editor is shown on the settings page).
+    bool ItemSelected(int item) const;
+    void SetItem(int item, bool selected);
+    void SelectAll();
+    void SelectNone();
+
+    // ---- inputs ------------------------------------------------------------------------------
+    BatchInputs& Inputs() { return m_inputs; }
+    const BatchInputs& Inputs() const { return m_inputs; }
+    const std::string& BoxText(BatchBox box) const;
+    int BoxMaxLength(BatchBox box) const;
+    /// A key typed into a box (filtered); Enter normalises the box (the widget moves on).
+    bool BoxKey(BatchBox box, char32_t key);
+    /// The box's whole text changed (filtered, then the on-change rules of range and step boxes).
+    void SetBoxText(BatchBox box, const std::string& text);
+    /// The box lost the focus (or Enter): its text is normalised.
+    void NormalizeBox(BatchBox box);
+    /// Entries of the list of item 2, 3 (tones, entry 0 message 15030) or 6 to 13.
+    std::vector<ShownText> ListEntries(int item) const;
+    /// The value item 6..13 stores for list position p (item 12: the memory number).
+    std::int16_t ListValue(int item, int position) const;
+    /// Chooses entry p of the list of item 6..13.
+    void ChooseListEntry(int item, int position);
+
+    /// Runs the batch (the dialog stays open).
+    BatchResult Apply(const BatchRandom& random = {});
+
+  private:
+    std::string& MutableBox(BatchBox box);
+    KeyClass BoxKeyClass(BatchBox box) const;
+    void WriteFlags();
+
+    ChannelContext& m_ctx;
+    BatchFlags& m_flags;
+    std::filesystem::path m_file;
+    BatchInputs m_inputs;
+    bool m_selectionPage = false;
+};
+
+}  // namespace veloran::channels
