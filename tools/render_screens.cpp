@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "ui/about_dialog.h"
+#include "ui/artwork.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/main_window.h"
@@ -43,6 +45,25 @@ int main(int argc, char** argv) {
     out.mkpath(".");
     QTemporaryDir settings;
     bool ok = true;
+
+    // Every icon at toolbar size, at twice that (a high-resolution screen) and disabled.
+    const QStringList keys{"NewFile",  "OpenFile",   "SaveFile", "Print",      "ReadRadio",
+                           "CommSet",  "WriteRadio", "CHCut",    "CHCopy",     "CHPaste",
+                           "CHInsert", "CHDelete",   "CHMoveUp", "CHMoveDown", "About",
+                           "Close",    "N0",         "N1",       "N2",         "N3",
+                           "N4",       "N6",         "N7",       "N11"};
+    QImage sheet(keys.size() * 56 + 8, 140, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        for (int i = 0; i < keys.size(); ++i) {
+            const QIcon icon = veloran::ui::ArtIcon(keys[i]);
+            painter.drawPixmap(8 + i * 56, 8, icon.pixmap(QSize(24, 24)));
+            painter.drawPixmap(8 + i * 56, 40, icon.pixmap(QSize(48, 48)));
+            painter.drawPixmap(8 + i * 56, 96, icon.pixmap(QSize(24, 24), QIcon::Disabled));
+        }
+    }
+    ok &= sheet.save(out.filePath("icons.png"));
 
     for (int language : {1, 2}) {
         const QString suffix = language == 2 ? "_zh" : "_en";
