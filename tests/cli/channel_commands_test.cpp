@@ -42,7 +42,16 @@ struct ChannelCommandsTest : ::testing::Test {
     fs::path root = dir / "root";
     fs::path file = dir / "doc.dat";
 
-    void SetUp() override { fs::create_directories(root / VELORAN_DATA_VERSION); }
+    std::string clampText;  ///< the installation's text of message 9021
+
+    void SetUp() override {
+        const fs::path language = root / VELORAN_DATA_VERSION / "language";
+        fs::create_directories(language);
+        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language" / "english.ini",
+                      language / "english.ini");
+        clampText = shell::LangTextFromFile(language / "english.ini", codec::kMsgOutOfBand);
+        ASSERT_FALSE(clampText.empty());
+    }
     void TearDown() override { fs::remove_all(dir); }
 
     /// A new document of the band and area, as the core builds it for this root.
@@ -120,7 +129,7 @@ TEST_F(ChannelCommandsTest, SetGivesWhatSetChannelValueGives) {
         const fs::path expectedFile = dir / "expected.dat";
         SaveCore(doc, expectedFile);
         EXPECT_EQ(FileImage(file), FileImage(expectedFile));
-        const bool warned = run.err.find("9021") != std::string::npos;
+        const bool warned = run.err.find(clampText) != std::string::npos;
         EXPECT_EQ(warned, c.warns) << run.err;
         EXPECT_EQ(reporter.Ids().empty(), !c.warns);
     }
