@@ -22,6 +22,8 @@
 ///   harmless.
 /// - `Ask`: show the message (or the password dialog) and answer with `Answered`. While a question
 ///   is open the engine ignores received bytes and timer events.
+/// - An `Ask` or a `Finished` is always the last action of a list, so a driver may answer a
+///   question at once and carry out the actions of `Handle(Answered)` next.
 /// - `Progress`: show the percentage in the progress window (full read and write only; the window
 ///   is open from `Start` until `Finished`).
 /// - `Finished`: the transfer is over; see `Finished` for what follows on success.
@@ -45,8 +47,16 @@
 ///   entry attempts), so no block is skipped.
 /// - A repeat request in a step whose request is not a data frame (the leave step) sends that
 ///   step's request again.
-/// - A test-data block is taken only in the read-test-data step and a memory block only in the
-///   read-blocks step of a reading kind; elsewhere such a frame is stray and ignored.
+/// - Each reply pattern is accepted only in the step that asked for it: a test-data block only in
+///   the read-test-data step, a memory block only in the read-blocks step of a reading kind, an
+///   acknowledge or repeat request only after a data frame or the leave frame. Elsewhere such a
+///   reply is stray and ignored (a stray 0x1FF0 frame must not overwrite the test data and skip
+///   a block).
+/// - The radio-version question answered Yes first leaves the radio ("END") and then finishes
+///   with `Outcome::HandOver`; the caller runs the hand-over, so the radio is never left in
+///   programming mode.
+/// - The typed password is kept as typed (after TrimFixStr), not cut to 4 characters: a longer
+///   password can never match a radio's 4-byte password.
 
 #include <array>
 #include <cstdint>

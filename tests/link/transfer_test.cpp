@@ -298,10 +298,13 @@ TEST(TransferFaultTest, RepeatRequestsResendTheSameFrameWithoutUsingRetries) {
                     .times = 10});
     Harness h(radio);
     h.engine.Mem() = DocumentImage();
+    // After the repeats the block still has its three retries for missing replies.
+    radio.AddFault(
+        {.fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0100, .times = 3});
     h.script = {Ok()};
     ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
-    EXPECT_EQ(h.CountSent(WriteHead(0x0100)), 11);
-    EXPECT_EQ(h.timeouts, 0);
+    EXPECT_EQ(h.CountSent(WriteHead(0x0100)), 14);
+    EXPECT_EQ(h.timeouts, 3);
     EXPECT_EQ(h.asks.size(), 1u);
     EXPECT_EQ(radio.mem[0x0100], DocumentImage()[0x0100]);
 }
@@ -921,6 +924,26 @@ TEST(TransferEngineTest, EntrySendsThresholdTimerAndFrameInThatOrder) {
     session.EchoOff = false;
     const Actions echoed = engine.Start(OpKind::OpReadInfo);
     EXPECT_EQ(std::get<SetReceiveThreshold>(echoed[0]).bytes, 10);
+}
+
+TEST(TransferEngineTest, StrayTestDataFrameIsIgnoredOutsideItsStep) {
+    LinkSession session;
+    Transfer engine(session);
+    engine.Start(OpKind::OpReadInfo);
+    engine.Handle(BytesReceived{{0x5A, 0x54, 0x06}});
+    std::array<std::uint8_t, 16> identity{0x50, 'Z', 'T', '5', '1', '5', 0, 0,
+                                          0x0A, 'V', '2', '0', '0', 0,   0, 0x06};
+    engine.Handle(BytesReceived{Bytes(identity.begin(), identity.end())});
+    ASSERT_EQ(engine.CurrentStep(), Step::Blocks);
+    std::array<std::uint8_t, 16> data{};
+    data.fill(0x77);
+    EXPECT_TRUE(engine.Handle(BytesReceived{DataFrame(kTestDataAddress, data)}).empty());
+    EXPECT_EQ(session.factory.TestData, TestDataBytes{});
+    EXPECT_TRUE(engine.Handle(BytesReceived{DataFrame(0x1410, data)}).empty());
+    const Actions next = engine.Handle(BytesReceived{DataFrame(0x1400, data)});
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(std::get<Send>(next.back()).bytes, ReadOf(0x1410));
+    EXPECT_EQ(engine.Info()[0], 0x77);
 }
 
 TEST(TransferEngineTest, ExtraBytesInTheSameDeliveryAreDropped) {
