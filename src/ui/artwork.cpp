@@ -169,13 +169,13 @@ const std::map<QString, IconPainter>& Painters() {
          }},
         {"ReadRadio",
          [](QPainter& p) {
-             Radio(p, QRectF(3, 8, 8, 13));
-             Arrow(p, QPointF(13, 8), QPointF(21, 16), kGreen);
+             Radio(p, QRectF(2.5, 8.5, 9, 13.5));
+             Arrow(p, QPointF(13.5, 9), QPointF(21.5, 17), kGreen, 2.6);
          }},
         {"WriteRadio",
          [](QPainter& p) {
-             Radio(p, QRectF(13, 8, 8, 13));
-             Arrow(p, QPointF(3, 8), QPointF(11, 16), kOrange);
+             Radio(p, QRectF(12.5, 8.5, 9, 13.5));
+             Arrow(p, QPointF(2.5, 9), QPointF(10.5, 17), kOrange, 2.6);
          }},
         {"CommSet",
          [](QPainter& p) {

@@ -157,6 +157,16 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &MainWindow::ShowHelpForActiveScreen);
 
+    m_newDocTimer.setObjectName("NewDocTimer");
+    m_newDocTimer.setSingleShot(true);
+    m_newDocTimer.setInterval(kNewDocDelayMs);
+    connect(&m_newDocTimer, &QTimer::timeout, this, [this] {
+        if (m_newDocumentBuilder) {
+            m_newDocumentBuilder();
+        }
+        m_mdiArea->cascadeSubWindows();
+    });
+
     connect(&m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
     m_clock.start(1000);
 
@@ -472,6 +482,11 @@ QMdiSubWindow* MainWindow::ShowChildWindow(const QString& screenName,
     m_mdiArea->cascadeSubWindows();
     m_mdiArea->setActiveSubWindow(sub);
     return sub;
+}
+
+void MainWindow::LoadNewDoc() {
+    CloseCurAllWindows();
+    m_newDocTimer.start();
 }
 
 void MainWindow::CloseWindowByName(const QString& screenName) {

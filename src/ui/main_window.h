@@ -82,6 +82,15 @@ class MainWindow : public QMainWindow {
     void CloseCurAllOtherWindows(const QString& screenName);
     QMdiArea* DocumentArea() const { return m_mdiArea; }
 
+    /// LoadNewDoc: closes all child windows, then, once the close has taken effect (NewDocTimer,
+    /// 100 ms), runs the new-document builder (NewDocument, ApplyMainTexts, opening the channel
+    /// grid, ShowMainTxt) and cascades the child windows. Without a builder only the windows close.
+    void LoadNewDoc();
+    void SetNewDocumentBuilder(std::function<void()> builder) {
+        m_newDocumentBuilder = std::move(builder);
+    }
+    static constexpr int kNewDocDelayMs = 100;
+
     // Texts and state.
     /// File filter of the open and save dialogs, the status bar, the title, menu captions and
     /// toolbar tooltips, and which commands are shown and enabled.
@@ -192,6 +201,8 @@ class MainWindow : public QMainWindow {
     QMenu* m_windowMenu = nullptr;
     QList<QAction*> m_windowListActions;
     QTimer m_clock;
+    QTimer m_newDocTimer;
+    std::function<void()> m_newDocumentBuilder;
     QPointer<HelpViewer> m_help;
 };
 

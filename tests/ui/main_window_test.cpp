@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -14,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -352,6 +354,25 @@ TEST_F(MainWindowTest, ExitGuardCanCancelTheClose) {
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(MainWindowTest, LoadNewDocClosesTheWindowsThenBuildsTheDocumentLater) {
+    auto window = Make();
+    window->show();
+    window->ShowChildWindow("FrmRadio", [] { return Screen("radio"); });
+    int built = 0;
+    window->SetNewDocumentBuilder([&] {
+        ++built;
+        EXPECT_TRUE(window->DocumentArea()->subWindowList().isEmpty());
+        window->ShowChildWindow("frmCommChInfo", [] { return Screen("grid"); });
+    });
+    window->LoadNewDoc();
+    EXPECT_EQ(built, 0);
+    QEventLoop loop;
+    QTimer::singleShot(MainWindow::kNewDocDelayMs * 3, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(built, 1);
+    EXPECT_NE(window->FindChildWindow("frmCommChInfo"), nullptr);
+}
+
 class HelpViewerTest : public MainWindowTest {};
 
 TEST_F(HelpViewerTest, OpensTopicsAndNavigatesBackAndHome) {
@@ -429,7 +450,7 @@ TEST_F(MainWindowTest, SplashFinishesOnceWhenClicked) {
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(splash, &press);
     EXPECT_EQ(finished, 1);
-    QApplication::processEvents();  // closes and deletes itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // it deletes itself
 }
 
 TEST_F(MainWindowTest, LanguageDialogPreselectsAndEnterMovesOn) {
