@@ -1,0 +1,172 @@
+// The settings records and mysetup.ini, in the installation or in the user's folder.
+
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/shell_test_files.h"
+
+namespace veloran::shell {
+namespace {
+
+using testfiles::ReadText;
+using testfiles::ScratchDir;
+using testfiles::WriteText;
+
+struct SettingsFixture : ::testing::Test {
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "root" / "V200");
+        std::filesystem::create_directories(dir / "root" / "language");
+        folders = SettingsFolders{dir / "root", dir / "root" / "V200", dir / "user"};
+    }
+    void WriteRecord(std::string_view name, std::string_view bytes) {
+        WriteText(folders.program / name, bytes);
+    }
+
+    ScratchDir dir;
+    SettingsFolders folders;
+};
+
+TEST_F(SettingsFixture, StickyBitsAndBatchFlagsFallBackTogether) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> setting;
+        std::optional<std::string> batch;
+        bool readOk;
+    };
+    const std::string fullBatch(21, '\0');
+    const Case cases[] = {
+        {"both read", std::string("\1\0\1\0", 4), fullBatch, true},
+        {"batch missing", std::string("\1\0\1\0", 4), std::nullopt, false},
+        {"setting missing", std::nullopt, fullBatch, false},
+        {"setting short", std::string("\1\1\1", 3), fullBatch, false},
+        {"batch short", std::string("\1\0\1\0", 4), std::string(20, '\0'), false},
+        {"longer files read their record", std::string("\1\0\1\0xx", 6), fullBatch + "tail", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folders.program / kSettingFileName);
+        std::filesystem::remove(folders.program / kBatchFunFileName);
+        if (c.setting) {
+            WriteRecord(kSettingFileName, *c.setting);
+        }
+        if (c.batch) {
+            WriteRecord(kBatchFunFileName, *c.batch);
+        }
+        const StickyAndBatch read = ReadStickyAndBatch(folders);
+        EXPECT_EQ(read.readOk, c.readOk);
+        if (c.readOk) {
+            EXPECT_EQ(read.sticky, (StickyFeatureBits{1, 0, 1, 0}));
+            EXPECT_EQ(read.batch, BatchFlags{});
+        } else {
+            EXPECT_EQ(read.sticky, StickyFeatureBits{});
+            BatchFlags allSet;
+            allSet.fill(1);
+            EXPECT_EQ(read.batch, allSet);
+        }
+    }
+}
+
+TEST_F(SettingsFixture, HabitsAreFiveLittleEndianWords) {
+    EXPECT_EQ(ReadHabits(folders), Habits{});
+    const Habits habits{1, -2, 300, 0, 32767};
+    ASSERT_TRUE(WriteHabits(folders, habits));
+    EXPECT_EQ(ReadText(folders.program / kHabitFileName),
+              std::string("\x01\x00\xFE\xFF\x2C\x01\x00\x00\xFF\x7F", 10));
+    EXPECT_EQ(ReadHabits(folders), habits);
+    WriteRecord(kHabitFileName, std::string(9, '\1'));
+    EXPECT_EQ(ReadHabits(folders), Habits{});
+}
+
+TEST_F(SettingsFixture, RecordsAreWrittenAtOffsetZeroKeepingLongerFiles) {
+    WriteRecord(kSettingFileName, "abcdEXTRA");
+    ASSERT_TRUE(WriteStickyFeatureBits(folders, {1, 1, 0, 1}));
+    EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string("\1\1\0\1EXTRA", 9));
+    ASSERT_TRUE(WriteBatchFlags(folders, BatchFlags{}));
+    EXPECT_EQ(ReadText(folders.program / kBatchFunFileName).size(), 21u);
+}
+
+TEST_F(SettingsFixture, AreaNoIsOneWhenAbsentOrOutOfRange) {
+    struct Case {
+        const char* text;
+        int area;
+    };
+    const Case cases[] = {
+        {"[language]\nAreaNo=7\n", 7},
+        {"[language]\nAreaNo=64\n", 64},
+        {"[language]\nAreaNo=65\n", 1},
+        {"[language]\nAreaNo=0\n", 1},
+        {"[language]\nAreaNo=x\n", 1},
+        {"[other]\nAreaNo=5\n", 1},
+        {"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteText(folders.root / "language" / "mysetup.ini", c.text);
+        EXPECT_EQ(ReadAreaNo(folders), c.area);
+    }
+    std::filesystem::remove(folders.root / "language" / "mysetup.ini");
+    EXPECT_EQ(ReadAreaNo(folders), 1);
+}
+
+TEST_F(SettingsFixture, InstallationLanguageIsOneOrTwoElseTheFallback) {
+    const auto mysetup = folders.root / "language" / "mysetup.ini";
+    WriteText(mysetup, "[language]\nCurrentLanguage=2\n");
+    EXPECT_EQ(ReadInstallationLanguage(folders, 1), 2);
+    WriteText(mysetup, "[language]\nCurrentLanguage=3\n");
+    EXPECT_EQ(ReadInstallationLanguage(folders, 1), 1);
+    WriteText(mysetup, "[language]\n");
+    EXPECT_EQ(ReadInstallationLanguage(folders, 2), 2);
+}
+
+TEST_F(SettingsFixture, ReadOnlyInstallationWritesToTheUserFolder) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    WriteText(folders.root / "language" / "mysetup.ini", "; shipped\n[language]\ncomPort=1\n");
+    std::filesystem::permissions(folders.root / "language", std::filesystem::perms(0555));
+    std::filesystem::permissions(folders.program, std::filesystem::perms(0555));
+    EXPECT_TRUE(WriteMySetupValue(folders, kKeyComPort, 4));
+    EXPECT_TRUE(WriteStickyFeatureBits(folders, {1, 0, 0, 0}));
+    std::filesystem::permissions(folders.root / "language", std::filesystem::perms(0755));
+    std::filesystem::permissions(folders.program, std::filesystem::perms(0755));
+    EXPECT_EQ(ReadText(folders.userConfig / "mysetup.ini"), "; shipped\n[language]\ncomPort=4\n");
+    EXPECT_EQ(ReadText(folders.root / "language" / "mysetup.ini"),
+              "; shipped\n[language]\ncomPort=1\n");
+    EXPECT_EQ(ReadText(folders.userConfig / kSettingFileName), std::string("\1\0\0\0", 4));
+}
+
+TEST_F(SettingsFixture, UnusableInstallationFolderRoutesRecordsToTheUserFolder) {
+    // A program folder that cannot take files (here: it does not exist) sends the writable
+    // records to the user's folder, and they are read back from there.
+    folders.program = dir / "root" / "V999";
+    const Habits habits{5, 4, 3, 2, 1};
+    ASSERT_TRUE(WriteHabits(folders, habits));
+    EXPECT_TRUE(std::filesystem::exists(folders.userConfig / kHabitFileName));
+    EXPECT_EQ(ReadHabits(folders), habits);
+}
+
+TEST_F(SettingsFixture, WritableInstallationKeepsItsOwnFiles) {
+    WriteText(folders.root / "language" / "mysetup.ini", "[language]\ncomPort=1\n");
+    EXPECT_TRUE(WriteMySetupValue(folders, kKeyComPort, 2));
+    EXPECT_EQ(ReadMySetup(folders).comPort, 2);
+    EXPECT_FALSE(std::filesystem::exists(folders.userConfig));
+}
+
+TEST(UserConfigFolder, FollowsXdgConfigHomeThenHome) {
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    ::setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
+    EXPECT_EQ(UserConfigFolder(), std::filesystem::path("/tmp/xdg/veloran"));
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+    ::setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
+    EXPECT_EQ(UserConfigFolder(), std::filesystem::path(std::getenv("HOME")) / ".config/veloran");
+    if (oldXdg) {
+        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+}  // namespace
+}  // namespace veloran::shell
