@@ -1,0 +1,191 @@
+// The start-up and exit sequences against scripted desktop pieces.
+
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/lang_text.h"
+#include "shell/shell_test_files.h"
+
+namespace veloran::shell {
+namespace {
+
+using testfiles::ReadText;
+using testfiles::ScratchDir;
+using testfiles::WriteText;
+
+class FakeStartup final : public StartupPlatform {
+  public:
+    int SystemLanguage() override { return systemLanguage; }
+    bool RunFirstRunWizard(int& portNo) override {
+        ++wizardRuns;
+        if (wizardFindsRadio) {
+            portNo = 5;
+        }
+        return wizardFindsRadio;
+    }
+    void ShowSplash(int language) override { splashLanguage = language; }
+
+    int systemLanguage = 1;
+    bool wizardFindsRadio = true;
+    int wizardRuns = 0;
+    int splashLanguage = 0;
+};
+
+struct StartupFixture : ::testing::Test {
+    void SetUp() override {
+        folders = SettingsFolders{dir / "root", dir / "root" / "V200", dir / "user"};
+        WriteText(folders.program / "language" / "english.ini", "[Main]\n12000=Title\n");
+        WriteText(folders.program / "language" / "chinese.ini", "[Main]\n12000=Biaoti\n");
+    }
+    void TearDown() override { SetLangFile({}); }
+    std::filesystem::path MySetup() const { return folders.root / "language" / "mysetup.ini"; }
+
+    ScratchDir dir;
+    SettingsFolders folders;
+    FakeStartup platform;
+    StartupState state;
+};
+
+TEST_F(StartupFixture, FirstRunOnChineseSystemStartsInChinese) {
+    WriteText(MySetup(), "; shipped\n[language]\nIsFirstRun=1\ncomPort=1\n");
+    platform.systemLanguage = 2;
+    ASSERT_EQ(RunStartup(folders, platform, state), StartupOutcome::ShowMainWindow);
+    EXPECT_EQ(platform.wizardRuns, 1);
+    EXPECT_EQ(state.CurrentLanguage, 2);
+    EXPECT_EQ(state.PrevLanguage, 2);
+    EXPECT_EQ(state.LangFileName.filename(), "chinese.ini");
+    EXPECT_EQ(LangText(kMsgProgramTitle), "Biaoti");
+    EXPECT_EQ(platform.splashLanguage, 2);
+    EXPECT_EQ(state.PortNo, 5);
+    EXPECT_EQ(ReadText(MySetup()),
+              "; shipped\n[language]\nIsFirstRun=0\ncomPort=5\nCurrentLanguage=2\n");
+}
+
+TEST_F(StartupFixture, WizardWithoutRadioEndsTheProgramAndKeepsTheFile) {
+    const std::string text = "[language]\nIsFirstRun=1\ncomPort=1\n";
+    WriteText(MySetup(), text);
+    platform.wizardFindsRadio = false;
+    EXPECT_EQ(RunStartup(folders, platform, state), StartupOutcome::EndProgram);
+    EXPECT_EQ(platform.splashLanguage, 0);
+    EXPECT_EQ(ReadText(MySetup()), text);
+}
+
+TEST_F(StartupFixture, LaterRunTakesTheChosenLanguage) {
+    struct Case {
+        const char* name;
+        int system;
+        std::string value;
+        int language;
+    };
+    const Case cases[] = {
+        {"English chosen on a Chinese system", 2, "1", 1},
+        {"Chinese chosen", 1, "2", 2},
+        {"other value keeps the system's", 2, "3", 2},
+        {"no value keeps the system's", 1, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(MySetup(), "[language]\nIsFirstRun=0\ncomPort=2\nCurrentLanguage=" + c.value +
+                                 "\nAreaNo=9\n");
+        platform.systemLanguage = c.system;
+        StartupState fresh;
+        ASSERT_EQ(RunStartup(folders, platform, fresh), StartupOutcome::ShowMainWindow);
+        EXPECT_EQ(fresh.CurrentLanguage, c.language);
+        EXPECT_EQ(fresh.PrevLanguage, c.system);
+        EXPECT_EQ(fresh.PortNo, 2);
+        EXPECT_EQ(fresh.AreaNo, 9);
+        EXPECT_EQ(platform.wizardRuns, 0);
+        EXPECT_EQ(ReadText(MySetup()), "[language]\nIsFirstRun=0\ncomPort=2\nCurrentLanguage=" +
+                                           std::to_string(c.language) + "\nAreaNo=9\n");
+    }
+}
+
+TEST_F(StartupFixture, MissingBatchFileAlsoClearsTheStickyBits) {
+    WriteText(MySetup(), "[language]\nIsFirstRun=0\n");
+    WriteText(folders.program / kSettingFileName, std::string("\1\1\1\1", 4));
+    WriteText(folders.program / kHabitFileName, std::string("\2\0\0\0\0\0\0\0\0\0", 10));
+    ASSERT_EQ(RunStartup(folders, platform, state), StartupOutcome::ShowMainWindow);
+    EXPECT_EQ(state.StickyFeatureBits, StickyFeatureBits{});
+    EXPECT_EQ(state.BatchFlags[20], 1);
+    EXPECT_EQ(state.Habits[0], 2);
+}
+
+class FakeExit final : public ExitPlatform {
+  public:
+    bool IsMinimized() override { return minimized; }
+    WindowGeometry CurrentGeometry() override { return WindowGeometry{1, 2, 3, 4}; }
+    bool SaveDocument() override {
+        ++saves;
+        return saveSucceeds;
+    }
+    void ClosePort() override { ++portClosed; }
+
+    bool minimized = false;
+    bool saveSucceeds = true;
+    int saves = 0;
+    int portClosed = 0;
+};
+
+class MemoryGeometry final : public GeometryStore {
+  public:
+    WindowGeometry Load() override { return stored; }
+    void Store(const WindowGeometry& geometry) override {
+        stored = geometry;
+        ++stores;
+    }
+    WindowGeometry stored;
+    int stores = 0;
+};
+
+TEST_F(StartupFixture, ExitFollowsTheSaveQuestion) {
+    struct Case {
+        const char* name;
+        bool modified;
+        bool minimized;
+        model::Answer answer;
+        bool saveSucceeds;
+        ExitOutcome outcome;
+        int saves;
+    };
+    const Case cases[] = {
+        {"unchanged", false, false, model::Answer::Cancel, true, ExitOutcome::Exit, 0},
+        {"Cancel stops", true, false, model::Answer::Cancel, true, ExitOutcome::Cancelled, 0},
+        {"No leaves", true, false, model::Answer::No, true, ExitOutcome::Exit, 0},
+        {"Yes saves and leaves", true, false, model::Answer::Yes, true, ExitOutcome::Exit, 1},
+        {"Yes with a failed save stays", true, false, model::Answer::Yes, false,
+         ExitOutcome::Cancelled, 1},
+        {"minimized keeps the geometry", false, true, model::Answer::Cancel, true,
+         ExitOutcome::Exit, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Document doc;
+        if (c.modified) {
+            doc.working.RadioSetting.OptFeature.SqlLevel = 1;
+        }
+        FakeExit exitPlatform;
+        exitPlatform.minimized = c.minimized;
+        exitPlatform.saveSucceeds = c.saveSucceeds;
+        MemoryGeometry geometry;
+        model::RecordingReporter reporter;
+        reporter.answers = {c.answer};
+        state.StickyFeatureBits = {0, 1, 0, 1};
+        std::filesystem::create_directories(folders.program);
+        std::filesystem::remove(folders.program / kSettingFileName);
+        EXPECT_EQ(RunExit(folders, state, doc, exitPlatform, geometry, reporter), c.outcome);
+        EXPECT_EQ(exitPlatform.saves, c.saves);
+        // The geometry is stored first, so a cancelled exit has stored it too.
+        EXPECT_EQ(geometry.stores, c.minimized ? 0 : 1);
+        EXPECT_EQ(reporter.shown.size(), c.modified ? 1u : 0u);
+        const bool left = c.outcome == ExitOutcome::Exit;
+        EXPECT_EQ(exitPlatform.portClosed, left ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(folders.program / kSettingFileName), left);
+        if (left) {
+            EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string("\0\1\0\1", 4));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veloran::shell
