@@ -156,9 +156,11 @@ struct BatchResult {
 /// Runs the batch over the range on ctx's image: normalises the enabled inputs, deletes outside
 /// the range when asked, then per channel number writes the enabled items in their fixed order
 /// (busy lock last, needing the relevant tone for position 2). Missing channels are created only
-/// by item 0. Ends with CheckFeatureRefs when channels were created or deleted or scan skip was
-/// written, and tells the views to redraw everything. random is used for random tones; when
-/// unset a clock-seeded generator is made.
+/// by item 0. Every channel the batch writes keeps the busy-lock rule, also when only its tones or
+/// Reverse changed. Ends with CheckFeatureRefs when channels were created or deleted or scan skip
+/// was written (a skipped channel cannot stay the priority channel), and tells the views to
+/// redraw everything. random is used for random tones; when unset a clock-seeded generator is
+/// made. Frequencies are clamped into the band without warning.
 BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs& inputs,
                        const BatchRandom& random = {});
 

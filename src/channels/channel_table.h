@@ -153,6 +153,12 @@ std::int16_t BusyLockTone(const model::ChInfo& ch);
 
 /// The channel edit commands, n = the selected channel. Each ends with CheckFeatureRefs (Copy
 /// changes nothing) and tells the open views what to redraw.
+///
+/// Delete, Insert and the moves act on memory channels 1..128 only (they are not offered for the
+/// VFO). Paste keeps the channel table sound: a pasted VFO gets no name and no scan-skip flag, a
+/// pasted record takes the ID code length of this document (ID code "000" when it differs), and
+/// an unprogrammed clipboard record never removes the VFO. The confirmation prompt goes through
+/// ctx.confirm (or the reporter) and writes "Habit.ini" when answered Yes or No.
 void CopyChannel(ChannelContext& ctx, int n);
 void CutChannel(ChannelContext& ctx, int n);
 void PasteChannel(ChannelContext& ctx, int n);

@@ -125,7 +125,8 @@ class ChannelDialogPresenter final : public ChannelView {
     /// A list entry chosen: stored at once (while WandToSave).
     void ChooseEntry(DialogList list, int position);
     /// A list lost the focus: its value is stored; after the decode or optional-signalling list
-    /// the busy-lock list is rebuilt.
+    /// the busy-lock list is rebuilt, offering its third entry by the same relevant tone as when a
+    /// channel is shown (the encode tone while Reverse is set).
     void LeaveList(DialogList list);
     void ClickCheck(DialogCheck check, bool checked);
 

@@ -75,7 +75,9 @@ class GridPresenter final : public ChannelView {
 
     // ---- commands from the widget --------------------------------------------------------------
     /// The current cell changes (click, arrow keys, focus back to the grid): the entering steps
-    /// (FlexConcludeRx, the column-5 rule, the column-2 preset, EnterGridEdit).
+    /// (FlexConcludeRx, the column-5 rule, the column-2 preset, EnterGridEdit). When a rule moves
+    /// the cursor (to column 1 of an empty row, or to column 2) that cell is entered in turn, so
+    /// its editor opens there. Row 0 and column 0 are not cells to enter.
     void ClickCell(int row, int col);
     /// A key typed into the open text box (filtered by the column's rules); Enter moves on.
     void KeyTyped(char32_t key);
@@ -95,7 +97,8 @@ class GridPresenter final : public ChannelView {
     /// A channel edit command (operation codes 1..7) on the current row, after committing the
     /// edit; a move makes the target row current.
     void RunCommand(ChannelCommand command);
-    /// The view scrolled so that newTopRow is its first row: the current row moves with it.
+    /// The view scrolled so that newTopRow is its first row: the current row moves with it (by the
+    /// same number of rows, kept within 1..129); a text being edited is stored first.
     void Scrolled(int newTopRow);
 
     // ---- operations of the window ------------------------------------------------------------
