@@ -273,6 +273,10 @@ std::vector<Delivery> SimRadio::Receive(std::span<const std::uint8_t> fromProgra
         echo.assign(fromProgram.begin(), fromProgram.end());
     }
     const int sentAt = WireTimeMs(fromProgram.size());
+    if (echoApart && !echo.empty()) {
+        deliveries.push_back(Delivery{sentAt, std::move(echo)});
+        echo.clear();
+    }
     for (auto& reply : replies) {
         if (reply.silent) {
             continue;

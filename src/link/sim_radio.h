@@ -74,6 +74,9 @@ class SimRadio {
     InfoImage info{};
     TestDataBytes testData{};
     bool echoingCable = false;
+    /// The echo arrives in a delivery of its own, before the reply (a port that reports bytes as
+    /// soon as they come).
+    bool echoApart = false;
     int turnaroundMs = 5;  ///< the radio's thinking time before the reply starts
 
     /// Stores a password of up to 4 characters at 0x142C-0x142F, padded with FF; empty: none.

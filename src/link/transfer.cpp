@@ -147,6 +147,7 @@ void Transfer::Reset() {
     m_pending.clear();
     m_rxBuffer.clear();
     m_radioPassword.clear();
+    m_echoSeen = false;
     m_repeatCount = 0;
 }
 
@@ -262,6 +263,7 @@ void Transfer::SendRequest(Actions& out, Request request) {
     }
     m_pending.clear();
     m_rxBuffer.clear();
+    m_echoSeen = false;
     m_timerArmed = true;
     out.emplace_back(SetReceiveThreshold{m_threshold});
     out.emplace_back(ArmReplyTimer{kWaitTimerMs});
@@ -321,7 +323,13 @@ void Transfer::OnReply(Actions& out, const Bytes& reply) {
     }
     // 3 enter acknowledge
     if (m_step == Step::Enter) {
-        if (body.size() == kEnterAck.size() &&
+        if (m_echoLen == 0 && body.size() <= kEnterFrame.size() &&
+            std::equal(body.begin(), body.end(), kEnterFrame.begin())) {
+            // The entry frame came back: the cable echoes although EchoOff says it does not. This
+            // attempt counts as unanswered whatever follows, so the timeout toggles EchoOff.
+            m_echoSeen = true;
+        }
+        if (!m_echoSeen && body.size() == kEnterAck.size() &&
             std::equal(body.begin(), body.end(), kEnterAck.begin())) {
             Advance(out);
         }

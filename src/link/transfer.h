@@ -43,6 +43,12 @@
 /// - `OpReadInfo`: when the leave acknowledge never comes, the timeout ends the transfer with
 ///   success as a full read does (all 32 blocks are in `Info()` by then), instead of leaving the
 ///   port open until another operation starts.
+/// - An echoing cable while `EchoOff` is true: the first entry attempt gets no usable reply,
+/// however
+///   the driver splits the bytes. When the entry frame's own bytes come back, the attempt counts
+///   as unanswered even if the acknowledge arrives in a later chunk, so the entry timeout toggles
+///   `EchoOff` (otherwise a port that delivers the echo apart from the reply would pass the entry
+///   with the wrong echo setting and fail every identity reply after it).
 /// - Retry on the information prompt starts the information read again from 0x1400 (with fresh
 ///   entry attempts), so no block is skipped.
 /// - A repeat request in a step whose request is not a data frame (the leave step) sends that
@@ -353,6 +359,7 @@ class Transfer {
     Bytes m_pending;   ///< received bytes not yet taken (the port's input buffer)
     Bytes m_rxBuffer;  ///< gathered bytes of the identity reply
     std::string m_radioPassword;
+    bool m_echoSeen = false;  ///< the entry frame came back although EchoOff is true
 
     int m_curAddr = 0;
     int m_endAddr = 0;

@@ -189,6 +189,18 @@ TEST(TransferEchoTest, EchoingCableIsFoundByTheFirstEntryTimeout) {
     EXPECT_EQ(h.timeouts, 0);
 }
 
+TEST(TransferEchoTest, EchoDeliveredApartFromTheReplyIsFoundToo) {
+    SimRadio radio = PatternRadio();
+    radio.echoingCable = true;
+    radio.echoApart = true;
+    Harness h(radio);
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    EXPECT_FALSE(h.session.EchoOff);
+    EXPECT_EQ(h.timeouts, 1);
+    EXPECT_EQ(h.engine.Mem(), radio.mem);
+}
+
 TEST(TransferEchoTest, EchoingCableWriteAndInfoSucceed) {
     for (OpKind kind : {OpKind::OpWriteAll, OpKind::OpReadInfo}) {
         SCOPED_TRACE(static_cast<int>(kind));
