@@ -19,7 +19,6 @@ using model::RadioData;
 
 constexpr std::int64_t kStep5k = 500;  // 10 Hz units
 constexpr std::int64_t kStep625 = 625;
-constexpr std::int64_t kMaxStep = 100000;  // 1000 kHz in 10 Hz units
 
 std::int64_t FloorMod(std::int64_t a, std::int64_t m) {
     return ((a % m) + m) % m;
@@ -43,10 +42,15 @@ std::string MhzText(std::int64_t tenHz) {
     return codec::FormatMhz(static_cast<double>(tenHz) / 100000.0);
 }
 
+/// Largest magnitude a box's number is taken with (boxes hold at most 10 digits).
+constexpr double kMaxBoxValue = 1e15;
+
 /// The integer value of a digits box (0 when not numeric).
 std::int64_t IntValue(std::string_view text) {
     const auto value = codec::ParseNumber(text);
-    return value ? static_cast<std::int64_t>(std::trunc(*value)) : 0;
+    return value ? static_cast<std::int64_t>(
+                       std::trunc(std::clamp(*value, -kMaxBoxValue, kMaxBoxValue)))
+                 : 0;
 }
 
 std::int64_t Pow10(std::size_t digits) {
@@ -141,13 +145,14 @@ std::string NormalizeStartFre(std::string_view text, const codec::BandState& ban
 }
 
 std::string NormalizeShift(std::string_view text) {
-    const double value = std::fabs(codec::ParseNumber(text).value_or(0));
+    // A stored shift holds at most 99.99999 MHz.
+    const double value = std::min(std::fabs(codec::ParseNumber(text).value_or(0)), 99.99999);
     return MhzText(OntoGrid(TenHz(value)));
 }
 
 std::string NormalizeStep(std::string_view text) {
-    const double value = std::fabs(codec::ParseNumber(text).value_or(0));
-    const std::int64_t s = OntoGrid(std::min(codec::RoundHalfEven(value * 100.0), kMaxStep));
+    const double value = std::min(std::fabs(codec::ParseNumber(text).value_or(0)), 1000.0);
+    const std::int64_t s = OntoGrid(codec::RoundHalfEven(value * 100.0));
     return codec::ShortestText(static_cast<double>(s) / 100.0);
 }
 

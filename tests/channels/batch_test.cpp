@@ -53,6 +53,9 @@ TEST(BatchNormalise, InputBoxes) {
         {"step 12.5 kHz", NormalizeStep("12.5"), "12.5"},
         {"step not numeric", NormalizeStep("."), "0"},
         {"step above 1000", NormalizeStep("5000"), "1000"},
+        {"step huge", NormalizeStep("1e300"), "1000"},
+        {"shift huge", NormalizeShift("1e300"), "99.99500"},
+        {"interval huge", NormalizeNumberBox("1e300"), "1e300"},
         {"start on 6.25 grid", NormalizeStartFre("435.00625", band), "435.00625"},
         {"start moved down", NormalizeStartFre("435.0073", band), "435.00500"},
         {"start clamped", NormalizeStartFre("480", band), "470.00000"},
@@ -171,6 +174,22 @@ TEST_F(BatchFixture, ToneSteppingWrapsAroundBothWays) {
     ApplyBatch(ctx, Only({kBatchRxTone}), in);
     EXPECT_EQ(Ch(data, 2)->RxTone, 0);
     EXPECT_EQ(Ch(data, 3)->RxTone, 1);
+}
+
+TEST_F(BatchFixture, HugeNumbersInBoxesStayInRange) {
+    data = MakeData(band, {1, 2, 3});
+    Range(1, 3);
+    in.decodeInterval = "1e300";
+    in.idStart = "9999999999";
+    in.idInterval = "1e300";
+    in.nameMode = BatchNameMode::Numbered;
+    in.nameStart = "1e300";
+    ApplyBatch(ctx, Only({kBatchRxTone, kBatchIdCode, kBatchChName}), in);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_GE(Ch(data, n)->RxTone, 0);
+        EXPECT_LT(Ch(data, n)->RxTone, 283);
+        EXPECT_EQ(Ch(data, n)->IdCode.Text().size(), 10u);
+    }
 }
 
 TEST_F(BatchFixture, RandomTonesComeFromGivenGeneratorAndEncodeFollowsDecode) {
