@@ -85,15 +85,15 @@ constexpr char kGeometryGroup[] = "Settings";
 QKeySequence ShortcutOf(Command command) {
     switch (command) {
         case Command::FileNew:
-            return QKeySequence::New;
+            return QKeySequence(Qt::CTRL | Qt::Key_N);
         case Command::FileOpen:
-            return QKeySequence::Open;
+            return QKeySequence(Qt::CTRL | Qt::Key_O);
         case Command::FileSave:
-            return QKeySequence::Save;
+            return QKeySequence(Qt::CTRL | Qt::Key_S);
         case Command::FileSaveAs:
-            return QKeySequence::SaveAs;
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
         case Command::FileExit:
-            return QKeySequence::Quit;
+            return QKeySequence(Qt::CTRL | Qt::Key_Q);
         default:
             return {};
     }
@@ -153,7 +153,7 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     BuildStatusBar();
     InstallFrameCommands();
 
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &MainWindow::ShowHelpForActiveScreen);
 

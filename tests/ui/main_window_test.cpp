@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
@@ -75,6 +76,17 @@ class MainWindowTest : public ::testing::Test {
         auto* label = new QLabel(title);
         label->setWindowTitle(title);
         return label;
+    }
+
+    static void Click(QWidget* widget, QPoint at) {
+        const QPointF local(at);
+        const QPointF global = widget->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
     }
 
     static QTreeWidgetItem* Node(MainWindow& window, const QString& key) {
@@ -227,6 +239,7 @@ TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledAndInstalledHandlersRun)
         EXPECT_FALSE(action->isEnabled());
         int runs = 0;
         action->trigger();
+        window->show();
         window->SetCommandHandler(c.command, [&runs] { ++runs; });
         EXPECT_TRUE(action->isEnabled());
         action->trigger();
@@ -235,7 +248,7 @@ TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledAndInstalledHandlersRun)
             QTreeWidgetItem* node = Node(*window, c.node);
             ASSERT_NE(node, nullptr);
             EXPECT_FALSE(node->isDisabled());
-            emit window->Tree()->itemClicked(node, 0);
+            Click(window->Tree()->viewport(), window->Tree()->visualItemRect(node).center());
             EXPECT_EQ(runs, 2);
         }
         window->SetCommandHandler(c.command, {});
@@ -352,6 +365,36 @@ TEST_F(MainWindowTest, ExitGuardCanCancelTheClose) {
     window->SetExitGuard([] { return true; });
     window->Action(Command::FileExit)->trigger();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, KeyboardShortcutsAreBoundToTheirCommands) {
+    auto window = Make();
+    window->show();
+    struct Case {
+        const char* name;
+        QKeySequence keys;
+        Command command;
+    } cases[] = {{"Ctrl+N", QKeySequence("Ctrl+N"), Command::FileNew},
+                 {"Ctrl+O", QKeySequence("Ctrl+O"), Command::FileOpen},
+                 {"Ctrl+S", QKeySequence("Ctrl+S"), Command::FileSave},
+                 {"Ctrl+Shift+S", QKeySequence("Ctrl+Shift+S"), Command::FileSaveAs},
+                 {"Ctrl+Q", QKeySequence("Ctrl+Q"), Command::FileExit}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(window->Action(c.command)->shortcut(), c.keys);
+    }
+    // F1 opens the help of the active screen.
+    QShortcut* f1 = nullptr;
+    for (auto* shortcut : window->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(Qt::Key_F1)) {
+            f1 = shortcut;
+        }
+    }
+    ASSERT_NE(f1, nullptr);
+    window->ShowChildWindow("FrmDTMF", [] { return Screen("dtmf"); });
+    emit f1->activated();
+    ASSERT_NE(window->Help(), nullptr);
+    EXPECT_EQ(window->Help()->CurrentPage().fileName(), "3400.html");
 }
 
 TEST_F(MainWindowTest, LoadNewDocClosesTheWindowsThenBuildsTheDocumentLater) {
