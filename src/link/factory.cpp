@@ -78,6 +78,22 @@ bool SaveTed(const std::filesystem::path& dataFile, const TestDataBytes& saved) 
     return companion && WriteTestDataFile(*companion, saved);
 }
 
+bool TedFiles::Read(const std::filesystem::path& companion, model::TestData& data) {
+    if (const auto bytes = ReadTestDataFile(companion)) {
+        data = *bytes;
+    }
+    return true;
+}
+
+bool TedFiles::Write(const std::filesystem::path& companion, const model::TestData& data) {
+    return WriteTestDataFile(companion, data);
+}
+
+TedFiles& TheTedFiles() {
+    static TedFiles instance;
+    return instance;
+}
+
 std::uint8_t NormaliseTestDataEntry(std::string_view text) {
     long long value = 0;
     const char* first = text.data();

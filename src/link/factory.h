@@ -12,6 +12,8 @@
 #include <optional>
 #include <string_view>
 
+#include "model/document.h"
+
 namespace veloran::link {
 
 /// The 16 test-data bytes: 0-10 calibration values, 11-14 carried unchanged, 15 set to A5 by every
@@ -53,6 +55,22 @@ bool SaveTed(const std::filesystem::path& dataFile, const TestDataBytes& saved);
 std::optional<TestDataBytes> ReadTestDataFile(const std::filesystem::path& file);
 /// Writes 16 bytes as bytes 0-15 of file, keeping any bytes beyond them (the window's Save).
 bool WriteTestDataFile(const std::filesystem::path& file, const TestDataBytes& bytes);
+
+/// The companion-file handler the data files use in factory test mode (register it with
+/// model::SetTestDataFile when FactoryMode is on).
+///
+/// Read: a missing companion file, or one that cannot be read whole, leaves the test data as they
+/// were and counts as success, so opening the data file goes on without a message.
+/// Write: a failed write is reported (false), so the save shows its file error instead of
+/// pretending the calibration values were kept.
+class TedFiles final : public model::TestDataFile {
+  public:
+    bool Read(const std::filesystem::path& companion, model::TestData& data) override;
+    bool Write(const std::filesystem::path& companion, const model::TestData& data) override;
+};
+
+/// The process-wide handler instance.
+TedFiles& TheTedFiles();
 
 /// The value a test-data box shows after a change: a text that is not a number and a negative
 /// number become 0, a number above 255 becomes 255; otherwise the number without leading zeros.

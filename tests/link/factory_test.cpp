@@ -92,6 +92,17 @@ TEST_F(FactoryFilesTest, WriteIntoMissingFolderFails) {
     EXPECT_FALSE(SaveTed(m_dir / "no" / "such" / "x.dat", Sample()));
 }
 
+TEST_F(FactoryFilesTest, CompanionHandlerReadsSilentlyAndReportsFailedWrites) {
+    TedFiles& io = TheTedFiles();
+    model::TestData data = Sample();
+    EXPECT_TRUE(io.Read(m_dir / "missing.ted", data));
+    EXPECT_EQ(data, Sample());
+    ASSERT_TRUE(io.Write(m_dir / "x.ted", TestDataBytes{}));
+    EXPECT_TRUE(io.Read(m_dir / "x.ted", data));
+    EXPECT_EQ(data, TestDataBytes{});
+    EXPECT_FALSE(io.Write(m_dir / "no" / "x.ted", Sample()));
+}
+
 TEST(NormaliseTestDataEntryTest, ClampsAndCleansTheText) {
     struct Case {
         const char* text;
