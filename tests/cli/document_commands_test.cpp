@@ -1,0 +1,223 @@
+// The tool's new and show against an installation of its own: default data files, the area
+// setting, the load checks and the language of the messages.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/cli_app.h"
+#include "model/data_file.h"
+#include "model/defaults.h"
+
+namespace veloran::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, std::string_view text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+class DocumentCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / ("veloran-doc-commands-" + std::string(info->name()) +
+                                             "-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        m_root = m_dir / "root";
+        fs::create_directories(Program() / "Init");
+        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language", Program() / "language");
+        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "root" / "Version.ini",
+                      m_root / "Version.ini");
+        WriteText(m_root / "language" / "mysetup.ini", "[language]\nIsFirstRun=0\n");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path Program() const { return m_root / "V200"; }
+    fs::path Path(const std::string& name) const { return m_dir / name; }
+
+    ToolRun Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--root", m_root.string()});
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunCli(args, out, err);
+        return ToolRun{status, out.str(), err.str()};
+    }
+
+    /// A record of model ZT515 holding the given channels.
+    static model::RadioData Record(std::initializer_list<int> channels, int band) {
+        model::RadioData data;
+        const auto bandState = codec::MakeBandState(model::BandTextOf(band));
+        model::ApplyBuiltInDefaults(data, "ZT515", bandState);
+        data.ChCount = 0;
+        for (int chNo : channels) {
+            model::AppendChannel(data, static_cast<std::int16_t>(chNo), "15510000");
+        }
+        data.RadioSetting.OptFeature.SqlLevel = 4;
+        return data;
+    }
+    static void WriteRecord(const fs::path& path, const model::RadioData& data,
+                            std::string_view tag = "V200") {
+        model::RadioData copy = data;
+        copy.DataVersion.Set(tag);
+        const auto image = model::ToFileImage(copy);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image.data()),
+                  static_cast<std::streamsize>(image.size()));
+    }
+    static std::vector<int> Channels(const fs::path& file) {
+        model::RadioImage image{};
+        EXPECT_EQ(model::ReadRecordFile(file, image), model::FileError::None);
+        const model::RadioData data = model::FromFileImage(image);
+        std::vector<int> numbers;
+        for (int slot = 0; slot < data.ChCount; ++slot) {
+            numbers.push_back(data.ChList[static_cast<std::size_t>(slot)].ChNo);
+        }
+        return numbers;
+    }
+
+    fs::path m_dir;
+    fs::path m_root;
+};
+
+TEST_F(DocumentCommands, InitialiseKeepsEveryChannelOfTheBandDefaultFile) {
+    WriteRecord(Program() / "Init" / "ZT515_8.dat", Record({1, 2, 3, 129}, 8));
+    const std::vector<std::string> band = {"--band", "136 - 174 MHz"};
+
+    auto args = std::vector<std::string>{"new", "-o", Path("init.dat").string(), "--initialise"};
+    args.insert(args.end(), band.begin(), band.end());
+    ToolRun run = Run(args);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Channels(Path("init.dat")), (std::vector<int>{1, 2, 3, 129}));
+
+    args = {"new", "-o", Path("plain.dat").string()};
+    args.insert(args.end(), band.begin(), band.end());
+    run = Run(args);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(Channels(Path("plain.dat")), (std::vector<int>{1, 129}));
+}
+
+TEST_F(DocumentCommands, NewTakesTheModelDefaultFileOfTheBuildRoot) {
+    const fs::path built = fs::path(VELORAN_BUILD_ROOT) / "V200" / "Init";
+    ASSERT_TRUE(fs::exists(built / "ZT515_0.dat"));
+    ASSERT_TRUE(fs::exists(built / "ZT515G_0.dat"));
+    fs::copy(built, Program() / "Init",
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    const ToolRun run =
+        Run({"new", "-o", Path("g.dat").string(), "--model", "ZT515G", "--band", "136 - 174 MHz"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+    const ToolRun show = Run({"show", Path("g.dat").string(), "--json"});
+    ASSERT_EQ(show.status, kExitOk) << show.err;
+    const auto json = nlohmann::json::parse(show.out);
+    EXPECT_EQ(json["ModelInfo"]["ModelName"], "ZT515G");
+    EXPECT_EQ(json["ModelInfo"]["ModelBand"], 8);
+    EXPECT_EQ(json["ChCount"], 2);
+}
+
+TEST_F(DocumentCommands, MissingModelDefaultFileIsReportedButTheDocumentIsWritten) {
+    const ToolRun run = Run({"new", "-o", Path("m.dat").string(), "--band", "430 - 470 MHz"});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_NE(run.err.find("not a valid data file"), std::string::npos) << run.err;
+    EXPECT_EQ(fs::file_size(Path("m.dat")), model::RadioData::kSize);
+}
+
+TEST_F(DocumentCommands, AreaDefaultsToTheInstallationsSetting) {
+    // Area 2 puts channel 16 on 465.225 MHz in the 400 - 470 MHz band.
+    auto channel16 = [&](const fs::path& file) {
+        const ToolRun show = Run({"show", file.string(), "--json"});
+        const auto json = nlohmann::json::parse(show.out);
+        for (const auto& ch : json["ChList"]) {
+            if (ch["ChNo"] == 16) {
+                return ch["RxFre"].get<std::string>();
+            }
+        }
+        return std::string{};
+    };
+    WriteText(m_root / "language" / "mysetup.ini", "[language]\nIsFirstRun=0\nAreaNo=2\n");
+    ASSERT_EQ(Run({"new", "-o", Path("a2.dat").string()}).status, kExitOk);
+    EXPECT_EQ(channel16(Path("a2.dat")), "46522500");
+    ASSERT_EQ(Run({"new", "-o", Path("a1.dat").string(), "--area", "1"}).status, kExitOk);
+    EXPECT_NE(channel16(Path("a1.dat")), "46522500");
+}
+
+TEST_F(DocumentCommands, ShowRefusesBadFilesWithTheirMessage) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    std::string record(model::RadioData::kSize, ' ');
+    record.replace(0, 4, "Vab1");
+    const Case cases[] = {
+        {"short", "V200" + std::string(100, '\0'), "could not be read or written"},
+        {"letters in the tag", record, "not a valid data file"},
+        {"empty", "", "not a valid data file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(Path("bad.dat"), c.bytes);
+        const ToolRun run = Run({"show", Path("bad.dat").string()});
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const ToolRun missing = Run({"show", Path("missing.dat").string()});
+    EXPECT_EQ(missing.status, kExitFailed);
+    EXPECT_NE(missing.err.find("could not be read or written"), std::string::npos);
+}
+
+TEST_F(DocumentCommands, ShowOfAnotherVersionAsksAndTakesNoForAnAnswer) {
+    WriteRecord(Path("old.dat"), Record({1}, 8), "V100");
+    const auto before = ReadBytes(Path("old.dat"));
+    const ToolRun run = Run({"show", Path("old.dat").string()});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("This data version is not supported by this program."),
+              std::string::npos);
+    EXPECT_NE(run.err.find("File data version: V1.00\r\nProgram data version: V2.00"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(Path("old.dat")), before);
+}
+
+TEST_F(DocumentCommands, MessagesFollowTheInstallationsLanguage) {
+    WriteText(m_root / "language" / "mysetup.ini", "[language]\nCurrentLanguage=2\n");
+    WriteText(Path("bad.dat"), "nonsense");
+    const ToolRun run = Run({"show", Path("bad.dat").string()});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_NE(run.err.find("该文件不是本程序的有效数据文件"), std::string::npos) << run.err;
+}
+
+TEST_F(DocumentCommands, ShowOfASupportedOlderTagLoads) {
+    WriteText(m_root / "Version.ini",
+              "[Version]\nSoftVersionCount=1\nFirmVersionCount=2\n[Firm]\nFirm0=V200V200\n"
+              "Firm1=V200V150\n");
+    WriteRecord(Path("v150.dat"), Record({1, 129}, 8), "V150");
+    const ToolRun run = Run({"show", Path("v150.dat").string(), "--json"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["DataVersion"], "V200");
+}
+
+}  // namespace
+}  // namespace veloran::cli
