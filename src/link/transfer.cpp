@@ -153,6 +153,7 @@ void Transfer::Reset() {
 
 Actions Transfer::Start(OpKind kind, const DocumentFacts& doc) {
     Actions out;
+    StopTimer(out);  // a dropped transfer's timer must not expire into this one
     Reset();
     if (kind == OpKind::OpIdle) {
         return out;

@@ -289,9 +289,9 @@ class Transfer {
   public:
     explicit Transfer(LinkSession& session);
 
-    /// Starts a transfer of `kind` for the document described by `doc` (any transfer still running
-    /// is dropped without a word). `OpReadAll`/`OpWriteAll` first ask 9004/9005; `OpReadInfo`
-    /// sends the entry frame at once. `OpIdle` returns nothing.
+    /// Starts a transfer of `kind` for the document described by `doc`. A transfer still running
+    /// is dropped without a word (its reply timer is stopped first). `OpReadAll`/`OpWriteAll`
+    /// first ask 9004/9005; `OpReadInfo` sends the entry frame at once. `OpIdle` only drops.
     Actions Start(OpKind kind, const DocumentFacts& doc = {});
     /// Feeds one event; returns the actions to carry out in order. Events while idle are ignored.
     Actions Handle(const Event& event);

@@ -933,9 +933,12 @@ TEST(TransferEngineTest, EntrySendsThresholdTimerAndFrameInThatOrder) {
     EXPECT_EQ(std::get<ArmReplyTimer>(actions[1]).milliseconds, kWaitTimerMs);
     EXPECT_EQ(std::get<Send>(actions[2]).bytes, kEnter);
 
+    // Starting again drops the running transfer and stops its timer first.
     session.EchoOff = false;
     const Actions echoed = engine.Start(OpKind::OpReadInfo);
-    EXPECT_EQ(std::get<SetReceiveThreshold>(echoed[0]).bytes, 10);
+    ASSERT_EQ(echoed.size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<StopReplyTimer>(echoed[0]));
+    EXPECT_EQ(std::get<SetReceiveThreshold>(echoed[1]).bytes, 10);
 }
 
 TEST(TransferEngineTest, StrayTestDataFrameIsIgnoredOutsideItsStep) {
