@@ -680,7 +680,7 @@ void Transfer::OnAnswer(Actions& out, const Answered& answer) {
             }
             break;
         case Question::RadioVersion:
-            if (answer.answer == model::Answer::Yes) {
+            if (answer.answer == model::Answer::Yes || answer.answer == model::Answer::Ok) {
                 LeaveAndEnd(out, Outcome::HandOver, m_identity ? m_identity->RadioVersion : "");
             } else {
                 LeaveAndEnd(out, Outcome::VersionRefused);
