@@ -232,6 +232,10 @@ std::filesystem::path CompanionFileName(const std::filesystem::path& path) {
 }
 
 bool SaveDocument(Document& doc, Reporter& reporter) {
+    // Kept so that a failed save can put it back: otherwise the document would count as
+    // unchanged and the exit would not offer to save it again.
+    const RadioData previousSaved = doc.saved;
+    const TestData previousTestData = doc.savedTestData;
     SyncSavedImage(doc);
     bool ok = WriteRecordFile(doc.DocFileName, ToFileImage(doc.saved)) == FileError::None;
     if (ok && doc.TestMode) {
@@ -240,6 +244,8 @@ bool SaveDocument(Document& doc, Reporter& reporter) {
         ok = io == nullptr || companion.empty() || io->Write(companion, doc.savedTestData);
     }
     if (!ok) {
+        doc.saved = previousSaved;
+        doc.savedTestData = previousTestData;
         reporter.Show(Message::Numbered(kMsgFileError, Icon::Critical));
         return false;
     }

@@ -76,8 +76,8 @@ std::filesystem::path CompanionFileName(const std::filesystem::path& path);
 
 /// Saves the working image to doc.DocFileName: SyncSavedImage, the record (bytes beyond it kept),
 /// in test mode the companion file, then DocUntitled := false. On failure shows 9002 and keeps
-/// the document in memory (the saved image then already holds the working image). Returns true on
-/// success.
+/// the document in memory with its saved image as before, so it still counts as modified and the
+/// exit still offers to save it. Returns true on success.
 bool SaveDocument(Document& doc, Reporter& reporter);
 
 /// Outcome of checking a file's tag against the version table.

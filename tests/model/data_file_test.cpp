@@ -160,6 +160,8 @@ TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
         // The document stays in memory, untitled as before.
         EXPECT_TRUE(doc.DocUntitled);
         EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 5);
+        // Still modified, so the exit offers to save again.
+        EXPECT_TRUE(IsDocumentModified(doc));
         // No temporary file is left behind.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator()),
