@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "model/ini_file.h"
@@ -88,14 +88,74 @@ TEST(LanguageFiles, FileNameAndHelpFolderFollowTheLanguage) {
     EXPECT_EQ(HelpPagePath("/p", 3, 3600), std::filesystem::path("/p/help/english/3600.html"));
 }
 
-/// Every message number the code names: constants kMsg... = N, Message::Numbered(N),
-/// LangText(N) and Text(N) with a number of four or five digits.
-std::map<int, std::string> MessageNumbersInSource() {
-    const std::regex patterns[] = {
-        std::regex(R"(\bkMsg\w*\s*=\s*(\d{4,5})\b)"),
-        std::regex(R"(\bNumbered\(\s*(\d{4,5})\b)"),
-        std::regex(R"(\b(?:LangText|Text)\(\s*(\d{4,5})\s*[,)])"),
+bool IsIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+/// The message numbers in a source text: constants kMsg... = N, Numbered(N, LangText(N) and
+/// Text(N) with a number of four or five digits. (A plain scanner: std::regex trips the compiler's
+/// warnings under the sanitizers.)
+std::vector<int> MessageNumbersIn(const std::string& text) {
+    std::vector<int> numbers;
+    auto skipBlanks = [&](std::size_t pos) {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
+            ++pos;
+        }
+        return pos;
     };
+    // Reads 4 or 5 digits at pos; -1 when there are none of that length.
+    auto readNumber = [&](std::size_t& pos) {
+        const std::size_t begin = pos;
+        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) != 0) {
+            ++pos;
+        }
+        const std::size_t length = pos - begin;
+        return (length == 4 || length == 5) ? std::stoi(text.substr(begin, length)) : -1;
+    };
+    struct Form {
+        std::string_view prefix;
+        bool constant;               ///< kMsg name, then '='
+        std::string_view followers;  ///< what may follow the number ("" = anything)
+    };
+    const Form forms[] = {
+        {"kMsg", true, ""},
+        {"Numbered(", false, ""},
+        {"LangText(", false, ",)"},
+        {"Text(", false, ",)"},
+    };
+    for (const auto& form : forms) {
+        for (std::size_t at = text.find(form.prefix); at != std::string::npos;
+             at = text.find(form.prefix, at + 1)) {
+            if (at > 0 && IsIdentifierChar(text[at - 1])) {
+                continue;
+            }
+            std::size_t pos = at + form.prefix.size();
+            if (form.constant) {
+                while (pos < text.size() && IsIdentifierChar(text[pos])) {
+                    ++pos;
+                }
+                pos = skipBlanks(pos);
+                if (pos >= text.size() || text[pos] != '=') {
+                    continue;
+                }
+                ++pos;
+            }
+            pos = skipBlanks(pos);
+            const int id = readNumber(pos);
+            pos = skipBlanks(pos);
+            if (id < 0 ||
+                (!form.followers.empty() && (pos >= text.size() || form.followers.find(text[pos]) ==
+                                                                       std::string_view::npos))) {
+                continue;
+            }
+            numbers.push_back(id);
+        }
+    }
+    return numbers;
+}
+
+/// Every message number the code names, with the file naming it.
+std::map<int, std::string> MessageNumbersInSource() {
     std::map<int, std::string> numbers;
     const auto src = std::filesystem::path(VELORAN_SOURCE_DIR) / "src";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
@@ -103,18 +163,22 @@ std::map<int, std::string> MessageNumbersInSource() {
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) {
             continue;
         }
-        const std::string text = ReadText(entry.path());
-        for (const auto& pattern : patterns) {
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
-                 it != std::sregex_iterator(); ++it) {
-                const int id = std::stoi((*it)[1].str());
-                if (id >= 9000) {  // message numbers start at the "Msg" section
-                    numbers.emplace(id, std::filesystem::relative(entry.path(), src).string());
-                }
+        for (int id : MessageNumbersIn(ReadText(entry.path()))) {
+            if (id >= 9000) {  // message numbers start at the "Msg" section
+                numbers.emplace(id, std::filesystem::relative(entry.path(), src).string());
             }
         }
     }
     return numbers;
+}
+
+TEST(LanguageFiles, SourceScanFindsEachFormOfMessageNumber) {
+    const std::string text =
+        "inline constexpr int kMsgFileError = 9002;\n"
+        "reporter.Show(Message::Numbered(9065, Icon::Critical));\n"
+        "label->setText(Text(23001));  LangText( 12000 )\n"
+        "int size = 10860; Foo(9003); x.Text(); kMsgX = 123; MyText(9004);\n";
+    EXPECT_EQ(MessageNumbersIn(text), (std::vector<int>{9002, 9065, 12000, 23001}));
 }
 
 TEST(LanguageFiles, EveryMessageNumberTheCodeUsesHasATextInBothLanguages) {
