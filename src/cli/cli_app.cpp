@@ -59,6 +59,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     RegisterChannelCommands(app, runner);
     RegisterImageCommands(app, runner);
     RegisterLinkCommands(app, runner);
+    RegisterSimCommand(app, runner);
 
     // CLI11 wants argv-style input in reverse order.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -51,6 +51,7 @@ void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner);
 void RegisterLinkCommands(CLI::App& app, CommandRunner& runner);
 void RegisterChannelCommands(CLI::App& app, CommandRunner& runner);
 void RegisterImageCommands(CLI::App& app, CommandRunner& runner);
+void RegisterSimCommand(CLI::App& app, CommandRunner& runner);
 
 /// Runs the tool on args (without the program name) and returns its exit status.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,13 +1,310 @@
 // The radio link commands: read, write, info.
+//
+// Each runs one transfer through the platform driver on the tool's event loop. Questions are
+// answered as the tool's contract says: --yes answers OK to the read/write confirmations (9004,
+// 9005) and to the band question (9014); without it those are asked on the terminal when standard
+// input is one, and cancelled otherwise. The password dialog is answered with --password. Every
+// other question (the failure prompt 9008, the radio-version question) gets Cancel / No.
 
-#include "cli/pending.h"
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLocale>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/cli_app.h"
+#include "link/factory.h"
+#include "link/memory_map.h"
+#include "link/transfer.h"
+#include "model/data_file.h"
+#include "model/document.h"
+#include "model/local_info.h"
+#include "model/version_table.h"
+#include "platform/transfer_driver.h"
 
 namespace veloran::cli {
 
+namespace {
+
+constexpr int kMsgConfirmRead = 9004;
+constexpr int kMsgConfirmWrite = 9005;
+constexpr int kMsgBandDiffers = 9014;
+
+struct LinkOptions {
+    std::string port;
+    std::string out;
+    std::string file;
+    std::optional<std::string> password;
+    bool yes = false;
+    std::string model{model::kModelZT515};
+    std::string band = "400 - 470 MHz";
+    bool json = false;
+};
+
+/// A QCoreApplication for callers that have none (the tool's own main creates one).
+std::unique_ptr<QCoreApplication> EnsureApplication() {
+    if (QCoreApplication::instance() != nullptr) {
+        return nullptr;
+    }
+    static int argc = 1;
+    static char name[] = "veloran-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+/// Asks an OK/Cancel question on the terminal; anything but y/yes is Cancel.
+model::Answer AskOnTerminal(const CliContext& context, const model::Message& message) {
+    context.err << "[y/N] " << std::flush;
+    std::string line;
+    if (!std::getline(std::cin, line)) {
+        return model::NegativeAnswer(message.buttons);
+    }
+    if (line == "y" || line == "Y" || line == "yes" || line == "Yes" || line == "YES") {
+        return message.buttons == model::Buttons::YesNo ? model::Answer::Yes : model::Answer::Ok;
+    }
+    return model::NegativeAnswer(message.buttons);
+}
+
+/// How the tool answers the questions of a transfer.
+void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool yes) {
+    bool terminal = ::isatty(STDIN_FILENO) == 1;
+    reporter.answerQuestion = [&context, yes, terminal](const model::Message& message) {
+        int id = message.FirstId();
+        bool confirmation =
+            id == kMsgConfirmRead || id == kMsgConfirmWrite || id == kMsgBandDiffers;
+        if (!confirmation) {
+            return model::NegativeAnswer(message.buttons);
+        }
+        if (yes) {
+            return model::Answer::Ok;
+        }
+        return terminal ? AskOnTerminal(context, message) : model::NegativeAnswer(message.buttons);
+    };
+}
+
+/// The link state of one run of the tool.
+link::LinkSession MakeSession(const CliContext& context) {
+    link::LinkSession session;
+    platform::Folders folders = context.Folders();
+    session.factory = link::DetectFactoryMode(folders.program);
+    model::VersionTable versions = model::LoadVersionTable(folders.root);
+    session.IsSupportedRadioVersion = [versions](const std::string& radioVersion) {
+        return versions.IsSupportedPair(link::kProgramVersionTag, radioVersion);
+    };
+    return session;
+}
+
+/// One transfer run on the tool's event loop.
+class LinkRun {
+  public:
+    LinkRun(TerminalReporter& reporter, const LinkOptions& options, link::LinkSession& session)
+        : m_passwords(options.password),
+          m_driver(session, reporter, m_passwords),
+          m_port(options.port) {}
+
+    link::Transfer& Engine() { return m_driver.Engine(); }
+
+    /// Runs the transfer to its end; nothing when it could not start (the port message is shown).
+    std::optional<platform::TransferResult> Run(link::OpKind kind,
+                                                const link::DocumentFacts& facts) {
+        std::optional<platform::TransferResult> result;
+        QEventLoop loop;
+        QObject::connect(&m_driver, &platform::TransferDriver::TransferFinished, &loop,
+                         [&](const platform::TransferResult& finished) {
+                             result = finished;
+                             loop.quit();
+                         });
+        if (!m_driver.Start(QString::fromStdString(m_port), kind, facts)) {
+            return std::nullopt;
+        }
+        if (!result) {
+            loop.exec();
+        }
+        return result;
+    }
+
+  private:
+    platform::FixedPasswordAsker m_passwords;
+    platform::TransferDriver m_driver;
+    std::string m_port;
+};
+
+model::Document NewDocumentFor(const CliContext& context, const std::string& modelName,
+                               const std::string& band, model::Reporter& reporter) {
+    model::Document doc;
+    doc.CurModel = modelName;
+    doc.band.FreBandText = band;
+    codec::GetFreBand(doc.band, reporter);
+    model::NewDocumentEnv env;
+    env.programFolder = context.Folders().program;
+    env.systemLanguageChinese = QLocale::system().language() == QLocale::Chinese;
+    model::NewDocument(doc, env, reporter);
+    return doc;
+}
+
+void ShowNotice(TerminalReporter& reporter, const platform::TransferResult& result) {
+    if (result.notice) {
+        reporter.Show(*result.notice);
+    }
+}
+
+int RunRead(CliContext& context, const LinkOptions& options) {
+    auto app = EnsureApplication();
+    TerminalReporter reporter(context);
+    InstallAnswers(reporter, context, options.yes);
+    link::LinkSession session = MakeSession(context);
+    model::Document doc = NewDocumentFor(context, options.model, options.band, reporter);
+    link::DocumentFacts facts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)};
+
+    LinkRun run(reporter, options, session);
+    auto result = run.Run(link::OpKind::OpReadAll, facts);
+    if (!result || !result->success) {
+        return kExitFailed;
+    }
+    // Only a complete read reaches the document and the output file.
+    link::MemImage image{};
+    std::copy(run.Engine().Mem().begin(), run.Engine().Mem().end(), image.begin());
+    link::StickyFeatureBits sticky = session.sticky;
+    link::DecodeImage(image, doc, sticky, reporter);
+    doc.DocFileName = options.out;
+    if (!model::SaveDocument(doc, reporter)) {
+        return kExitFailed;
+    }
+    ShowNotice(reporter, *result);
+    return kExitOk;
+}
+
+int RunWrite(CliContext& context, const LinkOptions& options) {
+    auto app = EnsureApplication();
+    TerminalReporter reporter(context);
+    InstallAnswers(reporter, context, options.yes);
+    link::LinkSession session = MakeSession(context);
+
+    model::Document doc;
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(context.Folders().root);
+    env.rootFolder = context.Folders().root;
+    env.executableName = "veloran-cli";
+    if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
+        return kExitFailed;
+    }
+    link::DocumentFacts facts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)};
+    LinkRun run(reporter, options, session);
+    link::MemImage image{};
+    image.fill(0xFF);
+    link::EncodeImage(doc, image);
+    std::copy(image.begin(), image.end(), run.Engine().Mem().begin());
+    auto result = run.Run(link::OpKind::OpWriteAll, facts);
+    if (!result || !result->success) {
+        return kExitFailed;
+    }
+    ShowNotice(reporter, *result);
+    return kExitOk;
+}
+
+nlohmann::ordered_json InfoToJson(const model::LocalInfo& info) {
+    nlohmann::ordered_json json;
+    json["InfoBand"] = info.InfoBand;
+    json["SerialNo"] = info.SerialNo.Text();
+    json["ProductionDate"] = info.ProductionDate.Text();
+    json["RepairDate"] = info.RepairDate.Text();
+    json["RepairReason"] = info.RepairReason.Text();
+    json["InfoVersion"] = info.InfoVersion;
+    json["InfoModel"] = info.InfoModel;
+    json["SalesAreaCode"] = info.SalesAreaCode;
+    json["BatchNo"] = info.BatchNo.Text();
+    json["CustomerCode"] = info.CustomerCode.Text();
+    json["DealerCode"] = info.DealerCode.Text();
+    json["StockInTime"] = info.StockInTime.Text();
+    json["SaleTime"] = info.SaleTime.Text();
+    json["SalesPerson"] = info.SalesPerson.Text();
+    return json;
+}
+
+int RunInfo(CliContext& context, const LinkOptions& options) {
+    auto app = EnsureApplication();
+    TerminalReporter reporter(context);
+    InstallAnswers(reporter, context, options.yes);
+    link::LinkSession session = MakeSession(context);
+    // The information record starts as a new document's (model, band and version included) and
+    // takes the radio's information area over it, as the radio-information screen does.
+    model::Document doc;
+    model::StoreModelInfo(doc);
+    model::LocalInfo info = model::LocalInfoDefaults(doc.working.ModelInfo, model::Date::Today());
+    LinkRun run(reporter, options, session);
+    auto result =
+        run.Run(link::OpKind::OpReadInfo,
+                link::DocumentFacts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)});
+    if (!result || !result->success) {
+        return kExitFailed;
+    }
+    link::InfoImage image{};
+    std::copy(run.Engine().Info().begin(), run.Engine().Info().end(), image.begin());
+    link::DecodeInfo(image, info);
+    nlohmann::ordered_json json = InfoToJson(info);
+    if (options.json) {
+        context.out << json.dump(2) << "\n";
+    } else {
+        for (const auto& [key, value] : json.items()) {
+            context.out << key << ": "
+                        << (value.is_string() ? value.get<std::string>() : value.dump()) << "\n";
+        }
+    }
+    context.out << std::flush;
+    return kExitOk;
+}
+
+void AddPortOption(CLI::App* command, LinkOptions& options) {
+    command
+        ->add_option("--port", options.port, "Serial port: COMn or a device such as /dev/ttyUSB0")
+        ->required();
+}
+
+}  // namespace
+
 void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
-    AddPendingCommand(app, runner, "read", "Read a radio into a data file");
-    AddPendingCommand(app, runner, "write", "Write a data file to a radio");
-    AddPendingCommand(app, runner, "info", "Read the radio information");
+    std::vector<std::string> bands;
+    for (auto band : model::BandTexts()) {
+        bands.emplace_back(band);
+    }
+
+    auto readOptions = std::make_shared<LinkOptions>();
+    CLI::App* read = app.add_subcommand("read", "Read a radio into a data file");
+    AddPortOption(read, *readOptions);
+    read->add_option("-o,--output", readOptions->out, "Data file to write")->required();
+    read->add_option("--password", readOptions->password, "Programming password of the radio");
+    read->add_flag("--yes", readOptions->yes, "Answer OK to the confirmations");
+    read->add_option("--model", readOptions->model, "Model of the new document")
+        ->check(CLI::IsMember({std::string(model::kModelZT515), std::string(model::kModelZT515G)}));
+    read->add_option("--band", readOptions->band, "Band of the new document")
+        ->check(CLI::IsMember(bands));
+    read->callback([&runner, readOptions] {
+        runner = [readOptions](CliContext& context) { return RunRead(context, *readOptions); };
+    });
+
+    auto writeOptions = std::make_shared<LinkOptions>();
+    CLI::App* write = app.add_subcommand("write", "Write a data file to a radio");
+    AddPortOption(write, *writeOptions);
+    write->add_option("file", writeOptions->file, "Data file")->required();
+    write->add_option("--password", writeOptions->password, "Programming password of the radio");
+    write->add_flag("--yes", writeOptions->yes, "Answer OK to the confirmations");
+    write->callback([&runner, writeOptions] {
+        runner = [writeOptions](CliContext& context) { return RunWrite(context, *writeOptions); };
+    });
+
+    auto infoOptions = std::make_shared<LinkOptions>();
+    CLI::App* info = app.add_subcommand("info", "Read the radio information");
+    AddPortOption(info, *infoOptions);
+    info->add_flag("--json", infoOptions->json, "Print one JSON object");
+    info->callback([&runner, infoOptions] {
+        runner = [infoOptions](CliContext& context) { return RunInfo(context, *infoOptions); };
+    });
 }
 
 }  // namespace veloran::cli

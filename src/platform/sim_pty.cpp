@@ -10,7 +10,40 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "link/sim_radio.h"
+
 namespace veloran::platform {
+
+Peer SimRadioPeer(link::SimRadio& radio, bool paced) {
+    return [&radio, paced](const QByteArray& received) {
+        std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(received.data()),
+                                            static_cast<std::size_t>(received.size()));
+        std::vector<link::Delivery> deliveries = radio.Receive(bytes);
+        std::vector<PeerChunk> chunks;
+        const int sentAt = link::SimRadio::WireTimeMs(bytes.size());
+        std::size_t deliveredBytes = 0;
+        int previousExtra = 0;
+        for (const link::Delivery& delivery : deliveries) {
+            deliveredBytes += delivery.bytes.size();
+            // What the radio adds beyond the wire and its usual turnaround.
+            int natural = sentAt + radio.turnaroundMs + link::SimRadio::WireTimeMs(deliveredBytes);
+            int extra = std::max(previousExtra, delivery.delayMs - natural);
+            PeerChunk chunk;
+            chunk.delayMs = extra - previousExtra;
+            if (chunks.empty() && paced) {
+                chunk.delayMs += radio.turnaroundMs;
+            }
+            chunk.bytes = QByteArray(reinterpret_cast<const char*>(delivery.bytes.data()),
+                                     static_cast<qsizetype>(delivery.bytes.size()));
+            chunks.push_back(chunk);
+            previousExtra = extra;
+        }
+        if (radio.HungUp()) {
+            chunks.push_back(PeerChunk{0, {}, true});
+        }
+        return chunks;
+    };
+}
 
 SimPty::SimPty(Peer peer, QObject* parent) : QObject(parent), m_peer(std::move(peer)) {
     m_timer.setSingleShot(true);

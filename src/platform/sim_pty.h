@@ -28,6 +28,10 @@
 #include <memory>
 #include <vector>
 
+namespace veloran::link {
+class SimRadio;
+}
+
 namespace veloran::platform {
 
 /// One chunk a peer sends back.
@@ -42,6 +46,13 @@ using Peer = std::function<std::vector<PeerChunk>(const QByteArray& received)>;
 
 /// Wire time of one byte at 9600 baud, 8N1: 10 bits, in microseconds.
 inline constexpr double kByteTimeUs = 10.0 * 1'000'000.0 / 9600.0;
+
+/// A peer answered by a simulated radio (kept by the caller for as long as the peer is used).
+/// The radio states each delivery's time including the wire time of the bytes; the host models
+/// the wire itself when paced and not at all otherwise, so only the rest is kept: the delays of
+/// slow and split replies, and (paced only) the radio's turnaround time. A radio that hangs up
+/// closes the line.
+Peer SimRadioPeer(link::SimRadio& radio, bool paced);
 
 class SimPty final : public QObject {
     Q_OBJECT

@@ -1,0 +1,281 @@
+// The simulated radio on a pseudo-terminal: `veloran-cli sim`.
+//
+// It prints the device path of the pseudo-terminal on standard output (one line) and answers as a
+// radio on it until SIGTERM or SIGINT. The other commands (or the window) use the path as a port.
+//
+// Faults are given as NAME[:key=value,...] with NAME one of silent, wrong-checksum,
+// wrong-address, junk, split, repeat (answers written blocks with 0A), slow, hang-up (closes the
+// line, as an unplugged cable does), and keys on=any|enter|identify|read|write|leave, addr=N
+// (block address, decimal or 0x hex), times=N (-1: every time), skip=N, delay=MS, pieces=N,
+// gap=MS. Example: --fault wrong-checksum:on=read,addr=0x0100,times=3
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "cli/cli_app.h"
+#include "link/memory_map.h"
+#include "link/sim_radio.h"
+#include "model/data_file.h"
+#include "model/document.h"
+#include "model/version_table.h"
+#include "platform/sim_pty.h"
+
+namespace veloran::cli {
+
+namespace {
+
+struct SimOptions {
+    std::string image;
+    std::string infoImage;
+    std::string file;
+    std::string model;
+    std::string band;
+    std::string version{"V200"};
+    int features = 0;
+    std::string password;
+    bool echo = false;
+    std::vector<std::string> faults;
+    bool paced = false;
+    int turnaround = 5;
+};
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<int> ParseNumber(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        int value = std::stoi(text, &used, 0);
+        if (used != text.size()) {
+            return std::nullopt;
+        }
+        return value;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+/// Parses NAME[:key=value,...]; an error text on failure.
+std::optional<std::string> ParseFault(const std::string& spec, link::SimFaultRule& rule) {
+    std::string name = spec.substr(0, spec.find(':'));
+    static const std::pair<const char*, link::SimFault> kNames[] = {
+        {"silent", link::SimFault::Silent},
+        {"wrong-checksum", link::SimFault::WrongChecksum},
+        {"wrong-address", link::SimFault::WrongAddress},
+        {"junk", link::SimFault::JunkBefore},
+        {"split", link::SimFault::Split},
+        {"repeat", link::SimFault::RepeatRequest},
+        {"slow", link::SimFault::Slow},
+        {"hang-up", link::SimFault::HangUp},
+    };
+    bool known = false;
+    for (const auto& [text, fault] : kNames) {
+        if (name == text) {
+            rule.fault = fault;
+            known = true;
+        }
+    }
+    if (!known) {
+        return "unknown fault \"" + name + "\"";
+    }
+    if (name.size() == spec.size()) {
+        return std::nullopt;
+    }
+    std::stringstream settings(spec.substr(name.size() + 1));
+    std::string setting;
+    while (std::getline(settings, setting, ',')) {
+        std::size_t eq = setting.find('=');
+        if (eq == std::string::npos) {
+            return "fault setting \"" + setting + "\" is not key=value";
+        }
+        std::string key = setting.substr(0, eq);
+        std::string value = setting.substr(eq + 1);
+        if (key == "on") {
+            static const std::pair<const char*, link::SimRequest> kRequests[] = {
+                {"any", link::SimRequest::Any},           {"enter", link::SimRequest::Enter},
+                {"identify", link::SimRequest::Identify}, {"read", link::SimRequest::Read},
+                {"write", link::SimRequest::Write},       {"leave", link::SimRequest::Leave},
+            };
+            bool found = false;
+            for (const auto& [text, request] : kRequests) {
+                if (value == text) {
+                    rule.on = request;
+                    found = true;
+                }
+            }
+            if (!found) {
+                return "unknown request \"" + value + "\"";
+            }
+            continue;
+        }
+        std::optional<int> number = ParseNumber(value);
+        if (!number) {
+            return "fault setting \"" + setting + "\" needs a number";
+        }
+        if (key == "addr" && *number >= 0 && *number <= 0xFFFF) {
+            rule.address = static_cast<std::uint16_t>(*number);
+        } else if (key == "times") {
+            rule.times = *number;
+        } else if (key == "skip" && *number >= 0) {
+            rule.skip = *number;
+        } else if (key == "delay" && *number >= 0) {
+            rule.delayMs = *number;
+        } else if (key == "pieces" && *number >= 1) {
+            rule.pieces = *number;
+        } else if (key == "gap" && *number >= 0) {
+            rule.gapMs = *number;
+        } else {
+            return "fault setting \"" + setting + "\" is not known or out of range";
+        }
+    }
+    return std::nullopt;
+}
+
+int RunSim(CliContext& context, const SimOptions& options) {
+    std::unique_ptr<QCoreApplication> ownApp;
+    static int argc = 1;
+    static char name[] = "veloran-cli";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) {
+        ownApp = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
+    link::SimRadio radio;
+    radio.identity.model = std::string(model::kModelZT515);
+    radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf("400 - 470 MHz"));
+    if (!options.image.empty()) {
+        auto bytes = ReadWholeFile(options.image);
+        if (!bytes || !link::MemImageFromBytes(*bytes, radio.mem).ok()) {
+            context.err << options.image << ": not a memory image of " << radio.mem.size()
+                        << " bytes\n";
+            return kExitFailed;
+        }
+    } else if (!options.file.empty()) {
+        TerminalReporter reporter(context);
+        model::Document doc;
+        model::VersionEnv env;
+        env.versions = model::LoadVersionTable(context.Folders().root);
+        env.rootFolder = context.Folders().root;
+        if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
+            return kExitFailed;
+        }
+        link::EncodeImage(doc, radio.mem);
+        radio.identity.model = doc.CurModel;
+        radio.identity.bandCode =
+            static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));
+    }
+    if (!options.infoImage.empty()) {
+        auto bytes = ReadWholeFile(options.infoImage);
+        if (!bytes || !link::InfoImageFromBytes(*bytes, radio.info).ok()) {
+            context.err << options.infoImage << ": not an information image of "
+                        << radio.info.size() << " bytes\n";
+            return kExitFailed;
+        }
+    }
+    if (!options.model.empty()) {
+        radio.identity.model = options.model;
+    }
+    if (!options.band.empty()) {
+        radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf(options.band));
+    }
+    radio.identity.version = options.version;
+    radio.identity.featureByte = static_cast<std::uint8_t>(options.features);
+    if (!options.password.empty()) {
+        radio.SetPassword(options.password);
+    }
+    radio.echoingCable = options.echo;
+    radio.turnaroundMs = options.turnaround;
+    for (const std::string& spec : options.faults) {
+        link::SimFaultRule rule;
+        if (auto error = ParseFault(spec, rule)) {
+            context.err << "--fault " << spec << ": " << *error << "\n";
+            return kExitUsage;
+        }
+        radio.AddFault(rule);
+    }
+
+    platform::SimPty pty(platform::SimRadioPeer(radio, options.paced));
+    pty.SetPaced(options.paced);
+    if (!pty.Open()) {
+        context.err << "cannot open a pseudo-terminal: " << pty.ErrorText().toStdString() << "\n";
+        return kExitFailed;
+    }
+
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        context.err << "cannot set up signal handling\n";
+        return kExitFailed;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldTerm {};
+    struct sigaction oldInt {};
+    ::sigaction(SIGTERM, &action, &oldTerm);
+    ::sigaction(SIGINT, &action, &oldInt);
+
+    context.out << pty.SlavePath().toStdString() << "\n" << std::flush;
+
+    QEventLoop loop;
+    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    ::sigaction(SIGTERM, &oldTerm, nullptr);
+    ::sigaction(SIGINT, &oldInt, nullptr);
+    ::close(g_signalPipe[0]);
+    ::close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+    return kExitOk;
+}
+
+}  // namespace
+
+void RegisterSimCommand(CLI::App& app, CommandRunner& runner) {
+    auto options = std::make_shared<SimOptions>();
+    CLI::App* sim = app.add_subcommand(
+        "sim", "Run a simulated radio on a pseudo-terminal; prints the device path");
+    auto* image = sim->add_option("--image", options->image, "Memory image (4864 bytes)");
+    sim->add_option("--file", options->file, "Data file the radio holds")->excludes(image);
+    sim->add_option("--info", options->infoImage, "Information area image (512 bytes)");
+    sim->add_option("--model", options->model, "Model the radio reports");
+    std::vector<std::string> bands;
+    for (auto band : model::BandTexts()) {
+        bands.emplace_back(band);
+    }
+    sim->add_option("--band", options->band, "Band the radio reports")->check(CLI::IsMember(bands));
+    sim->add_option("--version", options->version, "Version tag the radio reports");
+    sim->add_option("--features", options->features, "Feature byte")->check(CLI::Range(0, 255));
+    sim->add_option("--password", options->password, "Programming password (up to 4 characters)");
+    sim->add_flag("--echo", options->echo, "Echoing cable");
+    sim->add_option("--fault", options->faults, "Fault NAME[:key=value,...]; may be repeated");
+    sim->add_flag("--paced", options->paced, "Pace the line at 9600 baud");
+    sim->add_option("--turnaround", options->turnaround, "Radio turnaround in ms (paced only)")
+        ->check(CLI::Range(0, 10000));
+    sim->callback([&runner, options] {
+        runner = [options](CliContext& context) { return RunSim(context, *options); };
+    });
+}
+
+}  // namespace veloran::cli

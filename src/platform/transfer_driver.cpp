@@ -1,0 +1,178 @@
+#include "platform/transfer_driver.h"
+
+#include <type_traits>
+
+#include "platform/ports.h"
+
+namespace veloran::platform {
+
+namespace {
+
+QByteArray ToQBytes(const link::Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+link::Bytes FromQBytes(const QByteArray& bytes) {
+    return link::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                       reinterpret_cast<const std::uint8_t*>(bytes.constData()) + bytes.size());
+}
+
+}  // namespace
+
+TransferDriver::TransferDriver(link::LinkSession& session, model::Reporter& reporter,
+                               PasswordAsker& passwords, QObject* parent)
+    : QObject(parent), m_engine(session), m_reporter(reporter), m_passwords(passwords) {
+    qRegisterMetaType<veloran::platform::TransferResult>();
+    m_replyTimer.setSingleShot(true);
+    m_replyTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_replyTimer, &QTimer::timeout, this, &TransferDriver::OnTimer);
+    connect(&m_port, &SerialPort::Received, this, &TransferDriver::OnReceived);
+    connect(&m_port, &SerialPort::Lost, this, &TransferDriver::OnPortLost);
+    m_clock.start();
+}
+
+TransferDriver::~TransferDriver() {
+    m_replyTimer.stop();
+    m_port.Close();
+}
+
+bool TransferDriver::Start(const QString& port, link::OpKind kind, const link::DocumentFacts& doc) {
+    if (m_running || kind == link::OpKind::OpIdle) {
+        return false;
+    }
+    std::optional<std::string> device = ResolvePort(port.toStdString());
+    m_device = device ? QString::fromStdString(*device) : port;
+    if (!device) {
+        m_reporter.Show(PortOpenMessage(PortFault::NotFound, port, {}));
+        return false;
+    }
+    // The open test of the start commands: the port must open before anything is asked.
+    if (!m_port.Open(m_device)) {
+        m_reporter.Show(PortOpenMessage(m_port.LastFault(), m_device, m_port.FaultDetail()));
+        return false;
+    }
+    m_port.Close();
+    m_handlingNs.clear();
+    m_portFailed = false;
+    m_running = true;
+    Execute(m_engine.Start(kind, doc));
+    return true;
+}
+
+void TransferDriver::Abort() {
+    if (!m_running) {
+        return;
+    }
+    m_replyTimer.stop();
+    Execute(m_engine.Abort());
+}
+
+void TransferDriver::OnReceived() {
+    if (!m_running) {
+        m_port.ReadAll();
+        return;
+    }
+    qint64 started = m_clock.nsecsElapsed();
+    link::BytesReceived received{FromQBytes(m_port.ReadAll())};
+    Execute(m_engine.Handle(received));
+    m_handlingNs.push_back(m_clock.nsecsElapsed() - started);
+}
+
+void TransferDriver::OnTimer() {
+    if (!m_running) {
+        return;
+    }
+    qint64 started = m_clock.nsecsElapsed();
+    Execute(m_engine.Handle(link::ReplyTimerExpired{}));
+    m_handlingNs.push_back(m_clock.nsecsElapsed() - started);
+}
+
+void TransferDriver::OnPortLost() {
+    if (!m_running) {
+        return;
+    }
+    m_portFailed = true;
+    m_replyTimer.stop();
+    m_reporter.Show(PortLostMessage(m_device, m_port.FaultDetail()));
+    Execute(m_engine.Abort());
+}
+
+void TransferDriver::Execute(link::Actions actions) {
+    for (const link::Action& action : actions) {
+        if (!m_running) {
+            return;
+        }
+        link::Actions followUp;
+        Carry(action, followUp);
+        if (!followUp.empty()) {
+            Execute(std::move(followUp));
+        }
+    }
+}
+
+void TransferDriver::Carry(const link::Action& action, link::Actions& followUp) {
+    std::visit(
+        [&](const auto& a) {
+            using T = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<T, link::Send>) {
+                if (!m_port.IsOpen() && !m_port.Open(m_device)) {
+                    m_portFailed = true;
+                    m_replyTimer.stop();
+                    m_reporter.Show(
+                        PortOpenMessage(m_port.LastFault(), m_device, m_port.FaultDetail()));
+                    followUp = m_engine.Abort();
+                    return;
+                }
+                m_port.ClearOutput();
+                m_port.ClearInput();
+                m_port.Write(ToQBytes(a.bytes));
+            } else if constexpr (std::is_same_v<T, link::ArmReplyTimer>) {
+                m_replyTimer.start(a.milliseconds);
+            } else if constexpr (std::is_same_v<T, link::StopReplyTimer>) {
+                m_replyTimer.stop();
+            } else if constexpr (std::is_same_v<T, link::SetReceiveThreshold>) {
+                // The engine gathers replies itself; every chunk read is passed on.
+            } else if constexpr (std::is_same_v<T, link::Ask>) {
+                link::Answered answered;
+                if (a.question == link::Question::Password) {
+                    std::optional<std::string> typed =
+                        m_passwords.AskPassword(a.message, a.passwordPrefill);
+                    answered.answer = typed ? model::Answer::Ok : model::Answer::Cancel;
+                    answered.text = typed.value_or(std::string());
+                } else {
+                    answered.answer = m_reporter.Show(a.message);
+                }
+                if (m_running) {
+                    followUp = m_engine.Handle(answered);
+                }
+            } else if constexpr (std::is_same_v<T, link::Progress>) {
+                emit ProgressChanged(a.percent);
+            } else if constexpr (std::is_same_v<T, link::Finished>) {
+                Finish(a);
+            }
+        },
+        action);
+}
+
+void TransferDriver::Finish(const link::Finished& finished) {
+    m_replyTimer.stop();
+    if (m_port.IsOpen()) {
+        m_port.Close();
+    }
+    m_running = false;
+    TransferResult result;
+    result.kind = finished.kind;
+    result.success = finished.success;
+    result.outcome = finished.outcome;
+    result.notice = finished.notice;
+    result.handOverTag = finished.handOverTag;
+    if (m_portFailed) {
+        result.portFault =
+            m_port.LastFault() == PortFault::None ? PortFault::Lost : m_port.LastFault();
+        result.portDetail = m_port.FaultDetail();
+    }
+    emit TransferFinished(result);
+}
+
+}  // namespace veloran::platform

@@ -1,0 +1,446 @@
+// End-to-end runs of the tool's link commands: the real driver and serial port, talking through
+// a pseudo-terminal to the simulated radio served on the same event loop.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "link/memory_map.h"
+#include "link/sim_radio.h"
+#include "model/data_file.h"
+#include "model/document.h"
+#include "platform/qt_app.h"
+#include "platform/sim_pty.h"
+
+namespace veloran::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using link::SimFault;
+using link::SimFaultRule;
+using link::SimRequest;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    qint64 elapsedMs = 0;
+};
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+/// Standard input replaced by /dev/null for the lifetime of the object, so that the tool's
+/// confirmations are not put to a terminal.
+class NoTerminalInput {
+  public:
+    NoTerminalInput() : m_saved(::dup(STDIN_FILENO)) {
+        int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::close(null);
+    }
+    ~NoTerminalInput() {
+        ::dup2(m_saved, STDIN_FILENO);
+        ::close(m_saved);
+    }
+
+  private:
+    int m_saved;
+};
+
+/// Standard input replaced by a terminal on which the given lines have been typed.
+class TerminalInput {
+  public:
+    explicit TerminalInput(const std::string& typed) : m_saved(::dup(STDIN_FILENO)) {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(m_master);
+        ::unlockpt(m_master);
+        int slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY);
+        ::dup2(slave, STDIN_FILENO);
+        ::close(slave);
+        [[maybe_unused]] ssize_t n = ::write(m_master, typed.data(), typed.size());
+    }
+    ~TerminalInput() {
+        ::dup2(m_saved, STDIN_FILENO);
+        ::close(m_saved);
+        ::close(m_master);
+        std::cin.clear();
+    }
+
+  private:
+    int m_saved;
+    int m_master;
+};
+
+class LinkE2eTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { veloran::testing::TestApp(); }
+
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("veloran-link-e2e-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_root = VELORAN_BUILD_ROOT;
+
+        // The radio holds a new document's image; a data file of the same document is written.
+        model::Document doc;
+        model::NewDocumentEnv env;
+        env.programFolder = m_root / "V200";
+        model::SilentReporter silent;
+        model::NewDocument(doc, env, silent);
+        doc.DocFileName = (m_dir / "doc.dat").string();
+        ASSERT_TRUE(model::SaveDocument(doc, silent));
+        m_docImage.fill(0xFF);
+        link::EncodeImage(doc, m_docImage);
+        radio.mem = m_docImage;
+        radio.identity.model = "ZT515";
+        radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
+        radio.identity.version = "V200";
+        radio.turnaroundMs = 0;
+
+        m_pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
+        ASSERT_TRUE(m_pty->Open()) << m_pty->ErrorText().toStdString();
+        port = m_pty->SlavePath().toStdString();
+    }
+
+    void TearDown() override {
+        m_pty.reset();
+        fs::remove_all(m_dir);
+    }
+
+    ToolRun Tool(std::vector<std::string> args, const fs::path& root = {}) {
+        args.insert(args.begin(), {"--root", (root.empty() ? m_root : root).string()});
+        std::ostringstream out;
+        std::ostringstream err;
+        QElapsedTimer clock;
+        clock.start();
+        ToolRun run;
+        run.status = RunCli(args, out, err);
+        run.elapsedMs = clock.elapsed();
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+
+    ToolRun Read(std::vector<std::string> extra = {}, const fs::path& root = {}) {
+        std::vector<std::string> args{"read", "--port", port, "-o", Out().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Tool(args, root);
+    }
+
+    ToolRun Write(std::vector<std::string> extra = {}, const fs::path& root = {}) {
+        std::vector<std::string> args{"write", "--port", port, DocFile().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Tool(args, root);
+    }
+
+    fs::path Out() const { return m_dir / "out.dat"; }
+    fs::path DocFile() const { return m_dir / "doc.dat"; }
+
+    /// What a complete write leaves in the radio: the document's image with the radio's own
+    /// model name, version, feature byte and reset bit.
+    link::MemImage ExpectedAfterWrite(const link::MemImage& before, bool factory = false) const {
+        link::MemImage expected = m_docImage;
+        if (!factory) {
+            for (std::size_t i = 0; i < 7; ++i) {
+                expected[0x12F0 + i] =
+                    i < radio.identity.model.size() ? radio.identity.model[i] : 0x00;
+            }
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            expected[0x12F8 + i] =
+                i < radio.identity.version.size() ? radio.identity.version[i] : 0x00;
+        }
+        expected[0x12FC] = radio.identity.featureByte;
+        expected[0x1203] = (expected[0x1203] & 0x7F) | (before[0x1203] & 0x80);
+        return expected;
+    }
+
+    /// A copy of the installation with the factory marker in its program folder.
+    fs::path FactoryRoot() {
+        fs::path root = m_dir / "factory-root";
+        fs::copy(m_root, root, fs::copy_options::recursive);
+        std::ofstream(root / "V200" / "TestData.ini") << "[Test]\n";
+        return root;
+    }
+
+    link::SimRadio radio;
+    std::string port;
+
+  private:
+    fs::path m_dir;
+    fs::path m_root;
+    link::MemImage m_docImage{};
+    std::unique_ptr<platform::SimPty> m_pty;
+};
+
+// ---- Complete transfers -------------------------------------------------------------------------
+
+TEST_F(LinkE2eTest, FullReadSavesTheRadioAsADataFile) {
+    radio.mem[0x1203] |= 0x80;
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.ReadCount(), 1 + 304);  // password block, then every memory block
+    EXPECT_EQ(radio.LeaveCount(), 1);
+    ASSERT_TRUE(fs::exists(Out()));
+    EXPECT_EQ(fs::file_size(Out()), model::RadioData::kSize);
+    // The file holds what the radio holds: encoding it again gives the radio's image.
+    model::Document doc;
+    model::SilentReporter silent;
+    ASSERT_EQ(model::LoadDocument(doc, Out(), model::VersionEnv{}, silent),
+              model::LoadResult::Loaded);
+    link::MemImage image{};
+    link::EncodeImage(doc, image);
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12F0, radio.mem.begin()));
+    EXPECT_NE(run.err.find("Reading from the radio completed"), std::string::npos) << run.err;
+}
+
+TEST_F(LinkE2eTest, FullWriteStoresTheDocumentAndKeepsTheRadiosOwnBytes) {
+    radio.mem.fill(0x00);
+    radio.mem[0x1203] = 0x80;
+    radio.identity.featureByte = 0x03;
+    radio.identity.version = "V200";
+    link::MemImage before = radio.mem;
+    ToolRun run = Write({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.WriteCount(), 304);
+    link::MemImage expected = ExpectedAfterWrite(before);
+    for (std::size_t a = 0; a < expected.size(); ++a) {
+        ASSERT_EQ(radio.mem[a], expected[a]) << "address " << a;
+    }
+}
+
+TEST_F(LinkE2eTest, InfoPrintsTheRadiosInformationArea) {
+    const std::string serial = "SN-0042";
+    std::copy(serial.begin(), serial.end(), radio.info.begin() + 0x30);
+    ToolRun run = Tool({"info", "--port", port, "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json.at("SerialNo"), serial);
+    EXPECT_EQ(radio.ReadCount(), 32);
+}
+
+TEST_F(LinkE2eTest, EchoingCableIsFoundAfterOneEntryTimeout) {
+    radio.echoingCable = true;
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.EntryCount(), 2);
+    EXPECT_TRUE(fs::exists(Out()));
+}
+
+TEST_F(LinkE2eTest, SplitAndJunkyRepliesStillComplete) {
+    radio.AddFault(SimFaultRule{.fault = SimFault::Split, .on = SimRequest::Read, .times = 20});
+    radio.AddFault(SimFaultRule{.fault = SimFault::Split, .on = SimRequest::Identify});
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(Out()));
+}
+
+// ---- Retries and failures
+// ------------------------------------------------------------------------
+
+TEST_F(LinkE2eTest, WrongChecksumIsRequestedAgainUpToThreeTimes) {
+    radio.AddFault(SimFaultRule{
+        .fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = 3});
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.ReadCount(), 1 + 304 + 3);
+    EXPECT_TRUE(fs::exists(Out()));
+}
+
+TEST_F(LinkE2eTest, FourthWrongChecksumBringsUpTheFailurePromptAndWritesNothing) {
+    std::ofstream(Out(), std::ios::binary) << "previous content";
+    std::vector<std::uint8_t> previous = FileBytes(Out());
+    radio.AddFault(SimFaultRule{
+        .fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = -1});
+    ToolRun run = Read({"--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Communication with the radio failed"), std::string::npos) << run.err;
+    EXPECT_EQ(FileBytes(Out()), previous);
+}
+
+TEST_F(LinkE2eTest, RepeatRequestsResendTheFrameWithoutUsingUpRetries) {
+    radio.AddFault(SimFaultRule{
+        .fault = SimFault::RepeatRequest, .on = SimRequest::Write, .address = 0x0040, .times = 5});
+    ToolRun run = Write({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;  // five repeats, more than the block's three retries
+    EXPECT_EQ(radio.WriteCount(), 304);
+}
+
+TEST_F(LinkE2eTest, SilentRadioEndsWithTheFailurePromptAndNoFile) {
+    radio.AddFault(SimFaultRule{.fault = SimFault::Silent, .on = SimRequest::Any, .times = -1});
+    ToolRun run = Read({"--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_GE(run.elapsedMs, 6 * 150 - 50);  // the first entry frame and five repeats
+    EXPECT_NE(run.err.find("Communication with the radio failed"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
+TEST_F(LinkE2eTest, UnpluggedCableEndsTheReadWithinASecondAndWritesNothing) {
+    radio.AddFault(
+        SimFaultRule{.fault = SimFault::HangUp, .on = SimRequest::Read, .address = 0x0800});
+    ToolRun run = Read({"--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_LT(run.elapsedMs, 1000);
+    EXPECT_NE(run.err.find("connection to the radio was lost"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
+TEST_F(LinkE2eTest, MissingPortIsReportedWithoutTouchingTheRadio) {
+    port = "/dev/veloran-no-such-port";
+    ToolRun run = Read({"--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot open the communication port"), std::string::npos) << run.err;
+    EXPECT_EQ(radio.EntryCount(), 0);
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
+// ---- Password
+// --------------------------------------------------------------------------------------
+
+TEST_F(LinkE2eTest, ProtectedRadioNeedsTheRightPassword) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int status;
+    };
+    const Case cases[] = {
+        {"right password", {"--password", "1234"}, 0},
+        {"wrong password", {"--password", "9999"}, 1},
+        {"no password", {}, 1},
+    };
+    radio.SetPassword("1234");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Out());
+        std::vector<std::string> extra = c.extra;
+        extra.push_back("--yes");
+        ToolRun run = Read(extra);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(fs::exists(Out()), c.status == 0);
+        if (c.status != 0) {
+            EXPECT_NE(run.err.find("PassWord Failure!"), std::string::npos) << run.err;
+        }
+    }
+}
+
+// ---- Refusals ----------------------------------------------------------------------------------
+
+TEST_F(LinkE2eTest, RefusedWritesLeaveTheRadioUntouched) {
+    struct Case {
+        const char* name;
+        const char* model;
+        std::uint8_t band;
+        const char* version;
+        std::uint8_t features;
+        std::vector<std::string> extra;
+        const char* typed;  ///< lines typed on the terminal; nullptr: no terminal
+        int message;        ///< message number expected on standard error
+        int status;
+    };
+    const Case cases[] = {
+        {"other model (9012)", "ZT515G", 0, "V200", 0x00, {"--yes"}, nullptr, 9012, 1},
+        {"near band answered OK (9014)", "ZT515", 1, "V200", 0x00, {"--yes"}, nullptr, 9014, 0},
+        {"near band OK on the terminal", "ZT515", 1, "V200", 0x00, {}, "y\ny\n", 9014, 0},
+        {"near band cancelled on the terminal", "ZT515", 1, "V200", 0x00, {}, "y\nn\n", 9014, 1},
+        {"near band without a terminal", "ZT515", 1, "V200", 0x00, {}, nullptr, 9005, 1},
+        {"far band (9030)", "ZT515", 8, "V200", 0x00, {"--yes"}, nullptr, 9030, 1},
+        {"write protected (9031)", "ZT515", 0, "V200", 0x08, {"--yes"}, nullptr, 9031, 1},
+        {"refuses this program (9032)", "ZT515", 0, "V200", 0x04, {"--yes"}, nullptr, 9032, 1},
+        {"unsupported version", "ZT515", 0, "V100", 0x00, {"--yes"}, nullptr, 9062, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TerminalInput> terminal;
+        std::unique_ptr<NoTerminalInput> noTerminal;
+        if (c.typed != nullptr) {
+            terminal = std::make_unique<TerminalInput>(c.typed);
+        } else {
+            noTerminal = std::make_unique<NoTerminalInput>();
+        }
+        radio.mem.fill(0x11);
+        radio.identity.model = c.model;
+        radio.identity.bandCode = c.band;
+        radio.identity.version = c.version;
+        radio.identity.featureByte = c.features;
+        int writesBefore = radio.WriteCount();
+        ToolRun run = Write(c.extra);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::string text = c.message == 9012   ? "radio model does not match"
+                           : c.message == 9014 ? "band of the radio differs"
+                           : c.message == 9030 ? "cannot be written to this radio"
+                           : c.message == 9031 ? "write protected"
+                           : c.message == 9032 ? "does not accept data"
+                           : c.message == 9005 ? "Write the current data to the radio?"
+                                               : "not supported by this program";
+        EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        if (c.status != 0) {
+            EXPECT_EQ(radio.WriteCount(), writesBefore);
+            EXPECT_EQ(radio.mem[0], 0x11);
+        }
+    }
+}
+
+TEST_F(LinkE2eTest, ReadOfAnotherModelProceedsButAnUnsupportedVersionIsRefused) {
+    radio.identity.model = "ZT515G";
+    ToolRun run = Read({"--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    fs::remove(Out());
+
+    radio.identity.version = "V100";
+    std::ofstream(Out(), std::ios::binary) << "keep me";
+    run = Read({"--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(FileBytes(Out()), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+}
+
+TEST_F(LinkE2eTest, ReadNotConfirmedSendsNothing) {
+    NoTerminalInput noTerminal;
+    ToolRun run = Read();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(radio.EntryCount(), 0);
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
+// ---- Factory test mode -------------------------------------------------------------------------
+
+TEST_F(LinkE2eTest, FactoryModeReadsTestDataAndWritesItMarked) {
+    fs::path root = FactoryRoot();
+    for (std::size_t i = 0; i < radio.testData.size(); ++i) {
+        radio.testData[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    ToolRun read = Read({"--yes"}, root);
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(radio.ReadCount(), 1 + 1 + 304);  // password, test data, memory
+
+    // A write in factory mode accepts the other model and marks the test data as written.
+    radio.identity.model = "ZT515G";
+    link::MemImage before = radio.mem;
+    ToolRun write = Write({"--yes"}, root);
+    ASSERT_EQ(write.status, 0) << write.err;
+    EXPECT_EQ(radio.testData[15], 0xA5);
+    EXPECT_EQ(radio.WriteCount(), 1 + 304);
+    link::MemImage expected = ExpectedAfterWrite(before, true);
+    for (std::size_t a = 0; a < expected.size(); ++a) {
+        ASSERT_EQ(radio.mem[a], expected[a]) << "address " << a;
+    }
+}
+
+}  // namespace
+}  // namespace veloran::cli
