@@ -179,6 +179,10 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The child windows are destroyed after this body; their going must not call back into a
+    // half-destroyed main window.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    m_mdiArea->closeAllSubWindows();
     if (m_help) {
         delete m_help;
     }
