@@ -1,6 +1,7 @@
 #include "platform/sim_pty.h"
 
 #include <fcntl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,14 +47,43 @@ Peer SimRadioPeer(link::SimRadio& radio, bool paced) {
 }
 
 SimPty::SimPty(Peer peer, QObject* parent) : QObject(parent), m_peer(std::move(peer)) {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &SimPty::Pump);
+    // Deliveries are timed with a timerfd: to the microsecond, without spinning.
+    m_timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_timerFd >= 0) {
+        m_timerNotifier = std::make_unique<QSocketNotifier>(m_timerFd, QSocketNotifier::Read);
+        connect(m_timerNotifier.get(), &QSocketNotifier::activated, this, [this] {
+            std::uint64_t expirations = 0;
+            [[maybe_unused]] ssize_t n = ::read(m_timerFd, &expirations, sizeof expirations);
+            Pump();
+        });
+    }
     m_clock.start();
 }
 
 SimPty::~SimPty() {
     CloseAll();
+    m_timerNotifier.reset();
+    if (m_timerFd >= 0) {
+        ::close(m_timerFd);
+    }
+}
+
+void SimPty::ArmTimer(double waitUs) {
+    if (m_timerFd < 0) {
+        return;
+    }
+    auto ns = static_cast<long long>(std::max(1.0, waitUs * 1000.0));
+    itimerspec spec{};
+    spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000LL);
+    spec.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000LL);
+    ::timerfd_settime(m_timerFd, 0, &spec, nullptr);
+}
+
+void SimPty::StopTimer() {
+    if (m_timerFd >= 0) {
+        itimerspec spec{};
+        ::timerfd_settime(m_timerFd, 0, &spec, nullptr);
+    }
 }
 
 double SimPty::NowUs() const {
@@ -105,7 +135,7 @@ bool SimPty::Open() {
 }
 
 void SimPty::CloseAll() {
-    m_timer.stop();
+    StopTimer();
     m_notifier.reset();
     if (m_master >= 0) {
         ::close(m_master);
@@ -164,10 +194,13 @@ void SimPty::Schedule(const std::vector<PeerChunk>& chunks, double requestEndUs)
     for (const PeerChunk& chunk : chunks) {
         t += chunk.delayMs * 1000.0;
         if (m_paced) {
-            for (char byte : chunk.bytes) {
-                t = std::max(t, m_lineFreeUs) + kByteTimeUs;
+            // The chunk becomes readable when its last byte has arrived: never earlier than on a
+            // real line, and one wake-up per chunk instead of one per byte.
+            if (!chunk.bytes.isEmpty()) {
+                t = std::max(t, m_lineFreeUs) +
+                    kByteTimeUs * static_cast<double>(chunk.bytes.size());
                 m_lineFreeUs = t;
-                m_queue.push_back(Pending{t, QByteArray(1, byte), false});
+                m_queue.push_back(Pending{t, chunk.bytes, false});
             }
         } else if (!chunk.bytes.isEmpty()) {
             m_queue.push_back(Pending{t, chunk.bytes, false});
@@ -206,7 +239,7 @@ void SimPty::Pump() {
         m_bytesOut += written;
         if (written < due.size()) {
             m_queue.push_front(Pending{now, due.mid(written), hangUp});
-            m_timer.start(1);
+            ArmTimer(1000.0);
             return;
         }
         if (hangUp) {
@@ -221,9 +254,7 @@ void SimPty::Pump() {
         }
         double wait = m_queue.front().dueUs - NowUs();
         if (wait > 0) {
-            // Whole milliseconds by timer; the last fraction of a millisecond on the next turns
-            // of the event loop, so that paced bytes are not late.
-            m_timer.start(static_cast<int>(std::floor(wait / 1000.0)));
+            ArmTimer(wait);
             return;
         }
     }

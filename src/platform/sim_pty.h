@@ -3,16 +3,17 @@
 /// device, for end-to-end tests, benchmarks and `veloran-cli sim`.
 ///
 /// SimPty opens a pseudo-terminal pair in raw mode and serves its master side on the event loop
-/// (a QSocketNotifier for the bytes the program writes, a precise QTimer for the bytes it sends
-/// back). The program under test opens SlavePath() like any serial device. What to answer comes
-/// from a Peer: it is given every chunk of bytes the program wrote and returns the chunks to send
-/// back, each with a delay, or a hang-up.
+/// (a QSocketNotifier for the bytes the program writes, a timer descriptor for the bytes it
+/// sends back). The program under test opens SlavePath() like any serial device. What to answer
+/// comes from a Peer: it is given every chunk of bytes the program wrote and returns the chunks to
+/// send back, each with a delay, or a hang-up.
 ///
 /// Pacing: unpaced, a reply chunk is written after its delay. Paced, the host behaves like a
 /// 9600 baud 8N1 line (10 bits a byte, kByteTimeUs per byte) without turnaround: bytes from the
 /// program occupy the line for their wire time, a reply starts when the request has been
-/// received whole (plus its delay), and each reply byte becomes readable when its last bit would
-/// have arrived. The line is shared by both directions, as a half-duplex exchange uses it.
+/// received whole (plus its delay), and each reply chunk becomes readable when the last bit of
+/// its last byte would have arrived. The line is shared by both directions, as a half-duplex
+/// exchange uses it.
 ///
 /// The host keeps a descriptor of the slave side open itself, so the program may open and close
 /// the device any number of times (a hang-up closes both sides for good).
@@ -101,7 +102,11 @@ class SimPty final : public QObject {
     QString m_error;
     bool m_paced = false;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    QTimer m_timer;
+    void ArmTimer(double waitUs);
+    void StopTimer();
+
+    int m_timerFd = -1;
+    std::unique_ptr<QSocketNotifier> m_timerNotifier;
     QElapsedTimer m_clock;
     std::deque<Pending> m_queue;
     double m_lineFreeUs = 0;  ///< paced: when the line is free again
