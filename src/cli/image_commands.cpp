@@ -1,12 +1,159 @@
-// The memory image commands: encode and decode.
+// The memory image commands: encode (data file -> radio memory image) and decode (radio memory
+// image -> data file).
 
-#include "cli/pending.h"
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "link/memory_map.h"
+#include "model/data_file.h"
+#include "model/document.h"
+#include "model/version_table.h"
+#include "platform/desktop_settings.h"
+#include "shell/lang_text.h"
+#include "shell/settings.h"
 
 namespace veloran::cli {
 
+namespace {
+
+struct EncodeOptions {
+    std::string file;
+    std::string out;
+};
+
+struct DecodeOptions {
+    std::string mem;
+    std::string out;
+    std::string model{model::kModelZT515};
+    std::string band = "400 - 470 MHz";
+};
+
+model::VersionEnv ImageVersionEnv(const platform::Folders& folders) {
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(folders.root);
+    env.rootFolder = folders.root;
+    return env;
+}
+
+/// Reads a whole memory image file; anything but exactly 4864 bytes is refused.
+enum class MemRead { Ok, FileError, WrongSize };
+MemRead ReadMemFile(const std::string& path, link::MemImage& image, std::size_t& size) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return MemRead::FileError;
+    }
+    // One byte more than an image, to tell a longer file from an exact one.
+    std::vector<std::uint8_t> bytes(link::kMemImageSize + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        return MemRead::FileError;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    size = bytes.size();
+    std::error_code error;
+    const auto fileSize = std::filesystem::file_size(path, error);
+    if (!error && fileSize > size) {
+        size = static_cast<std::size_t>(fileSize);  // the whole length, for the message
+    }
+    return link::MemImageFromBytes(bytes, image).ok() ? MemRead::Ok : MemRead::WrongSize;
+}
+
+int RunEncode(CliContext& context, const EncodeOptions& options) {
+    TerminalReporter reporter(context);
+    model::Document doc;
+    if (model::LoadDocument(doc, options.file, ImageVersionEnv(context.Folders()), reporter) !=
+        model::LoadResult::Loaded) {
+        return kExitFailed;
+    }
+    // Model and band come from the file; the adjustment frequencies are those a new document of
+    // that band has (they are not part of a data file).
+    doc.adjustFre = model::DefaultAdjustFrequencies(doc.band.FreBandText);
+    link::MemImage image{};
+    image.fill(0xFF);
+    link::EncodeImage(doc, image);
+    if (model::ReplaceFileContent(options.out, image, model::OldTail::Drop) !=
+        model::FileError::None) {
+        reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+/// decode: a new document for the model and band, as `new` builds it, then the image decoded
+/// into it. The radio feature flags of the image are not merged into the installation's
+/// settings: a file is not a radio that answered.
+int RunDecode(CliContext& context, const DecodeOptions& options) {
+    TerminalReporter reporter(context);
+    link::MemImage image{};
+    std::size_t size = 0;
+    switch (ReadMemFile(options.mem, image, size)) {
+        case MemRead::Ok:
+            break;
+        case MemRead::FileError:
+            reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
+            return kExitFailed;
+        case MemRead::WrongSize:
+            reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
+            context.err << options.mem << ": " << size << " bytes, a memory image has "
+                        << link::kMemImageSize << "\n";
+            return kExitFailed;
+    }
+
+    model::Document doc;
+    doc.CurModel = options.model;
+    doc.band.FreBandText = options.band;
+    codec::GetFreBand(doc.band, reporter);
+    const platform::Folders folders = context.Folders();
+    model::NewDocumentEnv env;
+    env.programFolder = folders.program;
+    env.areaNo = shell::ReadAreaNo(shell::SettingsFolders::For(folders.root, folders.program));
+    env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
+    env.version = ImageVersionEnv(folders);
+    model::NewDocument(doc, env, reporter);
+
+    link::StickyFeatureBits sticky{};
+    link::DecodeImage(image, doc, sticky, reporter);
+
+    doc.DocFileName = options.out;
+    return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
 void RegisterImageCommands(CLI::App& app, CommandRunner& runner) {
-    AddPendingCommand(app, runner, "encode", "Convert a data file into a radio memory image");
-    AddPendingCommand(app, runner, "decode", "Convert a radio memory image into a data file");
+    auto encodeOptions = std::make_shared<EncodeOptions>();
+    CLI::App* encode =
+        app.add_subcommand("encode", "Convert a data file into a radio memory image (4864 bytes)");
+    encode->add_option("file", encodeOptions->file, "Data file")->required();
+    encode->add_option("-o,--output", encodeOptions->out, "Memory image to write")->required();
+    encode->callback([&runner, encodeOptions] {
+        runner = [encodeOptions](CliContext& context) {
+            return RunEncode(context, *encodeOptions);
+        };
+    });
+
+    auto decodeOptions = std::make_shared<DecodeOptions>();
+    CLI::App* decode =
+        app.add_subcommand("decode", "Convert a radio memory image (4864 bytes) into a data file");
+    decode->add_option("mem", decodeOptions->mem, "Memory image")->required();
+    decode->add_option("-o,--output", decodeOptions->out, "Data file to write")->required();
+    decode->add_option("--model", decodeOptions->model, "Model of the new document")
+        ->check(CLI::IsMember({std::string(model::kModelZT515), std::string(model::kModelZT515G)}));
+    std::vector<std::string> bands;
+    for (auto band : model::BandTexts()) {
+        bands.emplace_back(band);
+    }
+    decode->add_option("--band", decodeOptions->band, "Band of the new document")
+        ->check(CLI::IsMember(bands));
+    decode->callback([&runner, decodeOptions] {
+        runner = [decodeOptions](CliContext& context) {
+            return RunDecode(context, *decodeOptions);
+        };
+    });
 }
 
 }  // namespace veloran::cli

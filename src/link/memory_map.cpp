@@ -35,6 +35,18 @@ constexpr Field kDtmfDigits = Named(kDtmfCodeRecord, "Code");
 constexpr Field kDtmfCount = Named(kDtmfCodeRecord, "CodeLen");
 constexpr Field kPairTx = Named(kTestPairRecord, "TestTxFre");
 constexpr Field kPairRx = Named(kTestPairRecord, "TestRxFre");
+constexpr Field kPf1Long = Named(layout::FieldsOf(kOptFeatureBlock), "Pf1Long");
+constexpr Field kInfoSalesAreaCode = Named(kInfoImageFields, "SalesAreaCode");
+constexpr Field kInfoBatchNo = Named(kInfoImageFields, "BatchNo");
+constexpr Field kInfoCustomerCode = Named(kInfoImageFields, "CustomerCode");
+constexpr Field kInfoSerialNo = Named(kInfoImageFields, "SerialNo");
+constexpr Field kInfoProductionDate = Named(kInfoImageFields, "ProductionDate");
+constexpr Field kInfoRepairDate = Named(kInfoImageFields, "RepairDate");
+constexpr Field kInfoRepairReason = Named(kInfoImageFields, "RepairReason");
+constexpr Field kInfoDealerCode = Named(kInfoImageFields, "DealerCode");
+constexpr Field kInfoStockInTime = Named(kInfoImageFields, "StockInTime");
+constexpr Field kInfoSaleTime = Named(kInfoImageFields, "SaleTime");
+constexpr Field kInfoSalesPerson = Named(kInfoImageFields, "SalesPerson");
 
 constexpr std::size_t kMaxIdCodeDigits = 10;
 constexpr std::size_t kMinIdCodeDigits = 3;
@@ -328,8 +340,7 @@ void EncodeImage(const model::RadioData& data, std::string_view curModel,
         WriteNumber(optBlock, bound.field, opt.*bound.member);
     }
     if (curModel == model::kModelZT515G) {
-        image[kOptFeatureAddr + Named(layout::FieldsOf(kOptFeatureBlock), "Pf1Long").offset] =
-            kZt515gPf1Byte;
+        image[kOptFeatureAddr + kPf1Long.offset] = kZt515gPf1Byte;
     }
     WriteText(At(image, kPowerOnTextAddr, 12), kPowerOnTextField, opt.PowerOnText.Text());
 
@@ -460,18 +471,17 @@ void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits&
 
 void DecodeInfo(const InfoImage& image, model::LocalInfo& info) {
     const std::span<const std::uint8_t> area(image);
-    auto text = [&](const Field& field) { return ReadText(area, field); };
-    info.SalesAreaCode = text(Named(kInfoImageFields, "SalesAreaCode"));
-    info.BatchNo.Set(text(Named(kInfoImageFields, "BatchNo")));
-    info.CustomerCode.Set(text(Named(kInfoImageFields, "CustomerCode")));
-    info.SerialNo.Set(text(Named(kInfoImageFields, "SerialNo")));
-    info.ProductionDate.Set(text(Named(kInfoImageFields, "ProductionDate")));
-    info.RepairDate.Set(text(Named(kInfoImageFields, "RepairDate")));
-    info.RepairReason.Set(text(Named(kInfoImageFields, "RepairReason")));
-    info.DealerCode.Set(text(Named(kInfoImageFields, "DealerCode")));
-    info.StockInTime.Set(text(Named(kInfoImageFields, "StockInTime")));
-    info.SaleTime.Set(text(Named(kInfoImageFields, "SaleTime")));
-    info.SalesPerson.Set(text(Named(kInfoImageFields, "SalesPerson")));
+    info.SalesAreaCode = ReadText(area, kInfoSalesAreaCode);
+    info.BatchNo.Set(ReadText(area, kInfoBatchNo));
+    info.CustomerCode.Set(ReadText(area, kInfoCustomerCode));
+    info.SerialNo.Set(ReadText(area, kInfoSerialNo));
+    info.ProductionDate.Set(ReadText(area, kInfoProductionDate));
+    info.RepairDate.Set(ReadText(area, kInfoRepairDate));
+    info.RepairReason.Set(ReadText(area, kInfoRepairReason));
+    info.DealerCode.Set(ReadText(area, kInfoDealerCode));
+    info.StockInTime.Set(ReadText(area, kInfoStockInTime));
+    info.SaleTime.Set(ReadText(area, kInfoSaleTime));
+    info.SalesPerson.Set(ReadText(area, kInfoSalesPerson));
 }
 
 namespace {
