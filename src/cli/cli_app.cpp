@@ -19,8 +19,8 @@ std::string CliContext::MessageText(int id) const {
     const platform::Folders folders = Folders();
     const auto settings = shell::SettingsFolders::For(folders.root, folders.program);
     const int language = shell::ReadInstallationLanguage(settings, shell::kLanguageEnglish);
-    return shell::LangTextFromFile(
-        folders.program / "language" / shell::LanguageFileName(language), id);
+    return shell::LangTextFromFile(folders.program / "language" / shell::LanguageFileName(language),
+                                   id);
 }
 
 std::string CliContext::MessageText(const model::Message& message) const {
