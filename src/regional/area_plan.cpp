@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "codec/number.h"
@@ -29,39 +30,31 @@ BandGroup GroupOf(int bandCode) {
     return BandGroup::Vhf;
 }
 
-constexpr std::array<std::string_view, 33> kAreaCtcss{
-    "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",
-    "91.5",  "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8",
-    "123.0", "127.3", "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8",
-    "162.2", "165.5", "167.9", "171.3", "173.8", "177.3"};
+/// The plans draw from the first 33 CTCSS tones and the first 99 DCS codes (normal polarity) of
+/// the tone list.
+constexpr int kAreaCtcssCount = 33;
+constexpr std::size_t kAreaDcsCount = 99;
 
-/// The 99 DCS codes (normal polarity) the plans draw from, ascending.
-constexpr std::array<std::string_view, 99> kAreaDcs{
-    "017", "023", "025", "026", "031", "032", "036", "043", "047", "050", "051", "053", "054",
-    "055", "065", "071", "072", "073", "074", "114", "115", "116", "122", "125", "131", "132",
-    "134", "135", "143", "145", "152", "155", "156", "162", "165", "172", "174", "205", "212",
-    "217", "223", "225", "226", "243", "244", "245", "246", "251", "252", "254", "255", "261",
-    "263", "265", "266", "271", "274", "305", "306", "311", "315", "325", "331", "332", "343",
-    "345", "346", "351", "356", "364", "365", "371", "411", "412", "413", "423", "425", "431",
-    "432", "445", "446", "452", "454", "455", "462", "464", "465", "466", "503", "506", "516",
-    "523", "526", "532", "534", "546", "565", "606", "612"};
+std::span<const std::string_view> AreaDcs() {
+    return std::span<const std::string_view>(codec::DcsCodes()).first(kAreaDcsCount);
+}
 
 std::string DcsText(std::string_view code) {
     return "D" + std::string(code) + "N";
 }
 
 std::size_t DcsIndex(std::string_view code) {
-    return static_cast<std::size_t>(std::find(kAreaDcs.begin(), kAreaDcs.end(), code) -
-                                    kAreaDcs.begin());
+    const auto dcs = AreaDcs();
+    return static_cast<std::size_t>(std::find(dcs.begin(), dcs.end(), code) - dcs.begin());
 }
 
 void FillTones(AreaPlan& plan, bool listA) {
     std::size_t t = 0;
-    for (auto tone : kAreaCtcss) {
-        plan.AreaToneList[t++] = std::string(tone);
+    for (int code = 1; code <= kAreaCtcssCount; ++code) {
+        plan.AreaToneList[t++] = codec::ToneCodeToText(code, "");
     }
     if (listA) {
-        for (auto code : kAreaDcs) {
+        for (auto code : AreaDcs()) {
             if (code != "155" && code != "156" && code != "162" && code != "165") {
                 plan.AreaToneList[t++] = DcsText(code);
             }
@@ -69,10 +62,10 @@ void FillTones(AreaPlan& plan, bool listA) {
         return;
     }
     for (std::size_t i = DcsIndex("343"); i <= DcsIndex("534"); ++i) {
-        plan.AreaToneList[t++] = DcsText(kAreaDcs[i]);
+        plan.AreaToneList[t++] = DcsText(AreaDcs()[i]);
     }
     for (std::size_t i = DcsIndex("017"); i <= DcsIndex("332"); ++i) {
-        plan.AreaToneList[t++] = DcsText(kAreaDcs[i]);
+        plan.AreaToneList[t++] = DcsText(AreaDcs()[i]);
     }
 }
 

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "model/test_files.h"
+#include "common/test_files.h"
 
 namespace veloran::model {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_files.h"
 #include "model/data_file.h"
-#include "model/test_files.h"
 
 namespace veloran::model {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/test_files.h"
+#include "common/test_files.h"
 
 namespace veloran::model {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/shell_test_files.h"
+#include "common/test_files.h"
 
 namespace veloran::model {
 namespace {
 
-using shell::testfiles::ReadText;
-using shell::testfiles::ScratchDir;
-using shell::testfiles::WriteText;
+using testfiles::ReadText;
+using testfiles::ScratchDir;
+using testfiles::WriteText;
 
 TEST(IniText, ReadsKeysBySectionIgnoringCaseAndBlanks) {
     const IniText ini = IniText::Parse(

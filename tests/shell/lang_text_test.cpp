@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
+#include "common/test_files.h"
 #include "model/ini_file.h"
 #include "shell/help.h"
-#include "shell/shell_test_files.h"
 
 namespace veloran::shell {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/shell_test_files.h"
+#include "common/test_files.h"
 
 namespace veloran::shell {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/test_files.h"
 #include "shell/lang_text.h"
-#include "shell/shell_test_files.h"
 
 namespace veloran::shell {
 namespace {
