@@ -78,8 +78,8 @@ std::optional<int> ParseNumber(const std::string& text) {
 }
 
 /// Parses NAME[:key=value,...]; an error text on failure.
-std::optional<std::string> ParseFault(const std::string& spec, link::SimFaultRule& rule) {
-    std::string name = spec.substr(0, spec.find(':'));
+std::optional<std::string> ParseFault(const std::string& faultText, link::SimFaultRule& rule) {
+    std::string name = faultText.substr(0, faultText.find(':'));
     static const std::pair<const char*, link::SimFault> kNames[] = {
         {"silent", link::SimFault::Silent},
         {"wrong-checksum", link::SimFault::WrongChecksum},
@@ -100,10 +100,10 @@ std::optional<std::string> ParseFault(const std::string& spec, link::SimFaultRul
     if (!known) {
         return "unknown fault \"" + name + "\"";
     }
-    if (name.size() == spec.size()) {
+    if (name.size() == faultText.size()) {
         return std::nullopt;
     }
-    std::stringstream settings(spec.substr(name.size() + 1));
+    std::stringstream settings(faultText.substr(name.size() + 1));
     std::string setting;
     while (std::getline(settings, setting, ',')) {
         std::size_t eq = setting.find('=');
@@ -207,10 +207,10 @@ int RunSim(CliContext& context, const SimOptions& options) {
     }
     radio.echoingCable = options.echo;
     radio.turnaroundMs = options.turnaround;
-    for (const std::string& spec : options.faults) {
+    for (const std::string& faultText : options.faults) {
         link::SimFaultRule rule;
-        if (auto error = ParseFault(spec, rule)) {
-            context.err << "--fault " << spec << ": " << *error << "\n";
+        if (auto error = ParseFault(faultText, rule)) {
+            context.err << "--fault " << faultText << ": " << *error << "\n";
             return kExitUsage;
         }
         radio.AddFault(rule);

@@ -73,16 +73,16 @@ void SimPty::ArmTimer(double waitUs) {
         return;
     }
     auto ns = static_cast<long long>(std::max(1.0, waitUs * 1000.0));
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000LL);
-    spec.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000LL);
-    ::timerfd_settime(m_timerFd, 0, &spec, nullptr);
+    itimerspec deadline{};
+    deadline.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000LL);
+    deadline.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000LL);
+    ::timerfd_settime(m_timerFd, 0, &deadline, nullptr);
 }
 
 void SimPty::StopTimer() {
     if (m_timerFd >= 0) {
-        itimerspec spec{};
-        ::timerfd_settime(m_timerFd, 0, &spec, nullptr);
+        itimerspec deadline{};
+        ::timerfd_settime(m_timerFd, 0, &deadline, nullptr);
     }
 }
 

@@ -189,11 +189,11 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildMenus() {
-    for (const auto& spec : shell::MenuBar()) {
+    for (const auto& menuDef : shell::MenuBar()) {
         QMenu* menu = menuBar()->addMenu(QString());
-        menu->setObjectName(Str(spec.name));
-        menu->menuAction()->setObjectName(Str(spec.name));
-        for (const auto& item : spec.items) {
+        menu->setObjectName(Str(menuDef.name));
+        menu->menuAction()->setObjectName(Str(menuDef.name));
+        for (const auto& item : menuDef.items) {
             if (item.isSeparator) {
                 menu->addSeparator();
                 continue;
@@ -212,7 +212,7 @@ void MainWindow::BuildMenus() {
             connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
             m_actions[static_cast<std::size_t>(command)] = action;
         }
-        if (spec.name == "mnuWindow") {
+        if (menuDef.name == "mnuWindow") {
             m_windowMenu = menu;
             connect(menu, &QMenu::aboutToShow, this, &MainWindow::FillWindowList);
         }
@@ -348,9 +348,9 @@ void MainWindow::RefreshCommands() {
             action->setEnabled(m_state.IsEnabled(command));
         }
     }
-    for (const auto& spec : shell::MenuBar()) {
-        if (QMenu* menu = Menu(Str(spec.name))) {
-            menu->menuAction()->setVisible(m_state.IsMenuVisible(spec.name));
+    for (const auto& menuDef : shell::MenuBar()) {
+        if (QMenu* menu = Menu(Str(menuDef.name))) {
+            menu->menuAction()->setVisible(m_state.IsMenuVisible(menuDef.name));
         }
     }
     if (m_toolBar != nullptr) {
@@ -375,11 +375,11 @@ void MainWindow::RefreshCommands() {
 
 void MainWindow::ApplyMainTexts() {
     m_fileFilter = Text(9001) + " (*.dat)";
-    for (const auto& spec : shell::MenuBar()) {
-        if (QMenu* menu = Menu(Str(spec.name))) {
-            menu->setTitle(Text(spec.textId));
+    for (const auto& menuDef : shell::MenuBar()) {
+        if (QMenu* menu = Menu(Str(menuDef.name))) {
+            menu->setTitle(Text(menuDef.textId));
         }
-        for (const auto& item : spec.items) {
+        for (const auto& item : menuDef.items) {
             if (item.isSeparator) {
                 continue;
             }

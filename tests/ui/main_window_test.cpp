@@ -110,12 +110,12 @@ TEST_F(MainWindowTest, MenusAndToolTipsCarryTheLanguageFileTextsInBothLanguages)
         SCOPED_TRACE(language);
         auto window = Make(language);
         EXPECT_EQ(window->objectName(), "frmMain");
-        for (const auto& spec : shell::MenuBar()) {
-            QMenu* menu = window->Menu(Name(spec.name));
-            ASSERT_NE(menu, nullptr) << spec.name;
-            EXPECT_FALSE(FileText(language, spec.textId).isEmpty()) << spec.name;
-            EXPECT_EQ(menu->title(), FileText(language, spec.textId)) << spec.name;
-            for (const auto& item : spec.items) {
+        for (const auto& menuDef : shell::MenuBar()) {
+            QMenu* menu = window->Menu(Name(menuDef.name));
+            ASSERT_NE(menu, nullptr) << menuDef.name;
+            EXPECT_FALSE(FileText(language, menuDef.textId).isEmpty()) << menuDef.name;
+            EXPECT_EQ(menu->title(), FileText(language, menuDef.textId)) << menuDef.name;
+            for (const auto& item : menuDef.items) {
                 if (item.isSeparator) {
                     continue;
                 }
