@@ -1,8 +1,7 @@
 #pragma once
 /// The radio-side byte images moved by the transfer engine and translated by the memory map.
 ///
-/// Only type aliases live here (an alias may be declared again with the same type, so the memory
-/// map may declare them too): `MemImage` holds radio addresses 0x0000-0x12FF (index = address),
+/// `MemImage` holds radio addresses 0x0000-0x12FF (index = address),
 /// `InfoImage` radio addresses 0x1400-0x15FF (index = address - 0x1400).
 
 #include <array>

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/images.h"
 #include "link/radio_layout.h"
 #include "model/defaults.h"
 #include "model/document.h"
@@ -30,12 +31,8 @@ inline constexpr std::size_t kMemImageSize = 0x1300;  ///< 4864 bytes, 0x0000-0x
 inline constexpr std::size_t kInfoImageSize = 0x200;  ///< 512 bytes, 0x1400-0x15FF
 inline constexpr std::uint16_t kInfoImageBase = 0x1400;
 
-using MemImage = std::array<std::uint8_t, kMemImageSize>;
-using InfoImage = std::array<std::uint8_t, kInfoImageSize>;
-
-/// The four persisted radio feature flags: byte 0 holds bit 3 of a radio's feature byte, byte 1
-/// bit 2, byte 2 bit 1 and byte 3 bit 0, each as 0 or 1.
-using StickyFeatureBits = std::array<std::uint8_t, 4>;
+static_assert(std::tuple_size_v<MemImage> == kMemImageSize);
+static_assert(std::tuple_size_v<InfoImage> == kInfoImageSize);
 
 // ---------------------------------------------------------------------------------------------
 // Addresses
