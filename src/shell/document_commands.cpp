@@ -1,0 +1,111 @@
+#include "shell/document_commands.h"
+
+#include "model/data_file.h"
+
+namespace veloran::shell {
+
+namespace {
+
+using model::Answer;
+using model::Buttons;
+using model::Icon;
+using model::Message;
+
+/// The file name part of a document name: the text after its last "/" or "\".
+std::string FileNamePartOf(const std::string& name) {
+    const auto cut = name.find_last_of("/\\");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+/// 9006 on a modified document; nothing asked (No) for an unmodified one.
+Answer AskSaveChanges(const DocumentCommandEnv& env) {
+    if (!model::IsDocumentModified(env.doc)) {
+        return Answer::No;
+    }
+    return env.reporter.Show(
+        Message::Numbered(model::kMsgSaveChanges, Icon::Warning, Buttons::YesNoCancel));
+}
+
+/// The save dialog and the save, without storing pending edits again.
+bool SaveUnderChosenName(const DocumentCommandEnv& env) {
+    const auto path = env.window.ChooseSavePath(env.doc.DocFileName);
+    if (!path || path->empty()) {
+        return false;
+    }
+    const std::string previous = env.doc.DocFileName;
+    env.doc.DocFileName = path->string();
+    if (!model::SaveDocument(env.doc, env.reporter)) {
+        env.doc.DocFileName = previous;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileSave(const DocumentCommandEnv& env) {
+    env.window.CommitPendingEdits();
+    if (env.doc.DocUntitled) {
+        return SaveUnderChosenName(env);
+    }
+    Message question{{model::TextPiece{0, "\"" + FileNamePartOf(env.doc.DocFileName) + "\""},
+                      model::TextPiece{kMsgSaveQuestion, {}}},
+                     Icon::Question,
+                     Buttons::OkCancel,
+                     0};
+    if (env.reporter.Show(question) != Answer::Ok) {
+        return false;
+    }
+    return model::SaveDocument(env.doc, env.reporter);
+}
+
+bool FileSaveAs(const DocumentCommandEnv& env) {
+    env.window.CommitPendingEdits();
+    return SaveUnderChosenName(env);
+}
+
+bool FileNew(const DocumentCommandEnv& env) {
+    if (AskSaveChanges(env) == Answer::Yes) {
+        FileSave(env);
+    }
+    if (env.reporter.Show(Message::Numbered(kMsgNewDocument, Icon::Warning, Buttons::OkCancel)) !=
+        Answer::Ok) {
+        return false;
+    }
+    env.window.LoadNewDoc();
+    return true;
+}
+
+std::optional<model::LoadResult> FileOpen(const DocumentCommandEnv& env) {
+    const Answer answer = AskSaveChanges(env);
+    if (answer == Answer::Cancel) {
+        return std::nullopt;
+    }
+    // A save that did not happen (failed, or its dialog cancelled) stops the command: opening
+    // another file now would throw away the changes the user just asked to keep.
+    if (answer == Answer::Yes && !FileSave(env)) {
+        return std::nullopt;
+    }
+    const auto path = env.window.ChooseOpenPath();
+    if (!path || path->empty()) {
+        return std::nullopt;
+    }
+    env.window.CloseAllChildWindows();
+    const auto result = model::LoadDocument(env.doc, *path, env.version, env.reporter);
+    if (result != model::LoadResult::HandedOver) {
+        // A failed load keeps the document; its editors come back as they were.
+        env.window.ShowLoadedDocument();
+    }
+    return result;
+}
+
+bool Initialise(const DocumentCommandEnv& env) {
+    env.doc.InitLoadFlag = true;
+    if (!FileNew(env)) {
+        env.doc.InitLoadFlag = false;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace veloran::shell

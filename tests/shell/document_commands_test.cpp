@@ -1,0 +1,248 @@
+#include "shell/document_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/test_files.h"
+#include "model/data_file.h"
+
+namespace veloran::shell {
+namespace {
+
+using model::Answer;
+using model::Document;
+using model::kMsgSaveChanges;
+using testfiles::ScratchDir;
+
+constexpr int kMsgFileError = 9002;
+
+/// Records what the commands asked of the window; the dialogs answer from fields.
+class FakeWindow final : public DocumentWindow {
+  public:
+    std::optional<std::filesystem::path> openPath;
+    std::optional<std::filesystem::path> savePath;
+    std::vector<std::string> calls;
+    std::string saveDialogStart;
+
+    std::optional<std::filesystem::path> ChooseOpenPath() override {
+        calls.push_back("open-dialog");
+        return openPath;
+    }
+    std::optional<std::filesystem::path> ChooseSavePath(const std::string& start) override {
+        calls.push_back("save-dialog");
+        saveDialogStart = start;
+        return savePath;
+    }
+    void CommitPendingEdits() override { calls.push_back("commit"); }
+    void CloseAllChildWindows() override { calls.push_back("close-all"); }
+    void LoadNewDoc() override { calls.push_back("new-doc"); }
+    void ShowLoadedDocument() override { calls.push_back("show-loaded"); }
+};
+
+class DocumentCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        model::SilentReporter silent;
+        model::NewDocument(doc, model::NewDocumentEnv{}, silent);
+    }
+    DocumentCommandEnv Env() { return DocumentCommandEnv{doc, version, reporter, window}; }
+    void Modify() { doc.working.RadioSetting.OptFeature.SqlLevel = 7; }
+    /// A saved document on disk, titled with its path.
+    std::filesystem::path SaveAsTitled(const std::string& name) {
+        const auto path = dir / name;
+        doc.DocFileName = path.string();
+        model::SilentReporter silent;
+        EXPECT_TRUE(model::SaveDocument(doc, silent));
+        return path;
+    }
+
+    ScratchDir dir;
+    Document doc;
+    model::VersionEnv version;
+    model::RecordingReporter reporter;
+    FakeWindow window;
+};
+
+TEST_F(DocumentCommandsTest, NewAsksBothQuestionsInOrderAndOnlyOkStartsNewDocument) {
+    struct Case {
+        const char* name;
+        bool modified;
+        std::vector<Answer> answers;
+        std::vector<int> asked;
+        bool started;
+    };
+    const Case cases[] = {
+        {"unmodified, OK", false, {Answer::Ok}, {9026}, true},
+        {"unmodified, Cancel", false, {Answer::Cancel}, {9026}, false},
+        // Cancel at the save question still asks whether to start anew.
+        {"modified, Cancel then Cancel",
+         true,
+         {Answer::Cancel, Answer::Cancel},
+         {9006, 9026},
+         false},
+        {"modified, No then OK", true, {Answer::No, Answer::Ok}, {9006, 9026}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        window = FakeWindow{};
+        reporter = model::RecordingReporter{};
+        if (c.modified) {
+            Modify();
+        }
+        reporter.answers = c.answers;
+        EXPECT_EQ(FileNew(Env()), c.started);
+        EXPECT_EQ(reporter.Ids(), c.asked);
+        EXPECT_EQ(window.calls,
+                  c.started ? std::vector<std::string>{"new-doc"} : std::vector<std::string>{});
+        EXPECT_EQ(model::IsDocumentModified(doc), c.modified);
+    }
+}
+
+TEST_F(DocumentCommandsTest, NewWithYesOnUntitledDocumentGoesThroughSaveAs) {
+    Modify();
+    window.savePath = dir / "kept.dat";
+    reporter.answers = {Answer::Yes, Answer::Ok};
+    EXPECT_TRUE(FileNew(Env()));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9026}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "kept.dat"));
+    EXPECT_EQ(window.saveDialogStart, "new.dat");
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"commit", "save-dialog", "new-doc"}));
+}
+
+TEST_F(DocumentCommandsTest, SaveOfTitledDocumentAsksWithQuotedFileName) {
+    const auto path = SaveAsTitled("club.dat");
+    Modify();
+    reporter.answers = {Answer::Cancel};
+    EXPECT_FALSE(FileSave(Env()));
+    ASSERT_EQ(reporter.shown.size(), 1u);
+    const auto& question = reporter.shown[0];
+    ASSERT_EQ(question.pieces.size(), 2u);
+    EXPECT_EQ(question.pieces[0].literal, "\"club.dat\"");
+    EXPECT_EQ(question.pieces[1].id, kMsgSaveQuestion);
+    EXPECT_EQ(question.buttons, model::Buttons::OkCancel);
+    EXPECT_TRUE(model::IsDocumentModified(doc));
+
+    reporter.answers = {Answer::Ok};
+    EXPECT_TRUE(FileSave(Env()));
+    EXPECT_FALSE(model::IsDocumentModified(doc));
+    Document reloaded;
+    EXPECT_EQ(model::LoadDocument(reloaded, path, version, reporter), model::LoadResult::Loaded);
+    EXPECT_EQ(reloaded.working.RadioSetting.OptFeature.SqlLevel, 7);
+    // Pending edits were stored before each save.
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"commit", "commit"}));
+}
+
+TEST_F(DocumentCommandsTest, SaveAsCancelledChangesNothing) {
+    Modify();
+    EXPECT_FALSE(FileSave(Env()));
+    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(doc.DocUntitled);
+    EXPECT_EQ(doc.DocFileName, "new.dat");
+    EXPECT_TRUE(model::IsDocumentModified(doc));
+}
+
+TEST_F(DocumentCommandsTest, SaveAsIntoMissingFolderKeepsFormerNameAndShowsFileError) {
+    Modify();
+    window.savePath = dir / "no-such-folder" / "x.dat";
+    EXPECT_FALSE(FileSaveAs(Env()));
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgFileError});
+    EXPECT_EQ(doc.DocFileName, "new.dat");
+    EXPECT_TRUE(doc.DocUntitled);
+    EXPECT_TRUE(model::IsDocumentModified(doc));
+}
+
+TEST_F(DocumentCommandsTest, SaveAsTakesChosenNameAndClearsUntitled) {
+    window.savePath = dir / "a.dat";
+    EXPECT_TRUE(FileSaveAs(Env()));
+    EXPECT_EQ(doc.DocFileName, (dir / "a.dat").string());
+    EXPECT_FALSE(doc.DocUntitled);
+    EXPECT_EQ(std::filesystem::file_size(dir / "a.dat"), model::RadioData::kSize);
+}
+
+TEST_F(DocumentCommandsTest, OpenLoadsChosenFileAndShowsIt) {
+    const auto path = SaveAsTitled("other.dat");
+    Document fresh;
+    model::SilentReporter silent;
+    model::NewDocument(fresh, model::NewDocumentEnv{}, silent);
+    doc = fresh;
+    window.openPath = path;
+    EXPECT_EQ(FileOpen(Env()), model::LoadResult::Loaded);
+    EXPECT_EQ(doc.DocFileName, path.string());
+    EXPECT_FALSE(doc.DocUntitled);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"open-dialog", "close-all", "show-loaded"}));
+}
+
+TEST_F(DocumentCommandsTest, OpenOnModifiedDocumentFollowsTheSaveAnswer) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool saveDialogChoosesFile;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Cancel stops", Answer::Cancel, false, false},
+        {"No opens without saving", Answer::No, false, true},
+        {"Yes saves then opens", Answer::Yes, true, true},
+        // The changes the user wanted kept are not thrown away by opening anyway.
+        {"Yes with cancelled save dialog stops", Answer::Yes, false, false},
+    };
+    const auto other = SaveAsTitled("other.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        window = FakeWindow{};
+        reporter = model::RecordingReporter{};
+        Modify();
+        window.openPath = other;
+        if (c.saveDialogChoosesFile) {
+            window.savePath = dir / "mine.dat";
+        }
+        reporter.answers = {c.answer};
+        const auto result = FileOpen(Env());
+        EXPECT_EQ(result.has_value(), c.opens);
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgSaveChanges});
+        if (c.opens) {
+            EXPECT_EQ(doc.DocFileName, other.string());
+            EXPECT_FALSE(model::IsDocumentModified(doc));
+        } else {
+            EXPECT_TRUE(model::IsDocumentModified(doc));
+        }
+        EXPECT_EQ(std::filesystem::exists(dir / "mine.dat"), c.saveDialogChoosesFile);
+        std::filesystem::remove(dir / "mine.dat");
+    }
+}
+
+TEST_F(DocumentCommandsTest, OpenOfBrokenFileKeepsDocumentAndReopensEditors) {
+    testfiles::WriteBytes(dir / "short.dat", {'V', '2', '0', '0', 1, 2, 3});
+    Modify();
+    reporter.answers = {Answer::No};
+    window.openPath = dir / "short.dat";
+    EXPECT_EQ(FileOpen(Env()), model::LoadResult::FileError);
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{kMsgSaveChanges, kMsgFileError}));
+    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(doc.DocFileName, "new.dat");
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"open-dialog", "close-all", "show-loaded"}));
+}
+
+TEST_F(DocumentCommandsTest, OpenDialogCancelledChangesNothing) {
+    EXPECT_EQ(FileOpen(Env()), std::nullopt);
+    EXPECT_EQ(window.calls, std::vector<std::string>{"open-dialog"});
+}
+
+TEST_F(DocumentCommandsTest, InitialiseKeepsFlagOnlyWhenNewDocumentStarts) {
+    reporter.answers = {Answer::Ok};
+    EXPECT_TRUE(Initialise(Env()));
+    EXPECT_TRUE(doc.InitLoadFlag);
+    EXPECT_EQ(window.calls, std::vector<std::string>{"new-doc"});
+
+    doc.InitLoadFlag = false;
+    reporter.answers = {Answer::Cancel};
+    EXPECT_FALSE(Initialise(Env()));
+    EXPECT_FALSE(doc.InitLoadFlag);
+}
+
+}  // namespace
+}  // namespace veloran::shell
