@@ -26,6 +26,9 @@ StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platf
     state.PrevLanguage = state.SysLanguage;
     state.CurModel = std::string(model::kModelZT515);
     state.FreBandText = "400 - 470 MHz";
+    // The first-run wizard below already speaks the system's language.
+    state.LangFileName = LanguageFilePath(folders, state.SysLanguage);
+    SetLangFile(state.LangFileName);
 
     // 5. mysetup.ini.
     const MySetup setup = ReadMySetup(folders);

@@ -19,6 +19,7 @@ class FakeStartup final : public StartupPlatform {
     int SystemLanguage() override { return systemLanguage; }
     bool RunFirstRunWizard(int& portNo) override {
         ++wizardRuns;
+        wizardTitle = LangText(kMsgProgramTitle);
         if (wizardFindsRadio) {
             portNo = 5;
         }
@@ -29,6 +30,7 @@ class FakeStartup final : public StartupPlatform {
     int systemLanguage = 1;
     bool wizardFindsRadio = true;
     int wizardRuns = 0;
+    std::string wizardTitle;  ///< the program title as the wizard's texts read it
     int splashLanguage = 0;
 };
 
@@ -52,6 +54,8 @@ TEST_F(StartupFixture, FirstRunOnChineseSystemStartsInChinese) {
     platform.systemLanguage = 2;
     ASSERT_EQ(RunStartup(folders, platform, state), StartupOutcome::ShowMainWindow);
     EXPECT_EQ(platform.wizardRuns, 1);
+    // The wizard already speaks the system's language.
+    EXPECT_EQ(platform.wizardTitle, "Biaoti");
     EXPECT_EQ(state.CurrentLanguage, 2);
     EXPECT_EQ(state.PrevLanguage, 2);
     EXPECT_EQ(state.LangFileName.filename(), "chinese.ini");
