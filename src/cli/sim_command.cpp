@@ -2,6 +2,8 @@
 //
 // It prints the device path of the pseudo-terminal on standard output (one line) and answers as a
 // radio on it until SIGTERM or SIGINT. The other commands (or the window) use the path as a port.
+// While it runs the device is registered in the user's sim folder (platform/ports.h), so that
+// the window's port lists offer it after the real serial devices.
 //
 // Faults are given as NAME[:key=value,...] with NAME one of silent, wrong-checksum,
 // wrong-address, junk, split, repeat (answers written blocks with 0A), slow, hang-up (closes the
@@ -28,6 +30,7 @@
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/version_table.h"
+#include "platform/ports.h"
 #include "platform/sim_pty.h"
 
 namespace veloran::cli {
@@ -234,6 +237,12 @@ int RunSim(CliContext& context, const SimOptions& options) {
     struct sigaction oldInt {};
     ::sigaction(SIGTERM, &action, &oldTerm);
     ::sigaction(SIGINT, &action, &oldInt);
+
+    platform::SimDeviceRegistration registration(pty.SlavePath().toStdString());
+    if (!registration.Registered()) {
+        context.err << "the simulated radio is not offered in the port lists: "
+                    << registration.Error() << "\n";
+    }
 
     context.out << pty.SlavePath().toStdString() << "\n" << std::flush;
 

@@ -1,7 +1,17 @@
 #include "platform/ports.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
 #include <tuple>
 
 #include "link/port_name.h"
@@ -38,7 +48,186 @@ std::tuple<int, std::string, long, std::string> ComKey(const SerialDevice& devic
     return {GroupOf(name), std::string(name.substr(0, digitsAt)), number, device.path};
 }
 
+/// Creates a folder readable and writable by the user only, unless it exists.
+bool MakePrivateFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
+        return true;
+    }
+    return false;
+}
+
+/// The folder belongs to this user, is a real folder (not a link) and nobody else may write it.
+bool IsPrivateFolder(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        return false;
+    }
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 022) == 0;
+}
+
+/// A process id from a registration file name (digits only).
+std::optional<long> PidOfName(const std::string& name) {
+    if (name.empty() || name.size() > 9 ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stol(name);
+}
+
+struct SimEntry {
+    std::string path;
+    unsigned long long startTime = 0;
+};
+
+/// Reads a registration file: the device path line and the start time line.
+std::optional<SimEntry> ReadSimEntry(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() ||
+        info.st_size > 512) {
+        return std::nullopt;
+    }
+    std::ifstream in(file);
+    SimEntry entry;
+    std::string startLine;
+    if (!std::getline(in, entry.path) || !std::getline(in, startLine)) {
+        return std::nullopt;
+    }
+    auto [end, error] =
+        std::from_chars(startLine.data(), startLine.data() + startLine.size(), entry.startTime);
+    if (error != std::errc() || end != startLine.data() + startLine.size()) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
 }  // namespace
+
+bool IsPtsPath(std::string_view path) {
+    constexpr std::string_view kPrefix = "/dev/pts/";
+    if (!path.starts_with(kPrefix) || path.size() == kPrefix.size() || path.size() > 20) {
+        return false;
+    }
+    std::string_view number = path.substr(kPrefix.size());
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<unsigned long long> ProcessStartTime(long pid) {
+    if (pid <= 0) {
+        return std::nullopt;
+    }
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) {
+        return std::nullopt;
+    }
+    // The command name (field 2) is in parentheses and may hold anything: count from the last ')'.
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int index = 3; index <= 22; ++index) {
+        if (!(fields >> field)) {
+            return std::nullopt;
+        }
+    }
+    unsigned long long start = 0;
+    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), start);
+    if (error != std::errc() || end != field.data() + field.size()) {
+        return std::nullopt;
+    }
+    return start;
+}
+
+std::filesystem::path SimRegistryFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::filesystem::path base;
+    if (runtime != nullptr && runtime[0] == '/') {
+        base = std::filesystem::path(runtime) / "veloran";
+    } else {
+        base = std::filesystem::path("/tmp") / ("veloran-" + std::to_string(::getuid()));
+    }
+    return base / "sims";
+}
+
+std::vector<SerialDevice> RegisteredSimDevices() {
+    const std::filesystem::path folder = SimRegistryFolder();
+    if (!IsPrivateFolder(folder.parent_path()) || !IsPrivateFolder(folder)) {
+        return {};
+    }
+    std::map<long, std::string> byPid;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        std::optional<long> pid = PidOfName(item.path().filename().string());
+        if (!pid) {
+            continue;
+        }
+        std::optional<SimEntry> entry = ReadSimEntry(item.path());
+        std::optional<unsigned long long> running = ProcessStartTime(*pid);
+        if (!running || (entry && entry->startTime != *running)) {
+            // The process has ended (or its id now belongs to another process): a stale entry.
+            std::filesystem::remove(item.path(), error);
+            continue;
+        }
+        if (!entry || !IsPtsPath(entry->path) || ::access(entry->path.c_str(), F_OK) != 0) {
+            continue;
+        }
+        byPid.emplace(*pid, entry->path);
+    }
+    std::vector<SerialDevice> devices;
+    for (const auto& [pid, path] : byPid) {
+        devices.push_back(SerialDevice{path, std::string(kSimDeviceDescription), {}});
+    }
+    return devices;
+}
+
+SimDeviceRegistration::SimDeviceRegistration(const std::string& devicePath) {
+    if (!IsPtsPath(devicePath)) {
+        m_error = "not a pseudo-terminal path: " + devicePath;
+        return;
+    }
+    const std::filesystem::path folder = SimRegistryFolder();
+    if (!MakePrivateFolder(folder.parent_path()) || !MakePrivateFolder(folder) ||
+        !IsPrivateFolder(folder.parent_path()) || !IsPrivateFolder(folder)) {
+        m_error = "the folder " + folder.string() + " cannot be used";
+        return;
+    }
+    const long pid = static_cast<long>(::getpid());
+    std::optional<unsigned long long> start = ProcessStartTime(pid);
+    if (!start) {
+        m_error = "the start time of this process is not known";
+        return;
+    }
+    const std::filesystem::path file = folder / std::to_string(pid);
+    const std::filesystem::path temporary = folder / ("." + std::to_string(pid) + ".new");
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << devicePath << "\n" << *start << "\n";
+        out.flush();
+        if (!out) {
+            m_error = "cannot write " + temporary.string();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        m_error = "cannot write " + file.string() + ": " + error.message();
+        std::filesystem::remove(temporary, error);
+        return;
+    }
+    m_file = file;
+}
+
+SimDeviceRegistration::~SimDeviceRegistration() {
+    if (!m_file.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_file, ignored);
+    }
+}
 
 void SortIntoComOrder(std::vector<SerialDevice>& devices) {
     std::stable_sort(
@@ -54,6 +243,13 @@ std::vector<SerialDevice> ListSerialDevices() {
                                        info.manufacturer().toStdString()});
     }
     SortIntoComOrder(devices);
+    for (SerialDevice& sim : RegisteredSimDevices()) {
+        const bool listed = std::any_of(devices.begin(), devices.end(),
+                                        [&](const SerialDevice& d) { return d.path == sim.path; });
+        if (!listed) {
+            devices.push_back(std::move(sim));
+        }
+    }
     return devices;
 }
 

@@ -12,6 +12,7 @@
 /// /dev/ttyUSB0 or a pseudo-terminal /dev/pts/3 is used as it stands, and a bare device name such
 /// as ttyUSB0 means /dev/ttyUSB0.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,47 @@ struct SerialDevice {
     std::string manufacturer;
 };
 
-/// The serial devices present, in COM order (see above). Needs no QCoreApplication.
+/// The serial devices present, in COM order (see above), then the registered simulated radios in
+/// order of their process ids. Needs no QCoreApplication.
 std::vector<SerialDevice> ListSerialDevices();
+
+/// The description of a registered simulated radio in the device list.
+inline constexpr std::string_view kSimDeviceDescription = "simulated radio";
+
+/// The folder of the simulated radios' registrations: $XDG_RUNTIME_DIR/veloran/sims, or
+/// /tmp/veloran-<uid>/sims when XDG_RUNTIME_DIR is not set (or not absolute).
+std::filesystem::path SimRegistryFolder();
+
+/// The simulated radios registered now (see above), in order of their process ids; stale entries
+/// are removed.
+std::vector<SerialDevice> RegisteredSimDevices();
+
+/// Registers a simulated radio's device for as long as the object lives (the file is removed by
+/// the destructor). Only a /dev/pts/N path is registered; Registered() says whether it worked.
+class SimDeviceRegistration {
+  public:
+    explicit SimDeviceRegistration(const std::string& devicePath);
+    ~SimDeviceRegistration();
+    SimDeviceRegistration(const SimDeviceRegistration&) = delete;
+    SimDeviceRegistration& operator=(const SimDeviceRegistration&) = delete;
+
+    bool Registered() const { return !m_file.empty(); }
+    /// The registration file (empty when not registered).
+    const std::filesystem::path& File() const { return m_file; }
+    /// Why the registration failed.
+    const std::string& Error() const { return m_error; }
+
+  private:
+    std::filesystem::path m_file;
+    std::string m_error;
+};
+
+/// The start time of a running process (field 22 of /proc/<pid>/stat, clock ticks since boot);
+/// nothing when no such process runs. Exposed for tests.
+std::optional<unsigned long long> ProcessStartTime(long pid);
+
+/// Whether a path names a pseudo-terminal device: "/dev/pts/" followed by digits only.
+bool IsPtsPath(std::string_view path);
 
 /// Sorts devices into COM order (see above). Exposed for tests.
 void SortIntoComOrder(std::vector<SerialDevice>& devices);

@@ -1,0 +1,69 @@
+#include "shell/model_choice.h"
+
+#include <algorithm>
+
+#include "codec/frequency.h"
+#include "model/radio_data.h"
+
+namespace veloran::shell {
+
+namespace {
+
+template <std::size_t N>
+int IndexOf(const std::array<std::string_view, N>& list, std::string_view text) {
+    auto found = std::find(list.begin(), list.end(), text);
+    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
+}  // namespace
+
+const std::array<std::string_view, 2>& ModelChoices() {
+    static constexpr std::array<std::string_view, 2> kModels{model::kModelZT515,
+                                                             model::kModelZT515G};
+    return kModels;
+}
+
+const std::array<std::string_view, 18>& BandChoices(std::string_view /*model*/) {
+    return model::BandTexts();
+}
+
+ModelChoiceEntries InitialModelChoice(std::string_view curModel, std::string_view freBandText) {
+    ModelChoiceEntries entries;
+    entries.model = std::max(IndexOf(ModelChoices(), curModel), 0);
+    const auto& bands = BandChoices(ModelChoices()[static_cast<std::size_t>(entries.model)]);
+    entries.band = std::max(IndexOf(bands, freBandText), 0);
+    return entries;
+}
+
+ModelChoiceResult ApplyModelChoice(model::Document& doc, std::string_view chosenModel,
+                                   std::string_view chosenBand, model::Reporter& reporter,
+                                   const ModelChoiceHooks& hooks) {
+    if (IndexOf(ModelChoices(), chosenModel) < 0 ||
+        IndexOf(BandChoices(chosenModel), chosenBand) < 0) {
+        return ModelChoiceResult::Invalid;
+    }
+    if (chosenModel == doc.CurModel && chosenBand == doc.band.FreBandText) {
+        return ModelChoiceResult::Unchanged;
+    }
+    const model::Message question{{model::TextPiece{kMsgModelChangeQuestion, {}}},
+                                  model::Icon::Warning,
+                                  model::Buttons::OkCancel,
+                                  kMsgModelChangeTitle};
+    if (reporter.Show(question) != model::Answer::Ok) {
+        return ModelChoiceResult::Cancelled;
+    }
+    if (hooks.closeOtherWindows) {
+        hooks.closeOtherWindows();
+    }
+    doc.CurModel = std::string(chosenModel);
+    doc.band.FreBandText = std::string(chosenBand);
+    model::StoreModelInfo(doc);
+    doc.localInfo.InfoBand = doc.working.ModelInfo.ModelBand;
+    codec::GetFreBand(doc.band, reporter);
+    if (hooks.loadNewDoc) {
+        hooks.loadNewDoc();
+    }
+    return ModelChoiceResult::Changed;
+}
+
+}  // namespace veloran::shell

@@ -1,0 +1,154 @@
+#include "shell/model_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace veloran::shell {
+namespace {
+
+TEST(ModelChoiceLists, ModelsAndBandsInDialogOrder) {
+    EXPECT_EQ(ModelChoices()[0], "ZT515");
+    EXPECT_EQ(ModelChoices()[1], "ZT515G");
+    for (std::string_view modelName : ModelChoices()) {
+        SCOPED_TRACE(std::string(modelName));
+        const auto& bands = BandChoices(modelName);
+        EXPECT_EQ(bands.front(), "400 - 470 MHz");
+        EXPECT_EQ(bands[8], "136 - 174 MHz");
+        EXPECT_EQ(bands.back(), "66 - 88 MHz");
+    }
+}
+
+TEST(ModelChoiceLists, OpensOnTheDocumentsModelAndBandOrOnTheFirstEntries) {
+    struct Case {
+        const char* name;
+        const char* curModel;
+        const char* band;
+        int model;
+        int bandEntry;
+    };
+    const Case cases[] = {
+        {"both listed", "ZT515G", "136 - 174 MHz", 1, 8},
+        {"last band", "ZT515", "66 - 88 MHz", 0, 17},
+        {"unknown model", "XYZ", "450 - 520 MHz", 0, 16},
+        {"unknown band", "ZT515G", "1 - 2 MHz", 1, 0},
+        {"empty", "", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelChoiceEntries entries = InitialModelChoice(c.curModel, c.band);
+        EXPECT_EQ(entries.model, c.model);
+        EXPECT_EQ(entries.band, c.bandEntry);
+    }
+}
+
+/// A document of ZT515, 400 - 470 MHz, and a record of the hooks called.
+class ModelChoiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        doc.CurModel = "ZT515";
+        doc.band = codec::MakeBandState("400 - 470 MHz");
+        model::StoreModelInfo(doc);
+        doc.localInfo.InfoBand = doc.working.ModelInfo.ModelBand;
+        hooks.closeOtherWindows = [this] {
+            calls.push_back("close");
+            // The windows close before anything changes.
+            EXPECT_EQ(doc.CurModel, "ZT515");
+        };
+        hooks.loadNewDoc = [this] {
+            calls.push_back("new");
+            // The new document is built for the stored model and band.
+            EXPECT_EQ(doc.working.ModelInfo.ModelBand, model::BandCodeOf(doc.band.FreBandText));
+        };
+    }
+
+    model::Document doc;
+    model::RecordingReporter reporter;
+    ModelChoiceHooks hooks;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ModelChoiceTest, UnchangedChoiceAsksNothingAndKeepsTheDocument) {
+    const model::Document before = doc;
+    EXPECT_EQ(ApplyModelChoice(doc, "ZT515", "400 - 470 MHz", reporter, hooks),
+              ModelChoiceResult::Unchanged);
+    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(doc.working, before.working);
+}
+
+TEST_F(ModelChoiceTest, BandChangeAnsweredOkStoresTheBandCodeAndLimits) {
+    struct Case {
+        const char* name;
+        const char* model;
+        const char* band;
+        std::int16_t code;
+        double low;
+        double high;
+    };
+    const Case cases[] = {
+        {"band only", "ZT515", "136 - 174 MHz", 8, 136, 174},
+        {"last entry stores its code, not its position", "ZT515", "66 - 88 MHz", 40, 66, 88},
+        {"model only", "ZT515G", "400 - 470 MHz", 0, 400, 470},
+        {"both", "ZT515G", "450 - 520 MHz", 32, 450, 520},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        calls.clear();
+        reporter = model::RecordingReporter{};
+        reporter.answers = {model::Answer::Ok};
+        EXPECT_EQ(ApplyModelChoice(doc, c.model, c.band, reporter, hooks),
+                  ModelChoiceResult::Changed);
+        ASSERT_EQ(reporter.shown.size(), 1u);
+        const model::Message& asked = reporter.shown[0];
+        EXPECT_EQ(asked.FirstId(), 9016);
+        EXPECT_EQ(asked.titleId, 9019);
+        EXPECT_EQ(asked.icon, model::Icon::Warning);
+        EXPECT_EQ(asked.buttons, model::Buttons::OkCancel);
+        EXPECT_EQ(calls, (std::vector<std::string>{"close", "new"}));
+        EXPECT_EQ(doc.CurModel, c.model);
+        EXPECT_EQ(doc.band.FreBandText, c.band);
+        EXPECT_EQ(doc.working.ModelInfo.ModelName.Text(), c.model);
+        EXPECT_EQ(doc.working.ModelInfo.ModelBand, c.code);
+        EXPECT_EQ(doc.localInfo.InfoBand, c.code);
+        EXPECT_DOUBLE_EQ(doc.band.FreLowLimit, c.low);
+        EXPECT_DOUBLE_EQ(doc.band.FreHighLimit, c.high);
+    }
+}
+
+TEST_F(ModelChoiceTest, CancelKeepsEverything) {
+    const model::Document before = doc;
+    reporter.answers = {model::Answer::Cancel};
+    EXPECT_EQ(ApplyModelChoice(doc, "ZT515", "136 - 174 MHz", reporter, hooks),
+              ModelChoiceResult::Cancelled);
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{9016});
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(doc.CurModel, before.CurModel);
+    EXPECT_EQ(doc.band.FreBandText, before.band.FreBandText);
+    EXPECT_DOUBLE_EQ(doc.band.FreHighLimit, 470);
+    EXPECT_EQ(doc.working, before.working);
+    EXPECT_EQ(doc.localInfo.InfoBand, before.localInfo.InfoBand);
+}
+
+TEST_F(ModelChoiceTest, ChoiceOutsideTheListsChangesNothing) {
+    reporter.answers = {model::Answer::Ok};
+    EXPECT_EQ(ApplyModelChoice(doc, "ZT999", "136 - 174 MHz", reporter, hooks),
+              ModelChoiceResult::Invalid);
+    EXPECT_EQ(ApplyModelChoice(doc, "ZT515", "1 - 2 MHz", reporter, hooks),
+              ModelChoiceResult::Invalid);
+    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_EQ(doc.band.FreBandText, "400 - 470 MHz");
+}
+
+TEST_F(ModelChoiceTest, WorksWithoutHooks) {
+    reporter.answers = {model::Answer::Ok};
+    EXPECT_EQ(ApplyModelChoice(doc, "ZT515G", "136 - 150 MHz", reporter, ModelChoiceHooks{}),
+              ModelChoiceResult::Changed);
+    EXPECT_EQ(doc.CurModel, "ZT515G");
+    EXPECT_DOUBLE_EQ(doc.band.FreHighLimit, 150);
+}
+
+}  // namespace
+}  // namespace veloran::shell
