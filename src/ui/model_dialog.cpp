@@ -1,0 +1,89 @@
+#include "ui/model_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+namespace {
+
+QString Latin(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
+                         shell::ModelChoiceHooks hooks, QWidget* parent)
+    : QDialog(parent), m_doc(doc), m_reporter(reporter), m_hooks(std::move(hooks)) {
+    setObjectName("FrmModelInfo");
+    setWindowTitle(Text(13000));
+
+    m_model = new QComboBox(this);
+    m_model->setObjectName("ComboModel");
+    for (std::string_view name : shell::ModelChoices()) {
+        m_model->addItem(Latin(name));
+    }
+    m_band = new QComboBox(this);
+    m_band->setObjectName("ComboBand");
+
+    const shell::ModelChoiceEntries entries =
+        shell::InitialModelChoice(m_doc.CurModel, m_doc.band.FreBandText);
+    m_model->setCurrentIndex(entries.model);
+    FillBands();
+    m_band->setCurrentIndex(entries.band);
+    connect(m_model, &QComboBox::currentIndexChanged, this, [this] { FillBands(); });
+
+    auto* modelLabel = new QLabel(Text(13001), this);
+    modelLabel->setBuddy(m_model);
+    auto* bandLabel = new QLabel(Text(13002), this);
+    bandLabel->setBuddy(m_band);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(Text(9017), QDialogButtonBox::AcceptRole);
+    m_ok->setObjectName("CommandOK");
+    m_ok->setDefault(true);
+    auto* cancel = buttons->addButton(Text(9018), QDialogButtonBox::RejectRole);
+    cancel->setObjectName("CommandCancel");
+    connect(m_ok, &QPushButton::clicked, this, &ModelDialog::OnOk);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* form = new QFormLayout;
+    form->addRow(modelLabel, m_model);
+    form->addRow(bandLabel, m_band);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addSpacing(6);
+    layout->addWidget(buttons);
+    setMinimumWidth(340);
+}
+
+void ModelDialog::FillBands() {
+    // Both models offer the same bands; the band chosen so far stays chosen.
+    const QString chosen = m_band->currentText();
+    const QSignalBlocker block(m_band);
+    m_band->clear();
+    for (std::string_view band : shell::BandChoices(m_model->currentText().toStdString())) {
+        m_band->addItem(Latin(band));
+    }
+    m_band->setCurrentIndex(std::max(0, m_band->findText(chosen)));
+}
+
+void ModelDialog::OnOk() {
+    m_result = shell::ApplyModelChoice(m_doc, m_model->currentText().toStdString(),
+                                       m_band->currentText().toStdString(), m_reporter, m_hooks);
+    if (m_result == shell::ModelChoiceResult::Changed) {
+        accept();
+    } else {
+        reject();
+    }
+}
+
+}  // namespace veloran::ui

@@ -1,0 +1,130 @@
+#include "ui/port_dialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "link/port_name.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+namespace {
+
+constexpr int kChoiceColumns = 4;
+
+QString DeviceText(const platform::SerialDevice& device) {
+    QString text = QString::fromStdString(device.path);
+    if (!device.description.empty()) {
+        text +=
+            QStringLiteral(" (") + QString::fromStdString(device.description) + QStringLiteral(")");
+    }
+    return text;
+}
+
+}  // namespace
+
+PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister)
+    : QDialog(parent), m_portNo(portNo), m_lister(std::move(lister)) {
+    if (!m_lister) {
+        m_lister = [] { return platform::ListSerialDevices(); };
+    }
+    setObjectName("FrmComm");
+    setWindowTitle(Text(22000));
+
+    auto* frame = new QGroupBox(Text(22001), this);
+    frame->setObjectName("Frame1");
+    auto* grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(18);
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(true);
+    for (int k = 1; k <= link::kPortDialogChoices; ++k) {
+        auto* choice = new QRadioButton(Text(22002) + QString::number(k), frame);
+        choice->setObjectName(QStringLiteral("Option1_%1").arg(k - 1));
+        m_group->addButton(choice, k);
+        // Column by column, as port numbers are read: COM1-COM4 in the first column.
+        grid->addWidget(choice, (k - 1) % (link::kPortDialogChoices / kChoiceColumns),
+                        (k - 1) / (link::kPortDialogChoices / kChoiceColumns));
+        m_choices[static_cast<std::size_t>(k - 1)] = choice;
+    }
+    if (portNo >= 1 && portNo <= link::kPortDialogChoices) {
+        Choice(portNo)->setChecked(true);
+    }
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) {
+            ShowDeviceLine();
+        }
+    });
+
+    m_deviceLine = new QLabel(this);
+    m_deviceLine->setObjectName("lblDevice");
+    QPalette muted = m_deviceLine->palette();
+    muted.setColor(QPalette::WindowText, palette().color(QPalette::PlaceholderText));
+    m_deviceLine->setPalette(muted);
+    m_deviceLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_deviceLine->setMinimumHeight(m_deviceLine->fontMetrics().height());
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = buttons->addButton(Text(9017), QDialogButtonBox::AcceptRole);
+    ok->setObjectName("CommandOK");
+    ok->setDefault(true);
+    auto* cancel = buttons->addButton(Text(9018), QDialogButtonBox::RejectRole);
+    cancel->setObjectName("CommandCancel");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(m_deviceLine);
+    layout->addWidget(buttons);
+
+    Refresh();
+    m_refresh.setInterval(link::kPortListRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &PortDialog::Refresh);
+    m_refresh.start();
+}
+
+void PortDialog::Refresh() {
+    m_devices = m_lister();
+    std::vector<std::string> ports;
+    for (std::size_t i = 1; i <= m_devices.size() && i <= link::kMaxPortNo; ++i) {
+        ports.push_back(link::PortName(static_cast<int>(i)));
+    }
+    const auto enabled = link::PortDialogChoices(ports);
+    for (int k = 1; k <= link::kPortDialogChoices; ++k) {
+        QRadioButton* choice = Choice(k);
+        const bool present = enabled[static_cast<std::size_t>(k - 1)];
+        choice->setEnabled(present);
+        choice->setToolTip(present ? DeviceText(m_devices[static_cast<std::size_t>(k - 1)])
+                                   : QString());
+    }
+    ShowDeviceLine();
+}
+
+void PortDialog::ShowDeviceLine() {
+    const int selected = SelectedChoice();
+    if (selected == 0) {
+        m_deviceLine->setText(m_portNo > 0 ? Text(12008) + QString::number(m_portNo) : QString());
+    } else if (static_cast<std::size_t>(selected) <= m_devices.size()) {
+        m_deviceLine->setText(DeviceText(m_devices[static_cast<std::size_t>(selected - 1)]));
+    } else {
+        m_deviceLine->setText(QString());
+    }
+}
+
+int PortDialog::SelectedChoice() const {
+    return std::max(0, m_group->checkedId());
+}
+
+int PortDialog::ChosenPort() const {
+    const int selected = SelectedChoice();
+    return selected != 0 ? selected : m_portNo;
+}
+
+}  // namespace veloran::ui

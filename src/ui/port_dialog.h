@@ -1,0 +1,63 @@
+#pragma once
+/// The port dialog (Settings › Comm Port): chooses PortNo among COM1 to COM16.
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "link/link_check.h"
+#include "platform/ports.h"
+
+class QButtonGroup;
+class QLabel;
+class QRadioButton;
+
+namespace veloran::ui {
+
+/// Lists the serial devices present (COMn is the n-th).
+using DeviceLister = std::function<std::vector<platform::SerialDevice>()>;
+
+/// Caption 22000; a frame 22001 holding 16 choices, choice k captioned 22002 followed by k;
+/// OK 9017 and Cancel 9018.
+///
+/// On load and every second the choices of the devices present (COM1 to COM16) are enabled and
+/// the others disabled; the selected choice stays selected across a refresh, even when its device
+/// is gone. An enabled choice shows its device path as a tooltip, and the line under the frame
+/// names the device of the selected choice ("/dev/ttyUSB0 (FT232R USB UART)").
+///
+/// On load the choice PortNo is selected. A PortNo above 16 (or below 1) has no choice: then none
+/// is selected and the line under the frame names the port in use ("Port: COM20", message 12008);
+/// OK without a selection keeps PortNo as it is.
+class PortDialog final : public QDialog {
+    Q_OBJECT
+  public:
+    /// lister: the devices present (platform::ListSerialDevices when empty).
+    explicit PortDialog(int portNo, QWidget* parent = nullptr, DeviceLister lister = {});
+
+    /// The PortNo to store after OK: the selected choice's number, or the PortNo the dialog
+    /// opened with when nothing is selected. The caller writes it to comPort.
+    int ChosenPort() const;
+    /// The selected choice's number, 0 when none.
+    int SelectedChoice() const;
+    QRadioButton* Choice(int number) const {
+        return m_choices[static_cast<std::size_t>(number - 1)];
+    }
+    QLabel* DeviceLine() const { return m_deviceLine; }
+    /// Re-reads the devices (the refresh timer calls it every second).
+    void Refresh();
+
+  private:
+    void ShowDeviceLine();
+
+    int m_portNo;
+    DeviceLister m_lister;
+    std::vector<platform::SerialDevice> m_devices;
+    std::array<QRadioButton*, link::kPortDialogChoices> m_choices{};
+    QButtonGroup* m_group = nullptr;
+    QLabel* m_deviceLine = nullptr;
+    QTimer m_refresh;
+};
+
+}  // namespace veloran::ui

@@ -1,0 +1,126 @@
+#include "ui/progress_window.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(parent) {
+    setObjectName("frmProgress");
+    setWindowTitle(Text(kMsgProgressCaptionBase + static_cast<int>(kind)));
+    setModal(true);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* label = new QLabel(Text(kMsgProgressLabel), this);
+    label->setObjectName("Label1");
+    label->setWordWrap(true);
+
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName("ProgressBar1");
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(false);
+
+    m_percent = new QLabel(QStringLiteral("0%"), this);
+    m_percent->setObjectName("lblPercent");
+    m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) +
+                               4);
+
+    auto* barRow = new QHBoxLayout;
+    barRow->addWidget(m_bar, 1);
+    barRow->addWidget(m_percent);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 18);
+    layout->addWidget(label);
+    layout->addSpacing(6);
+    layout->addLayout(barRow);
+    setMinimumWidth(380);
+}
+
+int ProgressWindow::Percent() const {
+    return m_bar->value();
+}
+
+void ProgressWindow::SetPercent(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    m_bar->setValue(percent);
+    m_percent->setText(QString::number(percent) + QStringLiteral("%"));
+}
+
+void ProgressWindow::Finish(int result) {
+    m_closable = true;
+    done(result);
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+    if (!m_closable) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ProgressWindow::reject() {
+    if (m_closable) {
+        QDialog::reject();
+    }
+}
+
+std::optional<platform::TransferResult> RunTransferWithProgress(QWidget* parent,
+                                                                platform::TransferDriver& driver,
+                                                                const QString& port,
+                                                                link::OpKind kind,
+                                                                const link::DocumentFacts& doc) {
+    std::optional<platform::TransferResult> result;
+    QPointer<ProgressWindow> window;
+    QEventLoop* waiting = nullptr;
+    QObject context;
+    QObject::connect(&driver, &platform::TransferDriver::TransferFinished, &context,
+                     [&](const platform::TransferResult& finished) {
+                         result = finished;
+                         if (window != nullptr) {
+                             window->Finish();
+                         }
+                         if (waiting != nullptr) {
+                             waiting->quit();
+                         }
+                     });
+    if (!driver.Start(port, kind, doc)) {
+        return std::nullopt;
+    }
+    if (result) {
+        return result;  // the confirmation was cancelled: nothing more to wait for
+    }
+    if (kind == link::OpKind::OpReadAll || kind == link::OpKind::OpWriteAll) {
+        ProgressWindow progress(kind, parent);
+        window = &progress;
+        QObject::connect(&driver, &platform::TransferDriver::ProgressChanged, &progress,
+                         &ProgressWindow::SetPercent);
+        // The transfer may already have ended while the window was being built.
+        if (!result) {
+            progress.exec();
+        }
+        window = nullptr;
+    } else {
+        QEventLoop loop;
+        waiting = &loop;
+        if (!result) {
+            loop.exec();
+        }
+        waiting = nullptr;
+    }
+    return result;
+}
+
+}  // namespace veloran::ui

@@ -1,0 +1,62 @@
+#pragma once
+/// The progress window of a full read or write, and the call that runs a transfer behind it.
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+#include "link/transfer.h"
+#include "platform/transfer_driver.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace veloran::ui {
+
+inline constexpr int kMsgProgressCaptionBase = 9026;  ///< + OpKind: 9027 read, 9028 write
+inline constexpr int kMsgProgressLabel = 9029;
+
+/// Modal; caption message 9026 + kind (9027 read, 9028 write), label 9029, a bar from 0 to 100
+/// and the percentage as text ("0%" at start). The window has no buttons; while a transfer runs
+/// it cannot be closed by the user (Escape and the title bar's close button are ignored): the
+/// transfer always ends by itself, through its timeouts and the failure prompt's Cancel.
+class ProgressWindow final : public QDialog {
+    Q_OBJECT
+  public:
+    explicit ProgressWindow(link::OpKind kind, QWidget* parent = nullptr);
+
+    QProgressBar* Bar() const { return m_bar; }
+    QLabel* PercentLabel() const { return m_percent; }
+    int Percent() const;
+
+    /// Lets the window close itself (at the end of the transfer).
+    void Finish(int result = QDialog::Accepted);
+
+  public slots:
+    /// The bar value and the label "N%"; values are clamped to 0..100.
+    void SetPercent(int percent);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+  private:
+    QProgressBar* m_bar = nullptr;
+    QLabel* m_percent = nullptr;
+    bool m_closable = false;
+};
+
+/// Runs a transfer with the progress window shown modally over parent (full read and write), and
+/// returns its result once TransferFinished has arrived (the window is closed by then).
+/// The confirmation (9004 / 9005) is asked by Start before the window opens; when it is
+/// cancelled the result comes back without the window having been shown. OpReadInfo shows no
+/// window: the call then waits in a local event loop.
+/// Returns nothing when Start failed (the port message has been shown, nothing was started).
+/// For a write, fill and encode driver.Engine().Mem() first.
+std::optional<platform::TransferResult> RunTransferWithProgress(QWidget* parent,
+                                                                platform::TransferDriver& driver,
+                                                                const QString& port,
+                                                                link::OpKind kind,
+                                                                const link::DocumentFacts& doc);
+
+}  // namespace veloran::ui

@@ -1,0 +1,130 @@
+#include "ui/radio_info_window.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include "model/fixed_text.h"
+#include "model/radio_data.h"
+#include "shell/main_window_state.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+namespace {
+
+/// A field's text (TrimFixStr): UTF-8 when the bytes are valid UTF-8, else each byte as one
+/// Latin-1 character, so that no byte of the radio's text is lost or shown as a replacement mark.
+QString Shown(std::string_view text) {
+    const std::string value = model::TrimFixStr(text);
+    const QByteArray bytes(value.data(), static_cast<qsizetype>(value.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString shown = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : shown;
+}
+
+/// A list that shows its entry but does not let the user change it.
+void MakeDisplayOnly(QComboBox* list) {
+    list->setAttribute(Qt::WA_TransparentForMouseEvents);
+    list->setFocusPolicy(Qt::NoFocus);
+}
+
+}  // namespace
+
+RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::fromUtf8(shell::kScreenRadioInfo.data(),
+                                    static_cast<qsizetype>(shell::kScreenRadioInfo.size())));
+    setWindowTitle(Text(21000));
+
+    auto field = [this](const char* name, std::string_view value) {
+        auto* box = new QLineEdit(Shown(value), this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setReadOnly(true);
+        box->setCursorPosition(0);
+        return box;
+    };
+
+    m_model = new QComboBox(this);
+    m_model->setObjectName("InfoModel");
+    m_model->addItem(Shown(info.InfoModel));
+    m_model->setCurrentIndex(0);
+    MakeDisplayOnly(m_model);
+
+    m_band = new QComboBox(this);
+    m_band->setObjectName("InfoBand");
+    for (std::string_view band : model::BandTexts()) {
+        m_band->addItem(QString::fromLatin1(band.data(), static_cast<qsizetype>(band.size())));
+    }
+    m_band->setCurrentIndex(
+        m_band->findText(QString::fromStdString(model::BandTextOf(info.InfoBand))));
+    MakeDisplayOnly(m_band);
+
+    m_repairReason = new QPlainTextEdit(Shown(info.RepairReason.Raw()), this);
+    m_repairReason->setObjectName("RepairReason");
+    m_repairReason->setReadOnly(true);
+    m_repairReason->setFixedHeight(m_repairReason->fontMetrics().lineSpacing() * 3 + 12);
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->addRow(Text(21002), field("SalesAreaCode", info.SalesAreaCode));
+    form->addRow(Text(21003), field("BatchNo", info.BatchNo.Raw()));
+    form->addRow(Text(21004), field("CustomerCode", info.CustomerCode.Raw()));
+    form->addRow(Text(21005), m_model);
+    form->addRow(Text(21006), m_band);
+    form->addRow(Text(21007), field("SerialNo", info.SerialNo.Raw()));
+    form->addRow(Text(21008), field("ProductionDate", info.ProductionDate.Raw()));
+    form->addRow(Text(21009), field("RepairDate", info.RepairDate.Raw()));
+    form->addRow(Text(21010), field("InfoVersion", info.InfoVersion));
+    form->addRow(Text(21011), m_repairReason);
+
+    auto* dealer = new QGroupBox(Text(21001), this);
+    dealer->setObjectName("Frame1");
+    auto* dealerForm = new QFormLayout(dealer);
+    dealerForm->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    dealerForm->addRow(Text(21013), field("DealerCode", info.DealerCode.Raw()));
+    dealerForm->addRow(Text(21014), field("StockInTime", info.StockInTime.Raw()));
+    dealerForm->addRow(Text(21015), field("SaleTime", info.SaleTime.Raw()));
+    dealerForm->addRow(Text(21016), field("SalesPerson", info.SalesPerson.Raw()));
+
+    m_help = new QPushButton(Text(9025), this);
+    m_help->setObjectName("CommandHelp");
+    m_close = new QPushButton(Text(9023), this);
+    m_close->setObjectName("CommandClose");
+    m_close->setDefault(true);
+    connect(m_help, &QPushButton::clicked, this,
+            [this] { emit HelpRequested(kRadioInfoHelpContext); });
+    connect(m_close, &QPushButton::clicked, this, &RadioInfoWindow::CloseScreen);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_help);
+    buttons->addWidget(m_close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(dealer);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+}
+
+QLineEdit* RadioInfoWindow::Field(const QString& fieldName) const {
+    return findChild<QLineEdit*>(fieldName);
+}
+
+void RadioInfoWindow::CloseScreen() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+    } else {
+        close();
+    }
+}
+
+}  // namespace veloran::ui

@@ -1,0 +1,67 @@
+#pragma once
+// The QApplication of the widget tests (one per process, whichever test asks first), and helpers
+// to drive modal dialogs from a timer.
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace veloran::uitest {
+
+inline QApplication& App() {
+    static int argc = 1;
+    static char name[] = "tests_ui";
+    static char* argv[] = {name, nullptr};
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return *existing;
+    }
+    static auto* app = new QApplication(argc, argv);
+    return *app;
+}
+
+/// Runs the event loop until done() or the time limit; returns done().
+inline bool RunUntil(const std::function<bool()>& done, int limitMs) {
+    App();
+    if (done()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return done();
+}
+
+/// Polls every 5 ms while it lives: act(QApplication::activeModalWidget()) until it returns true
+/// once. Drives a modal dialog that a call under test opens and runs with exec().
+class WhenModal {
+  public:
+    explicit WhenModal(std::function<bool(QWidget* modal)> act) : m_act(std::move(act)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_act(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_done = true;
+            }
+        });
+        m_timer.start();
+    }
+    bool Done() const { return m_done; }
+
+  private:
+    std::function<bool(QWidget*)> m_act;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+}  // namespace veloran::uitest
