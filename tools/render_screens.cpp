@@ -1,5 +1,6 @@
-// Renders the main window, the about window, the splash, the language dialog and the help window
-// to PNG files, in English and in Chinese, for checking the layout by eye.
+// Renders the main window, the about window, the splash, the language dialog, the help window and
+// the radio and model dialogs (model, port, Initial Setup, password, progress, radio information,
+// a message box) to PNG files, in English and in Chinese, for checking the layout by eye.
 //
 //   QT_QPA_PLATFORM=offscreen render_screens <program folder> <output folder>
 
@@ -12,11 +13,22 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include <QMessageBox>
+
+#include "model/document.h"
+#include "shell/lang_text.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
+#include "ui/link_check_window.h"
 #include "ui/main_window.h"
+#include "ui/message_box_reporter.h"
+#include "ui/model_dialog.h"
+#include "ui/password_dialog.h"
+#include "ui/port_dialog.h"
+#include "ui/progress_window.h"
+#include "ui/radio_info_window.h"
 #include "ui/splash_window.h"
 
 namespace {
@@ -30,6 +42,33 @@ bool Save(QWidget& widget, const QDir& out, const QString& name) {
     const bool ok = widget.grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
+}
+
+/// A radio information record as a read might bring it.
+veloran::model::LocalInfo SampleInfo() {
+    veloran::model::LocalInfo info;
+    info.InfoBand = 8;
+    info.InfoModel = "ZT515G";
+    info.InfoVersion = "V2.00";
+    info.SalesAreaCode = "0595";
+    info.SerialNo.Set("ZT5G2611000427");
+    info.ProductionDate.SetWithNul("2026-03-01");
+    info.RepairDate.SetWithNul("2026-11-20");
+    info.RepairReason.Set("Volume knob replaced; antenna connector cleaned and checked.");
+    info.BatchNo.Set("03-1-E-1");
+    info.CustomerCode.Set("001A");
+    info.DealerCode.Set("DL-0042");
+    info.StockInTime.SetWithNul("2026-03-15");
+    info.SaleTime.SetWithNul("2026-04-02");
+    info.SalesPerson.Set("M. Keller");
+    return info;
+}
+
+/// Serial devices for the port lists: two USB adapters and a simulated radio.
+std::vector<veloran::platform::SerialDevice> SampleDevices() {
+    return {{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
+            {"/dev/ttyUSB1", "CP2102 USB to UART Bridge Controller", "Silicon Labs"},
+            {"/dev/pts/3", "simulated radio", ""}};
 }
 
 }  // namespace
@@ -106,6 +145,57 @@ int main(int argc, char** argv) {
         ui::LanguageDialog languageDialog(language, &window);
         languageDialog.show();
         ok &= Save(languageDialog, out, "language" + suffix);
+
+        // The radio and model dialogs.
+        model::Document doc;
+        doc.CurModel = "ZT515G";
+        doc.band = codec::MakeBandState("136 - 174 MHz");
+        model::SilentReporter silent;
+        ui::ModelDialog modelDialog(doc, silent, {}, &window);
+        modelDialog.show();
+        ok &= Save(modelDialog, out, "model" + suffix);
+
+        ui::PortDialog portDialog(2, &window, SampleDevices);
+        portDialog.show();
+        ok &= Save(portDialog, out, "port" + suffix);
+
+        bool echoOff = true;
+        ui::LinkCheckWindow linkCheck(echoOff, 1, silent, &window, SampleDevices);
+        linkCheck.show();
+        ok &= Save(linkCheck, out, "link_check" + suffix);
+
+        ui::PasswordDialog password("1234", &window);
+        password.show();
+        ok &= Save(password, out, "password" + suffix);
+
+        ui::ProgressWindow progress(link::OpKind::OpReadAll, &window);
+        progress.SetPercent(42);
+        progress.show();
+        ok &= Save(progress, out, "progress" + suffix);
+        progress.Finish();
+
+        auto* info = new ui::RadioInfoWindow(SampleInfo());
+        window.ShowChildWindow(QString::fromUtf8(shell::kScreenRadioInfo.data()),
+                               [info] { return info; });
+        ok &= Save(*info, out, "radio_info" + suffix);
+        ok &= Save(window, out, "main_radio_info" + suffix);
+
+        const model::Message question{
+            {{9016, {}}}, model::Icon::Warning, model::Buttons::OkCancel, 9019};
+        auto box = ui::MessageBoxReporter::BuildBox(question, &window);
+        box->show();
+        ok &= Save(*box, out, "message" + suffix);
+        box->hide();
+        auto versionBox = ui::MessageBoxReporter::BuildBox(
+            model::Message{
+                {{9062, {}}, {0, "\r\n"}, {9060, {}}, {0, " V1.00\r\n"}, {9061, {}}, {0, " V2.00"}},
+                model::Icon::Question,
+                model::Buttons::YesNo,
+                0},
+            &window);
+        versionBox->show();
+        ok &= Save(*versionBox, out, "message_yes_no" + suffix);
+        versionBox->hide();
 
         window.ShowContextHelp(3100);
         ok &= Save(*window.Help(), out, "help" + suffix);

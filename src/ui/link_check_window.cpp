@@ -32,7 +32,7 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     m_instructions->setReadOnly(true);
     m_instructions->setPlainText(Text(9054) + "\n\n" + Text(9050) + "\n" + Text(9051) + "\n" +
                                  Text(9052) + "\n" + Text(9053));
-    m_instructions->setMinimumSize(440, m_instructions->fontMetrics().lineSpacing() * 9);
+    m_instructions->setMinimumSize(520, m_instructions->fontMetrics().lineSpacing() * 8);
 
     m_list = new QComboBox(this);
     m_list->setObjectName("cboComPort");

@@ -40,6 +40,8 @@ ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
     FillBands();
     m_band->setCurrentIndex(entries.band);
     connect(m_model, &QComboBox::currentIndexChanged, this, [this] { FillBands(); });
+    m_model->installEventFilter(this);
+    m_band->installEventFilter(this);
 
     auto* modelLabel = new QLabel(Text(13001), this);
     modelLabel->setBuddy(m_model);
@@ -63,6 +65,17 @@ ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
     layout->addSpacing(6);
     layout->addWidget(buttons);
     setMinimumWidth(340);
+}
+
+bool ModelDialog::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == m_model || watched == m_band) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ModelDialog::FillBands() {

@@ -29,6 +29,10 @@ class ModelDialog final : public QDialog {
     QComboBox* BandList() const { return m_band; }
     QPushButton* OkButton() const { return m_ok; }
 
+  protected:
+    /// Enter in a list moves the focus on to the next control instead of pressing OK.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void FillBands();
     void OnOk();

@@ -26,6 +26,7 @@ PasswordDialog::PasswordDialog(const QString& prefill, QWidget* parent) : QDialo
     m_edit->setObjectName("Text1");
     m_edit->setMaxLength(kPasswordMaxLength);
     m_edit->setEchoMode(QLineEdit::Password);
+    m_edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
     m_edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[\\x20-\\x7E]{0,%1}").arg(kPasswordMaxLength)), m_edit));
     m_edit->setText(prefill.left(kPasswordMaxLength));

@@ -4,12 +4,14 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/fixed_text.h"
 #include "model/radio_data.h"
@@ -71,27 +73,42 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     m_repairReason->setReadOnly(true);
     m_repairReason->setFixedHeight(m_repairReason->fontMetrics().lineSpacing() * 3 + 12);
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->addRow(Text(21002), field("SalesAreaCode", info.SalesAreaCode));
-    form->addRow(Text(21003), field("BatchNo", info.BatchNo.Raw()));
-    form->addRow(Text(21004), field("CustomerCode", info.CustomerCode.Raw()));
-    form->addRow(Text(21005), m_model);
-    form->addRow(Text(21006), m_band);
-    form->addRow(Text(21007), field("SerialNo", info.SerialNo.Raw()));
-    form->addRow(Text(21008), field("ProductionDate", info.ProductionDate.Raw()));
-    form->addRow(Text(21009), field("RepairDate", info.RepairDate.Raw()));
-    form->addRow(Text(21010), field("InfoVersion", info.InfoVersion));
-    form->addRow(Text(21011), m_repairReason);
-
+    // Two frames of the same make, the radio's fields and the dealer group, so that the labels
+    // of both share one width and the boxes line up.
+    auto* radio = new QGroupBox(this);
+    radio->setObjectName("FrameRadio");
+    auto* form = new QFormLayout(radio);
     auto* dealer = new QGroupBox(Text(21001), this);
     dealer->setObjectName("Frame1");
     auto* dealerForm = new QFormLayout(dealer);
-    dealerForm->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    dealerForm->addRow(Text(21013), field("DealerCode", info.DealerCode.Raw()));
-    dealerForm->addRow(Text(21014), field("StockInTime", info.StockInTime.Raw()));
-    dealerForm->addRow(Text(21015), field("SaleTime", info.SaleTime.Raw()));
-    dealerForm->addRow(Text(21016), field("SalesPerson", info.SalesPerson.Raw()));
+    QList<QLabel*> labels;
+    auto row = [&labels](QFormLayout* layout, int textId, QWidget* box) {
+        auto* label = new QLabel(Text(textId));
+        label->setBuddy(box);
+        labels << label;
+        layout->addRow(label, box);
+    };
+    row(form, 21002, field("SalesAreaCode", info.SalesAreaCode));
+    row(form, 21003, field("BatchNo", info.BatchNo.Raw()));
+    row(form, 21004, field("CustomerCode", info.CustomerCode.Raw()));
+    row(form, 21005, m_model);
+    row(form, 21006, m_band);
+    row(form, 21007, field("SerialNo", info.SerialNo.Raw()));
+    row(form, 21008, field("ProductionDate", info.ProductionDate.Raw()));
+    row(form, 21009, field("RepairDate", info.RepairDate.Raw()));
+    row(form, 21010, field("InfoVersion", info.InfoVersion));
+    row(form, 21011, m_repairReason);
+    row(dealerForm, 21013, field("DealerCode", info.DealerCode.Raw()));
+    row(dealerForm, 21014, field("StockInTime", info.StockInTime.Raw()));
+    row(dealerForm, 21015, field("SaleTime", info.SaleTime.Raw()));
+    row(dealerForm, 21016, field("SalesPerson", info.SalesPerson.Raw()));
+    int labelWidth = 0;
+    for (QLabel* label : labels) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    for (QLabel* label : labels) {
+        label->setMinimumWidth(labelWidth);
+    }
 
     m_help = new QPushButton(Text(9025), this);
     m_help->setObjectName("CommandHelp");
@@ -108,7 +125,7 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     buttons->addWidget(m_close);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addWidget(radio);
     layout->addWidget(dealer);
     layout->addStretch();
     layout->addLayout(buttons);

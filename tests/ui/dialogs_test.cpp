@@ -522,7 +522,12 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         dialog.ModelList()->setCurrentIndex(0);
         EXPECT_EQ(dialog.BandList()->currentText(), "430 - 440 MHz");
         dialog.ModelList()->setCurrentIndex(1);
+        // Enter in a list moves on instead of pressing OK.
+        dialog.show();
+        PressKey(dialog.BandList(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
         dialog.OkButton()->click();  // unchanged: nothing asked
+        EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.Result(), shell::ModelChoiceResult::Unchanged);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_TRUE(reporter.shown.empty());
