@@ -1,0 +1,545 @@
+#include "ui/channel_dialog_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/main_window_state.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+using channels::DialogCheck;
+using channels::DialogList;
+
+/// Registered after the presenter, so the presenter has re-read its channel when this is told.
+class ChannelDialogWindow::Adapter final : public channels::ChannelView {
+  public:
+    Adapter(ChannelDialogWindow& window, channels::ChannelContext& ctx)
+        : m_window(window), m_ctx(ctx) {
+        m_ctx.AddView(this);
+    }
+    ~Adapter() override { m_ctx.RemoveView(this); }
+    Adapter(const Adapter&) = delete;
+    Adapter& operator=(const Adapter&) = delete;
+
+    void ChannelRowChanged(int) override { m_window.Sync(); }
+    void ChannelsChanged() override { m_window.Sync(); }
+    void UseOffsetChanged(bool) override { m_window.Sync(); }
+    void EditRowChanged(int, bool) override { m_window.Sync(); }
+
+  private:
+    ChannelDialogWindow& m_window;
+    channels::ChannelContext& m_ctx;
+};
+
+namespace {
+
+/// Label messages of the lists, in DialogList order.
+constexpr std::array<int, channels::kDialogListCount> kListLabels{
+    15005, 15006, 15007, 15008, 15009, 15010, 15011, 15012, 15013, 15022};
+/// Captions of the check boxes, in DialogCheck order.
+constexpr std::array<int, channels::kDialogCheckCount> kCheckCaptions{15014, 15015, 15016, 15017,
+                                                                      15018, 15019, 15020};
+constexpr std::array<const char*, channels::kDialogListCount> kListNames{
+    "ComboRxTone",  "ComboTxTone",   "ComboTxPower", "ComboOptSignal", "ComboPttId",
+    "ComboSpacing", "ComboBusyLock", "ComboRevTalk", "ComboAutoDial",  "ComboSignalRelation"};
+constexpr int kMsgSelector = 15001;
+constexpr int kMsgRx = 15002;
+constexpr int kMsgName = 15004;
+constexpr int kMsgIdCode = 15021;
+constexpr int kMsgHelp = 9025;
+constexpr int kMsgClose = 9023;
+
+class BusyScope {
+  public:
+    explicit BusyScope(int& counter) : m_counter(counter) { ++m_counter; }
+    ~BusyScope() { --m_counter; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    int& m_counter;
+};
+
+bool IsRefusedKey(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+        key->matches(QKeySequence::Cut)) {
+        return true;
+    }
+    const QString text = key->text();
+    if (text.isEmpty()) {
+        return false;
+    }
+    const char16_t c = text.at(0).unicode();
+    return c > 127 || c == channels::kKeyCtrlC || c == channels::kKeyCtrlV ||
+           c == channels::kKeyCtrlX;
+}
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setAcceptDrops(false);
+    edit->setDragEnabled(false);
+    return edit;
+}
+
+}  // namespace
+
+ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QString::fromUtf8(shell::kScreenChannelDialog.data(),
+                                    static_cast<int>(shell::kScreenChannelDialog.size())));
+    {
+        BusyScope busy(m_busy);
+        m_dialog = std::make_unique<channels::ChannelDialogPresenter>(ctx);
+        m_adapter = std::make_unique<Adapter>(*this, ctx);
+    }
+
+    auto label = [this](int textId) {
+        auto* caption = new QLabel(this);
+        caption->setProperty("textId", textId);
+        m_labels.push_back(caption);
+        return caption;
+    };
+    const QFontMetrics metrics = fontMetrics();
+    const int freWidth = metrics.horizontalAdvance("+000.000000") + 16;
+
+    m_selector = new QComboBox(this);
+    m_selector->setObjectName("ComboCH");
+    m_selector->setMaxVisibleItems(20);
+    for (const auto& entry : m_dialog->SelectorEntries()) {
+        m_selector->addItem(QString::fromStdString(entry.text));
+    }
+    connect(m_selector, &QComboBox::activated, this, [this](int index) {
+        {
+            BusyScope busy(m_busy);
+            m_dialog->SelectChannel(index);
+        }
+        Sync();
+    });
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(kMsgSelector));
+    top->addWidget(m_selector);
+    top->addStretch(1);
+
+    m_rx = MakeTextBox(this, "TextRxFre");
+    m_rx->setFixedWidth(freWidth);
+    m_tx = MakeTextBox(this, "TextTxFre");
+    m_tx->setFixedWidth(freWidth);
+    m_txLabel = new QLabel(this);
+    m_txLabel->setObjectName("LabelTx");
+    m_idCode = MakeTextBox(this, "TextIdCode");
+    m_idCode->setFixedWidth(metrics.horizontalAdvance("0000000000") + 16);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(3);
+    for (int i = 0; i < channels::kDialogNameBoxes; ++i) {
+        auto* box = MakeTextBox(this, "TextName");
+        box->setObjectName(QString("TextName%1").arg(i));
+        box->setAlignment(Qt::AlignCenter);
+        box->setMaxLength(1);
+        box->setFixedWidth(metrics.horizontalAdvance("WW") + 12);
+        m_names[static_cast<std::size_t>(i)] = box;
+        nameRow->addWidget(box);
+    }
+    nameRow->addStretch(1);
+    for (QLineEdit* edit : {m_rx, m_tx, m_idCode}) {
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, edit](const QString& text) { OnTextEdited(edit, text); });
+    }
+    for (int i = 0; i < channels::kDialogListCount; ++i) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(kListNames[static_cast<std::size_t>(i)]);
+        box->setMaxVisibleItems(20);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const auto list = static_cast<DialogList>(i);
+        connect(box, &QComboBox::activated, this, [this, list](int index) {
+            {
+                BusyScope busy(m_busy);
+                m_dialog->ChooseEntry(list, index);
+            }
+            Sync();
+        });
+        m_lists[static_cast<std::size_t>(i)] = box;
+    }
+    for (int i = 0; i < channels::kDialogCheckCount; ++i) {
+        auto* box = new QCheckBox(this);
+        box->setObjectName(QString("Check1_%1").arg(i));
+        const auto check = static_cast<DialogCheck>(i);
+        connect(box, &QCheckBox::clicked, this, [this, check](bool checked) {
+            {
+                BusyScope busy(m_busy);
+                m_dialog->ClickCheck(check, checked);
+            }
+            Sync();
+        });
+        m_checks[static_cast<std::size_t>(i)] = box;
+    }
+
+    auto* fields = new QGridLayout;
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+    fields->setHorizontalSpacing(10);
+    int row = 0;
+    fields->addWidget(label(kMsgRx), row, 0);
+    fields->addWidget(m_rx, row++, 1, Qt::AlignLeft);
+    fields->addWidget(m_txLabel, row, 0);
+    fields->addWidget(m_tx, row++, 1, Qt::AlignLeft);
+    fields->addWidget(label(kMsgName), row, 0);
+    fields->addLayout(nameRow, row++, 1);
+    fields->addWidget(label(kMsgIdCode), row, 0);
+    fields->addWidget(m_idCode, row++, 1, Qt::AlignLeft);
+    auto addList = [&](DialogList list, int at, int column) {
+        const auto index = static_cast<std::size_t>(list);
+        fields->addWidget(label(kListLabels[index]), at, column);
+        fields->addWidget(m_lists[index], at, column + 1);
+    };
+    addList(DialogList::Decode, row++, 0);
+    addList(DialogList::Encode, row++, 0);
+    addList(DialogList::Power, row++, 0);
+    addList(DialogList::OptSignal, row++, 0);
+    int right = 0;
+    for (DialogList list :
+         {DialogList::PttId, DialogList::Spacing, DialogList::BusyLock, DialogList::RevTalkAround,
+          DialogList::AutoDial, DialogList::SignalRelation}) {
+        addList(list, right++, 2);
+    }
+
+    auto* checks = new QGroupBox(this);
+    checks->setObjectName("FrameChecks");
+    auto* checkGrid = new QGridLayout(checks);
+    for (int i = 0; i < channels::kDialogCheckCount; ++i) {
+        checkGrid->addWidget(m_checks[static_cast<std::size_t>(i)], i / 4, i % 4);
+    }
+
+    m_helpButton = new QPushButton(this);
+    m_helpButton->setObjectName("CommandHelp");
+    m_helpButton->setAutoDefault(false);
+    connect(m_helpButton, &QPushButton::clicked, this,
+            [this] { emit HelpRequested(channels::kDialogHelpTopic); });
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName("CommandClose");
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &ChannelDialogWindow::CloseWindow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_helpButton);
+    buttons->addWidget(m_closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(fields);
+    layout->addWidget(checks);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    // Focus order: the selector, the fields top to bottom and left to right, the check boxes.
+    m_focusOrder = {m_selector, m_rx, m_tx};
+    for (QLineEdit* box : m_names) {
+        m_focusOrder.push_back(box);
+    }
+    m_focusOrder.push_back(m_idCode);
+    for (DialogList list :
+         {DialogList::Decode, DialogList::Encode, DialogList::Power, DialogList::OptSignal,
+          DialogList::PttId, DialogList::Spacing, DialogList::BusyLock, DialogList::RevTalkAround,
+          DialogList::AutoDial, DialogList::SignalRelation}) {
+        m_focusOrder.push_back(List(list));
+    }
+    for (QCheckBox* box : m_checks) {
+        m_focusOrder.push_back(box);
+    }
+    m_focusOrder.push_back(m_helpButton);
+    m_focusOrder.push_back(m_closeButton);
+    for (std::size_t i = 0; i + 1 < m_focusOrder.size(); ++i) {
+        setTabOrder(m_focusOrder[i], m_focusOrder[i + 1]);
+    }
+    for (QWidget* control : m_focusOrder) {
+        control->installEventFilter(this);
+    }
+
+    ApplyTexts();
+}
+
+ChannelDialogWindow::~ChannelDialogWindow() {
+    m_adapter.reset();
+    m_dialog.reset();
+}
+
+QString ChannelDialogWindow::Shown(const channels::ShownText& text) const {
+    return text.messageId != 0 ? Text(text.messageId) : QString::fromStdString(text.text);
+}
+
+void ChannelDialogWindow::ApplyTexts() {
+    setWindowTitle(Text(channels::kMsgDialogCaption));
+    for (QLabel* caption : m_labels) {
+        caption->setText(Text(caption->property("textId").toInt()));
+    }
+    for (int i = 0; i < channels::kDialogCheckCount; ++i) {
+        m_checks[static_cast<std::size_t>(i)]->setText(
+            Text(kCheckCaptions[static_cast<std::size_t>(i)]));
+    }
+    m_helpButton->setText(Text(kMsgHelp));
+    m_closeButton->setText(Text(kMsgClose));
+    for (auto& shown : m_listShown) {
+        shown.clear();
+    }
+    Sync();
+}
+
+// ---- drawing the presenter's state
+// ----------------------------------------------------------------
+
+void ChannelDialogWindow::SyncText(QLineEdit* edit, const channels::DialogText& state) {
+    const QSignalBlocker block(edit);
+    const QString text = QString::fromStdString(state.text);
+    if (edit->text() != text) {
+        edit->setText(text);
+    }
+    edit->setMaxLength(state.maxLength > 0 ? state.maxLength : 32767);
+    edit->setEnabled(state.enabled);
+}
+
+void ChannelDialogWindow::SyncList(QComboBox* box, std::vector<channels::ShownText>& shown,
+                                   const channels::DialogListState& state) {
+    const QSignalBlocker block(box);
+    if (state.entries != shown || box->count() != static_cast<int>(state.entries.size())) {
+        box->clear();
+        QStringList texts;
+        texts.reserve(static_cast<int>(state.entries.size()));
+        for (const auto& entry : state.entries) {
+            texts << Shown(entry);
+        }
+        box->addItems(texts);
+        shown = state.entries;
+    }
+    box->setCurrentIndex(state.selected);
+    box->setEnabled(state.enabled);
+}
+
+void ChannelDialogWindow::Sync() {
+    BusyScope busy(m_busy);
+    {
+        const QSignalBlocker block(m_selector);
+        m_selector->setCurrentIndex(m_dialog->SelectorPosition());
+    }
+    SyncText(m_rx, m_dialog->Rx());
+    SyncText(m_tx, m_dialog->Tx());
+    m_txLabel->setText(Text(m_dialog->TxLabelId()));
+    for (int i = 0; i < channels::kDialogNameBoxes; ++i) {
+        SyncText(m_names[static_cast<std::size_t>(i)], m_dialog->NameBox(i));
+    }
+    SyncText(m_idCode, m_dialog->IdCode());
+    for (int i = 0; i < channels::kDialogListCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        SyncList(m_lists[index], m_listShown[index], m_dialog->List(static_cast<DialogList>(i)));
+    }
+    for (int i = 0; i < channels::kDialogCheckCount; ++i) {
+        QCheckBox* box = m_checks[static_cast<std::size_t>(i)];
+        const auto& state = m_dialog->Check(static_cast<DialogCheck>(i));
+        const QSignalBlocker block(box);
+        box->setChecked(state.checked);
+        box->setEnabled(state.enabled);
+    }
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+int ChannelDialogWindow::NameBoxOf(QObject* object) const {
+    const auto it = std::find(m_names.begin(), m_names.end(), object);
+    return it == m_names.end() ? -1 : static_cast<int>(it - m_names.begin());
+}
+
+int ChannelDialogWindow::ListOf(QObject* object) const {
+    const auto it = std::find(m_lists.begin(), m_lists.end(), object);
+    return it == m_lists.end() ? -1 : static_cast<int>(it - m_lists.begin());
+}
+
+void ChannelDialogWindow::Leave(QObject* control) {
+    {
+        BusyScope busy(m_busy);
+        if (control == m_rx) {
+            m_dialog->LeaveRx();
+        } else if (control == m_tx) {
+            m_dialog->LeaveTx();
+        } else if (control == m_idCode) {
+            m_dialog->LeaveIdCode();
+        } else if (NameBoxOf(control) >= 0) {
+            m_dialog->LeaveName();
+        } else if (const int list = ListOf(control); list >= 0) {
+            m_dialog->LeaveList(static_cast<DialogList>(list));
+        } else {
+            return;
+        }
+    }
+    Sync();
+}
+
+void ChannelDialogWindow::CommitEdit() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && isAncestorOf(focus)) {
+        Leave(focus);
+    }
+}
+
+void ChannelDialogWindow::FocusNextAfter(QWidget* control) {
+    const auto it = std::find(m_focusOrder.begin(), m_focusOrder.end(), control);
+    if (it == m_focusOrder.end()) {
+        return;
+    }
+    const std::size_t start = static_cast<std::size_t>(it - m_focusOrder.begin());
+    for (std::size_t step = 1; step < m_focusOrder.size(); ++step) {
+        QWidget* next = m_focusOrder[(start + step) % m_focusOrder.size()];
+        if (next->isEnabled() && next->isVisibleTo(this)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void ChannelDialogWindow::OnTextEdited(QLineEdit* edit, const QString& text) {
+    BusyScope busy(m_busy);
+    const std::string typed = text.toStdString();
+    const channels::DialogText* state = nullptr;
+    if (edit == m_rx) {
+        m_dialog->SetRxText(typed);
+        state = &m_dialog->Rx();
+    } else if (edit == m_tx) {
+        m_dialog->SetTxText(typed);
+        state = &m_dialog->Tx();
+    } else {
+        m_dialog->SetIdCodeText(typed);
+        state = &m_dialog->IdCode();
+    }
+    const QString shown = QString::fromStdString(state->text);
+    if (shown != text) {
+        const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - shown.size());
+        edit->setText(shown);
+        edit->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(shown.size())));
+    }
+}
+
+bool ChannelDialogWindow::TextKey(QObject* watched, QKeyEvent* key) {
+    if (IsRefusedKey(key)) {
+        return true;
+    }
+    if (IsEnter(key)) {
+        Leave(watched);
+        BusyScope busy(m_busy);
+        FocusNextAfter(static_cast<QWidget*>(watched));
+        return true;
+    }
+    return false;
+}
+
+bool ChannelDialogWindow::NameKey(int box, QKeyEvent* key) {
+    if (IsRefusedKey(key)) {
+        return true;
+    }
+    const QString text = key->text();
+    char32_t code = 0;
+    if (IsEnter(key)) {
+        code = channels::kKeyEnter;
+    } else if (key->key() == Qt::Key_Backspace) {
+        code = channels::kKeyBackspace;
+    } else if (text.size() == 1 && text.at(0).unicode() >= 32) {
+        code = text.at(0).unicode();
+    } else {
+        return false;  // Tab, arrows and the like keep their usual meaning
+    }
+    bool accepted = false;
+    {
+        BusyScope busy(m_busy);
+        accepted = m_dialog->NameKey(box, code);
+    }
+    Sync();
+    const int focus = m_dialog->FocusedNameBox();
+    if ((accepted && code != channels::kKeyBackspace) || code == channels::kKeyEnter) {
+        // The focus moves on at once: the name is stored as the box is left.
+        Leave(m_names[static_cast<std::size_t>(box)]);
+        BusyScope busy(m_busy);
+        if (focus >= 0 && focus < channels::kDialogNameBoxes &&
+            m_names[static_cast<std::size_t>(focus)]->isEnabled()) {
+            m_names[static_cast<std::size_t>(focus)]->setFocus(Qt::TabFocusReason);
+        } else {
+            FocusNextAfter(m_names.back());
+        }
+    }
+    return true;
+}
+
+bool ChannelDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (const int box = NameBoxOf(watched); box >= 0) {
+            return NameKey(box, key);
+        }
+        if (watched == m_rx || watched == m_tx || watched == m_idCode) {
+            return TextKey(watched, key);
+        }
+        if (IsEnter(key)) {
+            Leave(watched);
+            BusyScope busy(m_busy);
+            FocusNextAfter(static_cast<QWidget*>(watched));
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (m_busy == 0 && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason) {
+            Leave(watched);
+        }
+        return false;
+    }
+    if (type == QEvent::FocusIn && watched == m_tx) {
+        {
+            BusyScope busy(m_busy);
+            m_dialog->FocusTx();
+        }
+        Sync();
+        return false;
+    }
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick) &&
+        qobject_cast<QLineEdit*>(watched) != nullptr) {
+        // No context menu and no middle-button paste in the text fields.
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        return button == Qt::RightButton || button == Qt::MiddleButton;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChannelDialogWindow::CloseWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+    } else {
+        close();
+    }
+}
+
+void ChannelDialogWindow::closeEvent(QCloseEvent* event) {
+    CommitEdit();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace veloran::ui

@@ -1,0 +1,836 @@
+#include "ui/channel_grid_window.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/main_window_state.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+using channels::EditorKind;
+using channels::ShownText;
+
+// ---- the table model: a view of the presenter's cells -------------------------------------------
+
+/// Table row r is grid row r + 1 and table column c grid column c + 1; the heading row and the
+/// number column are the table's headers. Message texts are looked up once per window.
+class ChannelGridModel final : public QAbstractTableModel {
+  public:
+    ChannelGridModel(const channels::GridPresenter& grid, QObject* parent)
+        : QAbstractTableModel(parent), m_grid(grid) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : channels::kGridRows - 1;
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : channels::kGridCols - 1;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) {
+            return {};
+        }
+        const int col = index.column() + 1;
+        switch (role) {
+            case Qt::DisplayRole:
+                return Shown(m_grid.Cell(index.row() + 1, col));
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+            case Qt::ForegroundRole:
+                return col == channels::kColDialog ? QVariant(QColor(Qt::red)) : QVariant();
+            case Qt::BackgroundRole:
+                return col == channels::kColDialog
+                           ? QVariant(QColor(channels::kDialogColumnBackground,
+                                             channels::kDialogColumnBackground,
+                                             channels::kDialogColumnBackground))
+                           : QVariant();
+            default:
+                return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal) {
+            if (role == Qt::DisplayRole && section >= 0 && section < m_headings.size()) {
+                return m_headings[section];
+            }
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+                return Shown(m_grid.Cell(section + 1, channels::kColNumber));
+            case Qt::ForegroundRole:
+                return QColor(Qt::blue);
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+            default:
+                return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    /// The text of a shown text: a message of the language in force, or the text as it stands.
+    QString Shown(const ShownText& shown) const {
+        if (shown.messageId == 0) {
+            return QString::fromStdString(shown.text);
+        }
+        auto it = m_texts.constFind(shown.messageId);
+        if (it == m_texts.constEnd()) {
+            it = m_texts.insert(shown.messageId, Text(shown.messageId));
+        }
+        return *it;
+    }
+
+    /// Forgets the looked-up texts (after the language file changed).
+    void ForgetTexts() { m_texts.clear(); }
+
+    void SetHeadings(QStringList headings) {
+        m_headings = std::move(headings);
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount({}) - 1);
+    }
+
+    void RowChanged(int row) {
+        if (row >= 1 && row < channels::kGridRows) {
+            emit dataChanged(index(row - 1, 0), index(row - 1, columnCount({}) - 1),
+                             {Qt::DisplayRole});
+        }
+    }
+    void AllChanged() {
+        emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1),
+                         {Qt::DisplayRole});
+    }
+
+  private:
+    const channels::GridPresenter& m_grid;
+    QStringList m_headings;
+    mutable QHash<int, QString> m_texts;
+};
+
+// ---- the window's registration as a channel view ------------------------------------------------
+
+/// Registered after the presenter, so the presenter has redrawn its cells when this is told.
+class ChannelGridWindow::Adapter final : public channels::ChannelView {
+  public:
+    Adapter(ChannelGridWindow& window, channels::ChannelContext& ctx)
+        : m_window(window), m_ctx(ctx) {
+        m_ctx.AddView(this);
+    }
+    ~Adapter() override { m_ctx.RemoveView(this); }
+    Adapter(const Adapter&) = delete;
+    Adapter& operator=(const Adapter&) = delete;
+
+    void ChannelRowChanged(int row) override { m_window.OnRowChanged(row); }
+    void ChannelsChanged() override { m_window.OnAllChanged(); }
+    void UseOffsetChanged(bool) override { m_window.OnOffsetChanged(); }
+
+  private:
+    ChannelGridWindow& m_window;
+    channels::ChannelContext& m_ctx;
+};
+
+namespace {
+
+/// Counts a presenter call or a redraw in progress.
+class BusyScope {
+  public:
+    explicit BusyScope(int& counter) : m_counter(counter) { ++m_counter; }
+    ~BusyScope() { --m_counter; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    int& m_counter;
+};
+
+bool IsClipboardKey(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+        key->matches(QKeySequence::Cut)) {
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() == 1) {
+        const char16_t c = text.at(0).unicode();
+        return c == channels::kKeyCtrlC || c == channels::kKeyCtrlV || c == channels::kKeyCtrlX;
+    }
+    return false;
+}
+
+/// A typed character code above 127.
+bool IsWideCharacter(const QKeyEvent* key) {
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).unicode() > 127;
+}
+
+/// Splits a heading into two lines at the blank nearest its middle when it is wider than width.
+QString WrapHeading(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width) {
+        return text;
+    }
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == ' ' &&
+            (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2))) {
+            best = i;
+        }
+    }
+    if (best < 0) {
+        return text;
+    }
+    return text.left(best) + '\n' + text.mid(best + 1);
+}
+
+int WidestLine(const QString& text, const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const QString& line : text.split('\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+}
+
+}  // namespace
+
+// ---- building ---------------------------------------------------------------------------------
+
+ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QString::fromUtf8(shell::kScreenChannelGrid.data(),
+                                    static_cast<int>(shell::kScreenChannelGrid.size())));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    {
+        BusyScope busy(m_busy);
+        m_grid = std::make_unique<channels::GridPresenter>(ctx);
+        m_adapter = std::make_unique<Adapter>(*this, ctx);
+    }
+
+    m_model = new ChannelGridModel(*m_grid, this);
+    m_view = new QTableView(this);
+    m_view->setObjectName("MSFlexGrid1");
+    m_view->setModel(m_model);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAutoScroll(false);
+    m_view->setTabKeyNavigation(false);
+    m_view->setWordWrap(false);
+    m_view->setCornerButtonEnabled(false);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_view->horizontalHeader()->setSectionsClickable(false);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->verticalHeader()->setSectionsClickable(false);
+    m_view->verticalHeader()->setHighlightSections(false);
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+
+    m_textEditor = new QLineEdit(m_view->viewport());
+    m_textEditor->setObjectName("Text1");
+    m_textEditor->setFrame(false);
+    m_textEditor->setAlignment(Qt::AlignCenter);
+    m_textEditor->setContextMenuPolicy(Qt::NoContextMenu);
+    m_textEditor->setAcceptDrops(false);
+    m_textEditor->setDragEnabled(false);
+    m_textEditor->hide();
+    m_textEditor->installEventFilter(this);
+    connect(m_textEditor, &QLineEdit::textEdited, this, &ChannelGridWindow::OnTextEdited);
+
+    m_listEditor = new QComboBox(m_view->viewport());
+    m_listEditor->setObjectName("Combo1");
+    m_listEditor->setEditable(false);
+    m_listEditor->setMaxVisibleItems(20);
+    m_listEditor->setContextMenuPolicy(Qt::NoContextMenu);
+    m_listEditor->hide();
+    m_listEditor->installEventFilter(this);
+    connect(m_listEditor, &QComboBox::activated, this, &ChannelGridWindow::OnListActivated);
+
+    m_editButton = new QPushButton(this);
+    m_editButton->setObjectName("CommandCHInfoEdit");
+    m_editButton->setAutoDefault(false);
+    connect(m_editButton, &QPushButton::clicked, this, [this] {
+        CommitEdit();
+        emit DialogRequested();
+    });
+    m_helpButton = new QPushButton(this);
+    m_helpButton->setObjectName("CommandHelp");
+    m_helpButton->setAutoDefault(false);
+    connect(m_helpButton, &QPushButton::clicked, this,
+            [this] { emit HelpRequested(channels::kGridHelpTopic); });
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName("CommandClose");
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &ChannelGridWindow::CloseWindow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_editButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_helpButton);
+    buttons->addWidget(m_closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(buttons);
+
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ChannelGridWindow::OnScrolled);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &ChannelGridWindow::PlaceEditors);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &ChannelGridWindow::PlaceEditors);
+
+    // The rows are tall enough for a list laid over a cell.
+    const int rowHeight =
+        std::max(m_view->fontMetrics().height() + 8, m_listEditor->sizeHint().height());
+    m_view->verticalHeader()->setMinimumSectionSize(rowHeight);
+    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
+
+    ApplyTexts();
+    m_view->setFocus(Qt::OtherFocusReason);
+    Sync(true);
+    m_viewTop = TopRow();
+}
+
+ChannelGridWindow::~ChannelGridWindow() {
+    // The adapter leaves the context first; the presenter then stores a pending edit, telling
+    // only the other views.
+    m_adapter.reset();
+    m_grid.reset();
+}
+
+void ChannelGridWindow::ApplyTexts() {
+    m_model->ForgetTexts();
+    m_listShown.clear();
+    m_editButton->setText(Text(channels::kMsgGridEditButton));
+    m_helpButton->setText(Text(9025));
+    m_closeButton->setText(Text(9023));
+    FitColumns();
+    m_model->AllChanged();
+    Sync(false);
+}
+
+void ChannelGridWindow::FitColumns() {
+    const QFontMetrics cells = m_view->fontMetrics();
+    const QFontMetrics heads = m_view->horizontalHeader()->fontMetrics();
+    constexpr int kPad = 16;
+    const int arrow = m_listEditor->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    auto widest = [&](const std::vector<ShownText>& entries) {
+        int width = 0;
+        for (const auto& entry : entries) {
+            width = std::max(width, cells.horizontalAdvance(m_model->Shown(entry)));
+        }
+        return width;
+    };
+    std::array<int, channels::kGridCols> content{};
+    content[channels::kColRxFre] = cells.horizontalAdvance("000.00000") + kPad;
+    content[channels::kColTxFre] = cells.horizontalAdvance("+000.00000") + kPad;
+    content[channels::kColName] = cells.horizontalAdvance("WWWWW") + kPad;
+    const int tones = widest(channels::ToneEntries(channels::kMsgGridToneOff)) + arrow + kPad;
+    content[channels::kColRxTone] = tones;
+    content[channels::kColTxTone] = tones;
+    content[channels::kColTxPower] =
+        widest(channels::Entries(channels::kGridPowerEntries)) + arrow + kPad;
+    content[channels::kColScanSkip] =
+        widest(channels::Entries(channels::kGridScanSkipEntries)) + arrow + kPad;
+    content[channels::kColOptSignal] =
+        widest(channels::Entries(channels::kGridOptSignalEntries)) + arrow + kPad;
+    content[channels::kColSpacing] =
+        widest(channels::Entries(channels::kGridSpacingEntries)) + arrow + kPad;
+    content[channels::kColDialog] = cells.horizontalAdvance(">>") + 2 * kPad;
+
+    QStringList headings;
+    for (int col = 1; col < channels::kGridCols; ++col) {
+        const QString text = m_model->Shown(m_grid->Heading(col));
+        const QString wrapped = WrapHeading(text, heads, content[static_cast<std::size_t>(col)]);
+        headings << wrapped;
+        const int width =
+            std::max(content[static_cast<std::size_t>(col)], WidestLine(wrapped, heads) + 12);
+        m_view->setColumnWidth(col - 1, width);
+    }
+    m_model->SetHeadings(headings);
+    m_view->horizontalHeader()->setMinimumHeight(2 * heads.height() + 10);
+    PlaceEditors();
+}
+
+QString ChannelGridWindow::CellText(int row, int col) const {
+    if (row == 0) {
+        return m_model->Shown(m_grid->Heading(col));
+    }
+    return m_model->Shown(m_grid->Cell(row, col));
+}
+
+int ChannelGridWindow::TopRow() const {
+    const int row = m_view->rowAt(0);
+    return row < 0 ? 1 : row + 1;
+}
+
+// ---- drawing the presenter's state
+// ----------------------------------------------------------------
+
+bool ChannelGridWindow::OwnsFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr || focus == this || isAncestorOf(focus);
+}
+
+void ChannelGridWindow::Sync(bool takeFocus) {
+    BusyScope busy(m_busy);
+    const int row = m_grid->CurrentRow();
+    const int col = m_grid->CurrentCol();
+    if (m_shownRow != row) {
+        m_model->RowChanged(m_shownRow);
+    }
+    m_model->RowChanged(row);
+    m_shownRow = row;
+    setWindowTitle(Text(channels::kMsgGridTitle) + QString::fromStdString(m_grid->TitleSuffix()));
+
+    m_view->selectionModel()->setCurrentIndex(m_model->index(row - 1, col - 1),
+                                              QItemSelectionModel::NoUpdate);
+    EnsureVisible(row);
+
+    const EditorKind kind = m_grid->Editor();
+    const bool sameCell = kind == m_editorKind && row == m_editorRow && col == m_editorCol;
+    const bool focusEditor = takeFocus && OwnsFocus();
+    if (kind != EditorKind::Text && m_textEditor->hasFocus()) {
+        m_view->setFocus(Qt::OtherFocusReason);
+    }
+    if (kind != EditorKind::List && m_listEditor->hasFocus()) {
+        m_view->setFocus(Qt::OtherFocusReason);
+    }
+    if (kind == EditorKind::Text) {
+        m_listEditor->hide();
+        const QString text = QString::fromStdString(m_grid->EditorText());
+        m_textEditor->setMaxLength(m_grid->EditorMaxLength());
+        if (!sameCell || text != m_textEditor->text()) {
+            m_textEditor->setText(text);
+            m_textEditor->selectAll();
+        }
+        m_textEditor->show();
+        PlaceEditors();
+        if (focusEditor) {
+            m_textEditor->setFocus(Qt::OtherFocusReason);
+        }
+    } else if (kind == EditorKind::List) {
+        m_textEditor->hide();
+        ShowListEditor();
+        m_listEditor->show();
+        PlaceEditors();
+        if (focusEditor) {
+            m_listEditor->setFocus(Qt::OtherFocusReason);
+        }
+    } else {
+        m_textEditor->hide();
+        m_listEditor->hide();
+        if (focusEditor && !m_view->hasFocus()) {
+            m_view->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    m_editorKind = kind;
+    m_editorRow = row;
+    m_editorCol = col;
+
+    const channels::EditCommandState commands = m_grid->EditCommands();
+    if (!m_commandsSent || !(commands == m_lastCommands)) {
+        m_commandsSent = true;
+        m_lastCommands = commands;
+        emit EditCommandsChanged(commands);
+    }
+}
+
+void ChannelGridWindow::ShowListEditor() {
+    const auto& entries = m_grid->EditorEntries();
+    if (entries != m_listShown) {
+        const QSignalBlocker block(m_listEditor);
+        m_listEditor->clear();
+        QStringList texts;
+        texts.reserve(static_cast<int>(entries.size()));
+        for (const auto& entry : entries) {
+            texts << m_model->Shown(entry);
+        }
+        m_listEditor->addItems(texts);
+        m_listShown = entries;
+    }
+    const QSignalBlocker block(m_listEditor);
+    m_listEditor->setCurrentIndex(m_grid->EditorSelection());
+}
+
+void ChannelGridWindow::PlaceEditors() {
+    const QModelIndex index = m_model->index(m_grid->CurrentRow() - 1, m_grid->CurrentCol() - 1);
+    const QRect cell = m_view->visualRect(index);
+    if (m_textEditor->isVisible() || m_grid->Editor() == EditorKind::Text) {
+        m_textEditor->setGeometry(cell.adjusted(1, 1, -1, -1));
+    }
+    if (m_listEditor->isVisible() || m_grid->Editor() == EditorKind::List) {
+        m_listEditor->setGeometry(cell);
+    }
+}
+
+void ChannelGridWindow::EnsureVisible(int row) {
+    const bool was = m_codeScroll;
+    m_codeScroll = true;
+    m_view->scrollTo(m_model->index(row - 1, m_grid->CurrentCol() - 1),
+                     QAbstractItemView::EnsureVisible);
+    m_codeScroll = was;
+    m_viewTop = TopRow();
+}
+
+void ChannelGridWindow::OnScrolled() {
+    const int top = TopRow();
+    if (m_codeScroll || m_busy > 0) {
+        m_viewTop = top;
+        PlaceEditors();
+        return;
+    }
+    const int delta = top - m_viewTop;
+    m_viewTop = top;
+    if (delta != 0) {
+        // The presenter counts the scroll from the top it knows; only the difference matters.
+        m_presenterTop += delta;
+        {
+            BusyScope busy(m_busy);
+            m_grid->Scrolled(m_presenterTop);
+        }
+        Sync(OwnsFocus());
+    }
+    PlaceEditors();
+}
+
+void ChannelGridWindow::OnRowChanged(int row) {
+    m_model->RowChanged(row);
+    if (m_busy == 0 && row == m_grid->CurrentRow()) {
+        Sync(false);
+    }
+}
+
+void ChannelGridWindow::OnAllChanged() {
+    m_model->AllChanged();
+    if (m_busy == 0) {
+        Sync(false);
+    }
+}
+
+void ChannelGridWindow::OnOffsetChanged() {
+    FitColumns();
+    m_model->AllChanged();
+    if (m_busy == 0) {
+        Sync(false);
+    }
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+void ChannelGridWindow::CommitEdit() {
+    {
+        BusyScope busy(m_busy);
+        m_grid->CommitEdit();
+    }
+    Sync(true);
+}
+
+void ChannelGridWindow::RunCommand(channels::ChannelCommand command) {
+    {
+        BusyScope busy(m_busy);
+        m_grid->RunCommand(command);
+    }
+    Sync(true);
+}
+
+void ChannelGridWindow::ReShowAllGrid() {
+    {
+        BusyScope busy(m_busy);
+        m_grid->ReShowAllGrid();
+    }
+    m_model->AllChanged();
+    Sync(false);
+}
+
+void ChannelGridWindow::MoveTo(int row, int col) {
+    {
+        BusyScope busy(m_busy);
+        if (m_grid->Editor() != EditorKind::None) {
+            m_grid->LeaveEditor();
+        }
+        m_grid->ClickCell(std::clamp(row, 1, channels::kGridRows - 1),
+                          std::clamp(col, 1, channels::kGridCols - 1));
+    }
+    Sync(true);
+}
+
+void ChannelGridWindow::CloseWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+    } else {
+        close();
+    }
+}
+
+void ChannelGridWindow::closeEvent(QCloseEvent* event) {
+    CommitEdit();
+    QWidget::closeEvent(event);
+}
+
+void ChannelGridWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        FitColumns();
+    }
+    QWidget::changeEvent(event);
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+void ChannelGridWindow::OnTextEdited(const QString& text) {
+    BusyScope busy(m_busy);
+    m_grid->SetEditorText(text.toStdString());
+    const QString shown = QString::fromStdString(m_grid->EditorText());
+    if (shown != text) {
+        // The presenter refused or changed a character: show its text, keeping the cursor at the
+        // same place in it.
+        const int cursor =
+            m_textEditor->cursorPosition() - static_cast<int>(text.size() - shown.size());
+        m_textEditor->setText(shown);
+        m_textEditor->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(shown.size())));
+    }
+}
+
+void ChannelGridWindow::OnListActivated(int index) {
+    {
+        BusyScope busy(m_busy);
+        m_grid->ChooseEntry(index);
+    }
+    Sync(true);
+}
+
+bool ChannelGridWindow::TextEditorKey(QKeyEvent* key) {
+    if (IsClipboardKey(key) || IsWideCharacter(key)) {
+        return true;
+    }
+    const int rows = std::max(1, m_view->viewport()->height() / m_view->rowHeight(0));
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            {
+                BusyScope busy(m_busy);
+                m_grid->SetEditorText(m_textEditor->text().toStdString());
+                m_grid->Enter();
+            }
+            Sync(true);
+            return true;
+        }
+        case Qt::Key_Escape: {
+            BusyScope busy(m_busy);
+            m_grid->SetEditorText(m_grid->Cell(m_grid->CurrentRow(), m_grid->CurrentCol()).text);
+            m_textEditor->setText(QString::fromStdString(m_grid->EditorText()));
+            m_textEditor->selectAll();
+            return true;
+        }
+        case Qt::Key_Up:
+            MoveTo(m_grid->CurrentRow() - 1, m_grid->CurrentCol());
+            return true;
+        case Qt::Key_Down:
+            MoveTo(m_grid->CurrentRow() + 1, m_grid->CurrentCol());
+            return true;
+        case Qt::Key_PageUp:
+            MoveTo(m_grid->CurrentRow() - rows, m_grid->CurrentCol());
+            return true;
+        case Qt::Key_PageDown:
+            MoveTo(m_grid->CurrentRow() + rows, m_grid->CurrentCol());
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ChannelGridWindow::TableKey(QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    const int row = m_grid->CurrentRow();
+    const int col = m_grid->CurrentCol();
+    const int rows = std::max(1, m_view->viewport()->height() / m_view->rowHeight(0));
+    switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (col == channels::kColDialog) {
+                MoveTo(row, col);
+                emit DialogRequested();
+                return true;
+            }
+            {
+                BusyScope busy(m_busy);
+                m_grid->Enter();
+            }
+            Sync(true);
+            return true;
+        case Qt::Key_Up:
+            MoveTo(row - 1, col);
+            return true;
+        case Qt::Key_Down:
+            MoveTo(row + 1, col);
+            return true;
+        case Qt::Key_Left:
+            MoveTo(row, col - 1);
+            return true;
+        case Qt::Key_Right:
+            MoveTo(row, col + 1);
+            return true;
+        case Qt::Key_PageUp:
+            MoveTo(row - rows, col);
+            return true;
+        case Qt::Key_PageDown:
+            MoveTo(row + rows, col);
+            return true;
+        case Qt::Key_Home:
+            MoveTo(row, channels::kColRxFre);
+            return true;
+        case Qt::Key_End:
+            MoveTo(row, channels::kColDialog);
+            return true;
+        default:
+            break;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127 &&
+        m_grid->Editor() == EditorKind::None && col >= channels::kColRxFre &&
+        col <= channels::kColName) {
+        // Typing on the grid opens the cell's editor and types into it.
+        {
+            BusyScope busy(m_busy);
+            m_grid->Enter();
+        }
+        Sync(true);
+        if (m_grid->Editor() == EditorKind::Text) {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(m_textEditor, &copy);
+        }
+    }
+    return true;
+}
+
+void ChannelGridWindow::ClickAt(const QPoint& viewportPos) {
+    const QModelIndex index = m_view->indexAt(viewportPos);
+    if (!index.isValid()) {
+        return;
+    }
+    MoveTo(index.row() + 1, index.column() + 1);
+}
+
+bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == m_textEditor || watched == m_listEditor) {
+        if (type == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (watched == m_textEditor) {
+                return TextEditorKey(key);
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                {
+                    BusyScope busy(m_busy);
+                    m_grid->Enter();
+                }
+                Sync(true);
+                return true;
+            }
+            return false;
+        }
+        if (type == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (m_busy == 0 && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason && m_grid->Editor() != EditorKind::None) {
+                {
+                    BusyScope busy(m_busy);
+                    m_grid->LeaveEditor();
+                }
+                Sync(false);
+            }
+            return false;
+        }
+        if (watched == m_textEditor &&
+            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+             type == QEvent::MouseButtonDblClick)) {
+            // No context menu and no middle-button paste: text reaches a cell only by typing.
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            return button == Qt::RightButton || button == Qt::MiddleButton;
+        }
+        if (watched == m_listEditor && type == QEvent::Wheel) {
+            // The wheel scrolls the grid rather than changing the list under the pointer.
+            QApplication::sendEvent(m_view->viewport(), event);
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_view) {
+        if (type == QEvent::KeyPress) {
+            return TableKey(static_cast<QKeyEvent*>(event));
+        }
+        if (type == QEvent::FocusIn && m_busy == 0) {
+            // Focus back to the grid enters the current cell again (not for a click, which
+            // enters the cell under the pointer).
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            const int col = m_grid->CurrentCol();
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+                m_grid->Editor() == EditorKind::None && col >= channels::kColRxFre &&
+                col <= channels::kColSpacing) {
+                MoveTo(m_grid->CurrentRow(), col);
+            }
+        }
+        return false;
+    }
+    if (watched == m_view->viewport()) {
+        if (type == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint pos = mouse->position().toPoint();
+            if (mouse->button() == Qt::LeftButton) {
+                ClickAt(pos);
+            } else if (mouse->button() == Qt::RightButton) {
+                ClickAt(pos);
+                emit ContextMenuRequested(mouse->globalPosition().toPoint());
+            }
+            return true;
+        }
+        if (type == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::LeftButton && index.isValid()) {
+                bool open = false;
+                {
+                    BusyScope busy(m_busy);
+                    open = m_grid->DoubleClickCell(index.row() + 1, index.column() + 1);
+                }
+                Sync(true);
+                if (open) {
+                    emit DialogRequested();
+                }
+            }
+            return true;
+        }
+        if (type == QEvent::MouseMove) {
+            return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        }
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace veloran::ui

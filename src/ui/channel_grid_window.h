@@ -1,0 +1,129 @@
+#pragma once
+/// The channel information window (frmCommChInfo): the grid of every channel, edited in place.
+///
+/// The widget draws channels::GridPresenter and forwards input to it; it decides nothing about
+/// channels itself. The heading row is the table's fixed horizontal header and the number column
+/// its fixed vertical header, so both stay in view while the 129 channel rows and columns 1 to 10
+/// scroll. Table row r shows grid row r + 1, table column c grid column c + 1.
+///
+/// Editing: the presenter's editor is a QLineEdit (columns 1 to 3) or a QComboBox (columns 4 to
+/// 9) laid over the current cell. The line edit does its own editing (selection, cursor); every
+/// change is handed to the presenter, which filters it, and the box shows the presenter's text.
+/// Clipboard keys, the middle-button paste, drops and the context menu of the text box are
+/// refused, so text reaches a cell only by typing. Mouse clicks and the keys that move the
+/// current cell go to the presenter, which decides where the cursor lands.
+///
+/// Choices left to this window: Up, Down, Page Up and Page Down in an open text box store it and
+/// move the cursor as on the grid; Escape puts the cell's text back into the box; a printable key
+/// typed on the grid with no editor open opens the cell's editor and types into it; Enter on the
+/// ">>" column opens the channel dialog like a double-click.
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "channels/grid_presenter.h"
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace veloran::ui {
+
+class ChannelGridModel;
+
+class ChannelGridWindow : public QWidget {
+    Q_OBJECT
+  public:
+    /// Opens the grid on ctx (which must outlive the window): fills every row and enters row 1,
+    /// column 1. The object name is the screen name "frmCommChInfo".
+    explicit ChannelGridWindow(channels::ChannelContext& ctx, QWidget* parent = nullptr);
+    /// Closing: the pending cell value is stored (through the presenter).
+    ~ChannelGridWindow() override;
+
+    const channels::GridPresenter& Presenter() const { return *m_grid; }
+    /// SetSaveEditData: stores the active editor's value and hides the editors.
+    void CommitEdit();
+    /// A channel edit command (operation codes 1 to 7) on the current row.
+    void RunCommand(channels::ChannelCommand command);
+    /// reShowAllGrid, then the table redraws.
+    void ReShowAllGrid();
+    /// Re-reads every text from the language file (headings, lists, title, button).
+    void ApplyTexts();
+
+    // For tests and the render tool.
+    QTableView* Table() const { return m_view; }
+    QLineEdit* TextEditor() const { return m_textEditor; }
+    QComboBox* ListEditor() const { return m_listEditor; }
+    QPushButton* EditButton() const { return m_editButton; }
+    /// The text a cell shows (row 0 the headings, column 0 the numbers).
+    QString CellText(int row, int col) const;
+    /// The table's first fully shown grid row.
+    int TopRow() const;
+
+  signals:
+    /// Double-click or Enter on the ">>" column, or the edit button: open (or raise) the channel
+    /// dialog.
+    void DialogRequested();
+    /// A right-click: show the channel edit menu at this global position.
+    void ContextMenuRequested(const QPoint& globalPos);
+    /// The commands offered for the current row changed (UpdateChEditCommands).
+    void EditCommandsChanged(channels::EditCommandState state);
+    /// CommandHelp: open help topic 3100.
+    void HelpRequested(int topic);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    class Adapter;
+    friend class Adapter;
+
+    /// Redraws after a command of this window: the current and previous rows, the current cell,
+    /// the title, the editors (opening one takes the focus) and the edit commands.
+    void Sync(bool takeFocus = true);
+    /// Redraws after a change that came from elsewhere (the dialog, a command, the habits).
+    void OnRowChanged(int row);
+    void OnAllChanged();
+    void OnOffsetChanged();
+    void PlaceEditors();
+    void ShowListEditor();
+    void EnsureVisible(int row);
+    void OnScrolled();
+    void FitColumns();
+    void ClickAt(const QPoint& viewportPos);
+    bool TextEditorKey(QKeyEvent* key);
+    bool TableKey(QKeyEvent* key);
+    void MoveTo(int row, int col);
+    void OnTextEdited(const QString& text);
+    void OnListActivated(int index);
+    bool OwnsFocus() const;
+    void CloseWindow();
+
+    std::unique_ptr<channels::GridPresenter> m_grid;
+    std::unique_ptr<Adapter> m_adapter;
+    ChannelGridModel* m_model = nullptr;
+    QTableView* m_view = nullptr;
+    QLineEdit* m_textEditor = nullptr;
+    QComboBox* m_listEditor = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    std::vector<channels::ShownText> m_listShown;  ///< entries the list editor holds
+    channels::EditCommandState m_lastCommands;
+    bool m_commandsSent = false;
+    int m_shownRow = 0;  ///< the row whose cells were last redrawn as current
+    int m_editorRow = 0;
+    int m_editorCol = 0;
+    channels::EditorKind m_editorKind = channels::EditorKind::None;
+    int m_busy = 0;  ///< inside a presenter call or a redraw: focus changes are not edits
+    bool m_codeScroll = false;
+    int m_viewTop = 1;       ///< top row the table showed at the last scroll
+    int m_presenterTop = 1;  ///< top row as the presenter counts it (only its changes matter)
+};
+
+}  // namespace veloran::ui

@@ -1,0 +1,186 @@
+#include "ui/channel_screens.h"
+
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "channels/habits.h"
+#include "ui/channel_dialog_window.h"
+#include "ui/channel_grid_window.h"
+#include "ui/habits_dialog.h"
+#include "ui/main_window.h"
+
+namespace veloran::ui {
+
+using channels::ChannelCommand;
+using shell::Command;
+
+namespace {
+
+QString Name(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+}
+
+struct EditCommand {
+    Command command;
+    ChannelCommand operation;
+    bool channels::EditCommandState::*enabled;
+};
+constexpr std::array<EditCommand, 7> kEditCommands{{
+    {Command::ChCut, ChannelCommand::Cut, &channels::EditCommandState::cut},
+    {Command::ChCopy, ChannelCommand::Copy, &channels::EditCommandState::copy},
+    {Command::ChPaste, ChannelCommand::Paste, &channels::EditCommandState::paste},
+    {Command::ChInsert, ChannelCommand::Insert, &channels::EditCommandState::insert},
+    {Command::ChDelete, ChannelCommand::Delete, &channels::EditCommandState::del},
+    {Command::ChMoveUp, ChannelCommand::MoveUp, &channels::EditCommandState::moveUp},
+    {Command::ChMoveDown, ChannelCommand::MoveDown, &channels::EditCommandState::moveDown},
+}};
+
+}  // namespace
+
+ChannelScreens::ChannelScreens(MainWindow& window, channels::ChannelContext& ctx,
+                               model::Reporter& reporter)
+    : m_window(window), m_ctx(ctx), m_reporter(reporter) {
+    setObjectName("ChannelScreens");
+    if (m_ctx.reporter == nullptr) {
+        m_ctx.reporter = &m_reporter;
+    }
+    if (!m_ctx.confirm) {
+        m_ctx.confirm = [this](const model::Message& message) {
+            return AskConfirmPrompt(message, &m_window);
+        };
+        m_ownConfirm = true;
+    }
+    m_timer.setObjectName("TimerCHEdit");
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &ChannelScreens::RunPendingCommand);
+}
+
+void ChannelScreens::Install() {
+    m_window.SetCommandHandler(Command::ChannelInfo, [this] { ShowGrid(); });
+    m_window.SetCommandHandler(Command::ChHabits,
+                               [this] { RequestCommand(ChannelCommand::Habits); });
+    ApplyCommandState(channels::EditCommandState{});
+}
+
+ChannelScreens::~ChannelScreens() {
+    m_timer.stop();
+    m_window.SetCommandHandler(Command::ChannelInfo, {});
+    m_window.SetCommandHandler(Command::ChHabits, {});
+    for (const EditCommand& edit : kEditCommands) {
+        m_window.SetCommandHandler(edit.command, {});
+    }
+    if (m_ownConfirm) {
+        m_ctx.confirm = nullptr;
+    }
+}
+
+ChannelGridWindow* ChannelScreens::Grid() const {
+    QMdiSubWindow* sub = m_window.FindChildWindow(Name(shell::kScreenChannelGrid));
+    return sub != nullptr ? qobject_cast<ChannelGridWindow*>(sub->widget()) : nullptr;
+}
+
+ChannelDialogWindow* ChannelScreens::Dialog() const {
+    QMdiSubWindow* sub = m_window.FindChildWindow(Name(shell::kScreenChannelDialog));
+    return sub != nullptr ? qobject_cast<ChannelDialogWindow*>(sub->widget()) : nullptr;
+}
+
+ChannelGridWindow* ChannelScreens::ShowGrid() {
+    ChannelGridWindow* created = nullptr;
+    QMdiSubWindow* sub = m_window.ShowChildWindow(Name(shell::kScreenChannelGrid), [&] {
+        auto* grid = new ChannelGridWindow(m_ctx);
+        QPointer<ChannelGridWindow> guard(grid);
+        connect(grid, &ChannelGridWindow::EditCommandsChanged, this,
+                [this, guard](channels::EditCommandState state) {
+                    // A grid that is closing no longer speaks for the commands.
+                    if (guard && guard == Grid()) {
+                        ApplyCommandState(state);
+                    }
+                });
+        connect(grid, &ChannelGridWindow::DialogRequested, this, [this] { ShowDialog(); });
+        connect(grid, &ChannelGridWindow::HelpRequested, &m_window,
+                [this](int topic) { m_window.ShowContextHelp(topic); });
+        connect(grid, &ChannelGridWindow::ContextMenuRequested, this, [this](const QPoint& pos) {
+            if (QMenu* menu = m_window.Menu("MnuCHEdit")) {
+                menu->popup(pos);
+            }
+        });
+        created = grid;
+        return grid;
+    });
+    auto* grid = sub != nullptr ? qobject_cast<ChannelGridWindow*>(sub->widget()) : nullptr;
+    if (grid != nullptr) {
+        ApplyCommandState(grid->Presenter().EditCommands());
+        if (created != nullptr) {
+            sub->resize(sub->sizeHint().expandedTo(QSize(860, 520)));
+        }
+    }
+    return grid;
+}
+
+ChannelDialogWindow* ChannelScreens::ShowDialog() {
+    QMdiSubWindow* sub = m_window.ShowChildWindow(Name(shell::kScreenChannelDialog), [&] {
+        auto* dialog = new ChannelDialogWindow(m_ctx);
+        connect(dialog, &ChannelDialogWindow::HelpRequested, &m_window,
+                [this](int topic) { m_window.ShowContextHelp(topic); });
+        return dialog;
+    });
+    return sub != nullptr ? qobject_cast<ChannelDialogWindow*>(sub->widget()) : nullptr;
+}
+
+void ChannelScreens::CommitOpenEditors() {
+    if (ChannelGridWindow* grid = Grid()) {
+        grid->CommitEdit();
+    }
+    if (ChannelDialogWindow* dialog = Dialog()) {
+        dialog->CommitEdit();
+    }
+}
+
+void ChannelScreens::RequestCommand(ChannelCommand command) {
+    ChannelGridWindow* grid = Grid();
+    if (command != ChannelCommand::Habits && grid == nullptr) {
+        return;  // the commands act on the grid's current row
+    }
+    if (grid != nullptr) {
+        grid->CommitEdit();
+    }
+    m_pending = command;
+    m_timer.start();
+}
+
+void ChannelScreens::RunPendingCommand() {
+    if (m_pending == ChannelCommand::Habits) {
+        RunHabitsDialog();
+        return;
+    }
+    if (ChannelGridWindow* grid = Grid()) {
+        grid->RunCommand(m_pending);
+    }
+}
+
+void ChannelScreens::RunHabitsDialog() {
+    HabitsDialog dialog(m_ctx.habits, &m_window);
+    if (dialog.exec() == QDialog::Accepted) {
+        // A file that cannot be written leaves the flags in effect for this run.
+        channels::ApplyHabits(m_ctx, dialog.Habits());
+    }
+}
+
+void ChannelScreens::ApplyCommandState(const channels::EditCommandState& state) {
+    for (const EditCommand& edit : kEditCommands) {
+        const bool enabled = state.*edit.enabled;
+        if (enabled == m_window.State().IsAvailable(edit.command)) {
+            continue;
+        }
+        if (enabled) {
+            const ChannelCommand operation = edit.operation;
+            m_window.SetCommandHandler(edit.command,
+                                       [this, operation] { RequestCommand(operation); });
+        } else {
+            m_window.SetCommandHandler(edit.command, {});
+        }
+    }
+}
+
+}  // namespace veloran::ui

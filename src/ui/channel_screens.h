@@ -1,0 +1,76 @@
+#pragma once
+/// The channel screens inside the main window: the channel grid, the channel dialog, the channel
+/// edit commands of the menu, the grid's context menu and the toolbar, the habits dialog and the
+/// confirmation prompt.
+///
+/// The application creates one ChannelScreens after building the main window and calls Install,
+/// which installs the handlers of Edit › Channel Information (opens the grid), Channel Edit › Cut
+/// .. Move Down and Settings › Habits. Each channel edit command first stores and closes the
+/// grid's open editor, then records its operation and runs once its menu has closed: a
+/// single-shot 0 ms timer ("TimerCHEdit") starts it from the event loop. Cut .. Move Down are
+/// enabled for the grid's current row as the channel rules decide (a command without its handler
+/// is disabled).
+///
+/// Before a read, a write or a save the application calls CommitOpenEditors (SetSaveEditData),
+/// so a value still being typed is stored first. The channel context (with its habits and
+/// "Habit.ini" path) and the reporter belong to the application and must outlive the screens;
+/// the screens must go before the main window.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "channels/channel_table.h"
+#include "model/report.h"
+
+namespace veloran::ui {
+
+class MainWindow;
+class ChannelGridWindow;
+class ChannelDialogWindow;
+
+class ChannelScreens : public QObject {
+    Q_OBJECT
+  public:
+    /// Unless ctx.confirm is already set, the confirmation prompt becomes the ConfirmPrompt
+    /// dialog over the main window. reporter shows the messages of the channel rules (the same
+    /// one the context holds).
+    ChannelScreens(MainWindow& window, channels::ChannelContext& ctx, model::Reporter& reporter);
+    ~ChannelScreens() override;
+    ChannelScreens(const ChannelScreens&) = delete;
+    ChannelScreens& operator=(const ChannelScreens&) = delete;
+
+    /// Installs the command handlers on the main window.
+    void Install();
+
+    /// Opens the channel grid (or brings it to the front).
+    ChannelGridWindow* ShowGrid();
+    /// Opens the channel dialog (or brings it to the front); it shows the grid's edit row.
+    ChannelDialogWindow* ShowDialog();
+    ChannelGridWindow* Grid() const;
+    ChannelDialogWindow* Dialog() const;
+
+    /// SetSaveEditData: the grid stores its open cell and hides its editors; the dialog stores
+    /// the field that has the focus.
+    void CommitOpenEditors();
+    /// A channel edit command as its menu item runs it: commits the grid's edit now and runs the
+    /// command once the event loop is back (after the menu closed). Commands 1..7 need the grid.
+    void RequestCommand(channels::ChannelCommand command);
+    /// The habits dialog (modal); OK stores the flags and writes "Habit.ini".
+    void RunHabitsDialog();
+    /// TimerCHEdit, for tests.
+    const QTimer& CommandTimer() const { return m_timer; }
+
+  private:
+    void RunPendingCommand();
+    void ApplyCommandState(const channels::EditCommandState& state);
+
+    MainWindow& m_window;
+    channels::ChannelContext& m_ctx;
+    model::Reporter& m_reporter;
+    bool m_ownConfirm = false;
+    QTimer m_timer;
+    channels::ChannelCommand m_pending = channels::ChannelCommand::Copy;
+};
+
+}  // namespace veloran::ui

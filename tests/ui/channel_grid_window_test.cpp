@@ -1,0 +1,348 @@
+#include "ui/channel_grid_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <memory>
+
+#include "channel_ui_support.h"
+
+namespace veloran::ui {
+namespace {
+
+using channels::kColDialog;
+using channels::kColName;
+using channels::kColRxFre;
+using channels::kColScanSkip;
+using channels::kColSpacing;
+using channels::kColTxFre;
+using channels::kColTxPower;
+using namespace channeltest;
+
+class GridWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        UseLanguage(1);
+    }
+
+    /// Opens the grid as an active top-level window over doc.
+    ChannelGridWindow& Open() {
+        m_window = std::make_unique<ChannelGridWindow>(doc.ctx);
+        m_window->resize(900, 600);
+        EXPECT_TRUE(ShowActive(*m_window));
+        Settle();
+        return *m_window;
+    }
+    QModelIndex Index(int row, int col) const {
+        return m_window->Table()->model()->index(row - 1, col - 1);
+    }
+    void Click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+        m_window->Table()->scrollTo(Index(row, col));
+        channeltest::ClickCell(*m_window->Table(), Index(row, col), button);
+    }
+    QString Cell(int row, int col) const { return m_window->CellText(row, col); }
+    int Row() const { return m_window->Presenter().CurrentRow(); }
+    int Col() const { return m_window->Presenter().CurrentCol(); }
+
+    ChannelDoc doc{1, 2, 3};
+    std::unique_ptr<ChannelGridWindow> m_window;
+};
+
+TEST_F(GridWindowTest, OpensWithHeadingsNumbersColoursAndTitle) {
+    auto& grid = Open();
+    EXPECT_EQ(grid.objectName(), "frmCommChInfo");
+    QAbstractItemModel* model = grid.Table()->model();
+    EXPECT_EQ(model->rowCount(), 129);
+    EXPECT_EQ(model->columnCount(), 10);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "RX\nFrequency");
+    EXPECT_EQ(Cell(0, kColRxFre), "RX Frequency");
+    EXPECT_EQ(model->headerData(128, Qt::Vertical).toString(), "VFO");
+    EXPECT_EQ(model->headerData(6, Qt::Vertical).toString(), "7");
+    EXPECT_EQ(model->headerData(6, Qt::Vertical, Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::blue));
+    const QModelIndex more = Index(40, kColDialog);
+    EXPECT_EQ(more.data().toString(), ">>");
+    EXPECT_EQ(more.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(more.data(Qt::BackgroundRole).value<QColor>(), QColor(220, 220, 220));
+    EXPECT_EQ(grid.windowTitle(), "Channel Information [Channel 1]");
+    EXPECT_EQ(grid.EditButton()->text(), "Edit Channel...");
+    EXPECT_EQ(Cell(1, kColRxFre), "401.00000");
+    EXPECT_EQ(Cell(5, kColRxFre), "");
+    EXPECT_EQ(Cell(1, kColTxPower), "High");
+    // The cursor starts in row 1, column 1 with the text box open and focused.
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Col(), kColRxFre);
+    EXPECT_TRUE(grid.TextEditor()->isVisible());
+    EXPECT_TRUE(grid.TextEditor()->hasFocus());
+    EXPECT_EQ(grid.TextEditor()->text(), "401.00000");
+    // Every heading fits its column.
+    const QFontMetrics metrics = grid.Table()->horizontalHeader()->fontMetrics();
+    for (int col = 1; col <= kColDialog; ++col) {
+        SCOPED_TRACE(col);
+        for (const QString& line :
+             model->headerData(col - 1, Qt::Horizontal).toString().split('\n')) {
+            EXPECT_LE(metrics.horizontalAdvance(line), grid.Table()->columnWidth(col - 1));
+        }
+    }
+}
+
+TEST_F(GridWindowTest, TypingFrequencyIntoEmptyRowCreatesChannelAndPresetsTx) {
+    auto& grid = Open();
+    Click(20, kColRxFre);
+    ASSERT_TRUE(grid.TextEditor()->hasFocus());
+    EXPECT_EQ(grid.windowTitle(), "Channel Information [Channel 20]");
+    Type("435.1");
+    EXPECT_EQ(doc.Ch(20), nullptr) << "nothing is stored while typing";
+    Enter();
+    ASSERT_NE(doc.Ch(20), nullptr);
+    EXPECT_EQ(Cell(20, kColRxFre), "435.10000");
+    EXPECT_EQ(Row(), 20);
+    EXPECT_EQ(Col(), kColTxFre);
+    EXPECT_TRUE(grid.TextEditor()->hasFocus());
+    EXPECT_EQ(grid.TextEditor()->text(), "435.10000");
+    EXPECT_EQ(grid.TextEditor()->selectedText(), "435.10000");
+    EXPECT_EQ(grid.TextEditor()->geometry().center().x(),
+              grid.Table()->visualRect(Index(20, kColTxFre)).center().x());
+    Enter();
+    EXPECT_EQ(doc.Tx(20), "435.10000") << "a new channel starts simplex";
+    EXPECT_EQ(Col(), kColName);
+}
+
+TEST_F(GridWindowTest, SignedShiftWithUseOffset) {
+    doc.ctx.habits.UseOffset = true;
+    auto& grid = Open();
+    EXPECT_EQ(Cell(0, kColTxFre), "TX Offset");
+    Click(2, kColTxFre);
+    ASSERT_TRUE(grid.TextEditor()->hasFocus());
+    Type("+5\r");
+    EXPECT_EQ(Cell(2, kColTxFre), "+5.00000");
+    EXPECT_EQ(doc.Tx(2), "407.00000");
+    EXPECT_EQ(Col(), kColName);
+    // Without UseOffset the signs are refused in the transmit column.
+    doc.ctx.habits.UseOffset = false;
+    Click(3, kColTxFre);
+    Type("+-4");
+    EXPECT_EQ(grid.TextEditor()->text(), "4");
+}
+
+TEST_F(GridWindowTest, EnterInEmptyReceiveColumnMovesDownOrRemoves) {
+    struct Case {
+        const char* name;
+        int row;
+        bool existsAfter;
+        int nextRow;
+    };
+    const Case cases[] = {
+        {"empty row stays empty", 10, false, 11},
+        {"channel is removed", 2, false, 3},
+        {"the VFO is kept and the cursor wraps", 129, true, 1},
+    };
+    auto& grid = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(c.row, kColRxFre);
+        ASSERT_TRUE(grid.TextEditor()->hasFocus());
+        Key(Qt::Key_Backspace, "\b");
+        grid.TextEditor()->selectAll();
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(grid.TextEditor()->text(), "");
+        Enter();
+        EXPECT_EQ(doc.Ch(c.row) != nullptr, c.existsAfter);
+        EXPECT_EQ(Row(), c.nextRow);
+        EXPECT_EQ(Col(), kColRxFre);
+    }
+    EXPECT_EQ(doc.data.ChCount, 3) << "channel 1, 3 and the VFO";
+}
+
+TEST_F(GridWindowTest, EnterAfterColumnNineGoesToColumnOneOfNextRow) {
+    struct Case {
+        int row;
+        int nextRow;
+    };
+    auto& grid = Open();
+    for (const Case& c : {Case{1, 2}, Case{129, 1}}) {
+        SCOPED_TRACE(c.row);
+        Click(c.row, kColSpacing);
+        EXPECT_EQ(Col(), kColSpacing);
+        ASSERT_TRUE(grid.ListEditor()->isVisible());
+        ASSERT_TRUE(grid.ListEditor()->hasFocus());
+        Enter();
+        EXPECT_EQ(Row(), c.nextRow);
+        EXPECT_EQ(Col(), kColRxFre);
+        EXPECT_TRUE(grid.TextEditor()->hasFocus());
+        EXPECT_FALSE(grid.ListEditor()->isVisible());
+    }
+}
+
+TEST_F(GridWindowTest, NameTakesUpperCaseLettersAndDigitsUpToFive) {
+    auto& grid = Open();
+    Click(1, kColName);
+    ASSERT_TRUE(grid.TextEditor()->hasFocus());
+    Type("a!b-1");
+    EXPECT_EQ(grid.TextEditor()->text(), "AB1");
+    Type("cde");
+    EXPECT_EQ(grid.TextEditor()->text(), "AB1CD") << "a sixth character is refused";
+    Enter();
+    EXPECT_EQ(doc.Name(1), "AB1CD");
+    EXPECT_EQ(Cell(1, kColName), "AB1CD");
+    EXPECT_EQ(Col(), 4);
+}
+
+TEST_F(GridWindowTest, ClipboardKeysAndWideCharactersNeverReachACell) {
+    auto& grid = Open();
+    QApplication::clipboard()->setText("123.456");
+    Click(2, kColRxFre);
+    grid.TextEditor()->selectAll();
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+    Key(Qt::Key_Insert, {}, Qt::ShiftModifier);
+    Key(Qt::Key_unknown, QString::fromUtf8("\u00e9"));
+    EXPECT_EQ(grid.TextEditor()->text(), "");
+    EXPECT_EQ(grid.TextEditor()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+TEST_F(GridWindowTest, VfoRowTakesNoNameAndNoScanSkip) {
+    auto& grid = Open();
+    EXPECT_EQ(grid.Table()->model()->headerData(128, Qt::Vertical).toString(), "VFO");
+    Click(129, kColName);
+    ASSERT_TRUE(grid.TextEditor()->hasFocus());
+    EXPECT_EQ(grid.windowTitle(), "Channel Information [Channel VFO]");
+    Type("ab\r");
+    EXPECT_EQ(doc.Name(129), "");
+    EXPECT_EQ(Cell(129, kColName), "");
+    Click(129, kColScanSkip);
+    ASSERT_TRUE(grid.ListEditor()->isVisible());
+    grid.ListEditor()->setCurrentIndex(1);
+    emit grid.ListEditor()->activated(1);
+    EXPECT_EQ(doc.Ch(129)->ScanSkip, 0);
+    EXPECT_EQ(Cell(129, kColScanSkip), "No");
+}
+
+TEST_F(GridWindowTest, ClickIntoEmptyRowGoesToReceiveColumn) {
+    auto& grid = Open();
+    for (int col : {kColTxFre, kColTxPower, kColSpacing}) {
+        SCOPED_TRACE(col);
+        Click(30, col);
+        EXPECT_EQ(Row(), 30);
+        EXPECT_EQ(Col(), kColRxFre);
+        EXPECT_TRUE(grid.TextEditor()->isVisible());
+    }
+}
+
+TEST_F(GridWindowTest, ChoosingListEntryStoresItAtOnce) {
+    auto& grid = Open();
+    Click(1, kColTxPower);
+    QComboBox* list = grid.ListEditor();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentText(), "High");
+    // Keyboard choice in the closed list, as the user does it.
+    Key(Qt::Key_Up);
+    EXPECT_EQ(doc.Ch(1)->TxPower, 1);
+    EXPECT_EQ(Cell(1, kColTxPower), "Middle");
+    Click(1, 4);
+    ASSERT_EQ(grid.ListEditor()->count(), 283);
+    EXPECT_EQ(grid.ListEditor()->itemText(0), "Off");
+}
+
+TEST_F(GridWindowTest, ScrollingKeepsTheEditedScreenLine) {
+    auto& grid = Open();
+    Click(3, kColRxFre);
+    const int y = grid.TextEditor()->geometry().y();
+    ASSERT_EQ(grid.TopRow(), 1);
+    Type("445");  // typed but not stored: scrolling stores it
+    grid.Table()->verticalScrollBar()->setValue(10);
+    Settle();
+    EXPECT_EQ(grid.TopRow(), 11);
+    EXPECT_EQ(Row(), 13);
+    EXPECT_EQ(Col(), kColRxFre);
+    EXPECT_EQ(doc.Rx(3), "445.00000");
+    EXPECT_EQ(grid.TextEditor()->geometry().y(), y);
+    EXPECT_TRUE(grid.TextEditor()->isVisible());
+    grid.Table()->verticalScrollBar()->setValue(0);
+    EXPECT_EQ(Row(), 3);
+}
+
+TEST_F(GridWindowTest, DoubleClickOrEnterOnMoreColumnAsksForTheDialog) {
+    auto& grid = Open();
+    int asked = 0;
+    QObject::connect(&grid, &ChannelGridWindow::DialogRequested, [&] { ++asked; });
+    grid.Table()->scrollTo(Index(2, kColDialog));
+    channeltest::ClickCell(*grid.Table(), Index(2, kColDialog), Qt::LeftButton, true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(Col(), kColDialog);
+    EXPECT_EQ(doc.ctx.editRow, 2);
+    EXPECT_FALSE(grid.TextEditor()->isVisible());
+    ASSERT_TRUE(grid.Table()->hasFocus());
+    Enter();
+    EXPECT_EQ(asked, 2);
+    grid.EditButton()->click();
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(GridWindowTest, RightClickSelectsTheCellAndAsksForTheMenu) {
+    auto& grid = Open();
+    int asked = 0;
+    QObject::connect(&grid, &ChannelGridWindow::ContextMenuRequested, [&] { ++asked; });
+    Click(3, kColTxPower, Qt::RightButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Row(), 3);
+    EXPECT_EQ(Col(), kColTxPower);
+}
+
+TEST_F(GridWindowTest, CommandsFollowTheCurrentRow) {
+    auto& grid = Open();
+    std::vector<channels::EditCommandState> told;
+    QObject::connect(&grid, &ChannelGridWindow::EditCommandsChanged,
+                     [&](channels::EditCommandState state) { told.push_back(state); });
+    Click(50, kColRxFre);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told.back().cut);
+    EXPECT_FALSE(told.back().copy);
+    EXPECT_TRUE(told.back().insert);
+    Type("440\r");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told.back().cut);
+    EXPECT_TRUE(told.back().copy);
+}
+
+TEST_F(GridWindowTest, UseOffsetChangeRedrawsTransmitColumn) {
+    auto& grid = Open();
+    channels::SetChannelValue(doc.ctx, 2, channels::kItemTxFre,
+                              channels::ChannelValue::Text("407"));
+    EXPECT_EQ(Cell(2, kColTxFre), "407.00000");
+    Click(2, kColTxFre);
+    channels::HabitData habits = doc.ctx.habits;
+    habits.UseOffset = true;
+    channels::ApplyHabits(doc.ctx, habits);
+    EXPECT_EQ(Cell(0, kColTxFre), "TX Offset");
+    EXPECT_EQ(grid.Table()->model()->headerData(1, Qt::Horizontal).toString(), "TX Offset");
+    EXPECT_EQ(Cell(2, kColTxFre), "+5.00000");
+    EXPECT_EQ(grid.TextEditor()->text(), "+5.00000");
+}
+
+TEST_F(GridWindowTest, LeavingTheTextBoxStoresIt) {
+    auto& grid = Open();
+    Click(2, kColRxFre);
+    Type("450");
+    grid.EditButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(doc.Rx(2), "450.00000");
+    EXPECT_FALSE(grid.TextEditor()->isVisible());
+    // Typing on the grid itself opens the editor of the cell.
+    grid.Table()->setFocus(Qt::MouseFocusReason);
+    Type("4");
+    EXPECT_TRUE(grid.TextEditor()->hasFocus());
+    EXPECT_EQ(grid.TextEditor()->text(), "4");
+}
+
+}  // namespace
+}  // namespace veloran::ui
