@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "shell/main_window_state.h"
+#include "ui/channel_text_box.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -446,7 +447,25 @@ bool ChannelDialogWindow::TextKey(QObject* watched, QKeyEvent* key) {
         FocusNextAfter(static_cast<QWidget*>(watched));
         return true;
     }
-    return false;
+    const QChar typed = PrintableOf(key->text());
+    if (typed.isNull()) {
+        return false;
+    }
+    auto* edit = static_cast<QLineEdit*>(watched);
+    BusyScope busy(m_busy);
+    return TypeIntoBox(*edit, typed, [this, edit](const QString& text) {
+        const std::string typedText = text.toStdString();
+        if (edit == m_rx) {
+            m_dialog->SetRxText(typedText);
+            return QString::fromStdString(m_dialog->Rx().text);
+        }
+        if (edit == m_tx) {
+            m_dialog->SetTxText(typedText);
+            return QString::fromStdString(m_dialog->Tx().text);
+        }
+        m_dialog->SetIdCodeText(typedText);
+        return QString::fromStdString(m_dialog->IdCode().text);
+    });
 }
 
 bool ChannelDialogWindow::NameKey(int box, QKeyEvent* key) {

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "shell/main_window_state.h"
+#include "ui/channel_text_box.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -655,8 +656,17 @@ bool ChannelGridWindow::TextEditorKey(QKeyEvent* key) {
             MoveTo(m_grid->CurrentRow() + rows, m_grid->CurrentCol());
             return true;
         default:
-            return false;
+            break;
     }
+    const QChar typed = PrintableOf(key->text());
+    if (typed.isNull()) {
+        return false;
+    }
+    BusyScope busy(m_busy);
+    return TypeIntoBox(*m_textEditor, typed, [this](const QString& text) {
+        m_grid->SetEditorText(text.toStdString());
+        return QString::fromStdString(m_grid->EditorText());
+    });
 }
 
 bool ChannelGridWindow::TableKey(QKeyEvent* key) {

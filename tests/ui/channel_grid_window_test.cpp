@@ -129,7 +129,11 @@ TEST_F(GridWindowTest, SignedShiftWithUseOffset) {
     // Without UseOffset the signs are refused in the transmit column.
     doc.ctx.habits.UseOffset = false;
     Click(3, kColTxFre);
-    Type("+-4");
+    const QString before = grid.TextEditor()->text();
+    Type("+-");
+    EXPECT_EQ(grid.TextEditor()->text(), before);
+    EXPECT_EQ(grid.TextEditor()->selectedText(), before) << "a refused key keeps the selection";
+    Type("4");
     EXPECT_EQ(grid.TextEditor()->text(), "4");
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+/// Typing into the channel screens' text boxes: the presenter decides which characters a box
+/// takes, the QLineEdit keeps doing the editing (cursor, selection, Backspace).
+
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+
+namespace veloran::ui {
+
+/// A printable character typed into edit. filter hands a whole text to the presenter and returns
+/// the text the presenter keeps. Returns false when the character goes in as typed (the line edit
+/// inserts it itself); true when the key was dealt with here: refused (the box and its selection
+/// stay as they were) or changed by the presenter (a -> A) and inserted.
+inline bool TypeIntoBox(QLineEdit& edit, QChar typed,
+                        const std::function<QString(const QString&)>& filter) {
+    const QString before = edit.text();
+    const bool selection = edit.hasSelectedText();
+    const int start = selection ? edit.selectionStart() : edit.cursorPosition();
+    const int length = selection ? static_cast<int>(edit.selectedText().size()) : 0;
+    QString candidate = before;
+    candidate.replace(start, length, typed);
+    if (candidate.size() > edit.maxLength()) {
+        return true;  // the box is full
+    }
+    const QString kept = filter(candidate);
+    if (kept == candidate) {
+        return false;
+    }
+    if (kept.size() == candidate.size()) {
+        edit.setText(kept);
+        edit.setCursorPosition(start + 1);
+        return true;
+    }
+    filter(before);  // refused: the presenter keeps the text as it was
+    return true;
+}
+
+/// A key event's text when it is one printable character (32..126); a null QChar otherwise.
+inline QChar PrintableOf(const QString& text) {
+    if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127) {
+        return text.at(0);
+    }
+    return {};
+}
+
+}  // namespace veloran::ui
