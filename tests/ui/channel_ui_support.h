@@ -71,6 +71,28 @@ inline bool ShowActive(QWidget& window) {
     return RunUntil([&] { return window.isActiveWindow(); });
 }
 
+/// While it lives, polls every 5 ms and hands the active modal widget to act until act returns
+/// true once: drives a modal dialog that the code under test runs with exec().
+class WhenModal {
+  public:
+    explicit WhenModal(std::function<bool(QWidget* modal)> act) : m_act(std::move(act)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_act(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_done = true;
+            }
+        });
+        m_timer.start();
+    }
+    bool Done() const { return m_done; }
+
+  private:
+    std::function<bool(QWidget*)> m_act;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
 /// The key code of a typed character.
 inline int KeyOf(char c) {
     if (c >= 'a' && c <= 'z') {

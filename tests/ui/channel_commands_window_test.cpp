@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "channel_ui_support.h"
+#include "ui/channel_dialog_window.h"
+#include "ui/channel_grid_window.h"
+#include "ui/channel_screens.h"
+#include "ui/habits_dialog.h"
+#include "ui/main_window.h"
+
+namespace veloran::ui {
+namespace {
+
+using shell::Command;
+using namespace channeltest;
+
+class ChannelCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(m_temp.isValid());
+        for (int n : {1, 2, 3, 4, 5}) {
+            channels::testing::Tag(doc.data, n);
+        }
+        doc.ctx.habitFile = std::filesystem::path(m_temp.filePath("Habit.ini").toStdString());
+        MainWindowConfig config;
+        config.programFolder = kProgramFolder;
+        config.settingsFile = m_temp.filePath("window.ini");
+        config.language = 1;
+        window = std::make_unique<MainWindow>(config);
+        screens = std::make_unique<ChannelScreens>(*window, doc.ctx, doc.reporter);
+        screens->Install();
+        ASSERT_TRUE(ShowActive(*window));
+        window->RunCommand(Command::ChannelInfo);
+        Settle();
+        ASSERT_NE(Grid(), nullptr);
+    }
+    void TearDown() override {
+        screens.reset();
+        window.reset();
+    }
+
+    ChannelGridWindow* Grid() const { return screens->Grid(); }
+    void Click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+        QTableView* table = Grid()->Table();
+        const QModelIndex index = table->model()->index(row - 1, col - 1);
+        table->scrollTo(index);
+        channeltest::ClickCell(*table, index, button);
+    }
+    /// Runs a channel edit command from its menu item and waits until it has run.
+    void FromMenu(Command command) {
+        QAction* action = window->Action(command);
+        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        action->trigger();
+        ASSERT_TRUE(RunUntil([&] { return !screens->CommandTimer().isActive(); }));
+    }
+    std::vector<std::string> Names(int first, int last) const {
+        std::vector<std::string> names;
+        for (int n = first; n <= last; ++n) {
+            names.push_back(doc.Name(n));
+        }
+        return names;
+    }
+    std::vector<unsigned char> HabitFileBytes() const {
+        std::ifstream in(doc.ctx.habitFile, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    QTemporaryDir m_temp;
+    ChannelDoc doc{1, 2, 3, 4, 5};
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ChannelScreens> screens;
+};
+
+TEST_F(ChannelCommandsTest, GridActiveShowsTheChannelEditMenuAndEnablesForTheRow) {
+    EXPECT_TRUE(window->State().ChannelEditShown());
+    EXPECT_TRUE(window->Menu("MnuCHEdit")->menuAction()->isVisible());
+    EXPECT_TRUE(window->Action(Command::ChCut)->isEnabled());
+    EXPECT_TRUE(window->Action(Command::ChCopy)->isEnabled());
+    EXPECT_FALSE(window->Action(Command::ChPaste)->isEnabled()) << "nothing copied yet";
+    Click(50, channels::kColRxFre);
+    EXPECT_FALSE(window->Action(Command::ChCut)->isEnabled());
+    EXPECT_FALSE(window->Action(Command::ChCopy)->isEnabled());
+    EXPECT_TRUE(window->Action(Command::ChInsert)->isEnabled());
+    Click(2, channels::kColRxFre);
+    FromMenu(Command::ChCopy);
+    Click(50, channels::kColRxFre);
+    EXPECT_TRUE(window->Action(Command::ChPaste)->isEnabled()) << "the copy stays available";
+    Click(129, channels::kColRxFre);
+    EXPECT_FALSE(window->Action(Command::ChCut)->isEnabled());
+    EXPECT_TRUE(window->Action(Command::ChCopy)->isEnabled());
+    EXPECT_FALSE(window->Action(Command::ChDelete)->isEnabled());
+}
+
+TEST_F(ChannelCommandsTest, CommandRunsOnlyAfterItsMenuHasClosed) {
+    Click(2, channels::kColRxFre);
+    window->Action(Command::ChInsert)->trigger();
+    EXPECT_TRUE(screens->CommandTimer().isActive());
+    EXPECT_EQ(doc.Name(2), "C2") << "not yet: the menu is still closing";
+    ASSERT_TRUE(RunUntil([&] { return !screens->CommandTimer().isActive(); }));
+    EXPECT_EQ(doc.Name(2), "<none>");
+    EXPECT_EQ(doc.Name(3), "C2");
+}
+
+TEST_F(ChannelCommandsTest, EditCommandsFromTheMenuWithBothHabitSettings) {
+    struct Step {
+        Command command;
+        int row;
+    };
+    struct Case {
+        const char* name;
+        bool pasteInsert;
+        bool deleteRemoveSlot;
+        std::vector<Step> steps;
+        std::vector<std::string> rows1to6;
+        int currentRow;
+    };
+    const std::string none = "<none>";
+    const Case cases[] = {
+        {"cut leaves a gap",
+         false,
+         false,
+         {{Command::ChCut, 2}},
+         {"C1", none, "C3", "C4", "C5", none},
+         2},
+        {"cut closes the gap",
+         false,
+         true,
+         {{Command::ChCut, 2}},
+         {"C1", "C3", "C4", "C5", none, none},
+         2},
+        {"cut then paste over",
+         false,
+         false,
+         {{Command::ChCut, 2}, {Command::ChPaste, 4}},
+         {"C1", none, "C3", "C2", "C5", none},
+         4},
+        {"copy then paste over",
+         false,
+         false,
+         {{Command::ChCopy, 1}, {Command::ChPaste, 3}},
+         {"C1", "C2", "C1", "C4", "C5", none},
+         3},
+        {"copy then paste inserting",
+         true,
+         false,
+         {{Command::ChCopy, 1}, {Command::ChPaste, 3}},
+         {"C1", "C2", "C1", "C3", "C4", "C5"},
+         3},
+        {"insert", false, false, {{Command::ChInsert, 2}}, {"C1", none, "C2", "C3", "C4", "C5"}, 2},
+        {"delete leaves a gap",
+         false,
+         false,
+         {{Command::ChDelete, 4}},
+         {"C1", "C2", "C3", none, "C5", none},
+         4},
+        {"delete closes the gap",
+         true,
+         true,
+         {{Command::ChDelete, 4}},
+         {"C1", "C2", "C3", "C5", none, none},
+         4},
+        {"move up",
+         false,
+         false,
+         {{Command::ChMoveUp, 3}},
+         {"C1", "C3", "C2", "C4", "C5", none},
+         2},
+        {"move down into an empty row",
+         false,
+         false,
+         {{Command::ChMoveDown, 5}},
+         {"C1", "C2", "C3", "C4", none, "C5"},
+         6},
+    };
+    const model::RadioData original = doc.data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.data = original;
+        doc.ctx.clipboard = {};
+        Grid()->ReShowAllGrid();
+        doc.ctx.habits.PasteNoPrompt = true;
+        doc.ctx.habits.DeleteNoPrompt = true;
+        doc.ctx.habits.PasteInsert = c.pasteInsert;
+        doc.ctx.habits.DeleteRemoveSlot = c.deleteRemoveSlot;
+        for (const Step& step : c.steps) {
+            Click(step.row, channels::kColName);
+            FromMenu(step.command);
+        }
+        EXPECT_EQ(Names(1, 6), c.rows1to6);
+        EXPECT_EQ(Grid()->Presenter().CurrentRow(), c.currentRow);
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(Grid()->CellText(n, channels::kColName).toStdString(),
+                      c.rows1to6[static_cast<std::size_t>(n - 1)] == none
+                          ? std::string()
+                          : c.rows1to6[static_cast<std::size_t>(n - 1)]);
+        }
+        EXPECT_TRUE(doc.reporter.shown.empty());
+    }
+}
+
+TEST_F(ChannelCommandsTest, ConfirmationPromptSetsTheHabitAndWritesTheFile) {
+    struct Case {
+        const char* name;
+        Command command;
+        bool yes;
+        bool dontAsk;
+        std::vector<std::string> rows2to4;
+        std::vector<unsigned char> file;
+    };
+    const std::string none = "<none>";
+    const Case cases[] = {
+        {"delete: yes closes the gap",
+         Command::ChDelete,
+         true,
+         true,
+         {"C3", "C4", "C5"},
+         {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}},
+        {"delete: no leaves the gap",
+         Command::ChDelete,
+         false,
+         false,
+         {none, "C3", "C4"},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"paste: yes inserts",
+         Command::ChPaste,
+         true,
+         false,
+         {"C1", "C2", "C3"},
+         {0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}},
+        {"paste: no overwrites",
+         Command::ChPaste,
+         false,
+         true,
+         {"C1", "C3", "C4"},
+         {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    const model::RadioData original = doc.data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.data = original;
+        doc.ctx.habits = {};
+        Grid()->ReShowAllGrid();
+        Click(1, channels::kColRxFre);
+        FromMenu(Command::ChCopy);
+        Click(2, channels::kColRxFre);
+        QString question;
+        WhenModal answer([&](QWidget* modal) {
+            auto* prompt = qobject_cast<ConfirmPrompt*>(modal);
+            if (prompt == nullptr) {
+                return false;
+            }
+            question = prompt->findChild<QLabel*>("LabelQuestion")->text();
+            prompt->DontAskBox()->setChecked(c.dontAsk);
+            (c.yes ? prompt->YesButton() : prompt->NoButton())->click();
+            return true;
+        });
+        FromMenu(c.command);
+        ASSERT_TRUE(answer.Done());
+        EXPECT_EQ(question, QString::fromStdString(
+                                shell::LangText(c.command == Command::ChPaste ? 25001 : 25002)));
+        EXPECT_EQ(Names(2, 4), c.rows2to4);
+        EXPECT_EQ(HabitFileBytes(), c.file);
+    }
+}
+
+TEST_F(ChannelCommandsTest, ClosingThePromptChangesNoHabit) {
+    Click(3, channels::kColRxFre);
+    WhenModal answer([&](QWidget* modal) {
+        if (auto* prompt = qobject_cast<ConfirmPrompt*>(modal)) {
+            prompt->reject();
+            return true;
+        }
+        return false;
+    });
+    FromMenu(Command::ChDelete);
+    ASSERT_TRUE(answer.Done());
+    EXPECT_EQ(doc.ctx.habits, channels::HabitData{});
+    EXPECT_FALSE(std::filesystem::exists(doc.ctx.habitFile));
+    EXPECT_EQ(doc.Name(3), "<none>") << "the command goes on with the flags as they are";
+    EXPECT_EQ(doc.Name(4), "C4");
+}
+
+TEST_F(ChannelCommandsTest, HabitsDialogSwitchesTheTransmitColumnAndField) {
+    channels::SetChannelValue(doc.ctx, 2, channels::kItemTxFre,
+                              channels::ChannelValue::Text("407"));
+    Click(2, channels::kColTxFre);
+    ChannelDialogWindow* dialog = screens->ShowDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->TxEdit()->text(), "407.00000");
+    struct Case {
+        bool ok;
+        bool useOffset;
+        const char* heading;
+        const char* cell;
+        const char* label;
+    };
+    for (const Case& c : {Case{false, false, "TX Frequency", "407.00000", "TX Frequency (MHz)"},
+                          Case{true, true, "TX Offset", "+5.00000", "TX Offset (MHz)"}}) {
+        SCOPED_TRACE(c.ok);
+        WhenModal answer([&](QWidget* modal) {
+            auto* habits = qobject_cast<HabitsDialog*>(modal);
+            if (habits == nullptr) {
+                return false;
+            }
+            habits->Box(4)->setChecked(true);
+            (c.ok ? habits->OkButton() : habits->CancelButton())->click();
+            return true;
+        });
+        window->RunCommand(Command::ChHabits);
+        ASSERT_TRUE(RunUntil([&] { return answer.Done(); }));
+        Settle();
+        EXPECT_EQ(doc.ctx.habits.UseOffset, c.useOffset);
+        EXPECT_EQ(Grid()->CellText(0, channels::kColTxFre), c.heading);
+        EXPECT_EQ(Grid()->CellText(2, channels::kColTxFre), c.cell);
+        EXPECT_EQ(dialog->TxLabel()->text(), c.label);
+        EXPECT_EQ(dialog->TxEdit()->text(), c.cell);
+    }
+    EXPECT_EQ(HabitFileBytes(), (std::vector<unsigned char>{0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}));
+}
+
+TEST_F(ChannelCommandsTest, PendingCellIsStoredBeforeACommandAndOnCommit) {
+    Click(2, channels::kColRxFre);
+    Type("445");
+    FromMenu(Command::ChCopy);
+    EXPECT_EQ(doc.Rx(2), "445.00000");
+    ASSERT_TRUE(doc.ctx.clipboard.ClipValid);
+    EXPECT_EQ(doc.ctx.clipboard.record.RxFre.Text(), doc.Ch(2)->RxFre.Text());
+    Click(3, channels::kColRxFre);
+    Type("446");
+    screens->CommitOpenEditors();
+    EXPECT_EQ(doc.Rx(3), "446.00000");
+    EXPECT_FALSE(Grid()->TextEditor()->isVisible());
+}
+
+TEST_F(ChannelCommandsTest, MoreColumnOpensOneDialogAndRightClickOpensTheMenu) {
+    QTableView* table = Grid()->Table();
+    const QModelIndex more = table->model()->index(3, channels::kColDialog - 1);
+    channeltest::ClickCell(*table, more, Qt::LeftButton, true);
+    Settle();
+    ASSERT_NE(screens->Dialog(), nullptr);
+    EXPECT_EQ(screens->Dialog()->Selector()->currentText(), "4");
+    EXPECT_FALSE(window->State().ChannelEditShown()) << "the dialog is the active window now";
+    window->DocumentArea()->setActiveSubWindow(
+        window->FindChildWindow(QString::fromStdString(std::string(shell::kScreenChannelGrid))));
+    Grid()->EditButton()->click();
+    Settle();
+    EXPECT_EQ(window->DocumentArea()->subWindowList().size(), 2) << "one dialog at most";
+
+    window->DocumentArea()->setActiveSubWindow(
+        window->FindChildWindow(QString::fromStdString(std::string(shell::kScreenChannelGrid))));
+    Settle();
+    Click(5, channels::kColTxPower, Qt::RightButton);
+    QMenu* menu = window->Menu("MnuCHEdit");
+    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(Grid()->Presenter().CurrentRow(), 5);
+    menu->close();
+}
+
+}  // namespace
+}  // namespace veloran::ui
