@@ -32,18 +32,18 @@ QMessageBox::Icon IconOf(model::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct BoxButton {
     int captionId;
     QMessageBox::ButtonRole role;
     model::Answer answer;
 };
 
-std::vector<ButtonSpec> ButtonsOf(model::Buttons buttons) {
-    const ButtonSpec ok{kMsgButtonOk, QMessageBox::AcceptRole, model::Answer::Ok};
-    const ButtonSpec cancel{kMsgButtonCancel, QMessageBox::RejectRole, model::Answer::Cancel};
-    const ButtonSpec yes{kMsgButtonYes, QMessageBox::YesRole, model::Answer::Yes};
-    const ButtonSpec no{kMsgButtonNo, QMessageBox::NoRole, model::Answer::No};
-    const ButtonSpec retry{kMsgButtonRetry, QMessageBox::AcceptRole, model::Answer::Retry};
+std::vector<BoxButton> ButtonsOf(model::Buttons buttons) {
+    const BoxButton ok{kMsgButtonOk, QMessageBox::AcceptRole, model::Answer::Ok};
+    const BoxButton cancel{kMsgButtonCancel, QMessageBox::RejectRole, model::Answer::Cancel};
+    const BoxButton yes{kMsgButtonYes, QMessageBox::YesRole, model::Answer::Yes};
+    const BoxButton no{kMsgButtonNo, QMessageBox::NoRole, model::Answer::No};
+    const BoxButton retry{kMsgButtonRetry, QMessageBox::AcceptRole, model::Answer::Retry};
     switch (buttons) {
         case model::Buttons::Ok:
             return {ok};
@@ -81,14 +81,14 @@ std::unique_ptr<QMessageBox> MessageBoxReporter::BuildBox(const model::Message& 
     box->setTextFormat(Qt::PlainText);
     const model::Answer negative = model::NegativeAnswer(message.buttons);
     bool first = true;
-    for (const ButtonSpec& spec : ButtonsOf(message.buttons)) {
-        QPushButton* button = box->addButton(Text(spec.captionId), spec.role);
-        button->setProperty(kAnswerProperty, static_cast<int>(spec.answer));
+    for (const BoxButton& entry : ButtonsOf(message.buttons)) {
+        QPushButton* button = box->addButton(Text(entry.captionId), entry.role);
+        button->setProperty(kAnswerProperty, static_cast<int>(entry.answer));
         if (first) {
             box->setDefaultButton(button);
             first = false;
         }
-        if (spec.answer == negative) {
+        if (entry.answer == negative) {
             box->setEscapeButton(button);
         }
     }
