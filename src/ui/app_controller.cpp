@@ -1,0 +1,457 @@
+#include "ui/app_controller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWindow>
+#include <algorithm>
+
+#include "channels/habits.h"
+#include "codec/frequency.h"
+#include "link/memory_map.h"
+#include "model/data_file.h"
+#include "platform/desktop_settings.h"
+#include "platform/process.h"
+#include "shell/lang_text.h"
+#include "ui/channel_screens.h"
+#include "ui/message_box_reporter.h"
+#include "ui/model_dialog.h"
+#include "ui/password_dialog.h"
+#include "ui/port_dialog.h"
+#include "ui/progress_window.h"
+#include "ui/radio_info_window.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+namespace {
+
+QString Str(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+std::filesystem::path PathOf(const QString& text) {
+    return std::filesystem::path(text.toStdString());
+}
+
+/// Runs a transfer without a progress window (the information read), keeping the window from
+/// taking commands meanwhile. Nothing when the transfer could not start.
+std::optional<platform::TransferResult> RunWithoutProgress(QWidget* window,
+                                                           platform::TransferDriver& driver,
+                                                           const QString& port, link::OpKind kind,
+                                                           const link::DocumentFacts& facts) {
+    std::optional<platform::TransferResult> result;
+    QEventLoop loop;
+    QObject::connect(&driver, &platform::TransferDriver::TransferFinished, &loop,
+                     [&](const platform::TransferResult& finished) {
+                         result = finished;
+                         loop.quit();
+                     });
+    if (!driver.Start(port, kind, facts)) {
+        return std::nullopt;
+    }
+    if (!result) {
+        window->setEnabled(false);
+        loop.exec();
+        window->setEnabled(true);
+    }
+    return result;
+}
+
+}  // namespace
+
+/// The window side of the document commands.
+class AppController::WindowHooks final : public shell::DocumentWindow {
+  public:
+    explicit WindowHooks(AppController& app) : m_app(app) {}
+
+    std::optional<std::filesystem::path> ChooseOpenPath() override {
+        if (m_app.m_env.chooseOpenPath) {
+            return m_app.m_env.chooseOpenPath();
+        }
+        const QString chosen = QFileDialog::getOpenFileName(
+            m_app.m_window.get(), QString(), StartFolder(), m_app.m_window->FileFilter());
+        if (chosen.isEmpty()) {
+            return std::nullopt;
+        }
+        return PathOf(chosen);
+    }
+
+    std::optional<std::filesystem::path> ChooseSavePath(const std::string& start) override {
+        if (m_app.m_env.chooseSavePath) {
+            return m_app.m_env.chooseSavePath(start);
+        }
+        // An untitled document starts in the last folder used, under its name "new.dat".
+        std::filesystem::path startPath(start);
+        if (!startPath.has_parent_path()) {
+            startPath = PathOf(StartFolder()) / startPath;
+        }
+        QString chosen = QFileDialog::getSaveFileName(
+            m_app.m_window.get(), QString(), Str(startPath.string()), m_app.m_window->FileFilter());
+        if (chosen.isEmpty()) {
+            return std::nullopt;
+        }
+        if (!chosen.endsWith(".dat", Qt::CaseInsensitive)) {
+            chosen += ".dat";
+        }
+        return PathOf(chosen);
+    }
+
+    void CommitPendingEdits() override { m_app.CommitPendingEdits(); }
+    void CloseAllChildWindows() override { m_app.m_window->CloseCurAllWindows(); }
+    void LoadNewDoc() override { m_app.m_window->LoadNewDoc(); }
+    void ShowLoadedDocument() override { m_app.ShowLoadedDocument(); }
+
+  private:
+    /// The folder of the document when it has one, else the user's home folder.
+    QString StartFolder() const {
+        const std::filesystem::path doc(m_app.m_doc.DocFileName);
+        if (!m_app.m_doc.DocUntitled && doc.has_parent_path()) {
+            return Str(doc.parent_path().string());
+        }
+        return QDir::homePath();
+    }
+
+    AppController& m_app;
+};
+
+AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_env(std::move(env)) {
+    auto& state = m_env.state;
+
+    m_versionEnv.versions = state.versions;
+    m_versionEnv.rootFolder = m_env.folders.root;
+    m_versionEnv.executableName = m_env.executableName;
+    m_process = std::make_unique<platform::QtProcessControl>([this] {
+        if (m_driver) {
+            m_driver->Abort();
+        }
+    });
+    m_versionEnv.process = m_process.get();
+
+    // The radio link lives for the whole run.
+    m_session.EchoOff = true;
+    m_session.sticky = state.StickyFeatureBits;
+    m_session.factory.FactoryMode = state.FactoryMode;
+    m_session.IsSupportedRadioVersion = [versions = state.versions](const std::string& radio) {
+        return versions.IsSupportedPair(VELORAN_DATA_VERSION, radio);
+    };
+
+    m_doc.CurModel = state.CurModel;
+    m_doc.band.FreBandText = state.FreBandText;
+    m_doc.TestMode = state.FactoryMode;
+
+    MainWindowConfig config;
+    config.programFolder = m_env.folders.program;
+    config.settingsFile = m_env.geometryFile;
+    config.language = state.CurrentLanguage;
+    m_window = std::make_unique<MainWindow>(config);
+
+    if (m_env.reporter != nullptr) {
+        m_reporter = m_env.reporter;
+    } else {
+        m_ownReporter = std::make_unique<MessageBoxReporter>(m_window.get());
+        m_reporter = m_ownReporter.get();
+    }
+    if (m_env.passwords != nullptr) {
+        m_passwords = m_env.passwords;
+    } else {
+        m_ownPasswords = std::make_unique<DialogPasswordAsker>(m_window.get());
+        m_passwords = m_ownPasswords.get();
+    }
+    codec::GetFreBand(m_doc.band, *m_reporter);
+
+    m_channels = std::make_unique<channels::ChannelContext>(m_doc.working, m_doc.band, *m_reporter);
+    m_channels->habitFile =
+        m_env.folders.WritePath(m_env.folders.program, channels::kHabitFileName);
+    m_channels->habits = channels::ReadHabits(
+        m_env.folders.ReadPath(m_env.folders.program, channels::kHabitFileName));
+
+    m_hooks = std::make_unique<WindowHooks>(*this);
+    m_channelScreens = std::make_unique<ChannelScreens>(*m_window, *m_channels, *m_reporter);
+
+    m_readOkTimer.setObjectName("ReadOKTimer");
+    m_readOkTimer.setSingleShot(true);
+    m_readOkTimer.setInterval(kReadOkDelayMs);
+    connect(&m_readOkTimer, &QTimer::timeout, this, &AppController::FinishRead);
+    m_waitSaveDataTimer.setObjectName("WaitSaveDataTimer");
+    m_waitSaveDataTimer.setSingleShot(true);
+    m_waitSaveDataTimer.setInterval(kWaitSaveDataMs);
+    connect(&m_waitSaveDataTimer, &QTimer::timeout, this, &AppController::StartWrite);
+
+    auto& windowState = m_window->State();
+    windowState.SetTestMode(state.FactoryMode);
+    windowState.SetPort(m_env.port.isEmpty() ? std::to_string(state.PortNo)
+                                             : m_env.port.toStdString());
+    InstallCommands();
+    m_window->SetNewDocumentBuilder([this] {
+        BuildNewDocument();
+        m_doc.InitLoadFlag = false;
+    });
+    m_window->SetExitGuard([this] { return RunExitSequence(); });
+    connect(m_window.get(), &MainWindow::LanguageChosen, this, [this](int language) {
+        m_env.state.CurrentLanguage = language;
+        shell::WriteMySetupValue(m_env.folders, shell::kKeyCurrentLanguage, language);
+    });
+}
+
+AppController::~AppController() {
+    // The screens hold the channel context; they go before it.
+    if (m_window) {
+        m_window->SetExitGuard({});
+        m_window->CloseCurAllWindows();
+    }
+    m_driver.reset();
+    m_channelScreens.reset();
+    m_window.reset();
+}
+
+QString AppController::Port() const {
+    if (!m_env.port.isEmpty()) {
+        return m_env.port;
+    }
+    return QStringLiteral("COM%1").arg(m_env.state.PortNo);
+}
+
+shell::DocumentCommandEnv AppController::CommandEnv() {
+    return shell::DocumentCommandEnv{m_doc, m_versionEnv, *m_reporter, *m_hooks};
+}
+
+void AppController::InstallCommands() {
+    using shell::Command;
+    auto& window = *m_window;
+    window.SetCommandHandler(Command::FileNew, [this] { shell::FileNew(CommandEnv()); });
+    window.SetCommandHandler(Command::FileOpen, [this] { shell::FileOpen(CommandEnv()); });
+    window.SetCommandHandler(Command::FileSave, [this] {
+        shell::FileSave(CommandEnv());
+        ShowTitle();
+    });
+    window.SetCommandHandler(Command::FileSaveAs, [this] {
+        shell::FileSaveAs(CommandEnv());
+        ShowTitle();
+    });
+    window.SetCommandHandler(Command::Init, [this] { shell::Initialise(CommandEnv()); });
+    window.SetCommandHandler(Command::ModelInfo, [this] { ChooseModel(); });
+    window.SetCommandHandler(Command::Comm, [this] { ChoosePort(); });
+    window.SetCommandHandler(Command::ProPassword, [this] { AskPassword(); });
+    window.SetCommandHandler(Command::ReadFromRadio, [this] { ReadFromRadio(); });
+    window.SetCommandHandler(Command::WriteToRadio, [this] { WriteToRadio(); });
+    window.SetCommandHandler(Command::LocalInfo, [this] { ReadInfo(); });
+    m_channelScreens->Install();
+}
+
+void AppController::LoadFirstDocument(const std::optional<std::filesystem::path>& file) {
+    BuildNewDocument();
+    m_doc.InitLoadFlag = false;
+    if (file) {
+        m_window->CloseCurAllWindows();
+        model::LoadDocument(m_doc, *file, m_versionEnv, *m_reporter);
+        ShowLoadedDocument();
+    }
+}
+
+void AppController::BuildNewDocument() {
+    model::NewDocumentEnv env;
+    env.programFolder = m_env.folders.program;
+    env.areaNo = m_env.state.AreaNo;
+    env.systemLanguageChinese = m_env.state.SysLanguage == shell::kLanguageChinese;
+    env.version = m_versionEnv;
+    env.resetTransferState = [this] {
+        if (m_driver && m_driver->IsRunning()) {
+            m_driver->Abort();
+        }
+    };
+    model::NewDocument(m_doc, env, *m_reporter);
+    m_channels->CheckRefs();
+    ShowDocument();
+    OpenChannelGrid();
+}
+
+void AppController::ShowLoadedDocument() {
+    OpenChannelGrid();
+    ShowDocument();
+    m_window->DocumentArea()->cascadeSubWindows();
+}
+
+void AppController::ShowDocument() {
+    auto& state = m_window->State();
+    state.SetDocument(m_doc.CurModel, m_doc.band.FreBandText, m_doc.DocFileName);
+    state.SetDtmfOffered(m_session.sticky[3] != 0);
+    m_window->Change_Language();
+}
+
+void AppController::ShowTitle() {
+    m_window->State().SetDocument(m_doc.CurModel, m_doc.band.FreBandText, m_doc.DocFileName);
+    m_window->ShowMainTxt();
+}
+
+void AppController::OpenChannelGrid() {
+    m_window->RunCommand(shell::Command::ChannelInfo);
+}
+
+void AppController::CommitPendingEdits() {
+    m_channelScreens->CommitOpenEditors();
+}
+
+void AppController::ChooseModel() {
+    shell::ModelChoiceHooks hooks;
+    hooks.closeOtherWindows = [this] { m_window->CloseCurAllWindows(); };
+    hooks.loadNewDoc = [this] { m_window->LoadNewDoc(); };
+    if (m_env.chooseModel) {
+        if (const auto choice = m_env.chooseModel()) {
+            shell::ApplyModelChoice(m_doc, choice->first, choice->second, *m_reporter, hooks);
+        }
+        return;
+    }
+    ModelDialog dialog(m_doc, *m_reporter, hooks, m_window.get());
+    dialog.exec();
+}
+
+void AppController::ChoosePort() {
+    std::optional<int> chosen;
+    if (m_env.choosePort) {
+        chosen = m_env.choosePort();
+    } else {
+        PortDialog dialog(m_env.state.PortNo, m_window.get());
+        if (dialog.exec() == QDialog::Accepted) {
+            chosen = dialog.ChosenPort();
+        }
+    }
+    if (!chosen) {
+        return;
+    }
+    m_env.state.PortNo = *chosen;
+    m_env.port.clear();
+    shell::WriteMySetupValue(m_env.folders, shell::kKeyComPort, *chosen);
+    m_window->State().SetPort(std::to_string(*chosen));
+    m_window->ApplyMainTexts();
+}
+
+void AppController::AskPassword() {
+    const auto typed = m_passwords->AskPassword(
+        model::Message{
+            {model::TextPiece{23101, {}}}, model::Icon::None, model::Buttons::OkCancel, 23100},
+        m_session.ProgPassword);
+    if (typed) {
+        m_session.ProgPassword = *typed;
+    }
+}
+
+std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind kind,
+                                                                   bool withProgress) {
+    if (m_driver && m_driver->IsRunning()) {
+        return std::nullopt;
+    }
+    m_driver = std::make_unique<platform::TransferDriver>(m_session, *m_reporter, *m_passwords);
+    if (kind == link::OpKind::OpWriteAll) {
+        auto& mem = m_driver->Engine().Mem();
+        link::MemImage image{};
+        link::EncodeImage(m_doc, image);
+        std::copy(image.begin(), image.end(), mem.begin());
+    }
+    const link::DocumentFacts facts{m_doc.CurModel, model::BandCodeOf(m_doc.band.FreBandText)};
+    std::optional<platform::TransferResult> result;
+    if (withProgress) {
+        result = RunTransferWithProgress(m_window.get(), *m_driver, Port(), kind, facts);
+    } else {
+        result = RunWithoutProgress(m_window.get(), *m_driver, Port(), kind, facts);
+    }
+    // A radio that reported a feature bit may offer the DTMF screen from now on.
+    m_window->State().SetDtmfOffered(m_session.sticky[3] != 0);
+    return result;
+}
+
+void AppController::ReadFromRadio() {
+    CommitPendingEdits();
+    const auto result = RunTransfer(link::OpKind::OpReadAll, true);
+    if (!result || !result->success) {
+        emit TransferDone(false);
+        return;
+    }
+    std::copy(m_driver->Engine().Mem().begin(), m_driver->Engine().Mem().end(),
+              m_readImage.begin());
+    m_window->CloseCurAllWindows();
+    m_pendingNotice = result->notice;
+    m_readOkTimer.start();
+}
+
+void AppController::FinishRead() {
+    link::DecodeImage(m_readImage, m_doc, m_session.sticky, *m_reporter);
+    m_doc.DocFileName = std::string(model::kUntitledFileName);
+    m_doc.DocUntitled = true;
+    m_channels->CheckRefs();
+    ShowLoadedDocument();
+    if (m_pendingNotice) {
+        m_reporter->Show(*m_pendingNotice);
+        m_pendingNotice.reset();
+    }
+    emit TransferDone(true);
+}
+
+void AppController::WriteToRadio() {
+    CommitPendingEdits();
+    m_waitSaveDataTimer.start();
+}
+
+void AppController::StartWrite() {
+    const auto result = RunTransfer(link::OpKind::OpWriteAll, true);
+    const bool success = result && result->success;
+    if (success && result->notice) {
+        m_reporter->Show(*result->notice);
+    }
+    emit TransferDone(success);
+}
+
+void AppController::ReadInfo() {
+    m_window->CloseWindowByName(Str(shell::kScreenRadioInfo));
+    const auto result = RunTransfer(link::OpKind::OpReadInfo, false);
+    if (!result || !result->success) {
+        emit TransferDone(false);
+        return;
+    }
+    link::InfoImage image{};
+    std::copy(m_driver->Engine().Info().begin(), m_driver->Engine().Info().end(), image.begin());
+    link::DecodeInfo(image, m_doc.localInfo);
+    m_window->ShowChildWindow(Str(shell::kScreenRadioInfo), [this] {
+        auto* screen = new RadioInfoWindow(m_doc.localInfo);
+        connect(screen, &RadioInfoWindow::HelpRequested, m_window.get(),
+                [this](int context) { m_window->ShowContextHelp(context); });
+        return screen;
+    });
+    emit TransferDone(true);
+}
+
+bool AppController::RunExitSequence() {
+    class Platform final : public shell::ExitPlatform {
+      public:
+        explicit Platform(AppController& app) : m_app(app) {}
+        bool IsMinimized() override { return m_app.m_window->isMinimized(); }
+        shell::WindowGeometry CurrentGeometry() override {
+            return m_app.m_window->CurrentGeometry();
+        }
+        bool SaveDocument() override {
+            const bool saved = shell::FileSave(m_app.CommandEnv());
+            m_app.ShowTitle();
+            return saved;
+        }
+        void ClosePort() override {
+            if (m_app.m_driver) {
+                m_app.m_driver->Abort();
+            }
+        }
+
+      private:
+        AppController& m_app;
+    };
+    Platform platform(*this);
+    platform::QtGeometryStore geometry(m_env.geometryFile);
+    m_env.state.StickyFeatureBits = m_session.sticky;
+    CommitPendingEdits();
+    return shell::RunExit(m_env.folders, m_env.state, m_doc, platform, geometry, *m_reporter) ==
+           shell::ExitOutcome::Exit;
+}
+
+}  // namespace veloran::ui

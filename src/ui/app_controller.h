@@ -1,0 +1,136 @@
+#pragma once
+/// The window program's wiring: one document, one radio link session and the main window, with
+/// every command of the main window connected to the rules of the core, the radio link and the
+/// screens. The main window stays a frame; this class decides what each command does.
+///
+/// Everything the user is asked goes through the Reporter (message boxes in the program, scripted
+/// answers in tests); the file dialogs and the password dialog can be replaced the same way.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "channels/channel_table.h"
+#include "link/transfer.h"
+#include "model/document.h"
+#include "model/report.h"
+#include "model/version_table.h"
+#include "platform/transfer_driver.h"
+#include "shell/document_commands.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "ui/main_window.h"
+
+namespace veloran::ui {
+
+class ChannelScreens;
+
+/// What the program is started with.
+struct AppEnv {
+    shell::SettingsFolders folders;
+    /// The values start-up set up (language, port, sticky bits, habits, batch flags, versions).
+    shell::StartupState state;
+    /// Where the main window keeps its geometry (tests: an INI file of their own; empty: the
+    /// user's settings store).
+    QString geometryFile;
+    /// A port to use instead of "COM" + PortNo: a device path such as /dev/ttyUSB0 or a
+    /// simulated radio's pseudo-terminal (the --port option). Empty: PortNo.
+    QString port;
+    /// The program's own file name, for handing a file over to another program version.
+    std::string executableName = "veloran";
+    /// Replacements for the message boxes, the password dialog and the file dialogs (tests);
+    /// null: the real dialogs.
+    model::Reporter* reporter = nullptr;
+    platform::PasswordAsker* passwords = nullptr;
+    std::function<std::optional<std::filesystem::path>()> chooseOpenPath;
+    std::function<std::optional<std::filesystem::path>(const std::string&)> chooseSavePath;
+    /// The model dialog's choice (tests): returns the chosen model and band, nothing for Cancel.
+    std::function<std::optional<std::pair<std::string, std::string>>()> chooseModel;
+    /// The port dialog's choice (tests): the chosen port number, nothing for Cancel.
+    std::function<std::optional<int>()> choosePort;
+};
+
+class AppController final : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit AppController(AppEnv env, QObject* parent = nullptr);
+    ~AppController() override;
+
+    /// Builds the first document (LoadNewDoc2: no cascade) and opens its channel grid; with a
+    /// file, opens that file instead (a file that cannot be opened leaves the new document).
+    void LoadFirstDocument(const std::optional<std::filesystem::path>& file = std::nullopt);
+
+    MainWindow& Window() { return *m_window; }
+    model::Document& Doc() { return m_doc; }
+    link::LinkSession& Session() { return m_session; }
+    shell::StartupState& State() { return m_env.state; }
+    model::Reporter& Reporter() { return *m_reporter; }
+    channels::ChannelContext& Channels() { return *m_channels; }
+    /// The port the radio commands use: the --port device, or "COM" + PortNo.
+    QString Port() const;
+
+    /// Refreshes the window from the document: title, tree, status bar, the DTMF offer.
+    void ShowDocument();
+    /// The window title after the document's name changed.
+    void ShowTitle();
+
+    /// The transfer running now (tests and the progress window); null when none.
+    platform::TransferDriver* Transfer() { return m_driver.get(); }
+
+    /// Delay between a successful full read and decoding it into the document (ReadOKTimer).
+    static constexpr int kReadOkDelayMs = 500;
+    /// Delay that lets the editors store pending input before a write starts (WaitSaveDataTimer).
+    static constexpr int kWaitSaveDataMs = 100;
+
+  signals:
+    /// A full read, full write or information read ended (after its messages and, for a read,
+    /// after the document took the image).
+    void TransferDone(bool success);
+
+  private:
+    class WindowHooks;
+
+    shell::DocumentCommandEnv CommandEnv();
+    void InstallCommands();
+    void BuildNewDocument();
+    void ShowLoadedDocument();
+    void OpenChannelGrid();
+    void CommitPendingEdits();
+    void ChooseModel();
+    void ChoosePort();
+    void AskPassword();
+    void ReadFromRadio();
+    void WriteToRadio();
+    void StartWrite();
+    void ReadInfo();
+    std::optional<platform::TransferResult> RunTransfer(link::OpKind kind, bool withProgress);
+    void FinishRead();
+    bool RunExitSequence();
+
+    AppEnv m_env;
+    model::Document m_doc;
+    link::LinkSession m_session;
+    model::VersionEnv m_versionEnv;
+    std::unique_ptr<model::Reporter> m_ownReporter;
+    model::Reporter* m_reporter = nullptr;
+    std::unique_ptr<platform::PasswordAsker> m_ownPasswords;
+    platform::PasswordAsker* m_passwords = nullptr;
+    std::unique_ptr<WindowHooks> m_hooks;
+    std::unique_ptr<channels::ChannelContext> m_channels;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ChannelScreens> m_channelScreens;
+    std::unique_ptr<platform::TransferDriver> m_driver;
+    link::MemImage m_readImage{};
+    std::optional<model::Message> m_pendingNotice;
+    std::unique_ptr<model::ProcessControl> m_process;
+    QTimer m_readOkTimer;
+    QTimer m_waitSaveDataTimer;
+};
+
+}  // namespace veloran::ui

@@ -1,0 +1,355 @@
+// The window program as a user drives it: document commands with their questions, the language
+// switch, the model change, and full reads and writes against a simulated radio on a
+// pseudo-terminal through the progress window.
+
+#include "ui/app_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "common/test_files.h"
+#include "link/memory_map.h"
+#include "link/sim_radio.h"
+#include "model/data_file.h"
+#include "platform/qt_app.h"
+#include "platform/sim_pty.h"
+#include "shell/lang_text.h"
+#include "ui/progress_window.h"
+
+namespace veloran::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using model::Answer;
+using shell::Command;
+using veloran::testing::RunUntil;
+
+const fs::path kBuildRoot = fs::path(VELORAN_BUILD_ROOT);
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "tests_ui";
+    static char* argv[] = {name, nullptr};
+    static auto* app = QApplication::instance() != nullptr
+                           ? static_cast<QApplication*>(QApplication::instance())
+                           : new QApplication(argc, argv);
+    return *app;
+}
+
+/// A copy of the laid-out installation (without the executables), so that the settings the
+/// program writes stay in the test's folder.
+void CopyInstallation(const fs::path& to) {
+    fs::create_directories(to / VELORAN_DATA_VERSION);
+    fs::copy(kBuildRoot / "Version.ini", to / "Version.ini");
+    fs::copy(kBuildRoot / "language", to / "language", fs::copy_options::recursive);
+    for (const char* folder : {"language", "Init", "PIC", "help"}) {
+        fs::copy(kBuildRoot / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
+                 fs::copy_options::recursive);
+    }
+}
+
+model::Document DocumentFor(const std::string& modelName, const std::string& band) {
+    model::Document doc;
+    model::SilentReporter silent;
+    doc.CurModel = modelName;
+    doc.band.FreBandText = band;
+    codec::GetFreBand(doc.band, silent);
+    model::NewDocument(doc, model::NewDocumentEnv{}, silent);
+    return doc;
+}
+
+class AppControllerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        const fs::path root = dir / "root";
+        CopyInstallation(root);
+        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+        env.state.versions = model::LoadVersionTable(root);
+        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
+        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+        env.geometryFile = QString::fromStdString((dir / "window.ini").string());
+        env.reporter = &reporter;
+        env.passwords = &passwords;
+        env.chooseOpenPath = [this] { return openPath; };
+        env.chooseSavePath = [this](const std::string&) { return savePath; };
+    }
+    void TearDown() override {
+        app.reset();
+        shell::SetLangFile({});
+    }
+
+    AppController& Start() {
+        app = std::make_unique<AppController>(env);
+        app->LoadFirstDocument();
+        app->Window().resize(900, 600);
+        app->Window().show();
+        return *app;
+    }
+    QMdiSubWindow* Grid() {
+        return app->Window().FindChildWindow(QString::fromUtf8(shell::kScreenChannelGrid.data()));
+    }
+    /// Runs the event loop until the NewDocTimer has built the new document.
+    bool WaitForNewDocument() {
+        return RunUntil([this] { return Grid() != nullptr; }, 2000);
+    }
+    void Modify() { app->Doc().working.RadioSetting.OptFeature.SqlLevel = 7; }
+    QString Title() { return app->Window().windowTitle(); }
+
+    testfiles::ScratchDir dir;
+    AppEnv env;
+    model::RecordingReporter reporter;
+    platform::FixedPasswordAsker passwords;
+    std::optional<fs::path> openPath;
+    std::optional<fs::path> savePath;
+    std::unique_ptr<AppController> app;
+};
+
+TEST_F(AppControllerTest, StartsWithUntitledDocumentAndItsChannelGrid) {
+    Start();
+    EXPECT_NE(Grid(), nullptr);
+    EXPECT_TRUE(Title().endsWith(":new.dat]")) << Title().toStdString();
+    EXPECT_TRUE(Title().contains("[ZT515:400 - 470 MHz]"));
+    EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
+    EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST_F(AppControllerTest, FileNewAsksBothQuestionsAndOnlyOkReplacesTheDocument) {
+    Start();
+    Modify();
+    reporter.answers = {Answer::Cancel, Answer::Cancel};
+    app->Window().RunCommand(Command::FileNew);
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9026}));
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_NE(Grid(), nullptr);
+
+    reporter = {};
+    reporter.answers = {Answer::No, Answer::Ok};
+    app->Window().RunCommand(Command::FileNew);
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9026}));
+    EXPECT_EQ(Grid(), nullptr);  // closed until the new document is built
+    ASSERT_TRUE(WaitForNewDocument());
+    EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
+    EXPECT_NE(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_FALSE(app->Doc().InitLoadFlag);
+}
+
+TEST_F(AppControllerTest, SaveOfUntitledDocumentGoesToSaveAsThenAsksWithTheFileName) {
+    Start();
+    Modify();
+    savePath = dir / "club.dat";
+    app->Window().RunCommand(Command::FileSave);
+    EXPECT_TRUE(reporter.shown.empty());
+    ASSERT_TRUE(fs::exists(dir / "club.dat"));
+    EXPECT_EQ(fs::file_size(dir / "club.dat"), model::RadioData::kSize);
+    EXPECT_TRUE(Title().endsWith(":club.dat]")) << Title().toStdString();
+    EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
+
+    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 3;
+    reporter.answers = {Answer::Ok};
+    app->Window().RunCommand(Command::FileSave);
+    ASSERT_EQ(reporter.shown.size(), 1u);
+    EXPECT_EQ(reporter.shown[0].pieces[0].literal, "\"club.dat\"");
+    EXPECT_EQ(reporter.shown[0].pieces[1].id, 9007);
+    model::Document reloaded;
+    EXPECT_EQ(model::LoadDocument(reloaded, dir / "club.dat", model::VersionEnv{}, reporter),
+              model::LoadResult::Loaded);
+    EXPECT_EQ(reloaded.working.RadioSetting.OptFeature.SqlLevel, 3);
+}
+
+TEST_F(AppControllerTest, OpenShowsTheFileModelBandAndNameAndReopensTheGrid) {
+    auto other = DocumentFor("ZT515G", "136 - 174 MHz");
+    other.DocFileName = (dir / "vhf.dat").string();
+    ASSERT_TRUE(model::SaveDocument(other, reporter));
+    Start();
+    openPath = dir / "vhf.dat";
+    app->Window().RunCommand(Command::FileOpen);
+    EXPECT_EQ(app->Doc().CurModel, "ZT515G");
+    EXPECT_EQ(app->Doc().band.FreBandText, "136 - 174 MHz");
+    EXPECT_TRUE(Title().contains("[ZT515G:136 - 174 MHz]")) << Title().toStdString();
+    EXPECT_TRUE(Title().endsWith(":vhf.dat]"));
+    EXPECT_NE(Grid(), nullptr);
+}
+
+TEST_F(AppControllerTest, OpenOfBrokenFileKeepsTheDocument) {
+    testfiles::WriteBytes(dir / "broken.dat", {'V', '2', '0', '0', 0, 1});
+    Start();
+    Modify();
+    reporter.answers = {Answer::No};
+    openPath = dir / "broken.dat";
+    app->Window().RunCommand(Command::FileOpen);
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9002}));
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_TRUE(Title().endsWith(":new.dat]"));
+    EXPECT_NE(Grid(), nullptr);
+}
+
+TEST_F(AppControllerTest, ExitAsksOnModifiedDocumentAndCancelKeepsTheWindow) {
+    Start();
+    Modify();
+    reporter.answers = {Answer::Cancel};
+    EXPECT_FALSE(app->Window().close());
+    EXPECT_TRUE(app->Window().isVisible());
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{9006});
+
+    app->Session().sticky = {0, 0, 0, 1};
+    reporter.answers = {Answer::No};
+    EXPECT_TRUE(app->Window().close());
+    EXPECT_EQ(testfiles::ReadBytes(env.folders.program / "Setting.ini"),
+              (std::vector<std::uint8_t>{0, 0, 0, 1}));
+}
+
+TEST_F(AppControllerTest, LanguageSwitchReTextsTheWindowAndReopensTheGrid) {
+    Start();
+    const QString english = Title();
+    app->Window().SetLanguage(2);
+    ASSERT_TRUE(app->Window().CheckLanguageChange());
+    EXPECT_NE(Title(), english);
+    EXPECT_TRUE(Title().startsWith(QString::fromStdString(
+        shell::LangTextFromFile(env.folders.program / "language" / "chinese.ini", 12000))));
+    ASSERT_TRUE(WaitForNewDocument());
+}
+
+TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
+    env.chooseModel = [] {
+        return std::make_optional(
+            std::make_pair(std::string("ZT515"), std::string("136 - 174 MHz")));
+    };
+    Start();
+    reporter.answers = {Answer::Cancel};
+    app->Window().RunCommand(Command::ModelInfo);
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{9016});
+    EXPECT_EQ(app->Doc().band.FreBandText, "400 - 470 MHz");
+
+    reporter = {};
+    reporter.answers = {Answer::Ok};
+    app->Window().RunCommand(Command::ModelInfo);
+    ASSERT_TRUE(
+        RunUntil([this] { return Grid() != nullptr && Title().contains("136 - 174"); }, 2000));
+    EXPECT_EQ(app->Doc().working.ModelInfo.ModelBand, 8);
+    EXPECT_DOUBLE_EQ(app->Doc().band.FreLowLimit, 136.0);
+    EXPECT_DOUBLE_EQ(app->Doc().band.FreHighLimit, 174.0);
+}
+
+/// A simulated radio on a pseudo-terminal that the program uses as its port.
+class AppWithRadioTest : public AppControllerTest {
+  protected:
+    void SetUp() override {
+        AppControllerTest::SetUp();
+        radio.turnaroundMs = 0;
+        pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
+        ASSERT_TRUE(pty->Open()) << pty->ErrorText().toStdString();
+        env.port = pty->SlavePath();
+    }
+    void TearDown() override {
+        AppControllerTest::TearDown();
+        pty.reset();
+    }
+    /// Runs a radio command and waits until it has ended; records the progress bar's values.
+    bool RunRadioCommand(Command command) {
+        std::optional<bool> done;
+        QObject::connect(app.get(), &AppController::TransferDone,
+                         [&](bool success) { done = success; });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (auto* window = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget())) {
+                if (auto* bar = window->findChild<QProgressBar*>()) {
+                    barValues.push_back(bar->value());
+                }
+            }
+        });
+        watch.start(5);
+        app->Window().RunCommand(command);
+        RunUntil([&] { return done.has_value(); }, 5000);
+        return done.value_or(false);
+    }
+
+    link::SimRadio radio;
+    std::unique_ptr<platform::SimPty> pty;
+    std::vector<int> barValues;
+};
+
+TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
+    auto held = DocumentFor("ZT515", "400 - 470 MHz");
+    held.working.RadioSetting.OptFeature.SqlLevel = 2;
+    link::EncodeImage(held, radio.mem);
+    Start();
+    savePath = dir / "before.dat";
+    app->Window().RunCommand(Command::FileSave);
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, 9009}));
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 2);
+    // The document read is untitled and counts as modified.
+    EXPECT_TRUE(app->Doc().DocUntitled);
+    EXPECT_TRUE(Title().endsWith(":new.dat]"));
+    EXPECT_TRUE(model::IsDocumentModified(app->Doc()));
+    EXPECT_NE(Grid(), nullptr);
+    ASSERT_FALSE(barValues.empty());
+    EXPECT_GT(barValues.back(), 50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AppWithRadioTest, CancelledReadConfirmationLeavesTheDocument) {
+    Start();
+    Modify();
+    reporter.answers = {Answer::Cancel};
+    EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{9004});
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(radio.EntryCount(), 0);
+}
+
+TEST_F(AppWithRadioTest, FullWriteSendsTheDocumentToTheRadio) {
+    Start();
+    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 4;
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9005, 9010}));
+    link::MemImage expected{};
+    link::EncodeImage(app->Doc(), expected);
+    // Everything but the radio's own identity bytes is the document's.
+    for (int address : {0x0000, 0x0100, 0x1200, 0x12F0}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(radio.mem[address], expected[address]);
+    }
+    model::Document back;
+    model::SilentReporter silent;
+    link::StickyFeatureBits sticky{};
+    link::DecodeImage(radio.mem, back, sticky, silent);
+    EXPECT_EQ(back.working.RadioSetting.OptFeature.SqlLevel, 4);
+}
+
+TEST_F(AppWithRadioTest, PasswordFailureEndsTheReadWithoutChangingTheDocument) {
+    radio.SetPassword("1234");
+    Start();
+    Modify();
+    reporter.answers = {Answer::Ok};
+    EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_EQ(passwords.askedCount, 1);
+    EXPECT_EQ(reporter.Literals().back(), "PassWord Failure!");
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+}
+
+TEST_F(AppWithRadioTest, RadioInformationOpensItsScreen) {
+    Start();
+    ASSERT_TRUE(RunRadioCommand(Command::LocalInfo));
+    EXPECT_NE(app->Window().FindChildWindow(QString::fromUtf8(shell::kScreenRadioInfo.data())),
+              nullptr);
+}
+
+TEST_F(AppWithRadioTest, MissingPortShowsThePortMessageAndStartsNothing) {
+    env.port = QString::fromStdString((dir / "no-such-device").string());
+    Start();
+    EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{9003});
+}
+
+}  // namespace
+}  // namespace veloran::ui
