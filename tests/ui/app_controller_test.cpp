@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
 #include "ui/progress_window.h"
+#include "ui/ui_app.h"
 
 namespace veloran::ui {
 namespace {
@@ -32,15 +34,7 @@ using veloran::testing::RunUntil;
 
 const fs::path kBuildRoot = fs::path(VELORAN_BUILD_ROOT);
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "tests_ui";
-    static char* argv[] = {name, nullptr};
-    static auto* app = QApplication::instance() != nullptr
-                           ? static_cast<QApplication*>(QApplication::instance())
-                           : new QApplication(argc, argv);
-    return *app;
-}
+using uitest::App;
 
 /// A copy of the laid-out installation (without the executables), so that the settings the
 /// program writes stay in the test's folder.
@@ -256,12 +250,15 @@ class AppWithRadioTest : public AppControllerTest {
         std::optional<bool> done;
         QObject::connect(app.get(), &AppController::TransferDone,
                          [&](bool success) { done = success; });
+        // The bar's values from its own signal, so that none is missed between two looks.
+        QPointer<QProgressBar> watched;
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [this] {
-            if (auto* window = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget())) {
-                if (auto* bar = window->findChild<QProgressBar*>()) {
-                    barValues.push_back(bar->value());
-                }
+        QObject::connect(&watch, &QTimer::timeout, [this, &watched] {
+            auto* window = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget());
+            if (window != nullptr && watched != window->Bar()) {
+                watched = window->Bar();
+                QObject::connect(watched, &QProgressBar::valueChanged,
+                                 [this](int value) { barValues.push_back(value); });
             }
         });
         watch.start(5);

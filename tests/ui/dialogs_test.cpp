@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -289,17 +290,23 @@ class TransferWindowTest : public DialogsTest {
         }
     }
 
-    /// Watches the progress window while the transfer runs: its percent values.
+    /// Watches the progress window while the transfer runs: every value its bar takes (from the
+    /// bar's own signal, so that no value is missed between two looks), and whether the label
+    /// shows the bar's value whenever it is looked at.
     void WatchProgress() {
         watcher = std::make_unique<WhenModal>([this](QWidget* modal) {
-            if (auto* window = qobject_cast<ProgressWindow*>(modal)) {
-                if (percents.empty() || percents.back() != window->Bar()->value()) {
-                    percents.push_back(window->Bar()->value());
-                }
-                if (window->PercentLabel()->text() !=
-                    QString::number(window->Bar()->value()) + "%") {
-                    labelMismatch = true;
-                }
+            auto* window = qobject_cast<ProgressWindow*>(modal);
+            if (window == nullptr) {
+                return false;
+            }
+            if (!watchedBar) {
+                watchedBar = window->Bar();
+                percents.push_back(window->Bar()->value());
+                QObject::connect(window->Bar(), &QProgressBar::valueChanged,
+                                 [this](int value) { percents.push_back(value); });
+            }
+            if (window->PercentLabel()->text() != QString::number(window->Bar()->value()) + "%") {
+                labelMismatch = true;
             }
             return false;
         });
@@ -313,6 +320,7 @@ class TransferWindowTest : public DialogsTest {
     platform::TransferDriver driver{session, reporter, passwords};
     std::unique_ptr<WhenModal> watcher;
     std::vector<int> percents;
+    QPointer<QProgressBar> watchedBar;
     bool labelMismatch = false;
 };
 

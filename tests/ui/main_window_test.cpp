@@ -28,6 +28,7 @@
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/splash_window.h"
+#include "ui/ui_app.h"
 
 namespace veloran::ui {
 namespace {
@@ -37,13 +38,7 @@ using shell::Command;
 const std::filesystem::path kProgramFolder =
     std::filesystem::path(VELORAN_BUILD_ROOT) / VELORAN_DATA_VERSION;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "tests_ui";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
+using uitest::App;
 
 QString FileText(int language, int id) {
     return QString::fromStdString(shell::LangTextFromFile(
