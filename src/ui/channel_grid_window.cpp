@@ -52,7 +52,7 @@ class ChannelGridModel final : public QAbstractTableModel {
             case Qt::DisplayRole:
                 return Shown(m_grid.Cell(index.row() + 1, col));
             case Qt::TextAlignmentRole:
-                return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+                return static_cast<int>(Qt::AlignCenter);
             case Qt::ForegroundRole:
                 return col == channels::kColDialog ? QVariant(QColor(Qt::red)) : QVariant();
             case Qt::BackgroundRole:
@@ -79,7 +79,7 @@ class ChannelGridModel final : public QAbstractTableModel {
             case Qt::ForegroundRole:
                 return QColor(Qt::blue);
             case Qt::TextAlignmentRole:
-                return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+                return static_cast<int>(Qt::AlignCenter);
             default:
                 return {};
         }
@@ -378,6 +378,19 @@ QString ChannelGridWindow::CellText(int row, int col) const {
         return m_model->Shown(m_grid->Heading(col));
     }
     return m_model->Shown(m_grid->Cell(row, col));
+}
+
+QSize ChannelGridWindow::sizeHint() const {
+    // Every column and about twenty rows.
+    int width = m_view->verticalHeader()->sizeHint().width() + 2 * m_view->frameWidth() +
+                m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    for (int col = 0; col < m_model->columnCount({}); ++col) {
+        width += m_view->columnWidth(col);
+    }
+    const int height = m_view->horizontalHeader()->sizeHint().height() +
+                       20 * m_view->verticalHeader()->defaultSectionSize() +
+                       2 * m_view->frameWidth() + m_editButton->sizeHint().height() + 24;
+    return {width, height};
 }
 
 int ChannelGridWindow::TopRow() const {

@@ -60,6 +60,8 @@ class ChannelGridWindow : public QWidget {
     QPushButton* EditButton() const { return m_editButton; }
     /// The text a cell shows (row 0 the headings, column 0 the numbers).
     QString CellText(int row, int col) const;
+    /// Room for every column and about twenty rows.
+    QSize sizeHint() const override;
     /// The table's first fully shown grid row.
     int TopRow() const;
 

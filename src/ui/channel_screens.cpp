@@ -112,7 +112,7 @@ ChannelGridWindow* ChannelScreens::ShowGrid() {
     if (grid != nullptr) {
         ApplyCommandState(grid->Presenter().EditCommands());
         if (created != nullptr) {
-            sub->resize(sub->sizeHint().expandedTo(QSize(860, 520)));
+            sub->resize(sub->sizeHint());
         }
     }
     return grid;

@@ -1,0 +1,156 @@
+// Renders the channel grid, the channel dialog, the habits dialog, the confirmation prompt and the
+// main window holding the grid to PNG files, in English and in Chinese, for checking the layout by
+// eye.
+//
+//   QT_QPA_PLATFORM=offscreen render_channel_screens <program folder> <output folder>
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "channels/channel_table.h"
+#include "codec/frequency.h"
+#include "model/defaults.h"
+#include "shell/lang_text.h"
+#include "ui/channel_dialog_window.h"
+#include "ui/channel_grid_window.h"
+#include "ui/channel_screens.h"
+#include "ui/habits_dialog.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using namespace veloran;
+
+bool Save(QWidget& widget, const QDir& out, const QString& name) {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+    const QString path = out.filePath(name + ".png");
+    const bool ok = widget.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+/// A document with a dozen varied channels and the VFO.
+struct Document {
+    codec::BandState band = codec::MakeBandState("400 - 470 MHz");
+    model::SilentReporter reporter;
+    model::RadioData data;
+    channels::ChannelContext ctx{data, band, reporter};
+
+    Document() {
+        model::ApplyBuiltInDefaults(data, "ZT515", band);
+        data.ChCount = 0;
+        model::AppendChannel(data, model::kVfoChNo, "44000000");
+        data.RadioSetting.Dtmf.DtmfMem[2].CodeLen = 4;
+        const char* names[] = {"REP1", "SIMP", "CALL", "", "EMRG", "AB", "", "NET7", "", "X1"};
+        for (int n = 1; n <= 10; ++n) {
+            auto text = [](const std::string& t) { return channels::ChannelValue::Text(t); };
+            auto number = [](int v) { return channels::ChannelValue::Number(v); };
+            channels::SetChannelValue(ctx, n, channels::kItemRxFre,
+                                      text(std::to_string(430 + n) + ".0125"));
+            channels::SetChannelValue(ctx, n, channels::kItemTxFre,
+                                      text(std::to_string(435 + n % 3) + ".0125"));
+            channels::SetChannelValue(ctx, n, channels::kItemChName, text(names[n - 1]));
+            channels::SetChannelValue(ctx, n, channels::kItemRxTone, number(n * 17 % 200));
+            channels::SetChannelValue(ctx, n, channels::kItemTxPower, number(n % 3));
+            channels::SetChannelValue(ctx, n, channels::kItemScanSkip, number(n % 4 == 0));
+            channels::SetChannelValue(ctx, n, channels::kItemOptSignal, number(n % 5 == 0));
+            channels::SetChannelValue(ctx, n, channels::kItemChSpacing, number(n % 3));
+        }
+        channels::SetChannelValue(ctx, 2, channels::kItemBusyLock,
+                                  channels::ChannelValue::Number(2));
+        channels::SetChannelValue(ctx, 2, channels::kItemAutoDialMem,
+                                  channels::ChannelValue::Number(3));
+    }
+};
+
+/// A click on a cell of the grid, as the user makes it.
+void ClickCell(ui::ChannelGridWindow& grid, int row, int col) {
+    QTableView* table = grid.Table();
+    const QModelIndex index = table->model()->index(row - 1, col - 1);
+    const QPointF pos(table->visualRect(index).center());
+    QMouseEvent press(QEvent::MouseButtonPress, pos, table->viewport()->mapToGlobal(pos),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &press);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: render_channel_screens <program folder> <output folder>\n");
+        return 2;
+    }
+    const std::filesystem::path program(argv[1]);
+    QDir out(QString::fromLocal8Bit(argv[2]));
+    out.mkpath(".");
+    QTemporaryDir settings;
+    bool ok = true;
+
+    for (int language : {shell::kLanguageEnglish, shell::kLanguageChinese}) {
+        const QString suffix = language == shell::kLanguageChinese ? "_zh" : "_en";
+        shell::SetLangFile(program / "language" / shell::LanguageFileName(language));
+        {
+            Document doc;
+            ui::ChannelGridWindow grid(doc.ctx);
+            grid.resize(1000, 560);
+            grid.show();
+            ClickCell(grid, 3, channels::kColRxFre);
+            ok &= Save(grid, out, "channel_grid" + suffix);
+            ClickCell(grid, 2, channels::kColRxTone);
+            ok &= Save(grid, out, "channel_grid_list" + suffix);
+
+            doc.ctx.editRow = 2;
+            ui::ChannelDialogWindow dialog(doc.ctx);
+            dialog.show();
+            dialog.resize(dialog.sizeHint());
+            ok &= Save(dialog, out, "channel_dialog" + suffix);
+            doc.ctx.editRow = 129;
+            ClickCell(grid, 129, channels::kColRxFre);
+            ok &= Save(dialog, out, "channel_dialog_vfo" + suffix);
+        }
+        {
+            channels::HabitData habits;
+            habits.UseOffset = true;
+            ui::HabitsDialog habitsDialog(habits);
+            habitsDialog.show();
+            ok &= Save(habitsDialog, out, "habits_dialog" + suffix);
+            model::Message question = model::Message::Numbered(
+                channels::kMsgPromptDelete, model::Icon::Question, model::Buttons::YesNo);
+            question.titleId = channels::kMsgPromptCaption;
+            ui::ConfirmPrompt prompt(question);
+            prompt.show();
+            ok &= Save(prompt, out, "confirm_prompt" + suffix);
+        }
+        {
+            Document doc;
+            ui::MainWindowConfig config;
+            config.programFolder = program;
+            config.settingsFile = settings.filePath("window.ini");
+            config.language = language;
+            ui::MainWindow window(config);
+            ui::ChannelScreens screens(window, doc.ctx, doc.reporter);
+            screens.Install();
+            window.resize(1280, 800);
+            window.show();
+            window.RunCommand(shell::Command::ChannelInfo);
+            if (QMdiSubWindow* sub = window.FindChildWindow("frmCommChInfo")) {
+                sub->showMaximized();
+            }
+            ok &= Save(window, out, "main_with_grid" + suffix);
+            screens.ShowDialog();
+            ok &= Save(window, out, "main_with_dialog" + suffix);
+            window.CloseCurAllWindows();
+        }
+    }
+    return ok ? 0 : 1;
+}
