@@ -6,6 +6,9 @@
 #
 #   bash scripts/bench-startup.sh [build folder] [runs]
 set -euo pipefail
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
 build="${1:-build}"
 runs="${2:-10}"
 program="$build/root/V200/veloran"
@@ -35,13 +38,7 @@ run_all() {
     for _ in $(seq "$runs"); do measure; done
 }
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    export -f measure run_all
-    export work runs
-    results=$(xvfb-run -a -s "-screen 0 1280x1024x24" bash -c run_all)
-else
-    results=$(run_all)
-fi
+results=$(run_all)
 echo "start→splash ms, splash→main ms, RSS MB"
 echo "$results"
 median() { sort -n | awk '{a[NR]=$1} END{print a[int((NR+1)/2)]}'; }
