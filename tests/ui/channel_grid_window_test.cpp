@@ -275,6 +275,23 @@ TEST_F(GridWindowTest, ScrollingKeepsTheEditedScreenLine) {
     EXPECT_EQ(Row(), 3);
 }
 
+TEST_F(GridWindowTest, CursorMovesBelowTheViewScrollWithoutMovingItAgain) {
+    auto& grid = Open();
+    const int shown = grid.Table()->viewport()->height() / grid.Table()->rowHeight(0);
+    ASSERT_LT(shown, 60);
+    Click(shown - 2, kColRxFre);
+    for (int i = 0; i < 8; ++i) {
+        grid.TextEditor()->selectAll();
+        Key(Qt::Key_Delete);
+        Enter();  // empty receive column: next row
+    }
+    EXPECT_EQ(Row(), shown + 6);
+    EXPECT_GT(grid.TopRow(), 1);
+    EXPECT_TRUE(grid.Table()->viewport()->rect().contains(grid.TextEditor()->geometry()));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Row(), 2 * shown + 6);
+}
+
 TEST_F(GridWindowTest, DoubleClickOrEnterOnMoreColumnAsksForTheDialog) {
     auto& grid = Open();
     int asked = 0;
