@@ -205,6 +205,8 @@ int RunSim(CliContext& context, const SimOptions& options) {
     }
     radio.identity.version = options.version;
     radio.identity.featureByte = static_cast<std::uint8_t>(options.features);
+    // A radio keeps its feature byte in its memory too; a read takes it from there.
+    radio.mem[0x12FC] = radio.identity.featureByte;
     if (!options.password.empty()) {
         radio.SetPassword(options.password);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
@@ -231,6 +232,28 @@ TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
     EXPECT_DOUBLE_EQ(app->Doc().band.FreHighLimit, 174.0);
 }
 
+TEST_F(AppControllerTest, FileGivenAtStartIsTheFirstDocument) {
+    auto other = DocumentFor("ZT515G", "136 - 174 MHz");
+    other.DocFileName = (dir / "start.dat").string();
+    ASSERT_TRUE(model::SaveDocument(other, reporter));
+    app = std::make_unique<AppController>(env);
+    app->LoadFirstDocument(dir / "start.dat");
+    EXPECT_EQ(app->Doc().CurModel, "ZT515G");
+    EXPECT_TRUE(Title().endsWith(":start.dat]"));
+    EXPECT_NE(Grid(), nullptr);
+    EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST_F(AppControllerTest, PortChoiceIsStoredAndShown) {
+    env.choosePort = [] { return std::make_optional(3); };
+    Start();
+    app->Window().RunCommand(Command::Comm);
+    EXPECT_EQ(app->Port(), "COM3");
+    EXPECT_NE(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini").find("comPort=3"),
+              std::string::npos);
+    EXPECT_TRUE(app->Window().StatusPanel(3)->text().endsWith("3"));
+}
+
 /// A simulated radio on a pseudo-terminal that the program uses as its port.
 class AppWithRadioTest : public AppControllerTest {
   protected:
@@ -276,6 +299,7 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     auto held = DocumentFor("ZT515", "400 - 470 MHz");
     held.working.RadioSetting.OptFeature.SqlLevel = 2;
     link::EncodeImage(held, radio.mem);
+    radio.mem[0x12FC] = radio.identity.featureByte;
     Start();
     savePath = dir / "before.dat";
     app->Window().RunCommand(Command::FileSave);
@@ -291,6 +315,20 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     ASSERT_FALSE(barValues.empty());
     EXPECT_GT(barValues.back(), 50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AppWithRadioTest, RadioWithDtmfFeatureBringsTheDtmfScreenForGood) {
+    radio.identity.featureByte = 0x01;
+    radio.mem[0x12FC] = 0x01;  // the radio's memory holds its feature byte as well
+    Start();
+    EXPECT_FALSE(app->Window().State().IsVisible(Command::Dtmf));
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_TRUE(app->Window().State().IsVisible(Command::Dtmf));
+    reporter.answers = {Answer::No};
+    EXPECT_TRUE(app->Window().close());
+    EXPECT_EQ(testfiles::ReadBytes(env.folders.program / "Setting.ini"),
+              (std::vector<std::uint8_t>{0, 0, 0, 1}));
 }
 
 TEST_F(AppWithRadioTest, CancelledReadConfirmationLeavesTheDocument) {
