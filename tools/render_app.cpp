@@ -1,0 +1,85 @@
+// Renders the window program as a user sees it after start-up, in English and in Chinese: the
+// main window with its first document and channel grid, the same after a few channels were typed
+// and the channel dialog was opened, and the radio information screen as a child window.
+//
+//   QT_QPA_PLATFORM=offscreen render_app <root folder> <output folder>
+//
+// Nothing is written to the installation: the window geometry goes to a temporary file and the
+// program is not closed through its exit sequence.
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "channels/channel_table.h"
+#include "model/version_table.h"
+#include "shell/lang_text.h"
+#include "shell/main_window_state.h"
+#include "ui/app_controller.h"
+#include "ui/channel_screens.h"
+#include "ui/radio_info_window.h"
+
+namespace {
+
+using namespace veloran;
+
+bool Save(QWidget& widget, const QDir& out, const QString& name) {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    const QString path = out.filePath(name + ".png");
+    const bool ok = widget.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: render_app <root folder> <output folder>\n");
+        return 2;
+    }
+    const std::filesystem::path root(argv[1]);
+    QDir out(QString::fromLocal8Bit(argv[2]));
+    out.mkpath(".");
+    QTemporaryDir scratch;
+    bool ok = true;
+
+    for (int language : {1, 2}) {
+        const QString suffix = language == 2 ? "_zh" : "_en";
+        ui::AppEnv env;
+        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
+                                             scratch.filePath("config").toStdString()};
+        env.state.versions = model::LoadVersionTable(root);
+        env.state.CurrentLanguage = env.state.PrevLanguage = language;
+        env.geometryFile = scratch.filePath("window.ini");
+        env.port = "/dev/ttyUSB0";
+        ui::AppController controller(env);
+        controller.LoadFirstDocument();
+        auto& window = controller.Window();
+        window.resize(1180, 760);
+        window.show();
+        ok &= Save(window, out, "app" + suffix);
+
+        // A few channels typed in, the channel dialog beside the grid.
+        auto& channels = controller.Channels();
+        const char* frequencies[] = {"438.5", "439.125", "462.5625", "446.00625"};
+        for (int n = 0; n < 4; ++n) {
+            channels::SetChannelValue(channels, 3 + n, 1,
+                                      channels::ChannelValue::Text(frequencies[n]));
+        }
+        channels.NotifyAll();
+        window.RunCommand(shell::Command::ChannelInfo);
+        ok &= Save(window, out, "app_channels" + suffix);
+
+        model::LocalInfo info = controller.Doc().localInfo;
+        window.ShowChildWindow(QString::fromUtf8(shell::kScreenRadioInfo.data()),
+                               [&info] { return new ui::RadioInfoWindow(info); });
+        ok &= Save(window, out, "app_radio_info" + suffix);
+        window.CloseCurAllWindows();
+    }
+    return ok ? 0 : 1;
+}
