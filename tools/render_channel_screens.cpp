@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -143,12 +142,10 @@ int main(int argc, char** argv) {
             window.resize(1280, 800);
             window.show();
             window.RunCommand(shell::Command::ChannelInfo);
-            if (QMdiSubWindow* sub = window.FindChildWindow("frmCommChInfo")) {
-                sub->showMaximized();
-            }
             ok &= Save(window, out, "main_with_grid" + suffix);
             screens.ShowDialog();
             ok &= Save(window, out, "main_with_dialog" + suffix);
+
             window.CloseCurAllWindows();
         }
     }
