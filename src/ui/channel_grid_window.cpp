@@ -313,8 +313,23 @@ ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* par
 }
 
 ChannelGridWindow::~ChannelGridWindow() {
-    // The adapter leaves the context first; the presenter then stores a pending edit, telling
-    // only the other views.
+    // The table, its editors and its model go first: while the window is being taken down (hidden,
+    // its focus moved) they must not reach the presenter. Then the adapter leaves the context and
+    // the presenter stores a pending edit, telling only the other views.
+    for (QObject* watched :
+         std::initializer_list<QObject*>{m_view, m_view->viewport(), m_textEditor, m_listEditor}) {
+        watched->removeEventFilter(this);
+        disconnect(watched, nullptr, this, nullptr);
+    }
+    disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
+    disconnect(m_view->horizontalHeader(), nullptr, this, nullptr);
+    delete m_view;
+    m_view = nullptr;
+    m_textEditor = nullptr;
+    m_listEditor = nullptr;
+    delete m_model;
+    m_model = nullptr;
     m_adapter.reset();
     m_grid.reset();
 }
