@@ -11,6 +11,11 @@
 /// enabled for the grid's current row as the channel rules decide (a command without its handler
 /// is disabled).
 ///
+/// Opening the grid does not rebuild the main window's navigation tree: the tree shows nothing the
+/// grid changes, and rebuilding it while a click on one of its nodes is being handled (the
+/// Channel Information node opens the grid) would delete the node under that click. The
+/// application rebuilds the tree when the document changes.
+///
 /// Before a read, a write or a save the application calls CommitOpenEditors (SetSaveEditData),
 /// so a value still being typed is stored first. The channel context (with its habits and
 /// "Habit.ini" path) and the reporter belong to the application and must outlive the screens;
