@@ -171,6 +171,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
         box->setObjectName(kListNames[static_cast<std::size_t>(i)]);
         box->setMaxVisibleItems(20);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const auto list = static_cast<DialogList>(i);
         connect(box, &QComboBox::activated, this, [this, list](int index) {
             {
