@@ -253,13 +253,17 @@ std::vector<SerialDevice> ListSerialDevices() {
     return devices;
 }
 
-std::vector<std::string> EnumeratePorts() {
+std::vector<std::string> PortNamesOf(const std::vector<SerialDevice>& devices) {
     std::vector<std::string> names;
-    std::size_t count = std::min<std::size_t>(ListSerialDevices().size(), link::kMaxPortNo);
+    std::size_t count = std::min<std::size_t>(devices.size(), link::kMaxPortNo);
     for (std::size_t i = 1; i <= count; ++i) {
         names.push_back(link::PortName(static_cast<int>(i)));
     }
     return names;
+}
+
+std::vector<std::string> EnumeratePorts() {
+    return PortNamesOf(ListSerialDevices());
 }
 
 std::optional<std::string> ResolvePort(std::string_view port,

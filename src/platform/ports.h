@@ -71,6 +71,9 @@ bool IsPtsPath(std::string_view path);
 /// Sorts devices into COM order (see above). Exposed for tests.
 void SortIntoComOrder(std::vector<SerialDevice>& devices);
 
+/// "COM1".."COMk" for the k devices of a list (at most kMaxPortNo).
+std::vector<std::string> PortNamesOf(const std::vector<SerialDevice>& devices);
+
 /// "COM1".."COMk" for the k devices present.
 std::vector<std::string> EnumeratePorts();
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_buttons.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -25,14 +26,7 @@ LanguageDialog::LanguageDialog(int current, QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel(Text(23001), this);
     label->setBuddy(m_list);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(Text(9017), QDialogButtonBox::AcceptRole);
-    ok->setObjectName("CommandOK");
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton(Text(9018), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("CommandCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeOkCancelButtons(this).box;
 
     auto* form = new QFormLayout;
     form->addRow(label, m_list);

@@ -82,10 +82,7 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
 
 void LinkCheckWindow::Refresh() {
     m_devices = m_lister();
-    std::vector<std::string> ports;
-    for (std::size_t i = 1; i <= m_devices.size() && i <= link::kMaxPortNo; ++i) {
-        ports.push_back(link::PortName(static_cast<int>(i)));
-    }
+    const std::vector<std::string> ports = platform::PortNamesOf(m_devices);
     const bool changed = !m_listed || ports != m_ports;
     m_listed = true;
     if (changed) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_buttons.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -48,14 +49,10 @@ ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
     auto* bandLabel = new QLabel(Text(13002), this);
     bandLabel->setBuddy(m_band);
 
-    auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(Text(9017), QDialogButtonBox::AcceptRole);
-    m_ok->setObjectName("CommandOK");
-    m_ok->setDefault(true);
-    auto* cancel = buttons->addButton(Text(9018), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("CommandCancel");
+    const auto buttonRow = MakeOkCancelButtons(this, false);
+    auto* buttons = buttonRow.box;
+    m_ok = buttonRow.ok;
     connect(m_ok, &QPushButton::clicked, this, &ModelDialog::OnOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* form = new QFormLayout;
     form->addRow(modelLabel, m_model);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "model/fixed_text.h"
+#include "ui/dialog_buttons.h"
 #include "ui/message_box_reporter.h"
 #include "ui/ui_text.h"
 
@@ -33,14 +34,7 @@ PasswordDialog::PasswordDialog(const QString& prefill, QWidget* parent) : QDialo
     m_edit->selectAll();
     m_label->setBuddy(m_edit);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(Text(9017), QDialogButtonBox::AcceptRole);
-    ok->setObjectName("CommandOK");
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton(Text(9018), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("CommandCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeOkCancelButtons(this).box;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);

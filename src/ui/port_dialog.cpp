@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "link/port_name.h"
+#include "ui/dialog_buttons.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -70,14 +71,7 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister)
     m_deviceLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_deviceLine->setMinimumHeight(m_deviceLine->fontMetrics().height());
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(Text(9017), QDialogButtonBox::AcceptRole);
-    ok->setObjectName("CommandOK");
-    ok->setDefault(true);
-    auto* cancel = buttons->addButton(Text(9018), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("CommandCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeOkCancelButtons(this).box;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
@@ -92,10 +86,7 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister)
 
 void PortDialog::Refresh() {
     m_devices = m_lister();
-    std::vector<std::string> ports;
-    for (std::size_t i = 1; i <= m_devices.size() && i <= link::kMaxPortNo; ++i) {
-        ports.push_back(link::PortName(static_cast<int>(i)));
-    }
+    const std::vector<std::string> ports = platform::PortNamesOf(m_devices);
     const auto enabled = link::PortDialogChoices(ports);
     for (int k = 1; k <= link::kPortDialogChoices; ++k) {
         QRadioButton* choice = Choice(k);

@@ -17,44 +17,23 @@
 
 #include "channels/channel_test_support.h"
 #include "shell/lang_text.h"
+#include "ui/ui_app.h"
 
 namespace veloran::ui::channeltest {
 
 inline const std::filesystem::path kProgramFolder =
     std::filesystem::path(VELORAN_BUILD_ROOT) / VELORAN_DATA_VERSION;
 
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "tests_ui";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return *existing;
-    }
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
+using uitest::App;
+using uitest::WhenModal;
 
 inline void UseLanguage(int language) {
     shell::SetLangFile(kProgramFolder / "language" / shell::LanguageFileName(language));
 }
 
-/// Runs the event loop until done() or the time limit; returns done().
+/// Runs the event loop until done() or the time limit (2 s unless given); returns done().
 inline bool RunUntil(const std::function<bool()>& done, int limitMs = 2000) {
-    if (done()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return done();
+    return uitest::RunUntil(done, limitMs);
 }
 
 inline void Settle() {
@@ -70,28 +49,6 @@ inline bool ShowActive(QWidget& window) {
     window.raise();
     return RunUntil([&] { return window.isActiveWindow(); });
 }
-
-/// While it lives, polls every 5 ms and hands the active modal widget to act until act returns
-/// true once: drives a modal dialog that the code under test runs with exec().
-class WhenModal {
-  public:
-    explicit WhenModal(std::function<bool(QWidget* modal)> act) : m_act(std::move(act)) {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_act(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                m_done = true;
-            }
-        });
-        m_timer.start();
-    }
-    bool Done() const { return m_done; }
-
-  private:
-    std::function<bool(QWidget*)> m_act;
-    QTimer m_timer;
-    bool m_done = false;
-};
 
 /// The key code of a typed character.
 inline int KeyOf(char c) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/qt_app.h"
+
 namespace veloran::uitest {
 
 inline QApplication& App() {
@@ -25,21 +27,7 @@ inline QApplication& App() {
 /// Runs the event loop until done() or the time limit; returns done().
 inline bool RunUntil(const std::function<bool()>& done, int limitMs) {
     App();
-    if (done()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return done();
+    return veloran::testing::RunUntil(done, limitMs);
 }
 
 /// Polls every 5 ms while it lives: act(QApplication::activeModalWidget()) until it returns true
