@@ -20,31 +20,25 @@
 #include "ui/channel_screens.h"
 #include "ui/radio_info_window.h"
 
+#include "render_support.h"
+
 namespace {
 
 using namespace veloran;
 
-bool Save(QWidget& widget, const QDir& out, const QString& name) {
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-    }
-    const QString path = out.filePath(name + ".png");
-    const bool ok = widget.grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
+using veloran::render::Save;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: render_app <root folder> <output folder>\n");
+    const auto arguments =
+        veloran::render::ParseArguments(argc, argv, "render_app <root folder> <output folder>");
+    if (!arguments) {
         return 2;
     }
-    const std::filesystem::path root(argv[1]);
-    QDir out(QString::fromLocal8Bit(argv[2]));
-    out.mkpath(".");
+    const std::filesystem::path root = arguments->folder;
+    const QDir out = arguments->out;
     QTemporaryDir scratch;
     bool ok = true;
 

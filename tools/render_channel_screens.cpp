@@ -23,19 +23,13 @@
 #include "ui/habits_dialog.h"
 #include "ui/main_window.h"
 
+#include "render_support.h"
+
 namespace {
 
 using namespace veloran;
 
-bool Save(QWidget& widget, const QDir& out, const QString& name) {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-    }
-    const QString path = out.filePath(name + ".png");
-    const bool ok = widget.grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
+using veloran::render::Save;
 
 /// A document with a dozen varied channels and the VFO.
 struct Document {
@@ -85,13 +79,13 @@ void ClickCell(ui::ChannelGridWindow& grid, int row, int col) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: render_channel_screens <program folder> <output folder>\n");
+    const auto arguments = veloran::render::ParseArguments(
+        argc, argv, "render_channel_screens <program folder> <output folder>");
+    if (!arguments) {
         return 2;
     }
-    const std::filesystem::path program(argv[1]);
-    QDir out(QString::fromLocal8Bit(argv[2]));
-    out.mkpath(".");
+    const std::filesystem::path program = arguments->folder;
+    const QDir out = arguments->out;
     QTemporaryDir settings;
     bool ok = true;
 

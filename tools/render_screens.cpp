@@ -31,18 +31,11 @@
 #include "ui/radio_info_window.h"
 #include "ui/splash_window.h"
 
+#include "render_support.h"
+
 namespace {
 
-bool Save(QWidget& widget, const QDir& out, const QString& name) {
-    // Let pending layouts settle first.
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-    }
-    const QString path = out.filePath(name + ".png");
-    const bool ok = widget.grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
-    return ok;
-}
+using veloran::render::Save;
 
 /// A radio information record as a read might bring it.
 veloran::model::LocalInfo SampleInfo() {
@@ -75,13 +68,13 @@ std::vector<veloran::platform::SerialDevice> SampleDevices() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: render_screens <program folder> <output folder>\n");
+    const auto arguments = veloran::render::ParseArguments(
+        argc, argv, "render_screens <program folder> <output folder>");
+    if (!arguments) {
         return 2;
     }
-    const std::filesystem::path program(argv[1]);
-    QDir out(QString::fromLocal8Bit(argv[2]));
-    out.mkpath(".");
+    const std::filesystem::path program = arguments->folder;
+    const QDir out = arguments->out;
     QTemporaryDir settings;
     bool ok = true;
 
