@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include "platform/qt_app.h"
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
+#include "ui/language_dialog.h"
 #include "ui/progress_window.h"
 #include "ui/ui_app.h"
 
@@ -200,15 +202,31 @@ TEST_F(AppControllerTest, ExitAsksOnModifiedDocumentAndCancelKeepsTheWindow) {
               (std::vector<std::uint8_t>{0, 0, 0, 1}));
 }
 
-TEST_F(AppControllerTest, LanguageSwitchReTextsTheWindowAndReopensTheGrid) {
+TEST_F(AppControllerTest, LanguageDialogSwitchesTheWindowAndKeepsTheChoice) {
     Start();
     const QString english = Title();
-    app->Window().SetLanguage(2);
-    ASSERT_TRUE(app->Window().CheckLanguageChange());
+    // The user picks Chinese in the language dialog and confirms.
+    uitest::WhenModal chooser([](QWidget* modal) {
+        auto* dialog = qobject_cast<LanguageDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        dialog->List()->setCurrentIndex(1);
+        dialog->accept();
+        return true;
+    });
+    app->Window().RunCommand(Command::Language);
+    ASSERT_TRUE(chooser.Done());
     EXPECT_NE(Title(), english);
     EXPECT_TRUE(Title().startsWith(QString::fromStdString(
         shell::LangTextFromFile(env.folders.program / "language" / "chinese.ini", 12000))));
+    EXPECT_NE(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini")
+                  .find("CurrentLanguage=2"),
+              std::string::npos);
+    // The child windows were closed and the channel grid comes back in the new language.
     ASSERT_TRUE(WaitForNewDocument());
+    EXPECT_TRUE(Grid()->windowTitle().startsWith(QString::fromStdString(
+        shell::LangTextFromFile(env.folders.program / "language" / "chinese.ini", 14012))));
 }
 
 TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
