@@ -170,7 +170,7 @@ void NewDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
 
     LoadDefaultFiles(doc, env, reporter);
 
-    regional::ApplyAreaPlan(doc.working, doc.band, env.areaNo);
+    regional::ApplyAreaPlan(doc.working, doc.band, env.areaNo, &reporter);
 
     OptFeature& opt = doc.working.RadioSetting.OptFeature;
     if (opt.VoicePrompt > 0) {
