@@ -65,29 +65,8 @@ constexpr int kMsgIdCode = 15021;
 constexpr int kMsgHelp = 9025;
 constexpr int kMsgClose = 9023;
 
-class BusyScope {
-  public:
-    explicit BusyScope(int& counter) : m_counter(counter) { ++m_counter; }
-    ~BusyScope() { --m_counter; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-  private:
-    int& m_counter;
-};
-
 bool IsRefusedKey(const QKeyEvent* key) {
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-        key->matches(QKeySequence::Cut)) {
-        return true;
-    }
-    const QString text = key->text();
-    if (text.isEmpty()) {
-        return false;
-    }
-    const char16_t c = text.at(0).unicode();
-    return c > 127 || c == channels::kKeyCtrlC || c == channels::kKeyCtrlV ||
-           c == channels::kKeyCtrlX;
+    return IsClipboardKey(key) || IsWideCharacter(key);
 }
 
 bool IsEnter(const QKeyEvent* key) {

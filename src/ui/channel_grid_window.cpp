@@ -150,37 +150,6 @@ class ChannelGridWindow::Adapter final : public channels::ChannelView {
 
 namespace {
 
-/// Counts a presenter call or a redraw in progress.
-class BusyScope {
-  public:
-    explicit BusyScope(int& counter) : m_counter(counter) { ++m_counter; }
-    ~BusyScope() { --m_counter; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-  private:
-    int& m_counter;
-};
-
-bool IsClipboardKey(const QKeyEvent* key) {
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-        key->matches(QKeySequence::Cut)) {
-        return true;
-    }
-    const QString text = key->text();
-    if (text.size() == 1) {
-        const char16_t c = text.at(0).unicode();
-        return c == channels::kKeyCtrlC || c == channels::kKeyCtrlV || c == channels::kKeyCtrlX;
-    }
-    return false;
-}
-
-/// A typed character code above 127.
-bool IsWideCharacter(const QKeyEvent* key) {
-    const QString text = key->text();
-    return !text.isEmpty() && text.at(0).unicode() > 127;
-}
-
 /// Splits a heading into two lines at the blank nearest its middle when it is wider than width.
 QString WrapHeading(const QString& text, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(text) <= width) {

@@ -2,9 +2,13 @@
 /// Typing into the channel screens' text boxes: the presenter decides which characters a box
 /// takes, the QLineEdit keeps doing the editing (cursor, selection, Backspace).
 
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QString>
 #include <functional>
+
+#include "channels/key_filter.h"
 
 namespace veloran::ui {
 
@@ -43,5 +47,39 @@ inline QChar PrintableOf(const QString& text) {
     }
     return {};
 }
+
+/// Copy, cut and paste keys (the shortcuts and their control characters): the channel boxes take
+/// no clipboard text, since every character must pass the column's key filter.
+inline bool IsClipboardKey(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+        key->matches(QKeySequence::Cut)) {
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() == 1) {
+        const char16_t c = text.at(0).unicode();
+        return c == channels::kKeyCtrlC || c == channels::kKeyCtrlV || c == channels::kKeyCtrlX;
+    }
+    return false;
+}
+
+/// A typed character code above 127 (the radio stores single-byte characters).
+inline bool IsWideCharacter(const QKeyEvent* key) {
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).unicode() > 127;
+}
+
+/// Counts a presenter call or a redraw in progress, so that the signals the widgets send back
+/// meanwhile are not taken for the user's input.
+class BusyScope {
+  public:
+    explicit BusyScope(int& counter) : m_counter(counter) { ++m_counter; }
+    ~BusyScope() { --m_counter; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    int& m_counter;
+};
 
 }  // namespace veloran::ui
