@@ -12,6 +12,7 @@
 
 #include "channels/habits.h"
 #include "codec/frequency.h"
+#include "link/factory.h"
 #include "link/memory_map.h"
 #include "model/data_file.h"
 #include "platform/desktop_settings.h"
@@ -143,6 +144,10 @@ AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_e
     m_doc.CurModel = state.CurModel;
     m_doc.band.FreBandText = state.FreBandText;
     m_doc.TestMode = state.FactoryMode;
+    if (state.FactoryMode) {
+        // In factory test mode every data file has its test data in a companion file.
+        model::SetTestDataFile(&link::TheTedFiles());
+    }
 
     MainWindowConfig config;
     config.programFolder = m_env.folders.program;
@@ -207,6 +212,9 @@ AppController::~AppController() {
     m_driver.reset();
     m_channelScreens.reset();
     m_window.reset();
+    if (m_env.state.FactoryMode) {
+        model::SetTestDataFile(nullptr);
+    }
 }
 
 QString AppController::Port() const {
