@@ -1,13 +1,9 @@
 #include "ui/app_controller.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QWindow>
 #include <algorithm>
 
 #include "channels/habits.h"
@@ -37,30 +33,6 @@ QString Str(std::string_view text) {
 
 std::filesystem::path PathOf(const QString& text) {
     return std::filesystem::path(text.toStdString());
-}
-
-/// Runs a transfer without a progress window (the information read), keeping the window from
-/// taking commands meanwhile. Nothing when the transfer could not start.
-std::optional<platform::TransferResult> RunWithoutProgress(QWidget* window,
-                                                           platform::TransferDriver& driver,
-                                                           const QString& port, link::OpKind kind,
-                                                           const link::DocumentFacts& facts) {
-    std::optional<platform::TransferResult> result;
-    QEventLoop loop;
-    QObject::connect(&driver, &platform::TransferDriver::TransferFinished, &loop,
-                     [&](const platform::TransferResult& finished) {
-                         result = finished;
-                         loop.quit();
-                     });
-    if (!driver.Start(port, kind, facts)) {
-        return std::nullopt;
-    }
-    if (!result) {
-        window->setEnabled(false);
-        loop.exec();
-        window->setEnabled(true);
-    }
-    return result;
 }
 
 }  // namespace
@@ -348,8 +320,7 @@ void AppController::AskPassword() {
     }
 }
 
-std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind kind,
-                                                                   bool withProgress) {
+std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind kind) {
     if (m_driver && m_driver->IsRunning()) {
         return std::nullopt;
     }
@@ -361,11 +332,15 @@ std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind 
         std::copy(image.begin(), image.end(), mem.begin());
     }
     const link::DocumentFacts facts{m_doc.CurModel, model::BandCodeOf(m_doc.band.FreBandText)};
-    std::optional<platform::TransferResult> result;
-    if (withProgress) {
-        result = RunTransferWithProgress(m_window.get(), *m_driver, Port(), kind, facts);
-    } else {
-        result = RunWithoutProgress(m_window.get(), *m_driver, Port(), kind, facts);
+    // A full read or write runs behind its modal progress window. The information read has
+    // none; the window takes no commands until it has ended.
+    const bool quiet = kind == link::OpKind::OpReadInfo;
+    if (quiet) {
+        m_window->setEnabled(false);
+    }
+    auto result = RunTransferWithProgress(m_window.get(), *m_driver, Port(), kind, facts);
+    if (quiet) {
+        m_window->setEnabled(true);
     }
     // A radio that reported a feature bit may offer the DTMF screen from now on.
     m_window->State().SetDtmfOffered(m_session.sticky[3] != 0);
@@ -374,7 +349,7 @@ std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind 
 
 void AppController::ReadFromRadio() {
     CommitPendingEdits();
-    const auto result = RunTransfer(link::OpKind::OpReadAll, true);
+    const auto result = RunTransfer(link::OpKind::OpReadAll);
     if (!result || !result->success) {
         emit TransferDone(false);
         return;
@@ -405,7 +380,7 @@ void AppController::WriteToRadio() {
 }
 
 void AppController::StartWrite() {
-    const auto result = RunTransfer(link::OpKind::OpWriteAll, true);
+    const auto result = RunTransfer(link::OpKind::OpWriteAll);
     const bool success = result && result->success;
     if (success && result->notice) {
         m_reporter->Show(*result->notice);
@@ -415,7 +390,7 @@ void AppController::StartWrite() {
 
 void AppController::ReadInfo() {
     m_window->CloseWindowByName(Str(shell::kScreenRadioInfo));
-    const auto result = RunTransfer(link::OpKind::OpReadInfo, false);
+    const auto result = RunTransfer(link::OpKind::OpReadInfo);
     if (!result || !result->success) {
         emit TransferDone(false);
         return;

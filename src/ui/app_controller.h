@@ -109,7 +109,7 @@ class AppController final : public QObject {
     void WriteToRadio();
     void StartWrite();
     void ReadInfo();
-    std::optional<platform::TransferResult> RunTransfer(link::OpKind kind, bool withProgress);
+    std::optional<platform::TransferResult> RunTransfer(link::OpKind kind);
     void FinishRead();
     bool RunExitSequence();
 
