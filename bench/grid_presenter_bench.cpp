@@ -9,31 +9,13 @@
 #include "codec/frequency.h"
 #include "model/defaults.h"
 
+#include "full_table.h"
+
 namespace {
 
 using namespace veloran;
 
-struct FullTable {
-    codec::BandState band = codec::MakeBandState("400 - 470 MHz");
-    model::SilentReporter reporter;
-    model::RadioData data;
-    channels::ChannelContext ctx{data, band, reporter};
-
-    FullTable() {
-        model::ApplyBuiltInDefaults(data, "ZT515", band);
-        for (int n = 1; n <= 128; ++n) {
-            channels::SetChannelValue(
-                ctx, n, channels::kItemRxFre,
-                channels::ChannelValue::Text(std::to_string(430 + n % 30) + ".0125"));
-            channels::SetChannelValue(ctx, n, channels::kItemTxFre,
-                                      channels::ChannelValue::Text("440"));
-            channels::SetChannelValue(ctx, n, channels::kItemRxTone,
-                                      channels::ChannelValue::Number(n));
-            channels::SetChannelValue(ctx, n, channels::kItemChName,
-                                      channels::ChannelValue::Text("CH" + std::to_string(n)));
-        }
-    }
-};
+using bench::FullTable;
 
 void BM_ReShowAllGrid(benchmark::State& state) {
     FullTable table;

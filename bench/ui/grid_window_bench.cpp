@@ -18,30 +18,13 @@
 #include "shell/lang_text.h"
 #include "ui/channel_grid_window.h"
 
+#include "../full_table.h"
+
 namespace {
 
 using namespace veloran;
 
-struct FullTable {
-    codec::BandState band = codec::MakeBandState("400 - 470 MHz");
-    model::SilentReporter reporter;
-    model::RadioData data;
-    channels::ChannelContext ctx{data, band, reporter};
-
-    FullTable() {
-        model::ApplyBuiltInDefaults(data, "ZT515", band);
-        for (int n = 1; n <= 128; ++n) {
-            auto text = [](const std::string& t) { return channels::ChannelValue::Text(t); };
-            channels::SetChannelValue(ctx, n, channels::kItemRxFre,
-                                      text(std::to_string(430 + n % 30) + ".0125"));
-            channels::SetChannelValue(ctx, n, channels::kItemTxFre, text("440"));
-            channels::SetChannelValue(ctx, n, channels::kItemRxTone,
-                                      channels::ChannelValue::Number(n));
-            channels::SetChannelValue(ctx, n, channels::kItemChName,
-                                      text("CH" + std::to_string(n)));
-        }
-    }
-};
+using bench::FullTable;
 
 void SendKey(QWidget* to, int key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
