@@ -1,6 +1,7 @@
 #include "channels/grid_presenter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "codec/frequency.h"
 #include "codec/number.h"
@@ -197,7 +198,11 @@ void GridPresenter::ReShowAllTxFre(bool rOffSet) {
 /// The open editor shows the current cell's (new) text.
 void GridPresenter::SyncEditorFromCell() {
     if (m_editor == EditorKind::Text) {
-        m_editorText = Cell(m_row, m_col).text;
+        const std::string& text = Cell(m_row, m_col).text;
+        if (text != m_editorText) {
+            m_editorText = text;
+            m_allSelected = true;  // a new text is shown as on entering the cell
+        }
     } else if (m_editor == EditorKind::List && m_entries) {
         const ShownText& cell = Cell(m_row, m_col);
         const auto it = std::find(m_entries->begin(), m_entries->end(), cell);
@@ -210,6 +215,7 @@ void GridPresenter::SyncEditorFromCell() {
 void GridPresenter::SetEditDisable() {
     m_editor = EditorKind::None;
     m_editorText.clear();
+    m_allSelected = false;
     m_selection = -1;
     m_entries = nullptr;
 }
@@ -253,6 +259,7 @@ void GridPresenter::EnterGridEdit() {
         case kColName:
             m_editor = EditorKind::Text;
             m_editorText = Cell(m_row, m_col).text;
+            m_allSelected = true;
             return;
         case kColRxTone:
         case kColTxTone:
@@ -298,12 +305,41 @@ void GridPresenter::KeyTyped(char32_t key) {
         Enter();
         return;
     }
-    TypeKey(m_editorText, EditorMaxLength(), EditorKeyClass(), key);
+    if (!m_allSelected) {
+        TypeKey(m_editorText, EditorMaxLength(), EditorKeyClass(), key);
+        return;
+    }
+    std::string replaced;
+    if (key == kKeyBackspace || TypeKey(replaced, EditorMaxLength(), EditorKeyClass(), key)) {
+        m_editorText = replaced;
+        m_allSelected = false;
+    }
+}
+
+bool GridPresenter::TypeOnGrid(char32_t key) {
+    if (m_editor != EditorKind::None || m_col < kColRxFre || m_col > kColName) {
+        return false;
+    }
+    EnterGridEdit();
+    KeyTyped(key);
+    return m_editor == EditorKind::Text;
 }
 
 void GridPresenter::SetEditorText(const std::string& text) {
+    if (m_editor != EditorKind::Text) {
+        return;
+    }
+    std::string filtered = FilterText(text, EditorMaxLength(), EditorKeyClass());
+    if (filtered != m_editorText) {
+        m_editorText = std::move(filtered);
+        m_allSelected = false;
+    }
+}
+
+void GridPresenter::RevertEditor() {
     if (m_editor == EditorKind::Text) {
-        m_editorText = FilterText(text, EditorMaxLength(), EditorKeyClass());
+        m_editorText = Cell(m_row, m_col).text;
+        m_allSelected = true;
     }
 }
 
@@ -365,6 +401,22 @@ void GridPresenter::Enter() {
             }
             return;
         }
+    }
+}
+
+void GridPresenter::TabToCell(bool back) {
+    StoreEditor(false);
+    SetEditDisable();
+    if (back) {
+        if (m_col > kColRxFre) {
+            EnterCell(m_row, m_col - 1);
+        } else {
+            EnterCell(m_row <= 1 ? static_cast<int>(model::kVfoChNo) : m_row - 1, kColSpacing);
+        }
+    } else if (m_col == kColRxFre && Cell(m_row, kColRxFre).Empty()) {
+        GridNextLine();
+    } else {
+        GridNextCol();
     }
 }
 

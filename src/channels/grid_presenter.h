@@ -63,6 +63,9 @@ class GridPresenter final : public ChannelView {
     EditorKind Editor() const { return m_editor; }
     /// Text of the open text box.
     const std::string& EditorText() const { return m_editorText; }
+    /// Whether the open text box's whole text is selected. Entering a cell selects it, however the
+    /// cell is entered, so the first key typed replaces the text; editing it ends the selection.
+    bool EditorAllSelected() const { return m_editor == EditorKind::Text && m_allSelected; }
     int EditorMaxLength() const;
     /// Entries of the open list (empty for a text box).
     const std::vector<ShownText>& EditorEntries() const;
@@ -79,12 +82,26 @@ class GridPresenter final : public ChannelView {
     /// the cursor (to column 1 of an empty row, or to column 2) that cell is entered in turn, so
     /// its editor opens there. Row 0 and column 0 are not cells to enter.
     void ClickCell(int row, int col);
-    /// A key typed into the open text box (filtered by the column's rules); Enter moves on.
+    /// A key typed into the open text box (filtered by the column's rules); Enter moves on. While
+    /// the whole text is selected an accepted character replaces it and Backspace empties it; a
+    /// refused key leaves the text and its selection.
     void KeyTyped(char32_t key);
-    /// The open text box's whole text, for widgets that edit it themselves (filtered again).
+    /// A key typed on the grid itself while no editor is open. In the text columns (1 to 3) the
+    /// cell's editor opens with its text selected and the key is typed into it, replacing the
+    /// text; the other columns take no typing. Returns true when an editor opened.
+    bool TypeOnGrid(char32_t key);
+    /// The open text box's whole text, for widgets that edit it themselves (filtered again); a
+    /// changed text is no longer all selected.
     void SetEditorText(const std::string& text);
+    /// Puts the cell's text back into the open text box, all selected (Escape).
+    void RevertEditor();
     /// Enter: in a text box store and move on; in a list move on; with no editor open one.
     void Enter();
+    /// Tab (back = Shift+Tab): the open editor's value is stored as on leaving it and the cursor
+    /// moves one cell on: forward as Enter does (GridNextCol, and from the empty receive column of
+    /// a row that is still empty to the next row), back to the previous column, from column 1 to
+    /// column 9 of the row above (row 1 wraps to the VFO). The cell reached is entered.
+    void TabToCell(bool back);
     /// A list entry chosen: stored at once.
     void ChooseEntry(int position);
     /// The text box lost the focus without Enter: its text is stored, the editor hidden.
@@ -140,6 +157,7 @@ class GridPresenter final : public ChannelView {
     EditCommandState m_commands;
     EditorKind m_editor = EditorKind::None;
     std::string m_editorText;
+    bool m_allSelected = false;
     int m_selection = -1;
     std::vector<ShownText> m_listEntries;               ///< entries of a short list
     const std::vector<ShownText>* m_entries = nullptr;  ///< entries of the open list

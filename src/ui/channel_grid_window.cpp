@@ -417,10 +417,18 @@ void ChannelGridWindow::Sync(bool takeFocus) {
     if (kind == EditorKind::Text) {
         m_listEditor->hide();
         const QString text = QString::fromStdString(m_grid->EditorText());
-        m_textEditor->setMaxLength(m_grid->EditorMaxLength());
-        if (!sameCell || text != m_textEditor->text()) {
+        // Setting the length limit sets the text again, which drops the selection: only a new
+        // cell or a new text is drawn, selected as the presenter says.
+        const int maxLength = m_grid->EditorMaxLength();
+        const bool newLimit = m_textEditor->maxLength() != maxLength;
+        if (newLimit) {
+            m_textEditor->setMaxLength(maxLength);
+        }
+        if (newLimit || !sameCell || text != m_textEditor->text()) {
             m_textEditor->setText(text);
-            m_textEditor->selectAll();
+            if (m_grid->EditorAllSelected()) {
+                m_textEditor->selectAll();
+            }
         }
         m_textEditor->show();
         PlaceEditors();
@@ -635,11 +643,15 @@ bool ChannelGridWindow::TextEditorKey(QKeyEvent* key) {
         }
         case Qt::Key_Escape: {
             BusyScope busy(m_busy);
-            m_grid->SetEditorText(m_grid->Cell(m_grid->CurrentRow(), m_grid->CurrentCol()).text);
+            m_grid->RevertEditor();
             m_textEditor->setText(QString::fromStdString(m_grid->EditorText()));
             m_textEditor->selectAll();
             return true;
         }
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            TabToCell(key);
+            return true;
         case Qt::Key_Up:
             MoveTo(m_grid->CurrentRow() - 1, m_grid->CurrentCol());
             return true;
@@ -676,7 +688,8 @@ bool ChannelGridWindow::TableKey(QKeyEvent* key) {
     switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            return false;
+            TabToCell(key);
+            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (col == channels::kColDialog) {
@@ -717,22 +730,27 @@ bool ChannelGridWindow::TableKey(QKeyEvent* key) {
         default:
             break;
     }
-    const QString text = key->text();
-    if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 127 &&
-        m_grid->Editor() == EditorKind::None && col >= channels::kColRxFre &&
-        col <= channels::kColName) {
-        // Typing on the grid opens the cell's editor and types into it.
+    const QChar typed = PrintableOf(key->text());
+    if (!typed.isNull()) {
+        bool opened = false;
         {
             BusyScope busy(m_busy);
-            m_grid->Enter();
+            opened = m_grid->TypeOnGrid(typed.unicode());
         }
-        Sync(true);
-        if (m_grid->Editor() == EditorKind::Text) {
-            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-            QApplication::sendEvent(m_textEditor, &copy);
+        if (opened) {
+            Sync(true);
         }
     }
     return true;
+}
+
+void ChannelGridWindow::TabToCell(const QKeyEvent* key) {
+    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) != 0;
+    {
+        BusyScope busy(m_busy);
+        m_grid->TabToCell(back);
+    }
+    Sync(true);
 }
 
 void ChannelGridWindow::ClickAt(const QPoint& viewportPos) {
@@ -751,6 +769,10 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
             if (watched == m_textEditor) {
                 return TextEditorKey(key);
             }
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                TabToCell(key);
+                return true;
+            }
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 {
                     BusyScope busy(m_busy);
@@ -760,6 +782,13 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             return false;
+        }
+        if (type == QEvent::ShortcutOverride && watched == m_textEditor &&
+            IsClipboardKey(static_cast<QKeyEvent*>(event))) {
+            // The box takes no clipboard text, so these keys are left to the window's shortcuts
+            // (the channel commands).
+            event->ignore();
+            return true;
         }
         if (type == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -14,9 +14,11 @@
 /// current cell go to the presenter, which decides where the cursor lands.
 ///
 /// Choices left to this window: Up, Down, Page Up and Page Down in an open text box store it and
-/// move the cursor as on the grid; Escape puts the cell's text back into the box; a printable key
-/// typed on the grid with no editor open opens the cell's editor and types into it; Enter on the
-/// ">>" column opens the channel dialog like a double-click.
+/// move the cursor as on the grid; Escape puts the cell's text back into the box; Tab and
+/// Shift+Tab move the cursor from cell to cell and never out of the grid; a printable key typed on
+/// the grid with no editor open goes to the presenter, which may open the cell's editor with it;
+/// Enter on the ">>" column opens the channel dialog like a double-click. The clipboard keys of
+/// the text box are left to the window's shortcuts (the channel edit commands).
 
 #include <QPointer>
 #include <QWidget>
@@ -100,6 +102,8 @@ class ChannelGridWindow : public QWidget {
     void ClickAt(const QPoint& viewportPos);
     bool TextEditorKey(QKeyEvent* key);
     bool TableKey(QKeyEvent* key);
+    /// Tab or Shift+Tab from the grid or an editor: the cursor moves one cell, inside the grid.
+    void TabToCell(const QKeyEvent* key);
     void MoveTo(int row, int col);
     void OnTextEdited(const QString& text);
     void OnListActivated(int index);

@@ -1,5 +1,6 @@
 #include "ui/channel_screens.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
 
@@ -57,6 +58,10 @@ ChannelScreens::ChannelScreens(MainWindow& window, channels::ChannelContext& ctx
 }
 
 void ChannelScreens::Install() {
+    for (const EditCommand& edit : kEditCommands) {
+        // The keys of the commands act only where the commands are offered: inside the grid.
+        m_window.Action(edit.command)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
     m_window.SetCommandHandler(Command::ChannelInfo, [this] { ShowGrid(); });
     m_window.SetCommandHandler(Command::ChHabits,
                                [this] { RequestCommand(ChannelCommand::Habits); });
@@ -89,6 +94,9 @@ ChannelGridWindow* ChannelScreens::ShowGrid() {
     ChannelGridWindow* created = nullptr;
     QMdiSubWindow* sub = m_window.ShowChildWindow(Name(shell::kScreenChannelGrid), [&] {
         auto* grid = new ChannelGridWindow(m_ctx);
+        for (const EditCommand& edit : kEditCommands) {
+            grid->addAction(m_window.Action(edit.command));
+        }
         QPointer<ChannelGridWindow> guard(grid);
         connect(grid, &ChannelGridWindow::EditCommandsChanged, this,
                 [this, guard](channels::EditCommandState state) {

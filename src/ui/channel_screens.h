@@ -9,7 +9,9 @@
 /// grid's open editor, then records its operation and runs once its menu has closed: a
 /// single-shot 0 ms timer ("TimerCHEdit") starts it from the event loop. Cut .. Move Down are
 /// enabled for the grid's current row as the channel rules decide (a command without its handler
-/// is disabled).
+/// is disabled). Their keys (Ctrl+X, Ctrl+C, Ctrl+V, Ctrl++, Ctrl+-, Ctrl+Shift+Up and
+/// Ctrl+Shift+Down, shown in the menu) act only while the focus is inside the grid, open cell
+/// editors included.
 ///
 /// Opening the grid does not rebuild the main window's navigation tree: the tree shows nothing the
 /// grid changes, and rebuilding it while a click on one of its nodes is being handled (the

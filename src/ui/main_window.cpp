@@ -94,6 +94,23 @@ QKeySequence ShortcutOf(Command command) {
             return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
         case Command::FileExit:
             return QKeySequence(Qt::CTRL | Qt::Key_Q);
+        // The channel commands act on whole channels from the grid, whose text boxes take no
+        // clipboard keys; Insert and Delete are the spreadsheet keys for rows, so plain Delete
+        // and Backspace keep editing a cell.
+        case Command::ChCut:
+            return QKeySequence(Qt::CTRL | Qt::Key_X);
+        case Command::ChCopy:
+            return QKeySequence(Qt::CTRL | Qt::Key_C);
+        case Command::ChPaste:
+            return QKeySequence(Qt::CTRL | Qt::Key_V);
+        case Command::ChInsert:
+            return QKeySequence(Qt::CTRL | Qt::Key_Plus);
+        case Command::ChDelete:
+            return QKeySequence(Qt::CTRL | Qt::Key_Minus);
+        case Command::ChMoveUp:
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up);
+        case Command::ChMoveDown:
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down);
         default:
             return {};
     }

@@ -255,6 +255,122 @@ TEST_F(GridFixture, DialogFollowsTheGridAndGridRedrawsDialogStores) {
     EXPECT_EQ(dialog.Channel(), 1);
 }
 
+TEST_F(GridFixture, EnteringACellSelectsItsTextSoTheFirstKeyReplacesIt) {
+    struct Way {
+        const char* name;
+        void (*enter)(GridPresenter& grid, int row);
+    };
+    const Way ways[] = {
+        {"click", [](GridPresenter& grid, int row) { grid.ClickCell(row, kColRxFre); }},
+        {"Enter from the row above",
+         [](GridPresenter& grid, int row) {
+             grid.ClickCell(row - 1, kColSpacing);
+             grid.Enter();
+         }},
+        {"Tab from the row above",
+         [](GridPresenter& grid, int row) {
+             grid.ClickCell(row - 1, kColSpacing);
+             grid.TabToCell(false);
+         }},
+        {"Enter on the grid after leaving the editor",
+         [](GridPresenter& grid, int row) {
+             grid.ClickCell(row, kColRxFre);
+             grid.LeaveEditor();
+             grid.Enter();
+         }},
+        {"cell redrawn while the editor is open",
+         [](GridPresenter& grid, int row) {
+             grid.ClickCell(row, kColRxFre);
+             grid.SetEditorText("4");
+             grid.RevertEditor();
+         }},
+    };
+    for (const int row : {2, 20}) {  // a channel and an empty row
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", row " + std::to_string(row));
+            data = MakeData(band, {1, 2});
+            GridPresenter grid(ctx);
+            way.enter(grid, row);
+            ASSERT_EQ(grid.CurrentRow(), row);
+            ASSERT_EQ(grid.CurrentCol(), kColRxFre);
+            EXPECT_TRUE(grid.EditorAllSelected());
+            grid.KeyTyped('x');  // refused: the text stays, all selected
+            EXPECT_EQ(grid.EditorText(), row == 2 ? "402.00000" : "");
+            EXPECT_TRUE(grid.EditorAllSelected());
+            Type(grid, "435.1");
+            EXPECT_EQ(grid.EditorText(), "435.1");
+            EXPECT_FALSE(grid.EditorAllSelected());
+            grid.Enter();
+            EXPECT_EQ(RxShow(row), "435.10000");
+        }
+    }
+}
+
+TEST_F(GridFixture, TypingOnTheGridOpensOnlyTheTextColumns) {
+    data = MakeData(band, {1, 2});
+    GridPresenter grid(ctx);
+    for (int col = kColRxFre; col <= kColDialog; ++col) {
+        SCOPED_TRACE(col);
+        grid.ClickCell(2, col);
+        grid.LeaveEditor();
+        ASSERT_EQ(grid.Editor(), EditorKind::None);
+        const bool opens = col <= kColName;
+        EXPECT_EQ(grid.TypeOnGrid('4'), opens);
+        EXPECT_EQ(grid.Editor(), opens ? EditorKind::Text : EditorKind::None);
+        if (opens) {
+            EXPECT_EQ(grid.EditorText(), "4") << "the key replaces the cell's text";
+            EXPECT_FALSE(grid.EditorAllSelected());
+        }
+    }
+    grid.ClickCell(2, kColRxFre);
+    EXPECT_FALSE(grid.TypeOnGrid('5')) << "an open editor takes the keys itself";
+    grid.LeaveEditor();
+    EXPECT_TRUE(grid.TypeOnGrid('x')) << "a refused key still opens the editor";
+    EXPECT_EQ(grid.EditorText(), "402.00000");
+    EXPECT_TRUE(grid.EditorAllSelected());
+    grid.KeyTyped(kKeyBackspace);
+    EXPECT_EQ(grid.EditorText(), "") << "Backspace empties a selected text";
+}
+
+TEST_F(GridFixture, TabMovesFromCellToCellAndStoresAsLeaving) {
+    struct Case {
+        const char* name;
+        int row;
+        int col;
+        bool back;
+        int toRow;
+        int toCol;
+    };
+    const Case cases[] = {
+        {"next column", 1, kColTxFre, false, 1, kColName},
+        {"after column 9 the next row", 1, kColSpacing, false, 2, kColRxFre},
+        {"empty row goes down", 20, kColRxFre, false, 21, kColRxFre},
+        {"after the VFO row 1", model::kVfoChNo, kColSpacing, false, 1, kColRxFre},
+        {"back one column", 1, kColRxTone, true, 1, kColName},
+        {"back from column 1 to column 9 above", 2, kColRxFre, true, 1, kColSpacing},
+        {"back from row 1 to the VFO", 1, kColRxFre, true, model::kVfoChNo, kColSpacing},
+        {"back into an empty row lands on its receive column", 21, kColRxFre, true, 20, kColRxFre},
+    };
+    data = MakeData(band, {1, 2});
+    GridPresenter grid(ctx);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.ClickCell(c.row, c.col);
+        ASSERT_EQ(grid.CurrentCol(), c.col);
+        grid.TabToCell(c.back);
+        EXPECT_EQ(grid.CurrentRow(), c.toRow);
+        EXPECT_EQ(grid.CurrentCol(), c.toCol);
+    }
+    grid.ClickCell(2, kColName);
+    Type(grid, "ab");
+    grid.TabToCell(false);
+    EXPECT_EQ(testing::NameOf(data, 2), "AB") << "Tab stores the text as leaving the box does";
+    grid.ClickCell(2, kColRxFre);
+    Type(grid, "445");
+    grid.TabToCell(true);
+    EXPECT_EQ(RxShow(2), "445.00000");
+}
+
 TEST(KeyFilter, Classes) {
     struct Case {
         KeyClass keyClass;

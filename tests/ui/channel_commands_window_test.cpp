@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -348,6 +350,139 @@ TEST_F(ChannelCommandsTest, PendingCellIsStoredBeforeACommandAndOnCommit) {
     screens->CommitOpenEditors();
     EXPECT_EQ(doc.Rx(3), "446.00000");
     EXPECT_FALSE(Grid()->TextEditor()->isVisible());
+}
+
+TEST_F(ChannelCommandsTest, KeysRunTheCommandsFromTheGridWithAndWithoutAnOpenEditor) {
+    struct Where {
+        const char* name;
+        int col;  ///< the column clicked: a text box, a list or ">>" (no editor)
+    };
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int row;
+        std::vector<std::string> rows1to6;
+        int currentRow;
+    };
+    const std::string none = "<none>";
+    const Where places[] = {{"text box", channels::kColName},
+                            {"list", channels::kColTxPower},
+                            {"grid", channels::kColDialog}};
+    const Case cases[] = {
+        {"cut", Qt::Key_X, Qt::ControlModifier, 2, {"C1", none, "C3", "C4", "C5", none}, 2},
+        {"insert", Qt::Key_Plus, Qt::ControlModifier, 2, {"C1", none, "C2", "C3", "C4", "C5"}, 2},
+        {"delete", Qt::Key_Minus, Qt::ControlModifier, 4, {"C1", "C2", "C3", none, "C5", none}, 4},
+        {"move up",
+         Qt::Key_Up,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         3,
+         {"C1", "C3", "C2", "C4", "C5", none},
+         2},
+        {"move down",
+         Qt::Key_Down,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         5,
+         {"C1", "C2", "C3", "C4", none, "C5"},
+         6},
+    };
+    const model::RadioData original = doc.data;
+    doc.ctx.habits.PasteNoPrompt = true;
+    doc.ctx.habits.DeleteNoPrompt = true;
+    for (const Where& where : places) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from the " + where.name);
+            doc.data = original;
+            Grid()->ReShowAllGrid();
+            Click(c.row, where.col);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            ASSERT_TRUE(Grid()->isAncestorOf(focus));
+            QTest::keyClick(focus, c.key, c.mods);
+            ASSERT_TRUE(RunUntil([&] { return !screens->CommandTimer().isActive(); }));
+            EXPECT_EQ(Names(1, 6), c.rows1to6);
+            EXPECT_EQ(Grid()->Presenter().CurrentRow(), c.currentRow);
+        }
+        // Copy, then paste over another channel.
+        SCOPED_TRACE(std::string("copy and paste from the ") + where.name);
+        doc.data = original;
+        doc.ctx.clipboard = {};
+        Grid()->ReShowAllGrid();
+        Click(1, where.col);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(RunUntil([&] { return !screens->CommandTimer().isActive(); }));
+        EXPECT_TRUE(doc.ctx.clipboard.ClipValid);
+        Click(3, where.col);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(RunUntil([&] { return !screens->CommandTimer().isActive(); }));
+        EXPECT_EQ(Names(1, 4), (std::vector<std::string>{"C1", "C2", "C1", "C4"}));
+    }
+}
+
+TEST_F(ChannelCommandsTest, PlainDeleteAndBackspaceStillEditTheCell) {
+    doc.ctx.habits.DeleteNoPrompt = true;
+    Click(2, channels::kColName);
+    QLineEdit* box = Grid()->TextEditor();
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_EQ(box->text(), "C2");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "C");
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), "");
+    Settle();
+    EXPECT_FALSE(screens->CommandTimer().isActive());
+    EXPECT_EQ(doc.Name(2), "C2") << "nothing stored and no channel deleted yet";
+    EXPECT_EQ(doc.Name(3), "C3");
+}
+
+TEST_F(ChannelCommandsTest, KeysActOnlyInsideTheGrid) {
+    doc.ctx.habits.DeleteNoPrompt = true;
+    Click(2, channels::kColRxFre);
+    ChannelDialogWindow* dialog = screens->ShowDialog();
+    ASSERT_NE(dialog, nullptr);
+    Settle();
+    dialog->RxEdit()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(dialog->RxEdit()->hasFocus());
+    QTest::keyClick(dialog->RxEdit(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(dialog->RxEdit(), Qt::Key_Minus, Qt::ControlModifier);
+    Settle();
+    EXPECT_FALSE(doc.ctx.clipboard.ClipValid);
+    EXPECT_EQ(doc.Name(2), "C2");
+}
+
+TEST_F(ChannelCommandsTest, MenuShowsTheKeysOfTheCommands) {
+    struct Case {
+        Command command;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {Command::ChCut, "Ctrl+X"},
+        {Command::ChCopy, "Ctrl+C"},
+        {Command::ChPaste, "Ctrl+V"},
+        {Command::ChInsert, "Ctrl++"},
+        {Command::ChDelete, "Ctrl+-"},
+        {Command::ChMoveUp, "Ctrl+Shift+Up"},
+        {Command::ChMoveDown, "Ctrl+Shift+Down"},
+    };
+    QMenu* menu = window->Menu("MnuCHEdit");
+    ASSERT_NE(menu, nullptr);
+    menu->popup(window->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }));
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(shown, nullptr);
+    for (const Case& c : cases) {
+        QAction* action = window->Action(c.command);
+        SCOPED_TRACE(action->objectName().toStdString());
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::NativeText), c.keys);
+        const int index = static_cast<int>(menu->actions().indexOf(action));
+        ASSERT_GE(index, 0);
+        QAccessibleInterface* item = shown->child(index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(QAccessible::Accelerator), c.keys);
+    }
+    menu->close();
 }
 
 TEST_F(ChannelCommandsTest, MoreColumnOpensOneDialogAndRightClickOpensTheMenu) {

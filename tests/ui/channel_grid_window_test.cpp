@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
+#include <functional>
 #include <memory>
 
 #include "channel_ui_support.h"
@@ -349,6 +351,133 @@ TEST_F(GridWindowTest, UseOffsetChangeRedrawsTransmitColumn) {
     EXPECT_EQ(grid.Table()->model()->headerData(1, Qt::Horizontal).toString(), "TX Offset");
     EXPECT_EQ(Cell(2, kColTxFre), "+5.00000");
     EXPECT_EQ(grid.TextEditor()->text(), "+5.00000");
+}
+
+/// Keys as the user types them (QTest), each to the widget that has the focus when it comes.
+void Keys(const std::string& keys) {
+    for (char c : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no widget has the focus";
+        if (c == '\r') {
+            QTest::keyClick(focus, Qt::Key_Return);
+        } else {
+            QTest::keyClick(focus, c);
+        }
+    }
+}
+
+TEST_F(GridWindowTest, TypingReplacesTheWholeCellHoweverItIsEntered) {
+    struct Way {
+        const char* name;
+        std::function<void(int row)> enter;
+    };
+    const Way ways[] = {
+        {"click", [this](int row) { Click(row, kColRxFre); }},
+        {"cursor key",
+         [this](int row) {
+             Click(row - 1, kColRxFre);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+         }},
+        {"Enter after the last column of the row above",
+         [this](int row) {
+             Click(row - 1, kColSpacing);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         }},
+        {"Tab after the last column of the row above",
+         [this](int row) {
+             Click(row - 1, kColSpacing);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         }},
+        {"Enter on the grid with no editor open",
+         [this](int row) {
+             Click(row, kColRxFre);
+             m_window->EditButton()->setFocus(Qt::OtherFocusReason);
+             m_window->Table()->setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(m_window->Table(), Qt::Key_Return);
+         }},
+        {"texts applied again while the editor is open",
+         [this](int row) {
+             Click(row, kColRxFre);
+             m_window->ApplyTexts();
+         }},
+    };
+    auto& grid = Open();
+    for (const int row : {2, 20}) {  // a channel and an empty row
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", row " + std::to_string(row));
+            way.enter(row);
+            EXPECT_EQ(Row(), row);
+            EXPECT_EQ(Col(), kColRxFre);
+            EXPECT_TRUE(grid.TextEditor()->hasFocus());
+            if (Row() != row || Col() != kColRxFre || !grid.TextEditor()->hasFocus()) {
+                continue;
+            }
+            EXPECT_EQ(grid.TextEditor()->selectedText(), grid.TextEditor()->text());
+            Keys("435.1\r");
+            EXPECT_EQ(doc.Rx(row), "435.10000");
+            EXPECT_EQ(Cell(row, kColRxFre), "435.10000");
+            channels::SetChannelValue(doc.ctx, row, channels::kItemRxFre,
+                                      channels::ChannelValue::Text(row == 2 ? "402" : ""));
+        }
+    }
+}
+
+TEST_F(GridWindowTest, TypingAsSoonAsTheWindowOpensReplacesTheFirstCell) {
+    auto& grid = Open();
+    ASSERT_TRUE(grid.TextEditor()->hasFocus());
+    Keys("435.1\r");
+    EXPECT_EQ(doc.Rx(1), "435.10000");
+    EXPECT_EQ(Col(), kColTxFre);
+}
+
+TEST_F(GridWindowTest, FirstKeyTypedOnTheGridReplacesTheCell) {
+    auto& grid = Open();
+    for (const int row : {2, 20}) {
+        SCOPED_TRACE(row);
+        Click(row, kColRxFre);
+        grid.EditButton()->setFocus(Qt::OtherFocusReason);  // leaving stores and closes the box
+        ASSERT_FALSE(grid.TextEditor()->isVisible());
+        grid.Table()->setFocus(Qt::MouseFocusReason);
+        Keys("4");
+        ASSERT_TRUE(grid.TextEditor()->hasFocus());
+        EXPECT_EQ(grid.TextEditor()->text(), "4");
+        Keys("35.1\r");
+        EXPECT_EQ(doc.Rx(row), "435.10000");
+    }
+    // A column without a text box takes no typing.
+    Click(2, kColDialog);
+    ASSERT_TRUE(grid.Table()->hasFocus());
+    Keys("4");
+    EXPECT_FALSE(grid.TextEditor()->isVisible());
+    EXPECT_EQ(Col(), kColDialog);
+}
+
+TEST_F(GridWindowTest, TabAndShiftTabMoveBetweenCellsInsideTheGrid) {
+    auto& grid = Open();
+    Click(2, kColName);
+    ASSERT_TRUE(grid.TextEditor()->hasFocus());
+    Keys("ab");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(doc.Name(2), "AB") << "Tab stores the cell";
+    EXPECT_EQ(Col(), 4);
+    EXPECT_TRUE(grid.ListEditor()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Col(), kColName);
+    EXPECT_TRUE(grid.TextEditor()->hasFocus());
+    Click(2, kColSpacing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(Row(), 3);
+    EXPECT_EQ(Col(), kColRxFre);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Row(), 2);
+    EXPECT_EQ(Col(), kColSpacing);
+    // From the grid itself (the ">>" column has no editor).
+    Click(2, kColDialog);
+    ASSERT_TRUE(grid.Table()->hasFocus());
+    QTest::keyClick(grid.Table(), Qt::Key_Tab);
+    EXPECT_EQ(Row(), 3);
+    EXPECT_EQ(Col(), kColRxFre);
+    EXPECT_TRUE(grid.TextEditor()->hasFocus()) << "the focus stays in the grid";
 }
 
 TEST_F(GridWindowTest, LeavingTheTextBoxStoresIt) {
