@@ -87,6 +87,36 @@ const DialogListState& ChannelDialogPresenter::List(DialogList list) const {
     return Index(list) < m_lists.size() ? m_lists[Index(list)] : kNoList;
 }
 
+std::vector<ShownText> ChannelDialogPresenter::AllEntries(DialogList list) {
+    switch (list) {
+        case DialogList::Decode:
+        case DialogList::Encode:
+            return ToneEntries(kMsgDialogToneOff);
+        case DialogList::Power:
+            return Entries(kPowerEntries);
+        case DialogList::OptSignal:
+            return Entries(kOptSignalEntries);
+        case DialogList::PttId:
+            return Entries(kPttIdEntries);
+        case DialogList::Spacing:
+            return Entries(kSpacingEntries);
+        case DialogList::BusyLock:
+            return Entries(kBusyLockEntries, 3);  // the fourth entry is never offered
+        case DialogList::RevTalkAround:
+            return Entries(kRevTalkAroundEntries);
+        case DialogList::AutoDial: {
+            std::vector<std::int16_t> values{0};
+            for (std::size_t n = 1; n <= model::kDtmfMemories; ++n) {
+                values.push_back(static_cast<std::int16_t>(n));
+            }
+            return AutoDialEntries(values);
+        }
+        case DialogList::SignalRelation:
+            return Entries(kSignalRelationEntries);
+    }
+    return {};
+}
+
 DialogListState& ChannelDialogPresenter::MutableList(DialogList list) {
     return m_lists[Index(list)];
 }

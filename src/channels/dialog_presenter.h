@@ -88,6 +88,9 @@ class ChannelDialogPresenter final : public ChannelView {
     /// The name box that has the focus after a typed character moved it on (-1: none).
     int FocusedNameBox() const { return m_nameFocus; }
     const DialogListState& List(DialogList list) const;
+    /// Every entry a list can offer for any channel (the auto-dial list all 16 code memories), so
+    /// that a widget can size the list for its longest entry whatever it shows now.
+    static std::vector<ShownText> AllEntries(DialogList list);
     const DialogCheckState& Check(DialogCheck check) const;
     const DialogText& IdCode() const { return m_idCode; }
     /// Cleared while the controls are filled from a channel; list and check changes are stored

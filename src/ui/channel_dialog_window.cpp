@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -64,6 +66,8 @@ constexpr int kMsgName = 15004;
 constexpr int kMsgIdCode = 15021;
 constexpr int kMsgHelp = 9025;
 constexpr int kMsgClose = 9023;
+/// Room beside a list's longest entry, so that it is never drawn against the arrow.
+constexpr int kListTextMargin = 8;
 
 bool IsRefusedKey(const QKeyEvent* key) {
     return IsClipboardKey(key) || IsWideCharacter(key);
@@ -149,7 +153,6 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
         auto* box = new QComboBox(this);
         box->setObjectName(kListNames[static_cast<std::size_t>(i)]);
         box->setMaxVisibleItems(20);
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const auto list = static_cast<DialogList>(i);
         connect(box, &QComboBox::activated, this, [this, list](int index) {
@@ -288,7 +291,27 @@ void ChannelDialogWindow::ApplyTexts() {
     for (auto& shown : m_listShown) {
         shown.clear();
     }
+    FitLists();
     Sync();
+}
+
+void ChannelDialogWindow::FitLists() {
+    for (int i = 0; i < channels::kDialogListCount; ++i) {
+        QComboBox* box = m_lists[static_cast<std::size_t>(i)];
+        const QFontMetrics metrics = box->fontMetrics();
+        int widest = 0;
+        for (const auto& entry :
+             channels::ChannelDialogPresenter::AllEntries(static_cast<DialogList>(i))) {
+            widest = std::max(widest, metrics.horizontalAdvance(Shown(entry)));
+        }
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.frame = box->hasFrame();
+        const QSize size = box->style()->sizeFromContents(
+            QStyle::CT_ComboBox, &option, QSize(widest + kListTextMargin, metrics.height()), box);
+        box->setMinimumWidth(size.width());
+    }
 }
 
 // ---- drawing the presenter's state

@@ -11,7 +11,8 @@
 ///
 /// Layout (left to the implementer): the channel selector on top; the frequencies, the name boxes
 /// and the ID code on the left, the ten lists in two columns, the seven check boxes below, and the
-/// Help and Close buttons at the bottom.
+/// Help and Close buttons at the bottom. Each list keeps the width of its longest entry, so the
+/// dialog does not change its layout from channel to channel.
 
 #include <QWidget>
 #include <array>
@@ -75,6 +76,9 @@ class ChannelDialogWindow : public QWidget {
     void SyncList(QComboBox* box, std::vector<channels::ShownText>& shown,
                   const channels::DialogListState& state);
     QString Shown(const channels::ShownText& text) const;
+    /// Every list is at least as wide as its longest entry in the language in force, whatever
+    /// channel it shows (an empty channel's lists hold a single blank entry).
+    void FitLists();
     /// Leaves the control (stores it) as the presenter's rules say.
     void Leave(QObject* control);
     bool TextKey(QObject* watched, QKeyEvent* key);

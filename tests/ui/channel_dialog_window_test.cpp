@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
+#include <array>
 #include <memory>
 
 #include "channel_ui_support.h"
@@ -263,6 +266,73 @@ TEST_F(DialogWindowTest, ReceiveFieldClampsAndTransmitFieldFollowsUseOffset) {
     channels::ApplyHabits(doc.ctx, habits);
     EXPECT_EQ(dialog.TxLabel()->text(), "TX Offset (MHz)");
     EXPECT_EQ(dialog.TxEdit()->text(), "+5.00000");
+}
+
+TEST_F(DialogWindowTest, EveryListKeepsTheWidthOfItsLongestEntry) {
+    using Widest = std::array<QString, channels::kDialogListCount>;
+    // The entries of every list as a full channel shows them: a decode tone (three busy-lock
+    // entries) and all sixteen code memories in use.
+    auto collectWidest = [this]() {
+        for (auto& memory : doc.data.RadioSetting.Dtmf.DtmfMem) {
+            memory.CodeLen = 3;
+        }
+        doc.Mutable(1).RxTone = 5;
+        Widest widest;
+        auto& full = Open(1);
+        for (int i = 0; i < channels::kDialogListCount; ++i) {
+            const QComboBox* box = full.List(static_cast<DialogList>(i));
+            for (const QString& item : Items(box)) {
+                if (box->fontMetrics().horizontalAdvance(item) >
+                    box->fontMetrics().horizontalAdvance(widest[static_cast<std::size_t>(i)])) {
+                    widest[static_cast<std::size_t>(i)] = item;
+                }
+            }
+        }
+        m_window.reset();
+        return widest;
+    };
+    auto expectReadable = [](const ChannelDialogWindow& dialog, const Widest& widest) {
+        for (int i = 0; i < channels::kDialogListCount; ++i) {
+            const QComboBox* box = dialog.List(static_cast<DialogList>(i));
+            SCOPED_TRACE(box->objectName().toStdString());
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = false;
+            option.frame = box->hasFrame();
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            EXPECT_GE(field.width(),
+                      box->fontMetrics().horizontalAdvance(widest[static_cast<std::size_t>(i)]));
+            EXPECT_TRUE(dialog.rect().contains(box->geometry()));
+        }
+    };
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        const Widest widest = collectWidest();
+        auto& dialog = Open(40);
+        {
+            SCOPED_TRACE("empty channel");
+            expectReadable(dialog, widest);
+        }
+        dialog.RxEdit()->setFocus(Qt::TabFocusReason);
+        Type("435\r");
+        ASSERT_NE(doc.Ch(40), nullptr);
+        Settle();
+        {
+            SCOPED_TRACE("frequency typed");
+            expectReadable(dialog, widest);
+        }
+        for (int position : {0, 49}) {
+            SCOPED_TRACE("switched to " + std::to_string(position + 1));
+            Choose(dialog.Selector(), position);
+            Settle();
+            expectReadable(dialog, widest);
+        }
+        channels::SetChannelValue(doc.ctx, 40, channels::kItemRxFre,
+                                  channels::ChannelValue::Text(""));
+    }
+    UseLanguage(1);
 }
 
 TEST_F(DialogWindowTest, ReverseAndTalkAroundBoxesFollowTheirList) {
