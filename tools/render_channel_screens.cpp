@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -112,6 +113,20 @@ int main(int argc, char** argv) {
             ok &= Save(dialog, out, "channel_dialog_vfo" + suffix);
         }
         {
+            // The dialog laid out on an empty channel, then given a frequency, then showing a
+            // full channel: its lists keep their widths.
+            Document doc;
+            doc.ctx.editRow = 40;
+            ui::ChannelDialogWindow dialog(doc.ctx);
+            dialog.show();
+            ok &= Save(dialog, out, "channel_dialog_empty" + suffix);
+            channels::SetChannelValue(doc.ctx, 40, channels::kItemRxFre,
+                                      channels::ChannelValue::Text("435.5"));
+            ok &= Save(dialog, out, "channel_dialog_empty_typed" + suffix);
+            doc.ctx.NotifyEditRow(2, true);
+            ok &= Save(dialog, out, "channel_dialog_empty_switched" + suffix);
+        }
+        {
             channels::HabitData habits;
             habits.UseOffset = true;
             ui::HabitsDialog habitsDialog(habits);
@@ -137,6 +152,11 @@ int main(int argc, char** argv) {
             window.show();
             window.RunCommand(shell::Command::ChannelInfo);
             ok &= Save(window, out, "main_with_grid" + suffix);
+            if (QMenu* menu = window.Menu("MnuCHEdit")) {
+                menu->popup(window.mapToGlobal(QPoint(300, 120)));
+                ok &= Save(*menu, out, "channel_edit_menu" + suffix);
+                menu->close();
+            }
             screens.ShowDialog();
             ok &= Save(window, out, "main_with_dialog" + suffix);
 

@@ -29,6 +29,19 @@ TEST_F(DialogFixture, VfoHasNoNameAndNoScanSkip) {
     EXPECT_TRUE(dialog.Check(DialogCheck::Whisper).enabled);
 }
 
+TEST_F(DialogFixture, AllEntriesHoldWhatEveryChannelCanBeOffered) {
+    for (auto& memory : data.RadioSetting.Dtmf.DtmfMem) {
+        memory.CodeLen = 2;
+    }
+    Chan(1).RxTone = 5;  // the busy-lock list offers its third entry
+    ChannelDialogPresenter dialog(ctx);
+    for (int i = 0; i < kDialogListCount; ++i) {
+        const auto list = static_cast<DialogList>(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ChannelDialogPresenter::AllEntries(list), dialog.List(list).entries);
+    }
+}
+
 TEST_F(DialogFixture, MissingChannelOffersOnlyReceiveField) {
     ctx.editRow = 40;
     ChannelDialogPresenter dialog(ctx);
