@@ -12,10 +12,12 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
 
+#include "channels/channel_test_support.h"
 #include "common/test_files.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
@@ -115,6 +117,22 @@ TEST_F(AppControllerTest, StartsWithUntitledDocumentAndItsChannelGrid) {
     EXPECT_TRUE(Title().contains("[ZT515:400 - 470 MHz]"));
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
     EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST_F(AppControllerTest, TypingInANewDocumentReplacesTheFirstReceiveFrequency) {
+    Start();
+    app->Window().activateWindow();
+    ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(Grid()->isAncestorOf(focus)) << focus->objectName().toStdString();
+    for (char c : std::string("435.1")) {
+        QTest::keyClick(QApplication::focusWidget(), c);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const model::ChInfo* ch = channels::testing::Ch(app->Doc().working, 1);
+    ASSERT_NE(ch, nullptr);
+    EXPECT_EQ(ch->RxFre.Text(), "43510000");
 }
 
 TEST_F(AppControllerTest, FileNewAsksBothQuestionsAndOnlyOkReplacesTheDocument) {
