@@ -645,7 +645,9 @@ bool ChannelGridWindow::TextEditorKey(QKeyEvent* key) {
             BusyScope busy(m_busy);
             m_grid->RevertEditor();
             m_textEditor->setText(QString::fromStdString(m_grid->EditorText()));
-            m_textEditor->selectAll();
+            if (m_grid->EditorAllSelected()) {
+                m_textEditor->selectAll();
+            }
             return true;
         }
         case Qt::Key_Tab:
