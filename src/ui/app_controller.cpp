@@ -237,9 +237,11 @@ QString AppController::PortLabel() const {
     return QString::number(portNo);
 }
 
-void AppController::ShowPort() {
-    m_window->State().SetPort(PortLabel().toStdString());
+QString AppController::ShowPort() {
+    const QString label = PortLabel();
+    m_window->State().SetPort(label.toStdString());
     m_window->ApplyMainTexts();
+    return label;
 }
 
 shell::DocumentCommandEnv AppController::CommandEnv() {
@@ -393,16 +395,18 @@ std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind 
     if (quiet) {
         m_window->setEnabled(false);
     }
-    // The device is looked up now: what the user sees named is what is opened.
-    ShowPort();
+    // The device is looked up now, so that the device named is the device opened. A stable
+    // name is opened as the device it leads to (the device's own lock is taken).
+    m_driver->SetDeviceLabel(ShowPort());
     QString port = Port();
     if (const auto number = link::PortNumberOfName(port.toStdString())) {
         const auto devices = ListDevices();
         if (static_cast<std::size_t>(*number) <= devices.size()) {
             port = Str(devices[static_cast<std::size_t>(*number) - 1].path);
         }
+    } else if (const auto present = platform::PresentDevicePath(port.toStdString())) {
+        port = Str(*present);
     }
-    m_driver->SetDeviceLabel(PortLabel());
     auto result = RunTransferWithProgress(m_window.get(), *m_driver, port, kind, facts);
     if (quiet) {
         m_window->setEnabled(true);

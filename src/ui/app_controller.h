@@ -120,8 +120,8 @@ class AppController final : public QObject {
     void ChooseModel();
     void ChoosePort();
     std::vector<platform::SerialDevice> ListDevices() const;
-    /// Shows PortLabel() in the status bar.
-    void ShowPort();
+    /// Shows PortLabel() in the status bar; returns it.
+    QString ShowPort();
     void AskPassword();
     void ReadFromRadio();
     void WriteToRadio();

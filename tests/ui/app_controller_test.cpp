@@ -499,6 +499,22 @@ TEST_F(AppWithRadioTest, ChosenDeviceThatIsGoneIsReportedMissingNotReplaced) {
     EXPECT_EQ(radio.EntryCount(), 0);
 }
 
+TEST_F(AppWithRadioTest, RememberedStableNameOpensTheDeviceItLeadsTo) {
+    env.port.clear();
+    const fs::path stable = dir / "usb-Maker_Cable_X1-if00-port0";
+    fs::create_symlink(pty->SlavePath().toStdString(), stable);
+    env.state.PortNo = 4;  // a number from before the adapter moved
+    env.state.ComDevice = stable.string();
+    devices = {{pty->SlavePath().toStdString(), "FT232R USB UART", "FTDI"}};
+    Start();
+    EXPECT_EQ(app->Window().StatusPanel(3)->text(),
+              "Port: " + pty->SlavePath() + " (FTDI FT232R USB UART)");
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_GT(radio.ReadCount(), 0);
+    EXPECT_EQ(app->Transfer()->DevicePath(), pty->SlavePath());
+}
+
 TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRadio) {
     env.port.clear();
     std::shared_ptr<platform::SimulatedRadio> simulated;
