@@ -5,6 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen render_screens <program folder> <output folder>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -156,6 +157,9 @@ int main(int argc, char** argv) {
         ui::LinkCheckWindow linkCheck(echoOff, 1, silent, &window, SampleDevices);
         linkCheck.show();
         ok &= Save(linkCheck, out, "link_check" + suffix);
+        // The simulated radio chosen in the list.
+        linkCheck.PortList()->setCurrentIndex(linkCheck.PortList()->count() - 1);
+        ok &= Save(linkCheck, out, "link_check_simulated" + suffix);
 
         ui::PasswordDialog password("1234", &window);
         password.show();
@@ -163,6 +167,7 @@ int main(int argc, char** argv) {
 
         ui::ProgressWindow progress(link::OpKind::OpReadAll, &window);
         progress.SetPercent(42);
+        progress.SetDevice(ui::DeviceText(SampleDevices().front()));
         progress.show();
         ok &= Save(progress, out, "progress" + suffix);
         progress.Finish();

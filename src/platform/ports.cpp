@@ -290,4 +290,51 @@ std::optional<std::string> ResolvePort(std::string_view port) {
     return ResolvePort(port, {});
 }
 
+std::string StableDeviceName(const std::string& path, const std::filesystem::path& stableFolder) {
+    std::error_code error;
+    const std::filesystem::path device = std::filesystem::canonical(path, error);
+    if (path.empty() || error) {
+        return path;
+    }
+    // Several links may lead to one device (by-id and by-path live side by side elsewhere); the
+    // folder holds one per device. The first in name order is taken so that the choice is stable.
+    std::vector<std::filesystem::path> links;
+    for (const auto& entry : std::filesystem::directory_iterator(stableFolder, error)) {
+        std::error_code linkError;
+        if (std::filesystem::canonical(entry.path(), linkError) == device && !linkError) {
+            links.push_back(entry.path());
+        }
+    }
+    if (links.empty()) {
+        return path;
+    }
+    return std::min_element(links.begin(), links.end())->string();
+}
+
+std::optional<std::string> PresentDevicePath(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path device = std::filesystem::canonical(name, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return device.string();
+}
+
+std::optional<std::size_t> FindDevice(const std::vector<SerialDevice>& devices,
+                                      const std::string& name) {
+    const std::optional<std::string> present = PresentDevicePath(name);
+    if (!present) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (PresentDevicePath(devices[i].path) == present) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace veloran::platform

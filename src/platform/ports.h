@@ -85,4 +85,23 @@ std::optional<std::string> ResolvePort(std::string_view port,
 /// ResolvePort against the devices present now.
 std::optional<std::string> ResolvePort(std::string_view port);
 
+/// The system's stable names of serial devices: one link per USB adapter, named after its vendor,
+/// product and serial number, that leads to the adapter wherever and whenever it is plugged in
+/// (while /dev/ttyUSB0, /dev/ttyUSB1 and the COM numbers follow the order of plugging in).
+inline constexpr std::string_view kStableDeviceFolder = "/dev/serial/by-id";
+
+/// The name to remember for the device at path: the link of stableFolder that leads to the same
+/// device file when there is one, else path itself. An empty path gives an empty name.
+std::string StableDeviceName(const std::string& path,
+                             const std::filesystem::path& stableFolder = kStableDeviceFolder);
+
+/// The device file that a remembered name leads to now (links followed); nothing when it leads
+/// to no existing file (the adapter is unplugged) or the name is empty.
+std::optional<std::string> PresentDevicePath(const std::string& name);
+
+/// The index of the entry of devices that a remembered name leads to now; nothing when the
+/// device is not present or not listed.
+std::optional<std::size_t> FindDevice(const std::vector<SerialDevice>& devices,
+                                      const std::string& name);
+
 }  // namespace veloran::platform

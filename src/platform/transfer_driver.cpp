@@ -18,6 +18,9 @@ link::Bytes FromQBytes(const QByteArray& bytes) {
                        reinterpret_cast<const std::uint8_t*>(bytes.constData()) + bytes.size());
 }
 
+constexpr int kMsgConfirmRead = 9004;
+constexpr int kMsgConfirmWrite = 9005;
+
 }  // namespace
 
 TransferDriver::TransferDriver(link::LinkSession& session, model::Reporter& reporter,
@@ -140,6 +143,14 @@ void TransferDriver::Carry(const link::Action& action, link::Actions& followUp) 
                         m_passwords.AskPassword(a.message, a.passwordPrefill);
                     answered.answer = typed ? model::Answer::Ok : model::Answer::Cancel;
                     answered.text = typed.value_or(std::string());
+                } else if (a.message.FirstId() == kMsgConfirmRead ||
+                           a.message.FirstId() == kMsgConfirmWrite) {
+                    model::Message confirmation = a.message;
+                    confirmation.pieces.push_back(model::TextPiece{0, "\n\n"});
+                    confirmation.pieces.push_back(model::TextPiece{kMsgDeviceLine, {}});
+                    confirmation.pieces.push_back(
+                        model::TextPiece{0, " " + DeviceLabel().toStdString()});
+                    answered.answer = m_reporter.Show(confirmation);
                 } else {
                     answered.answer = m_reporter.Show(a.message);
                 }

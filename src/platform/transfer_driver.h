@@ -21,6 +21,10 @@
 /// - On success: OpReadAll → decode `Engine().Mem()`; OpReadInfo → decode `Engine().Info()`.
 ///   On failure the images may hold part of a transfer and must not be decoded.
 ///
+/// The read and write confirmations (9004 / 9005) end with a line naming the device the transfer
+/// opens (message 22012 and DeviceLabel()), so that the user sees which device is about to be
+/// read or written before answering.
+///
 /// A port that fails during a transfer (cable unplugged, adapter removed, the other end of a
 /// pseudo-terminal closed) ends the transfer at once with Outcome::Aborted and a message that
 /// names the device; the port is closed so nothing keeps running afterwards.
@@ -65,6 +69,9 @@ class FixedPasswordAsker final : public PasswordAsker {
     std::optional<std::string> m_password;
 };
 
+/// The caption of the device line of the confirmations and the progress window ("Device:").
+inline constexpr int kMsgDeviceLine = 22012;
+
 /// How a transfer ended.
 struct TransferResult {
     link::OpKind kind = link::OpKind::OpIdle;
@@ -98,6 +105,10 @@ class TransferDriver final : public QObject {
     SerialPort& Port() { return m_port; }
     /// The device path of the last Start.
     QString DevicePath() const { return m_device; }
+    /// How the device is named to the user, such as "/dev/ttyUSB0 (FTDI FT232R USB UART)"; the
+    /// device path of the last Start when no label was set. Set it before Start.
+    void SetDeviceLabel(const QString& label) { m_deviceLabel = label; }
+    QString DeviceLabel() const { return m_deviceLabel.isEmpty() ? m_device : m_deviceLabel; }
 
     /// Time statistics of the last transfer, for benchmarks: the time spent handling events
     /// (engine plus port calls), in nanoseconds, one entry per event handled.
@@ -121,6 +132,7 @@ class TransferDriver final : public QObject {
     SerialPort m_port;
     QTimer m_replyTimer;
     QString m_device;
+    QString m_deviceLabel;
     bool m_running = false;
     bool m_portFailed = false;
     std::vector<qint64> m_handlingNs;

@@ -95,11 +95,21 @@ MySetup ReadMySetup(const SettingsFolders& folders) {
     }
     const auto ini = model::IniText::Parse(*content);
     auto get = [&](std::string_view key) { return ini.GetInt(kMySetupSection, key); };
-    return MySetup{get(kKeyIsFirstRun), get(kKeyComPort),         get(kKeyHandshaking),
-                   get(kKeyStopBit),    get(kKeyCurrentLanguage), get(kKeyAreaNo)};
+    return MySetup{get(kKeyIsFirstRun),
+                   get(kKeyComPort),
+                   get(kKeyHandshaking),
+                   get(kKeyStopBit),
+                   get(kKeyCurrentLanguage),
+                   get(kKeyAreaNo),
+                   ini.Get(kMySetupSection, kKeyComDevice)};
 }
 
 bool WriteMySetupValue(const SettingsFolders& folders, std::string_view key, int value) {
+    return WriteMySetupText(folders, key, std::to_string(value));
+}
+
+bool WriteMySetupText(const SettingsFolders& folders, std::string_view key,
+                      const std::string& value) {
     const auto target = folders.MySetupWrite();
     const auto source = folders.MySetupRead();
     std::error_code ec;
@@ -115,7 +125,7 @@ bool WriteMySetupValue(const SettingsFolders& folders, std::string_view key, int
         }
     }
     std::filesystem::create_directories(target.parent_path(), ec);
-    return model::WriteIniValue(target, kMySetupSection, key, std::to_string(value));
+    return model::WriteIniValue(target, kMySetupSection, key, value);
 }
 
 int ReadAreaNo(const SettingsFolders& folders) {

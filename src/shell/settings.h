@@ -24,6 +24,10 @@ namespace veloran::shell {
 inline constexpr std::string_view kMySetupSection = "language";
 inline constexpr std::string_view kKeyIsFirstRun = "IsFirstRun";
 inline constexpr std::string_view kKeyComPort = "comPort";
+/// The device chosen as comPort, by a name that stays with the device (see
+/// platform::StableDeviceName): COM numbers are positions in a list that changes when devices
+/// come and go. comPort is still written beside it for the files' sake.
+inline constexpr std::string_view kKeyComDevice = "comDevice";
 inline constexpr std::string_view kKeyHandshaking = "Handshaking";
 inline constexpr std::string_view kKeyStopBit = "StopBit";
 inline constexpr std::string_view kKeyCurrentLanguage = "CurrentLanguage";
@@ -76,10 +80,14 @@ struct MySetup {
     std::optional<int> StopBit;
     std::optional<int> CurrentLanguage;
     std::optional<int> AreaNo;
+    std::optional<std::string> comDevice;
 };
 MySetup ReadMySetup(const SettingsFolders& folders);
 /// Writes one key of section "language" in place, keeping every other line. False on failure.
 bool WriteMySetupValue(const SettingsFolders& folders, std::string_view key, int value);
+/// Writes one key of section "language" as text, keeping every other line. False on failure.
+bool WriteMySetupText(const SettingsFolders& folders, std::string_view key,
+                      const std::string& value);
 
 /// The installation's area: AreaNo of mysetup.ini, 1 when absent or outside 1..64.
 int ReadAreaNo(const SettingsFolders& folders);

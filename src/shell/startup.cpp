@@ -33,16 +33,23 @@ StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platf
     // 5. mysetup.ini.
     const MySetup setup = ReadMySetup(folders);
     state.PortNo = setup.comPort.value_or(1);
+    state.ComDevice = setup.comDevice.value_or(std::string());
     state.Handshaking = setup.Handshaking.value_or(0);
     state.StopBit = setup.StopBit.value_or(0);
     state.AreaNo = setup.AreaNo && *setup.AreaNo >= 1 && *setup.AreaNo <= 64 ? *setup.AreaNo : 1;
 
     // 6. First run, or the language chosen earlier.
     if (setup.IsFirstRun.value_or(0) != 0) {
-        if (!platform.RunFirstRunWizard(state.PortNo)) {
-            return StartupOutcome::EndProgram;
+        switch (platform.RunFirstRunWizard(state.PortNo, state.ComDevice)) {
+            case WizardOutcome::Closed:
+                return StartupOutcome::EndProgram;
+            case WizardOutcome::RadioAnswered:
+                WriteMySetupValue(folders, kKeyIsFirstRun, 0);
+                WriteMySetupText(folders, kKeyComDevice, state.ComDevice);
+                break;
+            case WizardOutcome::SimulatedRadio:
+                break;
         }
-        WriteMySetupValue(folders, kKeyIsFirstRun, 0);
     } else if (setup.CurrentLanguage && (*setup.CurrentLanguage == kLanguageEnglish ||
                                          *setup.CurrentLanguage == kLanguageChinese)) {
         state.CurrentLanguage = *setup.CurrentLanguage;

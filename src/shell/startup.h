@@ -37,15 +37,25 @@ class GeometryStore {
     virtual void Store(const WindowGeometry& geometry) = 0;
 };
 
+/// How the first-run port wizard closed.
+enum class WizardOutcome {
+    Closed,         ///< without a radio answering: the program ends
+    RadioAnswered,  ///< a radio answered: its port is stored and the wizard is not shown again
+    /// The user tries the program with a simulated radio for this run: nothing is stored and the
+    /// wizard comes again at the next start.
+    SimulatedRadio,
+};
+
 /// What start-up needs from the desktop.
 class StartupPlatform {
   public:
     virtual ~StartupPlatform() = default;
     /// 2 when the system's default locale is Chinese (PRC), else 1.
     virtual int SystemLanguage() = 0;
-    /// Shows the first-run port wizard modally; true when it found a radio, whose port number it
-    /// stores in portNo.
-    virtual bool RunFirstRunWizard(int& portNo) = 0;
+    /// Shows the first-run port wizard modally. When a radio answered, portNo and device take
+    /// its port number and its device (the device's stable name, empty when unknown); otherwise
+    /// both are left as they were.
+    virtual WizardOutcome RunFirstRunWizard(int& portNo, std::string& device) = 0;
     /// Shows the splash window for the language; it goes on to the main window.
     virtual void ShowSplash(int language) = 0;
     /// Detects the factory test mode (TestData.ini) and clears the test data.
@@ -62,6 +72,8 @@ struct StartupState {
     std::string CurModel{model::kModelZT515};
     std::string FreBandText = "400 - 470 MHz";
     int PortNo = 1;
+    /// The device chosen with PortNo (comDevice), by its stable name; empty when none is known.
+    std::string ComDevice;
     int Handshaking = 0;
     int StopBit = 0;
     int AreaNo = 1;
@@ -78,8 +90,9 @@ enum class StartupOutcome {
 };
 
 /// Runs start-up in order: the version table; the language defaults from the system; mysetup.ini
-/// (IsFirstRun, comPort, Handshaking, StopBit); the first-run wizard when IsFirstRun is non-zero
-/// (closed without a radio ends the program, mysetup.ini unchanged; else IsFirstRun := 0), or
+/// (IsFirstRun, comPort, comDevice, Handshaking, StopBit); the first-run wizard when IsFirstRun is
+/// non-zero (closed without a radio ends the program, mysetup.ini unchanged; a radio that answered
+/// gives IsFirstRun := 0 and its comDevice; the simulated radio changes nothing), or
 /// else CurrentLanguage (1 or 2) from mysetup.ini; comPort and CurrentLanguage written back; the
 /// language file set for LangText; the splash window; the help folder; the factory test mode;
 /// Setting.ini with BatchFun.ini; Habit.ini.

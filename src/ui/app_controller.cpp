@@ -10,6 +10,7 @@
 #include "codec/frequency.h"
 #include "link/factory.h"
 #include "link/memory_map.h"
+#include "link/port_name.h"
 #include "model/data_file.h"
 #include "platform/desktop_settings.h"
 #include "platform/process.h"
@@ -26,6 +27,9 @@
 namespace veloran::ui {
 
 namespace {
+
+/// Named after a chosen device that is not present now.
+constexpr int kMsgDeviceNotConnected = 22013;
 
 QString Str(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -161,8 +165,10 @@ AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_e
 
     auto& windowState = m_window->State();
     windowState.SetTestMode(state.FactoryMode);
-    windowState.SetPort(m_env.port.isEmpty() ? std::to_string(state.PortNo)
-                                             : m_env.port.toStdString());
+    if (m_env.simulatedRadio && m_env.port.isEmpty()) {
+        m_env.port = m_env.simulatedRadio->DevicePath();
+    }
+    windowState.SetPort(PortLabel().toStdString());
     InstallCommands();
     m_window->SetNewDocumentBuilder([this] {
         BuildNewDocument();
@@ -193,7 +199,49 @@ QString AppController::Port() const {
     if (!m_env.port.isEmpty()) {
         return m_env.port;
     }
+    if (!m_env.state.ComDevice.empty()) {
+        return Str(m_env.state.ComDevice);
+    }
     return QStringLiteral("COM%1").arg(m_env.state.PortNo);
+}
+
+std::vector<platform::SerialDevice> AppController::ListDevices() const {
+    return m_env.listDevices ? m_env.listDevices() : platform::ListSerialDevices();
+}
+
+QString AppController::PortLabel() const {
+    const std::vector<platform::SerialDevice> devices = ListDevices();
+    if (!m_env.port.isEmpty()) {
+        if (m_env.simulatedRadio && m_env.port == m_env.simulatedRadio->DevicePath()) {
+            return DeviceText(platform::SerialDevice{
+                m_env.port.toStdString(), std::string(platform::kSimDeviceDescription), {}});
+        }
+        const auto found = platform::FindDevice(devices, m_env.port.toStdString());
+        return found ? DeviceText(devices[*found]) : m_env.port;
+    }
+    const std::string& device = m_env.state.ComDevice;
+    if (!device.empty()) {
+        if (const auto found = platform::FindDevice(devices, device)) {
+            return DeviceText(devices[*found]);
+        }
+        if (const auto present = platform::PresentDevicePath(device)) {
+            return Str(*present);
+        }
+        return Str(device) + QStringLiteral(" (") + Text(kMsgDeviceNotConnected) +
+               QStringLiteral(")");
+    }
+    const int portNo = m_env.state.PortNo;
+    if (portNo >= 1 && static_cast<std::size_t>(portNo) <= devices.size()) {
+        return DeviceText(devices[static_cast<std::size_t>(portNo) - 1]);
+    }
+    return QString::number(portNo);
+}
+
+QString AppController::ShowPort() {
+    const QString label = PortLabel();
+    m_window->State().SetPort(label.toStdString());
+    m_window->ApplyMainTexts();
+    return label;
 }
 
 shell::DocumentCommandEnv AppController::CommandEnv() {
@@ -292,22 +340,31 @@ void AppController::ChooseModel() {
 
 void AppController::ChoosePort() {
     std::optional<int> chosen;
+    std::string device;
     if (m_env.choosePort) {
         chosen = m_env.choosePort();
+        const auto devices = ListDevices();
+        if (chosen && *chosen >= 1 && static_cast<std::size_t>(*chosen) <= devices.size()) {
+            device =
+                platform::StableDeviceName(devices[static_cast<std::size_t>(*chosen) - 1].path);
+        }
     } else {
-        PortDialog dialog(m_env.state.PortNo, m_window.get());
+        PortDialog dialog(m_env.state.PortNo, m_window.get(), m_env.listDevices,
+                          m_env.state.ComDevice);
         if (dialog.exec() == QDialog::Accepted) {
             chosen = dialog.ChosenPort();
+            device = dialog.ChosenDevice();
         }
     }
     if (!chosen) {
         return;
     }
     m_env.state.PortNo = *chosen;
+    m_env.state.ComDevice = device;
     m_env.port.clear();
     shell::WriteMySetupValue(m_env.folders, shell::kKeyComPort, *chosen);
-    m_window->State().SetPort(std::to_string(*chosen));
-    m_window->ApplyMainTexts();
+    shell::WriteMySetupText(m_env.folders, shell::kKeyComDevice, device);
+    ShowPort();
 }
 
 void AppController::AskPassword() {
@@ -338,7 +395,19 @@ std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind 
     if (quiet) {
         m_window->setEnabled(false);
     }
-    auto result = RunTransferWithProgress(m_window.get(), *m_driver, Port(), kind, facts);
+    // The device is looked up now, so that the device named is the device opened. A stable
+    // name is opened as the device it leads to (the device's own lock is taken).
+    m_driver->SetDeviceLabel(ShowPort());
+    QString port = Port();
+    if (const auto number = link::PortNumberOfName(port.toStdString())) {
+        const auto devices = ListDevices();
+        if (static_cast<std::size_t>(*number) <= devices.size()) {
+            port = Str(devices[static_cast<std::size_t>(*number) - 1].path);
+        }
+    } else if (const auto present = platform::PresentDevicePath(port.toStdString())) {
+        port = Str(*present);
+    }
+    auto result = RunTransferWithProgress(m_window.get(), *m_driver, port, kind, facts);
     if (quiet) {
         m_window->setEnabled(true);
     }

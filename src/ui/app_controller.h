@@ -14,12 +14,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "channels/channel_table.h"
 #include "link/transfer.h"
 #include "model/document.h"
 #include "model/report.h"
 #include "model/version_table.h"
+#include "platform/ports.h"
+#include "platform/simulated_radio.h"
 #include "platform/transfer_driver.h"
 #include "shell/document_commands.h"
 #include "shell/settings.h"
@@ -38,9 +41,14 @@ struct AppEnv {
     /// Where the main window keeps its geometry (tests: an INI file of their own; empty: the
     /// user's settings store).
     QString geometryFile;
-    /// A port to use instead of "COM" + PortNo: a device path such as /dev/ttyUSB0 or a
-    /// simulated radio's pseudo-terminal (the --port option). Empty: PortNo.
+    /// A port to use instead of the chosen one: a device path such as /dev/ttyUSB0 or a
+    /// simulated radio's pseudo-terminal (the --port option). Empty: the chosen port.
     QString port;
+    /// The simulated radio the first-run wizard started for this run; it is the port until
+    /// another port is chosen (null when none).
+    std::shared_ptr<platform::SimulatedRadio> simulatedRadio;
+    /// The serial devices present (tests); empty: platform::ListSerialDevices.
+    std::function<std::vector<platform::SerialDevice>()> listDevices;
     /// The program's own file name, for handing a file over to another program version.
     std::string executableName = "veloran";
     /// Replacements for the message boxes, the password dialog and the file dialogs (tests);
@@ -72,8 +80,15 @@ class AppController final : public QObject {
     shell::StartupState& State() { return m_env.state; }
     model::Reporter& Reporter() { return *m_reporter; }
     channels::ChannelContext& Channels() { return *m_channels; }
-    /// The port the radio commands use: the --port device, or "COM" + PortNo.
+    /// The port the radio commands open: the --port device or the simulated radio; else the
+    /// device chosen (comDevice), whether or not it is present: a device that is gone is reported
+    /// missing by the command, never replaced by whatever device holds its COM number now; else
+    /// (settings without comDevice) "COM" + PortNo, the PortNo-th device present.
     QString Port() const;
+    /// How the port in use is named in the status bar, the confirmations and the progress
+    /// window: the device path with what it is (DeviceText), "(not connected)" (message 22013)
+    /// after a chosen device that is gone; the number PortNo alone when no device is known.
+    QString PortLabel() const;
 
     /// Refreshes the window from the document: title, tree, status bar, the DTMF offer.
     void ShowDocument();
@@ -104,6 +119,9 @@ class AppController final : public QObject {
     void CommitPendingEdits();
     void ChooseModel();
     void ChoosePort();
+    std::vector<platform::SerialDevice> ListDevices() const;
+    /// Shows PortLabel() in the status bar; returns it.
+    QString ShowPort();
     void AskPassword();
     void ReadFromRadio();
     void WriteToRadio();

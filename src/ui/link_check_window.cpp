@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "link/link_check.h"
 #include "link/port_name.h"
@@ -13,6 +14,19 @@
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
+
+namespace {
+
+/// The message of the button that tries the program with a simulated radio.
+constexpr int kMsgUseSimulatedRadio = 22010;
+
+bool SamePaths(const std::vector<platform::SerialDevice>& a,
+               const std::vector<platform::SerialDevice>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.path == y.path; });
+}
+
+}  // namespace
 
 LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& reporter,
                                  QWidget* parent, DeviceLister lister)
@@ -37,6 +51,7 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     m_list = new QComboBox(this);
     m_list->setObjectName("cboComPort");
     m_list->setMinimumWidth(120);
+    m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* label = new QLabel(QStringLiteral("Com Port"), this);
     label->setBuddy(m_list);
     connect(m_list, &QComboBox::activated, this, [this](int index) {
@@ -51,6 +66,10 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     m_cancel->setObjectName("cmdCancel");
     connect(m_ok, &QPushButton::clicked, this, &LinkCheckWindow::RunCheck);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_simulate = new QPushButton(Text(kMsgUseSimulatedRadio), this);
+    m_simulate->setObjectName("cmdSimulatedRadio");
+    m_simulate->setAutoDefault(false);
+    connect(m_simulate, &QPushButton::clicked, this, &LinkCheckWindow::UseSimulatedRadio);
 
     connect(&m_driver, &platform::LinkCheckDriver::Answered, this, [this] { m_answered = true; });
     connect(&m_driver, &platform::LinkCheckDriver::Done, this, [this] { accept(); });
@@ -65,14 +84,17 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
 
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(label);
-    portRow->addWidget(m_list);
-    portRow->addStretch();
-    portRow->addWidget(m_ok);
-    portRow->addWidget(m_cancel);
+    portRow->addWidget(m_list, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(m_simulate);
+    buttonRow->addStretch();
+    buttonRow->addWidget(m_ok);
+    buttonRow->addWidget(m_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_instructions, 1);
     layout->addLayout(portRow);
+    layout->addLayout(buttonRow);
 
     Refresh();
     m_refresh.setInterval(link::kPortListRefreshMs);
@@ -81,20 +103,39 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
 }
 
 void LinkCheckWindow::Refresh() {
-    m_devices = m_lister();
-    const std::vector<std::string> ports = platform::PortNamesOf(m_devices);
-    const bool changed = !m_listed || ports != m_ports;
+    std::vector<platform::SerialDevice> devices = m_lister();
+    if (m_simulated) {
+        devices.push_back(platform::SerialDevice{m_simulated->DevicePath().toStdString(),
+                                                 std::string(platform::kSimDeviceDescription),
+                                                 {}});
+    }
+    const bool changed = !m_listed || !SamePaths(devices, m_devices);
+    std::string selectedPath;
+    const int current = m_list->currentIndex();
+    if (m_listed && current >= 0 && static_cast<std::size_t>(current) < m_devices.size()) {
+        selectedPath = m_devices[static_cast<std::size_t>(current)].path;
+    }
+    m_devices = std::move(devices);
     m_listed = true;
     if (changed) {
         // Refill and select as on load. An unchanged list is left alone, so that an open popup
         // stays open and the user's choice stands.
-        m_ports = std::move(ports);
+        m_ports = platform::PortNamesOf(m_devices);
         const QSignalBlocker block(m_list);
         m_list->clear();
-        for (const std::string& port : m_ports) {
-            m_list->addItem(QString::fromStdString(port));
+        std::optional<std::size_t> kept;
+        for (std::size_t i = 0; i < m_ports.size(); ++i) {
+            m_list->addItem(QString::fromStdString(m_ports[i]) + QString::fromUtf8(" \u2014 ") +
+                            DeviceText(m_devices[i]));
+            if (!selectedPath.empty() && m_devices[i].path == selectedPath) {
+                kept = i;
+            }
         }
-        if (m_portNo > 0) {
+        if (kept) {
+            // The device chosen stays chosen; its number may have changed.
+            m_list->setCurrentIndex(static_cast<int>(*kept));
+            m_portNo = link::PortNoOfSelection(m_ports, kept);
+        } else if (m_portNo > 0) {
             std::optional<std::size_t> entry = link::SelectPortEntry(m_ports, m_portNo);
             m_list->setCurrentIndex(entry ? static_cast<int>(*entry) : -1);
             m_portNo = link::PortNoOfSelection(m_ports, entry);
@@ -102,10 +143,8 @@ void LinkCheckWindow::Refresh() {
             m_list->setCurrentIndex(-1);
         }
     }
-    // The device path of each entry, for users who know their devices by path.
     for (int i = 0; i < m_list->count(); ++i) {
-        m_list->setItemData(i, QString::fromStdString(m_devices[static_cast<std::size_t>(i)].path),
-                            Qt::ToolTipRole);
+        m_list->setItemData(i, DeviceText(m_devices[static_cast<std::size_t>(i)]), Qt::ToolTipRole);
     }
 }
 
@@ -115,14 +154,51 @@ void LinkCheckWindow::RunCheck() {
     }
     // COMn is the n-th device of the list the window shows.
     QString port = QString::fromStdString(link::PortName(m_portNo));
+    m_checked.clear();
     if (static_cast<std::size_t>(m_portNo) <= m_devices.size()) {
-        port = QString::fromStdString(m_devices[static_cast<std::size_t>(m_portNo) - 1].path);
+        m_checked = m_devices[static_cast<std::size_t>(m_portNo) - 1].path;
+        port = QString::fromStdString(m_checked);
     }
     m_answered = false;
     if (!m_driver.Start(port)) {
         m_reporter.Show(model::Message::Literal(std::string(link::kCannotOpenPortText),
                                                 model::Icon::Critical, model::Buttons::Ok));
     }
+}
+
+void LinkCheckWindow::UseSimulatedRadio() {
+    if (!m_simulated) {
+        auto radio = std::make_unique<platform::SimulatedRadio>();
+        if (!radio->Start()) {
+            m_reporter.Show(model::Message::Literal(std::string(link::kCannotOpenPortText),
+                                                    model::Icon::Critical, model::Buttons::Ok));
+            return;
+        }
+        m_simulated = std::move(radio);
+        Refresh();
+    }
+    const std::string path = m_simulated->DevicePath().toStdString();
+    for (std::size_t i = 0; i < m_ports.size(); ++i) {
+        if (m_devices[i].path == path) {
+            m_list->setCurrentIndex(static_cast<int>(i));
+            m_portNo = link::PortNoOfSelection(m_ports, i);
+            RunCheck();
+            return;
+        }
+    }
+}
+
+std::string LinkCheckWindow::Device() const {
+    return m_checked.empty() ? std::string() : platform::StableDeviceName(m_checked);
+}
+
+bool LinkCheckWindow::UsesSimulatedRadio() const {
+    return m_simulated && !m_checked.empty() &&
+           m_checked == m_simulated->DevicePath().toStdString();
+}
+
+std::unique_ptr<platform::SimulatedRadio> LinkCheckWindow::TakeSimulatedRadio() {
+    return std::move(m_simulated);
 }
 
 void LinkCheckWindow::done(int result) {

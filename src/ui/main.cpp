@@ -25,6 +25,7 @@
 #include "platform/desktop_settings.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/simulated_radio.h"
 #include "shell/lang_text.h"
 #include "shell/startup.h"
 #include "ui/app_controller.h"
@@ -66,15 +67,23 @@ class DesktopStartup final : public shell::StartupPlatform {
 
     int SystemLanguage() override { return platform::SystemLanguage(); }
 
-    bool RunFirstRunWizard(int& portNo) override {
+    shell::WizardOutcome RunFirstRunWizard(int& portNo, std::string& device) override {
         ui::MessageBoxReporter reporter(nullptr);
         ui::LinkCheckWindow wizard(m_echoOff, portNo, reporter);
         if (wizard.exec() != QDialog::Accepted || !wizard.Answered()) {
-            return false;
+            return shell::WizardOutcome::Closed;
+        }
+        if (wizard.UsesSimulatedRadio()) {
+            m_simulated = wizard.TakeSimulatedRadio();
+            return shell::WizardOutcome::SimulatedRadio;
         }
         portNo = wizard.PortNo();
-        return true;
+        device = wizard.Device();
+        return shell::WizardOutcome::RadioAnswered;
     }
+
+    /// The simulated radio the wizard started, for the rest of the run (null when none).
+    std::shared_ptr<platform::SimulatedRadio> SimulatedRadio() const { return m_simulated; }
 
     void ShowSplash(int language) override { m_splashLanguage = language; }
 
@@ -85,6 +94,7 @@ class DesktopStartup final : public shell::StartupPlatform {
   private:
     std::filesystem::path m_program;
     bool& m_echoOff;
+    std::shared_ptr<platform::SimulatedRadio> m_simulated;
     int m_splashLanguage = 1;
 };
 
@@ -137,6 +147,7 @@ int main(int argc, char** argv) {
         shell::StartupOutcome::EndProgram) {
         return 0;
     }
+    env.simulatedRadio = startup.SimulatedRadio();
 
     std::optional<std::filesystem::path> file;
     if (!parser.positionalArguments().isEmpty()) {

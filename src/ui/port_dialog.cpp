@@ -20,19 +20,29 @@ namespace {
 
 constexpr int kChoiceColumns = 4;
 
+}  // namespace
+
 QString DeviceText(const platform::SerialDevice& device) {
     QString text = QString::fromStdString(device.path);
-    if (!device.description.empty()) {
-        text +=
-            QStringLiteral(" (") + QString::fromStdString(device.description) + QStringLiteral(")");
+    QString what;
+    if (device.description == platform::kSimDeviceDescription) {
+        what = Text(kMsgSimulatedRadio);
+    } else {
+        const QString maker = QString::fromStdString(device.manufacturer).trimmed();
+        what = QString::fromStdString(device.description).trimmed();
+        // Drivers often repeat the maker in the product's name ("FTDI" / "FTDI USB UART").
+        if (!maker.isEmpty() && !what.startsWith(maker, Qt::CaseInsensitive)) {
+            what = what.isEmpty() ? maker : maker + QStringLiteral(" ") + what;
+        }
+    }
+    if (!what.isEmpty()) {
+        text += QStringLiteral(" (") + what + QStringLiteral(")");
     }
     return text;
 }
 
-}  // namespace
-
-PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister)
-    : QDialog(parent), m_portNo(portNo), m_lister(std::move(lister)) {
+PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister, const std::string& device)
+    : QDialog(parent), m_portNo(portNo), m_device(device), m_lister(std::move(lister)) {
     if (!m_lister) {
         m_lister = [] { return platform::ListSerialDevices(); };
     }
@@ -53,9 +63,6 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister)
         grid->addWidget(choice, (k - 1) % (link::kPortDialogChoices / kChoiceColumns),
                         (k - 1) / (link::kPortDialogChoices / kChoiceColumns));
         m_choices[static_cast<std::size_t>(k - 1)] = choice;
-    }
-    if (portNo >= 1 && portNo <= link::kPortDialogChoices) {
-        Choice(portNo)->setChecked(true);
     }
     connect(m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
@@ -79,6 +86,15 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister)
     layout->addWidget(buttons);
 
     Refresh();
+    int selected = portNo;
+    if (const auto found = platform::FindDevice(m_devices, m_device)) {
+        selected = static_cast<int>(*found) + 1;
+    }
+    if (selected >= 1 && selected <= link::kPortDialogChoices) {
+        m_openedWith = selected;
+        Choice(selected)->setChecked(true);
+    }
+    ShowDeviceLine();
     m_refresh.setInterval(link::kPortListRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &PortDialog::Refresh);
     m_refresh.start();
@@ -116,6 +132,15 @@ int PortDialog::SelectedChoice() const {
 int PortDialog::ChosenPort() const {
     const int selected = SelectedChoice();
     return selected != 0 ? selected : m_portNo;
+}
+
+std::string PortDialog::ChosenDevice() const {
+    const int selected = SelectedChoice();
+    if (selected != 0 && static_cast<std::size_t>(selected) <= m_devices.size()) {
+        return platform::StableDeviceName(m_devices[static_cast<std::size_t>(selected) - 1].path);
+    }
+    // No choice, or the device of the choice is gone: the device in use stays when it was kept.
+    return selected == 0 || selected == m_openedWith ? m_device : std::string();
 }
 
 }  // namespace veloran::ui

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "link/link_check.h"
@@ -19,6 +20,14 @@ namespace veloran::ui {
 /// Lists the serial devices present (COMn is the n-th).
 using DeviceLister = std::function<std::vector<platform::SerialDevice>()>;
 
+/// What a simulated radio is called in the port lists.
+inline constexpr int kMsgSimulatedRadio = 22011;
+
+/// A device as the port lists name it: its path, then in parentheses what it is: for a USB
+/// adapter its maker and product as the system reports them ("/dev/ttyUSB0 (FTDI FT232R USB
+/// UART)"), for a simulated radio message 22011; the path alone when nothing is known.
+QString DeviceText(const platform::SerialDevice& device);
+
 /// Caption 22000; a frame 22001 holding 16 choices, choice k captioned 22002 followed by k;
 /// OK 9017 and Cancel 9018.
 ///
@@ -27,18 +36,26 @@ using DeviceLister = std::function<std::vector<platform::SerialDevice>()>;
 /// is gone. An enabled choice shows its device path as a tooltip, and the line under the frame
 /// names the device of the selected choice ("/dev/ttyUSB0 (FT232R USB UART)").
 ///
-/// On load the choice PortNo is selected. A PortNo above 16 (or below 1) has no choice: then none
-/// is selected and the line under the frame names the port in use ("Port: COM20", message 12008);
-/// OK without a selection keeps PortNo as it is.
+/// On load the choice of the device in use is selected: the remembered device's number in the
+/// list when it is present (its COM number may have changed since it was chosen), else PortNo.
+/// A PortNo above 16 (or below 1) has no choice: then none is selected and the line under the
+/// frame names the port in use ("Port: COM20", message 12008); OK without a selection keeps
+/// PortNo as it is.
 class PortDialog final : public QDialog {
     Q_OBJECT
   public:
-    /// lister: the devices present (platform::ListSerialDevices when empty).
-    explicit PortDialog(int portNo, QWidget* parent = nullptr, DeviceLister lister = {});
+    /// lister: the devices present (platform::ListSerialDevices when empty). device: the device
+    /// remembered with PortNo (platform::StableDeviceName), empty when none.
+    explicit PortDialog(int portNo, QWidget* parent = nullptr, DeviceLister lister = {},
+                        const std::string& device = {});
 
     /// The PortNo to store after OK: the selected choice's number, or the PortNo the dialog
     /// opened with when nothing is selected. The caller writes it to comPort.
     int ChosenPort() const;
+    /// The device to remember with ChosenPort(): the stable name of the selected choice's device
+    /// (platform::StableDeviceName); the device the dialog opened with when the selection is
+    /// unchanged or its device is not present; empty when neither is known.
+    std::string ChosenDevice() const;
     /// The selected choice's number, 0 when none.
     int SelectedChoice() const;
     QRadioButton* Choice(int number) const {
@@ -52,6 +69,8 @@ class PortDialog final : public QDialog {
     void ShowDeviceLine();
 
     int m_portNo;
+    std::string m_device;
+    int m_openedWith = 0;  ///< the choice selected on load, 0 when none
     DeviceLister m_lister;
     std::vector<platform::SerialDevice> m_devices;
     std::array<QRadioButton*, link::kPortDialogChoices> m_choices{};

@@ -36,6 +36,15 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
     m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) +
                                4);
 
+    m_device = new QLabel(this);
+    m_device->setObjectName("lblDevice");
+    m_device->setWordWrap(true);
+    m_device->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette muted = m_device->palette();
+    muted.setColor(QPalette::WindowText, palette().color(QPalette::PlaceholderText));
+    m_device->setPalette(muted);
+    m_device->hide();
+
     auto* barRow = new QHBoxLayout;
     barRow->addWidget(m_bar, 1);
     barRow->addWidget(m_percent);
@@ -45,7 +54,13 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
     layout->addWidget(label);
     layout->addSpacing(6);
     layout->addLayout(barRow);
+    layout->addWidget(m_device);
     setMinimumWidth(380);
+}
+
+void ProgressWindow::SetDevice(const QString& label) {
+    m_device->setText(Text(platform::kMsgDeviceLine) + QStringLiteral(" ") + label);
+    m_device->setVisible(!label.isEmpty());
 }
 
 int ProgressWindow::Percent() const {
@@ -104,6 +119,7 @@ std::optional<platform::TransferResult> RunTransferWithProgress(QWidget* parent,
     }
     if (kind == link::OpKind::OpReadAll || kind == link::OpKind::OpWriteAll) {
         ProgressWindow progress(kind, parent);
+        progress.SetDevice(driver.DeviceLabel());
         window = &progress;
         QObject::connect(&driver, &platform::TransferDriver::ProgressChanged, &progress,
                          &ProgressWindow::SetPercent);

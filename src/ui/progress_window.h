@@ -17,9 +17,10 @@ inline constexpr int kMsgProgressCaptionBase = 9026;  ///< + OpKind: 9027 read, 
 inline constexpr int kMsgProgressLabel = 9029;
 
 /// Modal; caption message 9026 + kind (9027 read, 9028 write), label 9029, a bar from 0 to 100
-/// and the percentage as text ("0%" at start). The window has no buttons; while a transfer runs
-/// it cannot be closed by the user (Escape and the title bar's close button are ignored): the
-/// transfer always ends by itself, through its timeouts and the failure prompt's Cancel.
+/// and the percentage as text ("0%" at start), and under the bar the device in use. The window has
+/// no buttons; while a transfer runs it cannot be closed by the user (Escape and the title bar's
+/// close button are ignored): the transfer always ends by itself, through its timeouts and the
+/// failure prompt's Cancel.
 class ProgressWindow final : public QDialog {
     Q_OBJECT
   public:
@@ -27,7 +28,11 @@ class ProgressWindow final : public QDialog {
 
     QProgressBar* Bar() const { return m_bar; }
     QLabel* PercentLabel() const { return m_percent; }
+    /// The line under the bar that names the device in use ("Device: /dev/ttyUSB0 (...)").
+    QLabel* DeviceLine() const { return m_device; }
     int Percent() const;
+    /// Names the device the transfer talks to (message 22012 followed by label).
+    void SetDevice(const QString& label);
 
     /// Lets the window close itself (at the end of the transfer).
     void Finish(int result = QDialog::Accepted);
@@ -43,6 +48,7 @@ class ProgressWindow final : public QDialog {
   private:
     QProgressBar* m_bar = nullptr;
     QLabel* m_percent = nullptr;
+    QLabel* m_device = nullptr;
     bool m_closable = false;
 };
 

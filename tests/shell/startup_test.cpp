@@ -17,18 +17,19 @@ using testfiles::WriteText;
 class FakeStartup final : public StartupPlatform {
   public:
     int SystemLanguage() override { return systemLanguage; }
-    bool RunFirstRunWizard(int& portNo) override {
+    WizardOutcome RunFirstRunWizard(int& portNo, std::string& device) override {
         ++wizardRuns;
         wizardTitle = LangText(kMsgProgramTitle);
-        if (wizardFindsRadio) {
+        if (wizardOutcome == WizardOutcome::RadioAnswered) {
             portNo = 5;
+            device = "/dev/serial/by-id/usb-Maker_Cable_X1-if00-port0";
         }
-        return wizardFindsRadio;
+        return wizardOutcome;
     }
     void ShowSplash(int language) override { splashLanguage = language; }
 
     int systemLanguage = 1;
-    bool wizardFindsRadio = true;
+    WizardOutcome wizardOutcome = WizardOutcome::RadioAnswered;
     int wizardRuns = 0;
     std::string wizardTitle;  ///< the program title as the wizard's texts read it
     int splashLanguage = 0;
@@ -62,14 +63,31 @@ TEST_F(StartupFixture, FirstRunOnChineseSystemStartsInChinese) {
     EXPECT_EQ(LangText(kMsgProgramTitle), "Biaoti");
     EXPECT_EQ(platform.splashLanguage, 2);
     EXPECT_EQ(state.PortNo, 5);
+    EXPECT_EQ(state.ComDevice, "/dev/serial/by-id/usb-Maker_Cable_X1-if00-port0");
     EXPECT_EQ(ReadText(MySetup()),
-              "; shipped\n[language]\nIsFirstRun=0\ncomPort=5\nCurrentLanguage=2\n");
+              "; shipped\n[language]\nIsFirstRun=0\ncomPort=5\n"
+              "comDevice=/dev/serial/by-id/usb-Maker_Cable_X1-if00-port0\nCurrentLanguage=2\n");
+}
+
+TEST_F(StartupFixture, TryingTheSimulatedRadioStoresNothingAndAsksAgainNextTime) {
+    const std::string text = "[language]\nIsFirstRun=1\ncomPort=3\ncomDevice=/dev/ttyUSB4\n";
+    WriteText(MySetup(), text);
+    platform.wizardOutcome = WizardOutcome::SimulatedRadio;
+    EXPECT_EQ(RunStartup(folders, platform, state), StartupOutcome::ShowMainWindow);
+    EXPECT_EQ(platform.splashLanguage, 1);
+    EXPECT_EQ(state.PortNo, 3);
+    EXPECT_EQ(state.ComDevice, "/dev/ttyUSB4");
+    EXPECT_EQ(ReadText(MySetup()), text + "CurrentLanguage=1\n");
+
+    StartupState next;
+    EXPECT_EQ(RunStartup(folders, platform, next), StartupOutcome::ShowMainWindow);
+    EXPECT_EQ(platform.wizardRuns, 2);
 }
 
 TEST_F(StartupFixture, WizardWithoutRadioEndsTheProgramAndKeepsTheFile) {
     const std::string text = "[language]\nIsFirstRun=1\ncomPort=1\n";
     WriteText(MySetup(), text);
-    platform.wizardFindsRadio = false;
+    platform.wizardOutcome = WizardOutcome::Closed;
     EXPECT_EQ(RunStartup(folders, platform, state), StartupOutcome::EndProgram);
     EXPECT_EQ(platform.splashLanguage, 0);
     EXPECT_EQ(ReadText(MySetup()), text);
@@ -103,6 +121,17 @@ TEST_F(StartupFixture, LaterRunTakesTheChosenLanguage) {
         EXPECT_EQ(ReadText(MySetup()), "[language]\nIsFirstRun=0\ncomPort=2\nCurrentLanguage=" +
                                            std::to_string(c.language) + "\nAreaNo=9\n");
     }
+}
+
+TEST_F(StartupFixture, LaterRunTakesTheChosenDeviceBesideThePortNumber) {
+    const std::string text =
+        "[language]\nIsFirstRun=0\ncomPort=2\ncomDevice=/dev/serial/by-id/usb-A-if00\n"
+        "CurrentLanguage=1\n";
+    WriteText(MySetup(), text);
+    ASSERT_EQ(RunStartup(folders, platform, state), StartupOutcome::ShowMainWindow);
+    EXPECT_EQ(state.PortNo, 2);
+    EXPECT_EQ(state.ComDevice, "/dev/serial/by-id/usb-A-if00");
+    EXPECT_EQ(ReadText(MySetup()), text);
 }
 
 TEST_F(StartupFixture, MissingBatchFileAlsoClearsTheStickyBits) {

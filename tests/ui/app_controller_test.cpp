@@ -10,8 +10,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -26,8 +29,11 @@
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
 #include "ui/language_dialog.h"
+#include "ui/link_check_window.h"
+#include "ui/port_dialog.h"
 #include "ui/progress_window.h"
 #include "ui/ui_app.h"
+#include "ui/ui_text.h"
 
 namespace veloran::ui {
 namespace {
@@ -40,6 +46,7 @@ using veloran::testing::RunUntil;
 const fs::path kBuildRoot = fs::path(VELORAN_BUILD_ROOT);
 
 using uitest::App;
+using uitest::WhenModal;
 
 /// A copy of the laid-out installation (without the executables), so that the settings the
 /// program writes stay in the test's folder.
@@ -78,6 +85,7 @@ class AppControllerTest : public ::testing::Test {
         env.passwords = &passwords;
         env.chooseOpenPath = [this] { return openPath; };
         env.chooseSavePath = [this](const std::string&) { return savePath; };
+        env.listDevices = [this] { return devices; };
     }
     void TearDown() override {
         app.reset();
@@ -107,8 +115,30 @@ class AppControllerTest : public ::testing::Test {
     platform::FixedPasswordAsker passwords;
     std::optional<fs::path> openPath;
     std::optional<fs::path> savePath;
+    std::vector<platform::SerialDevice> devices;  ///< the serial devices present
     std::unique_ptr<AppController> app;
 };
+
+/// A mouse press and release at the middle of a widget, as a click does.
+void Click(QWidget* widget) {
+    const QPointF local(widget->rect().center());
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+/// The text of a message as a message box shows it.
+QString TextOf(const model::Message& message) {
+    QString text;
+    for (const auto& piece : message.pieces) {
+        text += piece.id != 0 ? Text(piece.id) : QString::fromStdString(piece.literal);
+    }
+    return text;
+}
 
 TEST_F(AppControllerTest, StartsWithUntitledDocumentAndItsChannelGrid) {
     Start();
@@ -316,6 +346,7 @@ class AppWithRadioTest : public AppControllerTest {
             auto* window = qobject_cast<ProgressWindow*>(QApplication::activeModalWidget());
             if (window != nullptr && watched != window->Bar()) {
                 watched = window->Bar();
+                progressDevice = window->DeviceLine()->text();
                 QObject::connect(watched, &QProgressBar::valueChanged,
                                  [this](int value) { barValues.push_back(value); });
             }
@@ -329,6 +360,7 @@ class AppWithRadioTest : public AppControllerTest {
     link::SimRadio radio;
     std::unique_ptr<platform::SimPty> pty;
     std::vector<int> barValues;
+    QString progressDevice;  ///< the device line of the last progress window
 };
 
 TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
@@ -420,6 +452,131 @@ TEST_F(AppWithRadioTest, MissingPortShowsThePortMessageAndStartsNothing) {
     Start();
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{9003});
+}
+
+TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber) {
+    env.port.clear();
+    link::SimRadio other;
+    platform::SimPty otherPty(platform::SimRadioPeer(other, false));
+    ASSERT_TRUE(otherPty.Open());
+    const std::string chosen = pty->SlavePath().toStdString();
+    devices = {{"/dev/ttyS0", "", ""}, {chosen, "FT232R USB UART", "FTDI"}};
+    Start();
+    // Settings › Comm Port: COM2 clicked, then OK.
+    WhenModal chooser([](QWidget* modal) {
+        auto* dialog = qobject_cast<PortDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        Click(dialog->Choice(2));
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == Text(9017)) {
+                Click(button);
+            }
+        }
+        return true;
+    });
+    app->Window().RunCommand(Command::Comm);
+    ASSERT_TRUE(chooser.Done());
+    EXPECT_EQ(app->State().PortNo, 2);
+    const std::string setup = testfiles::ReadText(env.folders.root / "language" / "mysetup.ini");
+    EXPECT_NE(setup.find("comPort=2"), std::string::npos) << setup;
+    EXPECT_NE(setup.find("comDevice=" + chosen), std::string::npos) << setup;
+
+    // Another adapter is plugged in and comes before the chosen one: it is COM2 now.
+    devices = {{"/dev/ttyS0", "", ""},
+               {otherPty.SlavePath().toStdString(), "CP2102", "Silicon Labs"},
+               {chosen, "FT232R USB UART", "FTDI"}};
+    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 4;
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
+    EXPECT_EQ(other.EntryCount(), 0);
+    EXPECT_GT(radio.WriteCount(), 0);
+    // The confirmation, the progress window and the status bar name the device written.
+    const QString named = QString::fromStdString(chosen) + " (FTDI FT232R USB UART)";
+    ASSERT_EQ(reporter.Ids(), (std::vector<int>{9005, 9010}));
+    EXPECT_TRUE(TextOf(reporter.shown[0]).endsWith("\n\nDevice: " + named))
+        << TextOf(reporter.shown[0]).toStdString();
+    EXPECT_EQ(progressDevice, "Device: " + named);
+    EXPECT_EQ(app->Window().StatusPanel(3)->text(), "Port: " + named);
+}
+
+TEST_F(AppWithRadioTest, ChosenDeviceThatIsGoneIsReportedMissingNotReplaced) {
+    env.port.clear();
+    const std::string gone = (dir / "ttyUSB7").string();
+    env.state.PortNo = 1;
+    env.state.ComDevice = gone;
+    devices = {{pty->SlavePath().toStdString(), "CP2102", "Silicon Labs"}};  // now COM1
+    Start();
+    EXPECT_EQ(app->Window().StatusPanel(3)->text(),
+              "Port: " + QString::fromStdString(gone) + " (not connected)");
+    reporter.answers = {Answer::Ok};
+    EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
+    ASSERT_EQ(reporter.Ids(), std::vector<int>{9003});
+    EXPECT_TRUE(TextOf(reporter.shown[0]).contains(QString::fromStdString(gone)));
+    EXPECT_EQ(radio.EntryCount(), 0);
+}
+
+TEST_F(AppWithRadioTest, RememberedStableNameOpensTheDeviceItLeadsTo) {
+    env.port.clear();
+    const fs::path stable = dir / "usb-Maker_Cable_X1-if00-port0";
+    fs::create_symlink(pty->SlavePath().toStdString(), stable);
+    env.state.PortNo = 4;  // a number from before the adapter moved
+    env.state.ComDevice = stable.string();
+    devices = {{pty->SlavePath().toStdString(), "FT232R USB UART", "FTDI"}};
+    Start();
+    EXPECT_EQ(app->Window().StatusPanel(3)->text(),
+              "Port: " + pty->SlavePath() + " (FTDI FT232R USB UART)");
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_GT(radio.ReadCount(), 0);
+    EXPECT_EQ(app->Transfer()->DevicePath(), pty->SlavePath());
+}
+
+TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRadio) {
+    env.port.clear();
+    std::shared_ptr<platform::SimulatedRadio> simulated;
+    {
+        model::RecordingReporter wizardReporter;
+        bool echoOff = true;
+        LinkCheckWindow wizard(echoOff, 1, wizardReporter, nullptr, [] {
+            return std::vector<platform::SerialDevice>{};  // no serial port at all
+        });
+        EXPECT_EQ(wizard.PortList()->count(), 0);
+        QTimer::singleShot(10, &wizard, [&] { Click(wizard.SimulatedRadioButton()); });
+        ASSERT_EQ(wizard.exec(), QDialog::Accepted);
+        EXPECT_TRUE(wizard.Answered());
+        EXPECT_TRUE(wizard.UsesSimulatedRadio());
+        ASSERT_EQ(wizard.PortList()->count(), 1);
+        EXPECT_EQ(wizard.PortList()->currentIndex(), 0);
+        EXPECT_TRUE(wizard.PortList()->currentText().endsWith("(simulated radio)"));
+        EXPECT_TRUE(wizardReporter.shown.empty());
+        simulated = wizard.TakeSimulatedRadio();
+    }
+    ASSERT_NE(simulated, nullptr);
+    const QString path = simulated->DevicePath();
+    env.simulatedRadio = simulated;
+    Start();
+    EXPECT_EQ(app->Port(), path);
+    EXPECT_EQ(app->Window().StatusPanel(3)->text(), "Port: " + path + " (simulated radio)");
+
+    // The simulated radio reads like a radio: its document replaces the one edited.
+    Modify();
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, 9009}));
+    EXPECT_NE(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(app->Doc().CurModel, "ZT515");
+
+    // And keeps what is written to it for the rest of the run.
+    Modify();
+    reporter = {};
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
+    reporter = {};
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -17,6 +18,9 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+
+#include "common/test_files.h"
 
 #include "link/sim_radio.h"
 #include "model/document.h"
@@ -65,6 +69,18 @@ void TypeText(QWidget* widget, const QString& text) {
         PressKey(widget, c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown),
                  QString(c));
     }
+}
+
+/// A mouse press and release at the middle of a widget, as a click does.
+void Click(QWidget* widget) {
+    const QPointF local(widget->rect().center());
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
 }
 
 /// The button of a box or dialog with this caption.
@@ -629,6 +645,69 @@ TEST_F(DialogsTest, PortDialogEnablesThePresentPortsAndSelectsPortNo) {
     }
 }
 
+TEST_F(DialogsTest, PortListsNameWhatEachDeviceIs) {
+    struct Case {
+        const char* name;
+        platform::SerialDevice device;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"USB adapter: maker and product",
+         {"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
+         "/dev/ttyUSB0 (FTDI FT232R USB UART)"},
+        {"product that names its maker",
+         {"/dev/ttyUSB1", "Silicon Labs CP210x UART Bridge", "Silicon Labs"},
+         "/dev/ttyUSB1 (Silicon Labs CP210x UART Bridge)"},
+        {"maker only", {"/dev/ttyACM0", "", "Arduino"}, "/dev/ttyACM0 (Arduino)"},
+        {"on-board port", {"/dev/ttyS0", "", ""}, "/dev/ttyS0"},
+        {"simulated radio", {"/dev/pts/3", "simulated radio", ""}, "/dev/pts/3 (simulated radio)"},
+    };
+    model::RecordingReporter reporter;
+    bool echoOff = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lister = [&] { return std::vector<platform::SerialDevice>{c.device}; };
+        LinkCheckWindow window(echoOff, 1, reporter, nullptr, lister);
+        ASSERT_EQ(window.PortList()->count(), 1);
+        EXPECT_EQ(window.PortList()->itemText(0), QString::fromUtf8("COM1 \u2014 ") + c.text);
+        PortDialog dialog(1, nullptr, lister);
+        EXPECT_EQ(dialog.DeviceLine()->text(), c.text);
+        EXPECT_EQ(dialog.Choice(1)->toolTip(), c.text);
+    }
+    // The simulated radio is named in the language in force.
+    shell::SetLangFile(kProgramFolder / "language" / "chinese.ini");
+    LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] {
+        return std::vector<platform::SerialDevice>{{"/dev/pts/3", "simulated radio", ""}};
+    });
+    EXPECT_TRUE(window.PortList()->itemText(0).endsWith(QString::fromUtf8("(模拟电台)")));
+}
+
+TEST_F(DialogsTest, PortDialogOpensOnTheRememberedDeviceWhereverItIsNow) {
+    testfiles::ScratchDir dir;
+    const auto device = [&](const char* name) {
+        std::ofstream(dir.path() / name).put('\n');
+        return (dir.path() / name).string();
+    };
+    const std::string chosen = device("ttyUSB0");
+    const std::string other = device("ttyUSB1");
+    std::vector<platform::SerialDevice> devices{{other, "CP2102", "Silicon Labs"},
+                                                {chosen, "FT232R USB UART", "FTDI"}};
+    // PortNo 1 was the device when it was chosen; another device took COM1 since.
+    PortDialog dialog(
+        1, nullptr, [&] { return devices; }, chosen);
+    EXPECT_EQ(dialog.SelectedChoice(), 2);
+    EXPECT_EQ(dialog.ChosenPort(), 2);
+    EXPECT_EQ(dialog.ChosenDevice(), chosen);
+    Click(dialog.Choice(1));
+    EXPECT_EQ(dialog.ChosenPort(), 1);
+    EXPECT_EQ(dialog.ChosenDevice(), other);
+    // A remembered device that is gone: PortNo is selected, and OK on it keeps the device.
+    PortDialog gone(
+        1, nullptr, [&] { return std::vector<platform::SerialDevice>{}; }, chosen);
+    EXPECT_EQ(gone.SelectedChoice(), 1);
+    EXPECT_EQ(gone.ChosenDevice(), chosen);
+}
+
 TEST_F(DialogsTest, PortDialogKeepsTheSelectionAcrossARefresh) {
     int count = 4;
     PortDialog dialog(1, nullptr, [&] { return Devices(count); });
@@ -689,6 +768,24 @@ TEST_F(DialogsTest, LinkCheckListFollowsThePortRules) {
     window.PortList()->setCurrentIndex(2);
     emit window.PortList()->activated(2);
     EXPECT_EQ(window.PortNo(), 3);
+}
+
+TEST_F(DialogsTest, LinkCheckKeepsTheChosenDeviceWhenAnotherIsPluggedIn) {
+    std::vector<platform::SerialDevice> devices{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
+                                                {"/dev/ttyUSB1", "CP2102", "Silicon Labs"}};
+    model::RecordingReporter reporter;
+    bool echoOff = true;
+    LinkCheckWindow window(echoOff, 1, reporter, nullptr, [&] { return devices; });
+    window.show();
+    window.PortList()->setFocus();
+    PressKey(window.PortList(), Qt::Key_Down);
+    EXPECT_EQ(window.PortNo(), 2);
+    // A new adapter comes first in the list: the chosen one is COM3 now, and stays chosen.
+    devices.insert(devices.begin(), platform::SerialDevice{"/dev/ttyACM0", "", ""});
+    window.Refresh();
+    EXPECT_EQ(window.PortList()->currentIndex(), 2);
+    EXPECT_EQ(window.PortNo(), 3);
+    EXPECT_TRUE(window.PortList()->currentText().contains("/dev/ttyUSB1"));
 }
 
 class LinkCheckWindowTest : public DialogsTest {

@@ -1,0 +1,25 @@
+#include "platform/simulated_radio.h"
+
+#include "codec/frequency.h"
+#include "link/memory_map.h"
+#include "model/document.h"
+
+namespace veloran::platform {
+
+SimulatedRadio::SimulatedRadio() : m_pty(SimRadioPeer(m_radio, false)) {
+    model::SilentReporter silent;
+    model::Document doc;
+    codec::GetFreBand(doc.band, silent);
+    model::NewDocument(doc, model::NewDocumentEnv{}, silent);
+    link::EncodeImage(doc, m_radio.mem);
+    m_radio.identity.model = doc.CurModel;
+    m_radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));
+    // A radio keeps its feature byte in its memory too; a read takes it from there.
+    m_radio.mem[0x12FC] = m_radio.identity.featureByte;
+}
+
+bool SimulatedRadio::Start() {
+    return m_pty.IsOpen() || m_pty.Open();
+}
+
+}  // namespace veloran::platform
