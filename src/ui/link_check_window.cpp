@@ -14,6 +14,18 @@
 
 namespace veloran::ui {
 
+namespace {
+
+// The window's own texts; their English texts are the captions the window always had.
+constexpr int kMsgInitialSetupCaption = 22100;  // "Initial Setup"
+constexpr int kMsgComPortLabel = 22101;         // "Com Port"
+constexpr int kMsgInitialSetupOk = 22102;       // "&OK"
+constexpr int kMsgInitialSetupCancel = 22103;   // "&Cancel"
+constexpr int kMsgCommunicationError = 22104;   // "Communication Error!"
+constexpr int kMsgCannotOpenPort = 22105;       // "Cannot Open Communication Port."
+
+}  // namespace
+
 LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& reporter,
                                  QWidget* parent, DeviceLister lister)
     : QDialog(parent),
@@ -25,7 +37,7 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
         m_lister = [] { return platform::ListSerialDevices(); };
     }
     setObjectName("frmInitialSetup");
-    setWindowTitle(QStringLiteral("Initial Setup"));
+    setWindowTitle(Text(kMsgInitialSetupCaption));
 
     m_instructions = new QPlainTextEdit(this);
     m_instructions->setObjectName("txtInstructions");
@@ -37,17 +49,17 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     m_list = new QComboBox(this);
     m_list->setObjectName("cboComPort");
     m_list->setMinimumWidth(120);
-    auto* label = new QLabel(QStringLiteral("Com Port"), this);
+    auto* label = new QLabel(Text(kMsgComPortLabel), this);
     label->setBuddy(m_list);
     connect(m_list, &QComboBox::activated, this, [this](int index) {
         m_portNo = link::PortNoOfSelection(
             m_ports, index < 0 ? std::nullopt : std::optional<std::size_t>(index));
     });
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok = new QPushButton(Text(kMsgInitialSetupOk), this);
     m_ok->setObjectName("cmdOK");
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel = new QPushButton(Text(kMsgInitialSetupCancel), this);
     m_cancel->setObjectName("cmdCancel");
     connect(m_ok, &QPushButton::clicked, this, &LinkCheckWindow::RunCheck);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -55,8 +67,8 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     connect(&m_driver, &platform::LinkCheckDriver::Answered, this, [this] { m_answered = true; });
     connect(&m_driver, &platform::LinkCheckDriver::Done, this, [this] { accept(); });
     connect(&m_driver, &platform::LinkCheckDriver::Failed, this, [this] {
-        m_reporter.Show(model::Message::Literal(std::string(link::kCommunicationErrorText),
-                                                model::Icon::None, model::Buttons::Ok));
+        m_reporter.Show(model::Message::Numbered(kMsgCommunicationError, model::Icon::None,
+                                                 model::Buttons::Ok));
     });
     connect(&m_driver, &platform::LinkCheckDriver::PortLost, this, [this] {
         m_reporter.Show(
@@ -120,8 +132,8 @@ void LinkCheckWindow::RunCheck() {
     }
     m_answered = false;
     if (!m_driver.Start(port)) {
-        m_reporter.Show(model::Message::Literal(std::string(link::kCannotOpenPortText),
-                                                model::Icon::Critical, model::Buttons::Ok));
+        m_reporter.Show(model::Message::Numbered(kMsgCannotOpenPort, model::Icon::Critical,
+                                                 model::Buttons::Ok));
     }
 }
 
