@@ -530,16 +530,16 @@ void MainWindow::FitChildWindows() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_mdiArea && event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
+        const auto* sized = static_cast<QResizeEvent*>(event);
         const int frame = 2 * m_mdiArea->frameWidth();
-        const QSize oldSize = resize->oldSize();
+        const QSize oldSize = sized->oldSize();
         if (!oldSize.isValid()) {
             // The first layout of the area: the children were placed before it had its size.
             FitChildWindows();
         } else {
             const shell::PixelSize oldArea{oldSize.width() - frame, oldSize.height() - frame};
-            const shell::PixelSize newArea{resize->size().width() - frame,
-                                           resize->size().height() - frame};
+            const shell::PixelSize newArea{sized->size().width() - frame,
+                                           sized->size().height() - frame};
             for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
                 if (sub->widget() == nullptr || sub->isMinimized() || sub->isMaximized()) {
                     continue;
