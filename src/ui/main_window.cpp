@@ -186,6 +186,7 @@ MainWindow::~MainWindow() {
     // The child windows are destroyed after this body; their going must not call back into a
     // half-destroyed main window.
     disconnect(m_mdiArea, nullptr, this, nullptr);
+    m_mdiArea->removeEventFilter(this);
     m_mdiArea->closeAllSubWindows();
     if (m_help) {
         delete m_help;
