@@ -1,5 +1,6 @@
 // Renders the window program as a user sees it after start-up, in English and in Chinese: the
-// main window with its first document and channel grid, the same after a few channels were typed
+// main window as it first opens with its first document and channel grid (on a 1600x1000 and on a
+// 1366x768 screen), the same after a few channels were typed
 // and the channel dialog was opened, and the radio information screen as a child window.
 //
 //   QT_QPA_PLATFORM=offscreen render_app <root folder> <output folder>
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRect>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -51,10 +53,20 @@ int main(int argc, char** argv) {
         env.state.CurrentLanguage = env.state.PrevLanguage = language;
         env.geometryFile = scratch.filePath("window.ini");
         env.port = "/dev/ttyUSB0";
+
+        // The window as it first opens (no saved geometry) on a large screen; the rest on a
+        // small one.
+        env.screenArea = QRect(0, 0, 1600, 1000);
+        {
+            ui::AppController large(env);
+            large.LoadFirstDocument();
+            large.Window().show();
+            ok &= Save(large.Window(), out, "app_1600x1000" + suffix);
+        }
+        env.screenArea = QRect(0, 0, 1366, 768);
         ui::AppController controller(env);
         controller.LoadFirstDocument();
         auto& window = controller.Window();
-        window.resize(1180, 760);
         window.show();
         ok &= Save(window, out, "app" + suffix);
 

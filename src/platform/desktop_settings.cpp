@@ -41,6 +41,17 @@ shell::WindowGeometry QtGeometryStore::Load() {
     return geometry;
 }
 
+std::optional<shell::WindowGeometry> QtGeometryStore::LoadSaved() {
+    {
+        auto settings = OpenStore(m_file);
+        settings->beginGroup("Settings");
+        if (!settings->contains("MainWidth") && !settings->contains("MainHeight")) {
+            return std::nullopt;
+        }
+    }
+    return Load();
+}
+
 void QtGeometryStore::Store(const shell::WindowGeometry& geometry) {
     auto settings = OpenStore(m_file);
     settings->beginGroup("Settings");
@@ -48,6 +59,17 @@ void QtGeometryStore::Store(const shell::WindowGeometry& geometry) {
     settings->setValue("MainTop", QString::number(geometry.MainTop));
     settings->setValue("MainWidth", QString::number(geometry.MainWidth));
     settings->setValue("MainHeight", QString::number(geometry.MainHeight));
+    settings->sync();
+}
+
+QString LoadLastFolder(const QString& file) {
+    auto settings = OpenStore(file);
+    return settings->value("Settings/LastFolder").toString();
+}
+
+void StoreLastFolder(const QString& folder, const QString& file) {
+    auto settings = OpenStore(file);
+    settings->setValue("Settings/LastFolder", folder);
     settings->sync();
 }
 

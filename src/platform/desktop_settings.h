@@ -21,10 +21,18 @@ class QtGeometryStore final : public shell::GeometryStore {
     /// file: an explicit INI file (tests); empty for the user's store.
     explicit QtGeometryStore(QString file = {}) : m_file(std::move(file)) {}
     shell::WindowGeometry Load() override;
+    /// Nothing when neither MainWidth nor MainHeight is stored.
+    std::optional<shell::WindowGeometry> LoadSaved() override;
     void Store(const shell::WindowGeometry& geometry) override;
 
   private:
     QString m_file;
 };
+
+/// The folder of the file last chosen in the open or save dialog, kept in the same user store as
+/// the window geometry (section "Settings", key "LastFolder"); file as for QtGeometryStore.
+/// Empty when none was stored.
+QString LoadLastFolder(const QString& file = {});
+void StoreLastFolder(const QString& folder, const QString& file = {});
 
 }  // namespace veloran::platform

@@ -2,6 +2,8 @@
 
 #include "model/data_file.h"
 
+#include <system_error>
+
 namespace veloran::shell {
 
 namespace {
@@ -42,6 +44,32 @@ bool SaveUnderChosenName(const DocumentCommandEnv& env) {
 }
 
 }  // namespace
+
+std::filesystem::path DialogStartFolder(const std::filesystem::path& lastFolder,
+                                        const model::Document& doc,
+                                        const std::filesystem::path& home) {
+    std::error_code ec;
+    if (!lastFolder.empty() && std::filesystem::is_directory(lastFolder, ec)) {
+        return lastFolder;
+    }
+    const std::filesystem::path file(doc.DocFileName);
+    if (!doc.DocUntitled && file.has_parent_path() &&
+        std::filesystem::is_directory(file.parent_path(), ec)) {
+        return file.parent_path();
+    }
+    return home;
+}
+
+std::filesystem::path SaveDialogStart(const std::string& start,
+                                      const std::filesystem::path& lastFolder,
+                                      const model::Document& doc,
+                                      const std::filesystem::path& home) {
+    const std::filesystem::path file(start);
+    if (file.has_parent_path()) {
+        return file;
+    }
+    return DialogStartFolder(lastFolder, doc, home) / file;
+}
 
 bool FileSave(const DocumentCommandEnv& env) {
     env.window.CommitPendingEdits();

@@ -64,6 +64,20 @@ bool FileNew(const DocumentCommandEnv& env);
 /// reopens the editors. Returns the load result, nothing when the command stopped before loading.
 std::optional<model::LoadResult> FileOpen(const DocumentCommandEnv& env);
 
+/// The folder the open and save dialogs start in: lastFolder, the folder of the file last chosen
+/// in one of them (kept for the run and across runs), while it still exists; else the folder of
+/// the document's file when it has one (opened or saved, not untitled); else home.
+std::filesystem::path DialogStartFolder(const std::filesystem::path& lastFolder,
+                                        const model::Document& doc,
+                                        const std::filesystem::path& home);
+
+/// The file the save dialog starts with for a document named start (DocFileName): a name with a
+/// folder keeps it; a bare name ("new.dat") is put in DialogStartFolder.
+std::filesystem::path SaveDialogStart(const std::string& start,
+                                      const std::filesystem::path& lastFolder,
+                                      const model::Document& doc,
+                                      const std::filesystem::path& home);
+
 /// Settings › Initialise: InitLoadFlag, then File › New with all its questions. When New is
 /// cancelled the flag is cleared again, so a later New does not load the full default channels.
 bool Initialise(const DocumentCommandEnv& env);

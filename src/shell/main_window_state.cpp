@@ -1,5 +1,6 @@
 #include "shell/main_window_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veloran::shell {
@@ -187,6 +188,39 @@ int PixelsToTwips(int pixels, double dpi) {
         return 0;
     }
     return static_cast<int>(std::lround(static_cast<double>(pixels) * 1440.0 / dpi));
+}
+
+PixelRect FirstWindowPlace(PixelSize areaNeeded, PixelSize frameExtra, PixelSize smallest,
+                           PixelRect available) {
+    const int width =
+        std::min(std::max(areaNeeded.width + frameExtra.width, smallest.width), available.width);
+    const int height = std::min(std::max(areaNeeded.height + frameExtra.height, smallest.height),
+                                available.height);
+    return PixelRect{available.x + (available.width - width) / 2,
+                     available.y + (available.height - height) / 2, width, height};
+}
+
+bool FillsDocumentArea(std::string_view screenName) {
+    return screenName == kScreenChannelGrid;
+}
+
+PixelRect FitChildToArea(std::string_view screenName, PixelRect child, PixelSize area) {
+    if (FillsDocumentArea(screenName)) {
+        return PixelRect{0, 0, area.width, area.height};
+    }
+    child.width = std::min(child.width, area.width);
+    child.height = std::min(child.height, area.height);
+    child.x = std::max(0, std::min(child.x, area.width - child.width));
+    child.y = std::max(0, std::min(child.y, area.height - child.height));
+    return child;
+}
+
+PixelRect FollowAreaResize(std::string_view screenName, PixelRect child, PixelSize oldArea,
+                           PixelSize newArea) {
+    if (FillsDocumentArea(screenName) && child == PixelRect{0, 0, oldArea.width, oldArea.height}) {
+        return PixelRect{0, 0, newArea.width, newArea.height};
+    }
+    return child;
 }
 
 void MainWindowState::SetDocument(std::string curModel, std::string freBandText,

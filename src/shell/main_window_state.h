@@ -127,6 +127,44 @@ int PixelsToTwips(int pixels, double dpi);
 /// The smallest width of the tree panel, in twips; the splitter keeps the panel at least this wide.
 inline constexpr int kTreeMinWidthTwips = 300;
 
+/// A size and a rectangle in device-independent pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+/// The main window's place when no geometry was saved: wide and high enough for a document area
+/// of areaNeeded (the channel grid with all its columns and about twenty rows) plus what the
+/// window draws around that area (frameExtra: menu bar, toolbar, tree panel, status bar,
+/// frames), never smaller than smallest (the default geometry), each side at most the available
+/// screen area's; centred in the available area.
+PixelRect FirstWindowPlace(PixelSize areaNeeded, PixelSize frameExtra, PixelSize smallest,
+                           PixelRect available);
+
+/// Whether a screen's child window fills the whole document area and follows its size: the
+/// channel grid, the screen the window is opened for.
+bool FillsDocumentArea(std::string_view screenName);
+
+/// Where a child window goes in a document area of the given size once the child windows have
+/// been arranged (opened, cascaded): a screen that fills the area takes all of it; any other
+/// keeps its place but is cut to the area's size, moved in as far as needed, so that its title
+/// bar and frame buttons stay inside the area.
+PixelRect FitChildToArea(std::string_view screenName, PixelRect child, PixelSize area);
+
+/// Where a child window goes when the document area changes size from oldArea to newArea: one
+/// that filled the old area (a screen that fills it, left as it was placed) fills the new one;
+/// any other, and one the user has moved or resized, stays as it is.
+PixelRect FollowAreaResize(std::string_view screenName, PixelRect child, PixelSize oldArea,
+                           PixelSize newArea);
+
 /// The presenter of the main window.
 class MainWindowState {
   public:

@@ -26,9 +26,6 @@ StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platf
     state.PrevLanguage = state.SysLanguage;
     state.CurModel = std::string(model::kModelZT515);
     state.FreBandText = "400 - 470 MHz";
-    // The first-run wizard below already speaks the system's language.
-    state.LangFileName = LanguageFilePath(folders, state.SysLanguage);
-    SetLangFile(state.LangFileName);
 
     // 5. mysetup.ini.
     const MySetup setup = ReadMySetup(folders);
@@ -38,7 +35,16 @@ StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platf
     state.StopBit = setup.StopBit.value_or(0);
     state.AreaNo = setup.AreaNo && *setup.AreaNo >= 1 && *setup.AreaNo <= 64 ? *setup.AreaNo : 1;
 
-    // 6. First run, or the language chosen earlier.
+    // A language saved earlier (1 or 2) wins over the system's, on a first run as well: an
+    // installation may ship with its language set, and the first-run wizard already speaks it.
+    if (setup.CurrentLanguage && (*setup.CurrentLanguage == kLanguageEnglish ||
+                                  *setup.CurrentLanguage == kLanguageChinese)) {
+        state.CurrentLanguage = *setup.CurrentLanguage;
+    }
+    state.LangFileName = LanguageFilePath(folders, state.CurrentLanguage);
+    SetLangFile(state.LangFileName);
+
+    // 6. First run.
     if (setup.IsFirstRun.value_or(0) != 0) {
         switch (platform.RunFirstRunWizard(state.PortNo, state.ComDevice)) {
             case WizardOutcome::Closed:
@@ -50,12 +56,7 @@ StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platf
             case WizardOutcome::SimulatedRadio:
                 break;
         }
-    } else if (setup.CurrentLanguage && (*setup.CurrentLanguage == kLanguageEnglish ||
-                                         *setup.CurrentLanguage == kLanguageChinese)) {
-        state.CurrentLanguage = *setup.CurrentLanguage;
     }
-    state.LangFileName = LanguageFilePath(folders, state.CurrentLanguage);
-    SetLangFile(state.LangFileName);
 
     // 7. Write back what is in force.
     WriteMySetupValue(folders, kKeyComPort, state.PortNo);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "model/document.h"
@@ -34,6 +35,9 @@ class GeometryStore {
     virtual ~GeometryStore() = default;
     /// The stored geometry; the defaults for keys that are absent.
     virtual WindowGeometry Load() = 0;
+    /// The stored geometry, or nothing when none was ever stored (no key present), in which
+    /// case the window chooses its first place itself.
+    virtual std::optional<WindowGeometry> LoadSaved() { return Load(); }
     virtual void Store(const WindowGeometry& geometry) = 0;
 };
 
@@ -90,12 +94,12 @@ enum class StartupOutcome {
 };
 
 /// Runs start-up in order: the version table; the language defaults from the system; mysetup.ini
-/// (IsFirstRun, comPort, comDevice, Handshaking, StopBit); the first-run wizard when IsFirstRun is
-/// non-zero (closed without a radio ends the program, mysetup.ini unchanged; a radio that answered
-/// gives IsFirstRun := 0 and its comDevice; the simulated radio changes nothing), or
-/// else CurrentLanguage (1 or 2) from mysetup.ini; comPort and CurrentLanguage written back; the
-/// language file set for LangText; the splash window; the help folder; the factory test mode;
-/// Setting.ini with BatchFun.ini; Habit.ini.
+/// (IsFirstRun, comPort, comDevice, Handshaking, StopBit, and CurrentLanguage, which when 1 or 2
+/// wins over the system's language on every run, the first included); the language file set for
+/// LangText; the first-run wizard when IsFirstRun is non-zero (closed without a radio ends the
+/// program, mysetup.ini unchanged; a radio that answered gives IsFirstRun := 0 and its comDevice;
+/// the simulated radio changes nothing); comPort and CurrentLanguage written back; the splash
+/// window; the help folder; the factory test mode; Setting.ini with BatchFun.ini; Habit.ini.
 StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platform,
                           StartupState& state);
 

@@ -33,6 +33,11 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     description->setObjectName("lblDescription");
     description->setWordWrap(true);
 
+    auto* programVersion = new QLabel(
+        Text(24006) + QStringLiteral(" ") + QStringLiteral(VELORAN_PROGRAM_VERSION), this);
+    programVersion->setObjectName("lblProgramVersion");
+    programVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* version = new QLabel(Text(24003), this);
     version->setObjectName("lblVersion");
 
@@ -54,10 +59,11 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
-    grid->addWidget(logo, 0, 0, 3, 1);
+    grid->addWidget(logo, 0, 0, 4, 1);
     grid->addWidget(title, 0, 1);
     grid->addWidget(description, 1, 1);
-    grid->addWidget(version, 2, 1);
+    grid->addWidget(programVersion, 2, 1);
+    grid->addWidget(version, 3, 1);
     grid->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;

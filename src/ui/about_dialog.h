@@ -1,6 +1,6 @@
 #pragma once
-/// The about window (frmAbout): the program's logo, name, purpose, data version and a caution,
-/// with an OK button.
+/// The about window (frmAbout): the program's logo, name, purpose, program version (24006 and the
+/// version the build was made with), data version and a caution, with an OK button.
 
 #include <QDialog>
 

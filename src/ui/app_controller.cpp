@@ -47,35 +47,40 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
     explicit WindowHooks(AppController& app) : m_app(app) {}
 
     std::optional<std::filesystem::path> ChooseOpenPath() override {
+        const std::filesystem::path folder =
+            shell::DialogStartFolder(m_app.m_lastFolder, m_app.m_doc, PathOf(QDir::homePath()));
+        std::optional<std::filesystem::path> chosen;
         if (m_app.m_env.chooseOpenPath) {
-            return m_app.m_env.chooseOpenPath();
+            chosen = m_app.m_env.chooseOpenPath(folder);
+        } else {
+            const QString path =
+                QFileDialog::getOpenFileName(m_app.m_window.get(), QString(), Str(folder.string()),
+                                             m_app.m_window->FileFilter());
+            if (!path.isEmpty()) {
+                chosen = PathOf(path);
+            }
         }
-        const QString chosen = QFileDialog::getOpenFileName(
-            m_app.m_window.get(), QString(), StartFolder(), m_app.m_window->FileFilter());
-        if (chosen.isEmpty()) {
-            return std::nullopt;
-        }
-        return PathOf(chosen);
+        return Remember(chosen);
     }
 
     std::optional<std::filesystem::path> ChooseSavePath(const std::string& start) override {
+        const std::filesystem::path startPath = shell::SaveDialogStart(
+            start, m_app.m_lastFolder, m_app.m_doc, PathOf(QDir::homePath()));
+        std::optional<std::filesystem::path> chosen;
         if (m_app.m_env.chooseSavePath) {
-            return m_app.m_env.chooseSavePath(start);
+            chosen = m_app.m_env.chooseSavePath(startPath);
+        } else {
+            QString path =
+                QFileDialog::getSaveFileName(m_app.m_window.get(), QString(),
+                                             Str(startPath.string()), m_app.m_window->FileFilter());
+            if (!path.isEmpty()) {
+                if (!path.endsWith(".dat", Qt::CaseInsensitive)) {
+                    path += ".dat";
+                }
+                chosen = PathOf(path);
+            }
         }
-        // An untitled document starts in the last folder used, under its name "new.dat".
-        std::filesystem::path startPath(start);
-        if (!startPath.has_parent_path()) {
-            startPath = PathOf(StartFolder()) / startPath;
-        }
-        QString chosen = QFileDialog::getSaveFileName(
-            m_app.m_window.get(), QString(), Str(startPath.string()), m_app.m_window->FileFilter());
-        if (chosen.isEmpty()) {
-            return std::nullopt;
-        }
-        if (!chosen.endsWith(".dat", Qt::CaseInsensitive)) {
-            chosen += ".dat";
-        }
-        return PathOf(chosen);
+        return Remember(chosen);
     }
 
     void CommitPendingEdits() override { m_app.CommitPendingEdits(); }
@@ -84,13 +89,14 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
     void ShowLoadedDocument() override { m_app.ShowLoadedDocument(); }
 
   private:
-    /// The folder of the document when it has one, else the user's home folder.
-    QString StartFolder() const {
-        const std::filesystem::path doc(m_app.m_doc.DocFileName);
-        if (!m_app.m_doc.DocUntitled && doc.has_parent_path()) {
-            return Str(doc.parent_path().string());
+    /// Keeps the folder of a chosen file as the one the dialogs start in next, for this run and
+    /// the next ones.
+    std::optional<std::filesystem::path> Remember(std::optional<std::filesystem::path> chosen) {
+        if (chosen && chosen->has_parent_path()) {
+            m_app.m_lastFolder = chosen->parent_path();
+            platform::StoreLastFolder(Str(m_app.m_lastFolder.string()), m_app.m_env.geometryFile);
         }
-        return QDir::homePath();
+        return chosen;
     }
 
     AppController& m_app;
@@ -99,6 +105,7 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
 AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_env(std::move(env)) {
     auto& state = m_env.state;
 
+    m_lastFolder = PathOf(platform::LoadLastFolder(m_env.geometryFile));
     m_versionEnv.versions = state.versions;
     m_versionEnv.rootFolder = m_env.folders.root;
     m_versionEnv.executableName = m_env.executableName;
@@ -129,6 +136,7 @@ AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_e
     config.programFolder = m_env.folders.program;
     config.settingsFile = m_env.geometryFile;
     config.language = state.CurrentLanguage;
+    config.screenArea = m_env.screenArea;
     m_window = std::make_unique<MainWindow>(config);
 
     if (m_env.reporter != nullptr) {
@@ -301,7 +309,7 @@ void AppController::BuildNewDocument() {
 void AppController::ShowLoadedDocument() {
     OpenChannelGrid();
     ShowDocument();
-    m_window->DocumentArea()->cascadeSubWindows();
+    m_window->CascadeChildWindows();
 }
 
 void AppController::ShowDocument() {

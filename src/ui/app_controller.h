@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <filesystem>
@@ -41,6 +42,9 @@ struct AppEnv {
     /// Where the main window keeps its geometry (tests: an INI file of their own; empty: the
     /// user's settings store).
     QString geometryFile;
+    /// The screen area the main window may take when it first opens (tests); empty: the
+    /// available area of its screen.
+    QRect screenArea;
     /// A port to use instead of the chosen one: a device path such as /dev/ttyUSB0 or a
     /// simulated radio's pseudo-terminal (the --port option). Empty: the chosen port.
     QString port;
@@ -55,8 +59,12 @@ struct AppEnv {
     /// null: the real dialogs.
     model::Reporter* reporter = nullptr;
     platform::PasswordAsker* passwords = nullptr;
-    std::function<std::optional<std::filesystem::path>()> chooseOpenPath;
-    std::function<std::optional<std::filesystem::path>(const std::string&)> chooseSavePath;
+    /// The open dialog, given the folder it starts in.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
+        chooseOpenPath;
+    /// The save dialog, given the file it starts with (folder and name).
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
+        chooseSavePath;
     /// The model dialog's choice (tests): returns the chosen model and band, nothing for Cancel.
     std::function<std::optional<std::pair<std::string, std::string>>()> chooseModel;
     /// The port dialog's choice (tests): the chosen port number, nothing for Cancel.
@@ -145,6 +153,8 @@ class AppController final : public QObject {
     std::unique_ptr<ChannelScreens> m_channelScreens;
     std::unique_ptr<platform::TransferDriver> m_driver;
     link::MemImage m_readImage{};
+    /// The folder of the file last chosen in the open or save dialog (user settings).
+    std::filesystem::path m_lastFolder;
     std::optional<model::Message> m_pendingNotice;
     std::unique_ptr<model::ProcessControl> m_process;
     QTimer m_readOkTimer;

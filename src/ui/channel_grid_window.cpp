@@ -371,7 +371,9 @@ QSize ChannelGridWindow::sizeHint() const {
     for (int col = 0; col < m_model->columnCount({}); ++col) {
         width += m_view->columnWidth(col);
     }
-    const int height = m_view->horizontalHeader()->sizeHint().height() +
+    // The headings take two lines: the header is held at least that high.
+    const int height = std::max(m_view->horizontalHeader()->sizeHint().height(),
+                                m_view->horizontalHeader()->minimumHeight()) +
                        20 * m_view->verticalHeader()->defaultSectionSize() +
                        2 * m_view->frameWidth() + m_editButton->sizeHint().height() + 24;
     return {width, height};

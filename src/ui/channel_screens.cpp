@@ -91,7 +91,6 @@ ChannelDialogWindow* ChannelScreens::Dialog() const {
 }
 
 ChannelGridWindow* ChannelScreens::ShowGrid() {
-    ChannelGridWindow* created = nullptr;
     QMdiSubWindow* sub = m_window.ShowChildWindow(Name(shell::kScreenChannelGrid), [&] {
         auto* grid = new ChannelGridWindow(m_ctx);
         for (const EditCommand& edit : kEditCommands) {
@@ -113,15 +112,11 @@ ChannelGridWindow* ChannelScreens::ShowGrid() {
                 menu->popup(pos);
             }
         });
-        created = grid;
         return grid;
     });
     auto* grid = sub != nullptr ? qobject_cast<ChannelGridWindow*>(sub->widget()) : nullptr;
     if (grid != nullptr) {
         ApplyCommandState(grid->Presenter().EditCommands());
-        if (created != nullptr) {
-            sub->resize(sub->sizeHint());
-        }
     }
     return grid;
 }

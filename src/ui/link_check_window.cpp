@@ -25,6 +25,13 @@ bool SamePaths(const std::vector<platform::SerialDevice>& a,
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const auto& x, const auto& y) { return x.path == y.path; });
 }
+// The window's own texts; their English texts are the captions the window always had.
+constexpr int kMsgInitialSetupCaption = 22100;  // "Initial Setup"
+constexpr int kMsgComPortLabel = 22101;         // "Com Port"
+constexpr int kMsgInitialSetupOk = 22102;       // "&OK"
+constexpr int kMsgInitialSetupCancel = 22103;   // "&Cancel"
+constexpr int kMsgCommunicationError = 22104;   // "Communication Error!"
+constexpr int kMsgCannotOpenPort = 22105;       // "Cannot Open Communication Port."
 
 }  // namespace
 
@@ -39,7 +46,7 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
         m_lister = [] { return platform::ListSerialDevices(); };
     }
     setObjectName("frmInitialSetup");
-    setWindowTitle(QStringLiteral("Initial Setup"));
+    setWindowTitle(Text(kMsgInitialSetupCaption));
 
     m_instructions = new QPlainTextEdit(this);
     m_instructions->setObjectName("txtInstructions");
@@ -52,17 +59,17 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     m_list->setObjectName("cboComPort");
     m_list->setMinimumWidth(120);
     m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto* label = new QLabel(QStringLiteral("Com Port"), this);
+    auto* label = new QLabel(Text(kMsgComPortLabel), this);
     label->setBuddy(m_list);
     connect(m_list, &QComboBox::activated, this, [this](int index) {
         m_portNo = link::PortNoOfSelection(
             m_ports, index < 0 ? std::nullopt : std::optional<std::size_t>(index));
     });
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok = new QPushButton(Text(kMsgInitialSetupOk), this);
     m_ok->setObjectName("cmdOK");
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel = new QPushButton(Text(kMsgInitialSetupCancel), this);
     m_cancel->setObjectName("cmdCancel");
     connect(m_ok, &QPushButton::clicked, this, &LinkCheckWindow::RunCheck);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -74,8 +81,8 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     connect(&m_driver, &platform::LinkCheckDriver::Answered, this, [this] { m_answered = true; });
     connect(&m_driver, &platform::LinkCheckDriver::Done, this, [this] { accept(); });
     connect(&m_driver, &platform::LinkCheckDriver::Failed, this, [this] {
-        m_reporter.Show(model::Message::Literal(std::string(link::kCommunicationErrorText),
-                                                model::Icon::None, model::Buttons::Ok));
+        m_reporter.Show(model::Message::Numbered(kMsgCommunicationError, model::Icon::None,
+                                                 model::Buttons::Ok));
     });
     connect(&m_driver, &platform::LinkCheckDriver::PortLost, this, [this] {
         m_reporter.Show(
@@ -161,8 +168,8 @@ void LinkCheckWindow::RunCheck() {
     }
     m_answered = false;
     if (!m_driver.Start(port)) {
-        m_reporter.Show(model::Message::Literal(std::string(link::kCannotOpenPortText),
-                                                model::Icon::Critical, model::Buttons::Ok));
+        m_reporter.Show(model::Message::Numbered(kMsgCannotOpenPort, model::Icon::Critical,
+                                                 model::Buttons::Ok));
     }
 }
 

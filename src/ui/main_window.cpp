@@ -15,16 +15,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <memory>
+#include <optional>
 
 #include "platform/desktop_settings.h"
 #include "shell/help.h"
@@ -151,6 +154,7 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     area->setObjectName("MDIClient");
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->installEventFilter(this);
     m_mdiArea = area;
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::OnSubWindowActivated);
 
@@ -181,7 +185,7 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
         if (m_newDocumentBuilder) {
             m_newDocumentBuilder();
         }
-        m_mdiArea->cascadeSubWindows();
+        CascadeChildWindows();
     });
 
     connect(&m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
@@ -199,6 +203,7 @@ MainWindow::~MainWindow() {
     // The child windows are destroyed after this body; their going must not call back into a
     // half-destroyed main window.
     disconnect(m_mdiArea, nullptr, this, nullptr);
+    m_mdiArea->removeEventFilter(this);
     m_mdiArea->closeAllSubWindows();
     if (m_help) {
         delete m_help;
@@ -320,7 +325,7 @@ void MainWindow::InstallFrameCommands() {
     SetCommandHandler(Command::ViewStatusBar, [this] {
         statusBar()->setVisible(Action(Command::ViewStatusBar)->isChecked());
     });
-    SetCommandHandler(Command::WindowCascade, [this] { m_mdiArea->cascadeSubWindows(); });
+    SetCommandHandler(Command::WindowCascade, [this] { CascadeChildWindows(); });
     SetCommandHandler(Command::CloseAll, [this] { CloseCurAllWindows(); });
     SetCommandHandler(Command::HelpTopic, [this] { ShowHelpTopics(); });
     SetCommandHandler(Command::HelpAbout, [this] { ShowAbout(); });
@@ -500,9 +505,70 @@ QMdiSubWindow* MainWindow::ShowChildWindow(const QString& screenName,
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
-    m_mdiArea->cascadeSubWindows();
+    CascadeChildWindows();
     m_mdiArea->setActiveSubWindow(sub);
     return sub;
+}
+
+void MainWindow::CascadeChildWindows() {
+    m_mdiArea->cascadeSubWindows();
+    FitChildWindows();
+}
+
+QSize MainWindow::AreaSize() const {
+    return m_mdiArea->contentsRect().size();
+}
+
+namespace {
+
+shell::PixelRect ToPixels(const QRect& rect) {
+    return shell::PixelRect{rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+QRect ToRect(const shell::PixelRect& rect) {
+    return QRect(rect.x, rect.y, rect.width, rect.height);
+}
+
+shell::PixelSize ToPixels(const QSize& size) {
+    return shell::PixelSize{size.width(), size.height()};
+}
+
+}  // namespace
+
+void MainWindow::FitChildWindows() {
+    const shell::PixelSize area = ToPixels(AreaSize());
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() == nullptr || sub->isMinimized() || sub->isMaximized()) {
+            continue;
+        }
+        const std::string name = sub->widget()->objectName().toStdString();
+        sub->setGeometry(ToRect(shell::FitChildToArea(name, ToPixels(sub->geometry()), area)));
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mdiArea && event->type() == QEvent::Resize) {
+        const auto* sized = static_cast<QResizeEvent*>(event);
+        const int frame = 2 * m_mdiArea->frameWidth();
+        const QSize oldSize = sized->oldSize();
+        if (!oldSize.isValid()) {
+            // The first layout of the area: the children were placed before it had its size.
+            FitChildWindows();
+        } else {
+            const shell::PixelSize oldArea{oldSize.width() - frame, oldSize.height() - frame};
+            const shell::PixelSize newArea{sized->size().width() - frame,
+                                           sized->size().height() - frame};
+            for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+                if (sub->widget() == nullptr || sub->isMinimized() || sub->isMaximized()) {
+                    continue;
+                }
+                const std::string name = sub->widget()->objectName().toStdString();
+                sub->setGeometry(ToRect(
+                    shell::FollowAreaResize(name, ToPixels(sub->geometry()), oldArea, newArea)));
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::LoadNewDoc() {
@@ -656,7 +722,9 @@ double MainWindow::Dpi() const {
 }
 
 void MainWindow::RestoreGeometry() {
-    const shell::WindowGeometry stored = m_geometryStore->Load();
+    const std::optional<shell::WindowGeometry> saved = m_geometryStore->LoadSaved();
+    m_placeFirst = !saved.has_value();
+    const shell::WindowGeometry stored = saved.value_or(shell::WindowGeometry{});
     const double dpi = Dpi();
     QRect rect(
         shell::TwipsToPixels(stored.MainLeft, dpi), shell::TwipsToPixels(stored.MainTop, dpi),
@@ -670,6 +738,42 @@ void MainWindow::RestoreGeometry() {
         }
     }
     setGeometry(rect);
+    m_restoredRect = geometry();
+}
+
+void MainWindow::PlaceFirst() {
+    QMdiSubWindow* fill = nullptr;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        if (sub->widget() != nullptr &&
+            shell::FillsDocumentArea(sub->widget()->objectName().toStdString())) {
+            fill = sub;
+        }
+    }
+    const QScreen* current = screen();
+    if (fill == nullptr || (current == nullptr && !m_config.screenArea.isValid())) {
+        return;
+    }
+    QRect available =
+        m_config.screenArea.isValid() ? m_config.screenArea : current->availableGeometry();
+    // The window manager's frame goes around the client area; before the first show its size is
+    // not known, so a title bar's height is kept free.
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull() && !m_config.screenArea.isValid()) {
+        frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    }
+    available = available.marginsRemoved(frame);
+    // What the window draws around the document area: menu bar, toolbar, tree panel, status
+    // bar. The layout has been set when the window is shown.
+    const QSize extra = size() - AreaSize();
+    const shell::PixelRect place = shell::FirstWindowPlace(
+        ToPixels(fill->sizeHint()), ToPixels(extra),
+        ToPixels(QSize(shell::TwipsToPixels(shell::WindowGeometry{}.MainWidth, Dpi()),
+                       shell::TwipsToPixels(shell::WindowGeometry{}.MainHeight, Dpi()))),
+        ToPixels(available));
+    setGeometry(ToRect(place));
+    // The tree panel keeps its width; the document area takes the rest.
+    const int treeWidth = m_splitter->sizes().value(0);
+    m_splitter->setSizes({treeWidth, std::max(1, place.width - treeWidth)});
 }
 
 shell::WindowGeometry MainWindow::CurrentGeometry() const {
@@ -701,6 +805,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         m_help->close();
     }
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown) {
+        return;
+    }
+    m_shown = true;
+    if (m_placeFirst && geometry() == m_restoredRect) {
+        PlaceFirst();
+    }
+    m_placeFirst = false;
+    FitChildWindows();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -43,6 +44,9 @@ struct MainWindowConfig {
     QString settingsFile;
     /// Interface language the window is built in (1 English, 2 Chinese).
     int language = 1;
+    /// The screen area the window may take when it first opens; empty: the available area of
+    /// its screen (tests give one).
+    QRect screenArea;
 };
 
 class MainWindow : public QMainWindow {
@@ -75,6 +79,10 @@ class MainWindow : public QMainWindow {
     /// the widget create() returns as a child window and cascades the child windows.
     QMdiSubWindow* ShowChildWindow(const QString& screenName,
                                    const std::function<QWidget*()>& create);
+    /// Cascades the child windows, then fits them to the document area: the channel grid fills
+    /// it (and follows its size from then on), the others are kept inside it
+    /// (shell::FitChildToArea).
+    void CascadeChildWindows();
     /// The open child window of a screen, or nullptr.
     QMdiSubWindow* FindChildWindow(const QString& screenName) const;
     void CloseWindowByName(const QString& screenName);
@@ -165,6 +173,11 @@ class MainWindow : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    /// On the first show without saved geometry (and without a size given in between): the
+    /// window takes the size the channel grid needs, within the screen (shell::FirstWindowPlace).
+    void showEvent(QShowEvent* event) override;
+    /// Resizes of the document area: child windows that fill it follow its size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildMenus();
@@ -173,6 +186,10 @@ class MainWindow : public QMainWindow {
     void BuildStatusBar();
     void InstallFrameCommands();
     void RestoreGeometry();
+    void PlaceFirst();
+    void FitChildWindows();
+    /// The document area's inner size (inside its frame), where the child windows are placed.
+    QSize AreaSize() const;
     void StoreGeometry();
     void UpdateClock();
     void OnSubWindowActivated();
@@ -189,6 +206,11 @@ class MainWindow : public QMainWindow {
     std::function<bool()> m_exitGuard;
     std::unique_ptr<shell::GeometryStore> m_ownGeometryStore;
     shell::GeometryStore* m_geometryStore = nullptr;
+    /// No geometry was saved: the first show places the window (PlaceFirst), unless the
+    /// geometry set at start-up (m_restoredRect) was changed before.
+    bool m_placeFirst = false;
+    QRect m_restoredRect;
+    bool m_shown = false;
     QString m_fileFilter;
 
     QMdiArea* m_mdiArea = nullptr;

@@ -87,8 +87,14 @@ void ModelDialog::FillBands() {
 }
 
 void ModelDialog::OnOk() {
-    m_result = shell::ApplyModelChoice(m_doc, m_model->currentText().toStdString(),
-                                       m_band->currentText().toStdString(), m_reporter, m_hooks);
+    const std::string chosenModel = m_model->currentText().toStdString();
+    const std::string chosenBand = m_band->currentText().toStdString();
+    if (chosenModel != m_doc.CurModel || chosenBand != m_doc.band.FreBandText) {
+        // A change asks 9016, and the dialog closes whatever the answer: it leaves the screen
+        // first, so that no empty dialog frame stays behind the question.
+        hide();
+    }
+    m_result = shell::ApplyModelChoice(m_doc, chosenModel, chosenBand, m_reporter, m_hooks);
     if (m_result == shell::ModelChoiceResult::Changed) {
         accept();
     } else {

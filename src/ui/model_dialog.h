@@ -15,8 +15,9 @@ namespace veloran::ui {
 
 /// Caption 13000, model list 13001, band list 13002 (both pick-only), OK 9017, Cancel 9018.
 /// Opens on the document's model and band. OK runs ApplyModelChoice (the question 9016 goes to
-/// the reporter) and closes the dialog in every case: accepted when the document was changed,
-/// rejected otherwise. Cancel closes it without any change.
+/// the reporter, the dialog having left the screen before it) and closes the dialog in every
+/// case: accepted when the document was changed, rejected otherwise. Cancel closes it without any
+/// change.
 class ModelDialog final : public QDialog {
     Q_OBJECT
   public:

@@ -32,10 +32,28 @@ QString Shown(std::string_view text) {
     return utf8.hasError() ? QString::fromLatin1(bytes) : shown;
 }
 
-/// A list that shows its entry but does not let the user change it.
+/// Draws a box on the window's own background, as text that cannot be edited is drawn.
+void LookReadOnly(QWidget* box) {
+    QPalette palette = box->palette();
+    const QColor background = palette.color(QPalette::Window);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, background);
+        palette.setColor(group, QPalette::Button, background);
+    }
+    box->setPalette(palette);
+}
+
+/// A list that shows its entry but does not let the user change it, drawn flat without its
+/// drop-down button.
 void MakeDisplayOnly(QComboBox* list) {
     list->setAttribute(Qt::WA_TransparentForMouseEvents);
     list->setFocusPolicy(Qt::NoFocus);
+    list->setFrame(false);
+    list->setStyleSheet(
+        QStringLiteral("QComboBox { border: none; padding-left: 2px; background: palette(window); }"
+                       "QComboBox::drop-down { width: 0px; border: none; }"
+                       "QComboBox::down-arrow { image: none; }"));
+    LookReadOnly(list);
 }
 
 }  // namespace
@@ -49,6 +67,8 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
         auto* box = new QLineEdit(Shown(value), this);
         box->setObjectName(QString::fromLatin1(name));
         box->setReadOnly(true);
+        box->setFrame(false);
+        LookReadOnly(box);
         box->setCursorPosition(0);
         return box;
     };
@@ -71,6 +91,8 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     m_repairReason = new QPlainTextEdit(Shown(info.RepairReason.Raw()), this);
     m_repairReason->setObjectName("RepairReason");
     m_repairReason->setReadOnly(true);
+    m_repairReason->setFrameShape(QFrame::NoFrame);
+    LookReadOnly(m_repairReason);
     m_repairReason->setFixedHeight(m_repairReason->fontMetrics().lineSpacing() * 3 + 12);
 
     // Two frames of the same make, the radio's fields and the dealer group, so that the labels
@@ -102,6 +124,10 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     row(dealerForm, 21014, field("StockInTime", info.StockInTime.Raw()));
     row(dealerForm, 21015, field("SaleTime", info.SaleTime.Raw()));
     row(dealerForm, 21016, field("SalesPerson", info.SalesPerson.Raw()));
+    // The lists take the height of the boxes, so the rows are evenly spaced.
+    const int boxHeight = findChild<QLineEdit*>()->sizeHint().height();
+    m_model->setMinimumHeight(boxHeight);
+    m_band->setMinimumHeight(boxHeight);
     int labelWidth = 0;
     for (QLabel* label : labels) {
         labelWidth = std::max(labelWidth, label->sizeHint().width());

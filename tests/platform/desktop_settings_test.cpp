@@ -29,6 +29,21 @@ TEST(QtGeometryStore, AbsentKeysGiveTheDefaultsAndStoredValuesComeBack) {
     EXPECT_NE(text.find("MainWidth=9000"), std::string::npos);
 }
 
+TEST(QtGeometryStore, TellsWhetherAGeometryWasEverSavedAndKeepsTheLastFolder) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("window.ini");
+    QtGeometryStore store(file);
+    EXPECT_EQ(store.LoadSaved(), std::nullopt);
+    EXPECT_EQ(LoadLastFolder(file), QString());
+    // The folder shares the file with the geometry but is no geometry.
+    StoreLastFolder("/home/user/radios", file);
+    EXPECT_EQ(store.LoadSaved(), std::nullopt);
+    EXPECT_EQ(LoadLastFolder(file), "/home/user/radios");
+    store.Store(shell::WindowGeometry{15, 30, 9000, 7000});
+    EXPECT_EQ(QtGeometryStore(file).LoadSaved(), (shell::WindowGeometry{15, 30, 9000, 7000}));
+    EXPECT_EQ(LoadLastFolder(file), "/home/user/radios");
+}
+
 TEST(QtProcessControl, StartsTheProgramDirectlyWithoutAShell) {
     testing::TestApp();
     QTemporaryDir dir;

@@ -244,5 +244,39 @@ TEST_F(DocumentCommandsTest, InitialiseKeepsFlagOnlyWhenNewDocumentStarts) {
     EXPECT_FALSE(doc.InitLoadFlag);
 }
 
+TEST(FileDialogStart, LastFolderThenTheDocumentsFolderThenHome) {
+    ScratchDir dir;
+    const auto last = dir / "last";
+    const auto docs = dir / "docs";
+    std::filesystem::create_directories(last);
+    std::filesystem::create_directories(docs);
+    const std::filesystem::path home = dir / "home";
+    Document titled;
+    titled.DocFileName = (docs / "a.dat").string();
+    titled.DocUntitled = false;
+    Document untitled;  // new.dat
+    struct Case {
+        const char* name;
+        std::filesystem::path lastFolder;
+        const Document* doc;
+        std::filesystem::path folder;
+    };
+    const Case cases[] = {
+        {"last folder used", last, &titled, last},
+        {"last folder gone: the document's", dir / "gone", &titled, docs},
+        {"none used yet: the document's", {}, &titled, docs},
+        {"untitled document, none used: home", {}, &untitled, home},
+        {"untitled document: last folder", last, &untitled, last},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DialogStartFolder(c.lastFolder, *c.doc, home), c.folder);
+    }
+    // The save dialog: a bare name goes into the start folder, a full path stays.
+    EXPECT_EQ(SaveDialogStart("new.dat", last, untitled, home), last / "new.dat");
+    EXPECT_EQ(SaveDialogStart("new.dat", {}, untitled, home), home / "new.dat");
+    EXPECT_EQ(SaveDialogStart(titled.DocFileName, last, titled, home), docs / "a.dat");
+}
+
 }  // namespace
 }  // namespace veloran::shell

@@ -246,5 +246,67 @@ TEST(MainWindowGeometry, TwipsConvertAtTheScreenResolution) {
     EXPECT_EQ(PixelsToTwips(10, 0.0), 0);
 }
 
+TEST(MainWindowGeometry, FirstPlaceHoldsTheWholeGridWithinTheScreen) {
+    const PixelSize grid{1040, 560};  // all columns, twenty rows
+    const PixelSize frame{300, 120};  // tree panel, bars and frames
+    const PixelSize smallest{833, 633};
+    struct Case {
+        const char* name;
+        PixelRect available;
+        PixelRect place;
+    };
+    const Case cases[] = {
+        {"large screen: the grid's size, centred", {0, 0, 1600, 1000}, {130, 160, 1340, 680}},
+        {"screen with a panel at the top", {0, 40, 1600, 960}, {130, 180, 1340, 680}},
+        {"narrow screen: cut to the screen", {0, 0, 1280, 1000}, {0, 160, 1280, 680}},
+        {"small screen: the whole screen", {0, 0, 1024, 600}, {0, 0, 1024, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FirstWindowPlace(grid, frame, smallest, c.available), c.place);
+    }
+    // A grid smaller than the default geometry keeps the default size.
+    EXPECT_EQ(FirstWindowPlace({300, 200}, frame, smallest, {0, 0, 1600, 1000}),
+              (PixelRect{383, 183, 833, 633}));
+}
+
+TEST(MainWindowGeometry, GridFillsTheDocumentAreaAndOtherScreensStayInside) {
+    const PixelSize area{900, 500};
+    struct Case {
+        const char* name;
+        std::string_view screen;
+        PixelRect child;
+        PixelRect fitted;
+    };
+    const Case cases[] = {
+        {"grid larger than the area", kScreenChannelGrid, {0, 0, 1300, 700}, {0, 0, 900, 500}},
+        {"grid smaller than the area", kScreenChannelGrid, {30, 30, 400, 300}, {0, 0, 900, 500}},
+        {"screen that fits stays", kScreenOptFeatures, {30, 30, 400, 300}, {30, 30, 400, 300}},
+        {"cascaded screen moved in",
+         kScreenOptFeatures,
+         {600, 300, 400, 300},
+         {500, 200, 400, 300}},
+        {"screen taller than the area", kScreenRadioInfo, {60, 60, 420, 640}, {60, 0, 420, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitChildToArea(c.screen, c.child, area), c.fitted);
+    }
+}
+
+TEST(MainWindowGeometry, GridFollowsTheAreaWhileItFillsIt) {
+    const PixelSize oldArea{900, 500};
+    const PixelSize newArea{1200, 700};
+    EXPECT_EQ(FollowAreaResize(kScreenChannelGrid, {0, 0, 900, 500}, oldArea, newArea),
+              (PixelRect{0, 0, 1200, 700}));
+    EXPECT_EQ(FollowAreaResize(kScreenChannelGrid, {0, 0, 1200, 700}, newArea, oldArea),
+              (PixelRect{0, 0, 900, 500}));
+    // Moved or resized by the user: left alone.
+    EXPECT_EQ(FollowAreaResize(kScreenChannelGrid, {20, 0, 600, 400}, oldArea, newArea),
+              (PixelRect{20, 0, 600, 400}));
+    EXPECT_EQ(FollowAreaResize(kScreenOptFeatures, {0, 0, 900, 500}, oldArea, newArea),
+              (PixelRect{0, 0, 900, 500}));
+}
+
 }  // namespace
 }  // namespace veloran::shell

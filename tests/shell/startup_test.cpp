@@ -84,6 +84,38 @@ TEST_F(StartupFixture, TryingTheSimulatedRadioStoresNothingAndAsksAgainNextTime)
     EXPECT_EQ(platform.wizardRuns, 2);
 }
 
+TEST_F(StartupFixture, FirstRunKeepsTheSavedLanguageOverTheSystems) {
+    struct Case {
+        const char* name;
+        int system;
+        std::string saved;
+        int language;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Chinese saved, English system", 1, "2", 2, "Biaoti"},
+        {"English saved, Chinese system", 2, "1", 1, "Title"},
+        {"other value: the system's", 2, "7", 2, "Biaoti"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(MySetup(),
+                  "[language]\nIsFirstRun=1\ncomPort=1\nCurrentLanguage=" + c.saved + "\n");
+        platform.systemLanguage = c.system;
+        platform.wizardRuns = 0;
+        StartupState fresh;
+        ASSERT_EQ(RunStartup(folders, platform, fresh), StartupOutcome::ShowMainWindow);
+        EXPECT_EQ(platform.wizardRuns, 1);
+        // The wizard speaks the saved language as well.
+        EXPECT_EQ(platform.wizardTitle, c.title);
+        EXPECT_EQ(fresh.CurrentLanguage, c.language);
+        EXPECT_EQ(LangText(kMsgProgramTitle), c.title);
+        EXPECT_EQ(platform.splashLanguage, c.language);
+        EXPECT_EQ(ReadText(MySetup()), "[language]\nIsFirstRun=0\ncomPort=5\nCurrentLanguage=" +
+                                           std::to_string(c.language) + "\n");
+    }
+}
+
 TEST_F(StartupFixture, WizardWithoutRadioEndsTheProgramAndKeepsTheFile) {
     const std::string text = "[language]\nIsFirstRun=1\ncomPort=1\n";
     WriteText(MySetup(), text);

@@ -8,17 +8,25 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "channels/channel_test_support.h"
 #include "common/test_files.h"
@@ -28,6 +36,7 @@
 #include "platform/qt_app.h"
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
+#include "ui/channel_grid_window.h"
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
 #include "ui/port_dialog.h"
@@ -83,9 +92,15 @@ class AppControllerTest : public ::testing::Test {
         env.geometryFile = QString::fromStdString((dir / "window.ini").string());
         env.reporter = &reporter;
         env.passwords = &passwords;
-        env.chooseOpenPath = [this] { return openPath; };
-        env.chooseSavePath = [this](const std::string&) { return savePath; };
         env.listDevices = [this] { return devices; };
+        env.chooseOpenPath = [this](const fs::path& folder) {
+            dialogStarts.push_back(folder);
+            return openPath;
+        };
+        env.chooseSavePath = [this](const fs::path& start) {
+            dialogStarts.push_back(start);
+            return savePath;
+        };
     }
     void TearDown() override {
         app.reset();
@@ -116,6 +131,7 @@ class AppControllerTest : public ::testing::Test {
     std::optional<fs::path> openPath;
     std::optional<fs::path> savePath;
     std::vector<platform::SerialDevice> devices;  ///< the serial devices present
+    std::vector<fs::path> dialogStarts;           ///< where each file dialog started
     std::unique_ptr<AppController> app;
 };
 
@@ -318,6 +334,130 @@ TEST_F(AppControllerTest, PortChoiceIsStoredAndShown) {
     EXPECT_NE(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini").find("comPort=3"),
               std::string::npos);
     EXPECT_TRUE(app->Window().StatusPanel(3)->text().endsWith("3"));
+}
+
+TEST_F(AppControllerTest, FileDialogsStartInTheFolderLastUsedInThisAndLaterRuns) {
+    const fs::path home = QDir::homePath().toStdString();
+    const fs::path first = dir / "first";
+    const fs::path second = dir / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    auto other = DocumentFor("ZT515G", "136 - 174 MHz");
+    other.DocFileName = (second / "other.dat").string();
+    ASSERT_TRUE(model::SaveDocument(other, reporter));
+
+    Start();
+    app->Window().RunCommand(Command::FileOpen);  // cancelled
+    savePath = first / "mine.dat";
+    app->Window().RunCommand(Command::FileSaveAs);
+    app->Window().RunCommand(Command::FileOpen);  // cancelled
+    openPath = second / "other.dat";
+    app->Window().RunCommand(Command::FileOpen);
+    EXPECT_EQ(app->Doc().CurModel, "ZT515G");
+    EXPECT_EQ(dialogStarts, (std::vector<fs::path>{home, home / "new.dat", first, first}));
+
+    // The next run starts where this one left off.
+    app.reset();
+    dialogStarts.clear();
+    openPath.reset();
+    Start();
+    app->Window().RunCommand(Command::FileOpen);
+    savePath.reset();
+    app->Window().RunCommand(Command::FileSaveAs);
+    EXPECT_EQ(dialogStarts, (std::vector<fs::path>{second, second / "new.dat"}));
+
+    // A folder that is gone gives way to the home folder.
+    app.reset();
+    dialogStarts.clear();
+    fs::remove_all(second);
+    Start();
+    app->Window().RunCommand(Command::FileOpen);
+    EXPECT_EQ(dialogStarts, (std::vector<fs::path>{home}));
+    EXPECT_TRUE(reporter.shown.empty());
+}
+
+// ---- The first window: the whole channel grid within the screen ---------------------------
+
+/// Whether every column of the grid is in view and the table shows at least twenty rows.
+::testing::AssertionResult ShowsTheWholeGrid(QMdiSubWindow* sub) {
+    auto* grid = sub != nullptr ? qobject_cast<ChannelGridWindow*>(sub->widget()) : nullptr;
+    if (grid == nullptr) {
+        return ::testing::AssertionFailure() << "no channel grid";
+    }
+    QTableView* table = grid->Table();
+    const int last = table->model()->columnCount() - 1;
+    const int right = table->columnViewportPosition(last) + table->columnWidth(last);
+    if (right > table->viewport()->width()) {
+        return ::testing::AssertionFailure()
+               << "last column ends at " << right << " of " << table->viewport()->width();
+    }
+    const int rows = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    if (rows < 20) {
+        return ::testing::AssertionFailure() << "only " << rows << " rows in view";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+/// Whether the child window takes exactly the inside of the document area.
+::testing::AssertionResult FillsTheArea(MainWindow& window, QMdiSubWindow* sub) {
+    const QRect area = window.DocumentArea()->viewport()->rect();
+    if (sub == nullptr || sub->geometry() != area) {
+        return ::testing::AssertionFailure() << "child at " << (sub ? sub->geometry().width() : 0)
+                                             << "x" << (sub ? sub->geometry().height() : 0)
+                                             << ", area " << area.width() << "x" << area.height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(AppControllerTest, FirstOpenWithoutSavedGeometryShowsTheWholeGridWithinTheScreen) {
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        env.state.CurrentLanguage = env.state.PrevLanguage = language;
+        const QRect screen(0, 0, 1600, 1000);
+        env.screenArea = screen;
+        app = std::make_unique<AppController>(env);
+        app->LoadFirstDocument();
+        MainWindow& window = app->Window();
+        window.show();
+        ASSERT_TRUE(RunUntil([&] { return FillsTheArea(window, Grid()); }, 2000))
+            << FillsTheArea(window, Grid());
+        EXPECT_TRUE(screen.contains(window.geometry()));
+        EXPECT_TRUE(ShowsTheWholeGrid(Grid()));
+        EXPECT_FALSE(window.DocumentArea()->horizontalScrollBar()->isVisible());
+
+        // The grid follows the window's size, its frame buttons staying in view.
+        window.resize(760, 520);
+        EXPECT_TRUE(RunUntil([&] { return FillsTheArea(window, Grid()); }, 2000))
+            << FillsTheArea(window, Grid());
+        window.resize(1300, 900);
+        EXPECT_TRUE(RunUntil([&] { return FillsTheArea(window, Grid()); }, 2000))
+            << FillsTheArea(window, Grid());
+        // Cascading keeps it filling the area.
+        window.RunCommand(Command::WindowCascade);
+        EXPECT_TRUE(FillsTheArea(window, Grid()));
+        window.SetExitGuard({});
+        app.reset();
+        QFile::remove(env.geometryFile);
+    }
+    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+}
+
+TEST_F(AppControllerTest, SavedGeometryWinsOverTheFirstPlace) {
+    {
+        QSettings stored(env.geometryFile, QSettings::IniFormat);
+        stored.setValue("Settings/MainLeft", "1500");
+        stored.setValue("Settings/MainTop", "1200");
+        stored.setValue("Settings/MainWidth", "10500");
+        stored.setValue("Settings/MainHeight", "7500");
+    }
+    env.screenArea = QRect(0, 0, 1600, 1000);
+    app = std::make_unique<AppController>(env);
+    app->LoadFirstDocument();
+    app->Window().show();
+    EXPECT_EQ(app->Window().geometry(), QRect(100, 80, 700, 500));
+    // The grid does not fit whole, but fills the area, so its frame stays in view.
+    EXPECT_TRUE(RunUntil([&] { return FillsTheArea(app->Window(), Grid()); }, 2000))
+        << FillsTheArea(app->Window(), Grid());
 }
 
 /// A simulated radio on a pseudo-terminal that the program uses as its port.

@@ -488,6 +488,7 @@ TEST_F(ChannelCommandsTest, MenuShowsTheKeysOfTheCommands) {
 TEST_F(ChannelCommandsTest, MoreColumnOpensOneDialogAndRightClickOpensTheMenu) {
     QTableView* table = Grid()->Table();
     const QModelIndex more = table->model()->index(3, channels::kColDialog - 1);
+    table->scrollTo(more);  // the grid fills the window's area, which may not show every column
     channeltest::ClickCell(*table, more, Qt::LeftButton, true);
     Settle();
     ASSERT_NE(screens->Dialog(), nullptr);

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -500,6 +501,41 @@ TEST_F(DialogsTest, RadioInformationShowsEveryFieldTrimmedInItsOrder) {
     }
 }
 
+TEST_F(DialogsTest, RadioInformationBoxesLookAsReadOnlyAsTheyAre) {
+    RadioInfoWindow window(SampleInfo());
+    window.show();
+    const QColor background = window.palette().color(QPalette::Window);
+    std::vector<QWidget*> boxes{window.ModelList(), window.BandList(), window.RepairReasonBox()};
+    for (const char* name :
+         {"SalesAreaCode", "BatchNo", "CustomerCode", "SerialNo", "ProductionDate", "RepairDate",
+          "InfoVersion", "DealerCode", "StockInTime", "SaleTime", "SalesPerson"}) {
+        boxes.push_back(window.Field(name));
+    }
+    for (QWidget* box : boxes) {
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE(box->objectName().toStdString());
+        // No frame and the window's own background: nothing invites typing.
+        if (auto* line = qobject_cast<QLineEdit*>(box)) {
+            EXPECT_FALSE(line->hasFrame());
+        } else if (auto* list = qobject_cast<QComboBox*>(box)) {
+            EXPECT_FALSE(list->hasFrame());
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(box)) {
+            EXPECT_EQ(text->frameShape(), QFrame::NoFrame);
+        }
+        EXPECT_EQ(box->palette().color(QPalette::Base), background);
+        EXPECT_EQ(box->palette().color(QPalette::Button), background);
+    }
+    // And typing changes nothing.
+    QLineEdit* serial = window.Field("SerialNo");
+    serial->setFocus();
+    TypeText(serial, "99");
+    PressKey(serial, Qt::Key_Backspace);
+    EXPECT_EQ(serial->text(), "SN123456");
+    window.RepairReasonBox()->setFocus();
+    TypeText(window.RepairReasonBox(), "x");
+    EXPECT_EQ(window.RepairReasonBox()->toPlainText(), "Antenna replaced");
+}
+
 TEST_F(DialogsTest, RadioInformationWithAnUnknownBandShowsNoBand) {
     model::LocalInfo info = SampleInfo();
     info.InfoBand = 99;
@@ -599,6 +635,45 @@ TEST_F(DialogsTest, ModelQuestionThroughMessageBoxes) {
     EXPECT_EQ(title, "Warning");
     EXPECT_EQ(doc.band.FreBandText, "136 - 174 MHz");
     EXPECT_DOUBLE_EQ(doc.band.FreLowLimit, 136);
+}
+
+TEST_F(DialogsTest, ModelDialogStepsAsideForItsQuestionAndClosesOnEitherAnswer) {
+    /// Answers the question and notes whether the dialog was still on screen behind it.
+    class WatchingReporter final : public model::Reporter {
+      public:
+        model::Answer Show(const model::Message& message) override {
+            ids.push_back(message.pieces.front().id);
+            dialogShown.push_back(dialog != nullptr && dialog->isVisible());
+            return answer;
+        }
+        QWidget* dialog = nullptr;
+        model::Answer answer = model::Answer::Ok;
+        std::vector<int> ids;
+        std::vector<bool> dialogShown;
+    };
+    for (const model::Answer answer : {model::Answer::Cancel, model::Answer::Ok}) {
+        SCOPED_TRACE(answer == model::Answer::Ok ? "OK" : "Cancel");
+        model::Document doc;
+        doc.band = codec::MakeBandState("400 - 470 MHz");
+        WatchingReporter reporter;
+        reporter.answer = answer;
+        ModelDialog dialog(doc, reporter, {});
+        reporter.dialog = &dialog;
+        // Another band by keyboard, then OK.
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            dialog.BandList()->setFocus();
+            PressKey(dialog.BandList(), Qt::Key_Down);
+            dialog.OkButton()->setFocus();
+            PressKey(dialog.OkButton(), Qt::Key_Space, " ");
+        });
+        EXPECT_EQ(dialog.exec(),
+                  answer == model::Answer::Ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(reporter.ids, std::vector<int>{9016});
+        EXPECT_EQ(reporter.dialogShown, std::vector<bool>{false});
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(doc.band.FreBandText,
+                  answer == model::Answer::Ok ? "420 - 490 MHz" : "400 - 470 MHz");
+    }
 }
 
 // ---- Port dialog -----------------------------------------------------------------------------
@@ -786,64 +861,100 @@ TEST_F(DialogsTest, LinkCheckKeepsTheChosenDeviceWhenAnotherIsPluggedIn) {
     EXPECT_EQ(window.PortList()->currentIndex(), 2);
     EXPECT_EQ(window.PortNo(), 3);
     EXPECT_TRUE(window.PortList()->currentText().contains("/dev/ttyUSB1"));
-}
-
-class LinkCheckWindowTest : public DialogsTest {
-  protected:
-    void SetUp() override {
-        DialogsTest::SetUp();
-        pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
-        ASSERT_TRUE(pty->Open());
-    }
-    DeviceLister Lister() {
-        return [this] {
-            return std::vector<platform::SerialDevice>{
-                {pty->SlavePath().toStdString(), "simulated radio", {}}};
+    TEST_F(DialogsTest, LinkCheckSpeaksTheLanguageInForce) {
+        struct Case {
+            const char* file;
+            const char* title;
+            const char* label;
+            const char* ok;
+            const char* cancel;
         };
+        const Case cases[] = {
+            {"english.ini", "Initial Setup", "Com Port", "&OK", "&Cancel"},
+            {"chinese.ini", "初始设置", "通信端口", "确定(&O)", "取消(&C)"},
+        };
+        model::RecordingReporter reporter;
+        bool echoOff = true;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            shell::SetLangFile(kProgramFolder / "language" / c.file);
+            LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] {
+                return std::vector<platform::SerialDevice>{{"/dev/pts/987654", {}, {}}};
+            });
+            EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+            QStringList labels;
+            for (auto* label : window.findChildren<QLabel*>()) {
+                labels << label->text();
+            }
+            EXPECT_TRUE(labels.contains(QString::fromUtf8(c.label)))
+                << labels.join("|").toStdString();
+            EXPECT_EQ(window.OkButton()->text(), QString::fromUtf8(c.ok));
+            EXPECT_EQ(window.CancelButton()->text(), QString::fromUtf8(c.cancel));
+        }
+        // The messages of the check come in the language in force as well.
+        EXPECT_EQ(Text(22104), QString::fromUtf8("通信错误！"));
+        EXPECT_EQ(Text(22105), QString::fromUtf8("无法打开通信端口。"));
+        shell::SetLangFile(kProgramFolder / "language" / "english.ini");
     }
-    link::SimRadio radio;
-    std::unique_ptr<platform::SimPty> pty;
-    model::RecordingReporter reporter;
-    bool echoOff = true;
-};
 
-TEST_F(LinkCheckWindowTest, RadioThatAnswersClosesTheWindowAccepted) {
-    radio.echoingCable = true;  // the acknowledge comes after the echoed request
-    LinkCheckWindow window(echoOff, 5, reporter, nullptr, Lister());
-    EXPECT_EQ(window.PortNo(), 1);
-    QTimer::singleShot(10, &window, [&] { window.OkButton()->click(); });
-    EXPECT_EQ(window.exec(), QDialog::Accepted);
-    EXPECT_TRUE(window.Answered());
-    EXPECT_EQ(window.PortNo(), 1);
-    EXPECT_TRUE(reporter.shown.empty());
-    EXPECT_FALSE(window.Driver().Port().IsOpen());
-}
+    class LinkCheckWindowTest : public DialogsTest {
+      protected:
+        void SetUp() override {
+            DialogsTest::SetUp();
+            pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
+            ASSERT_TRUE(pty->Open());
+        }
+        DeviceLister Lister() {
+            return [this] {
+                return std::vector<platform::SerialDevice>{
+                    {pty->SlavePath().toStdString(), "simulated radio", {}}};
+            };
+        }
+        link::SimRadio radio;
+        std::unique_ptr<platform::SimPty> pty;
+        model::RecordingReporter reporter;
+        bool echoOff = true;
+    };
 
-TEST_F(LinkCheckWindowTest, SilentRadioReportsCommunicationErrorAndStaysOpen) {
-    radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Silent, .times = -1});
-    LinkCheckWindow window(echoOff, 1, reporter, nullptr, Lister());
-    window.show();
-    window.OkButton()->click();
-    ASSERT_TRUE(RunUntil([&] { return !reporter.shown.empty(); }, 3000));
-    EXPECT_EQ(reporter.Literals(), std::vector<std::string>{"Communication Error!"});
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(window.Answered());
-    window.CancelButton()->click();
-    EXPECT_EQ(window.result(), QDialog::Rejected);
-    EXPECT_FALSE(window.Driver().Port().IsOpen());
-}
+    TEST_F(LinkCheckWindowTest, RadioThatAnswersClosesTheWindowAccepted) {
+        radio.echoingCable = true;  // the acknowledge comes after the echoed request
+        LinkCheckWindow window(echoOff, 5, reporter, nullptr, Lister());
+        EXPECT_EQ(window.PortNo(), 1);
+        QTimer::singleShot(10, &window, [&] { window.OkButton()->click(); });
+        EXPECT_EQ(window.exec(), QDialog::Accepted);
+        EXPECT_TRUE(window.Answered());
+        EXPECT_EQ(window.PortNo(), 1);
+        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_FALSE(window.Driver().Port().IsOpen());
+    }
 
-TEST_F(LinkCheckWindowTest, PortThatCannotOpenIsReportedAndTheWindowStays) {
-    LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] {
-        return std::vector<platform::SerialDevice>{{"/dev/pts/987654", {}, {}}};
-    });
-    window.show();
-    window.OkButton()->click();
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.Literals(), std::vector<std::string>{"Cannot Open Communication Port."});
-    EXPECT_EQ(reporter.shown[0].icon, model::Icon::Critical);
-    EXPECT_TRUE(window.isVisible());
-}
+    TEST_F(LinkCheckWindowTest, SilentRadioReportsCommunicationErrorAndStaysOpen) {
+        radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Silent, .times = -1});
+        LinkCheckWindow window(echoOff, 1, reporter, nullptr, Lister());
+        window.show();
+        window.OkButton()->click();
+        ASSERT_TRUE(RunUntil([&] { return !reporter.shown.empty(); }, 3000));
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{22104});
+        EXPECT_EQ(Text(22104), "Communication Error!");
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.Answered());
+        window.CancelButton()->click();
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_FALSE(window.Driver().Port().IsOpen());
+    }
+
+    TEST_F(LinkCheckWindowTest, PortThatCannotOpenIsReportedAndTheWindowStays) {
+        LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] {
+            return std::vector<platform::SerialDevice>{{"/dev/pts/987654", {}, {}}};
+        });
+        window.show();
+        window.OkButton()->click();
+        ASSERT_EQ(reporter.shown.size(), 1u);
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{22105});
+        EXPECT_EQ(Text(22105), "Cannot Open Communication Port.");
+        EXPECT_EQ(reporter.shown[0].icon, model::Icon::Critical);
+        EXPECT_TRUE(window.isVisible());
+    }
 
 }  // namespace
 }  // namespace veloran::ui

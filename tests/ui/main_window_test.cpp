@@ -473,6 +473,10 @@ TEST_F(MainWindowTest, AboutWindowShowsItsMessages) {
         for (int id = 24001; id <= 24004; ++id) {
             EXPECT_TRUE(texts.contains(FileText(language, id))) << id;
         }
+        // The program's version as the build names it.
+        EXPECT_FALSE(FileText(language, 24006).isEmpty());
+        EXPECT_TRUE(texts.contains(FileText(language, 24006) + " " + VELORAN_PROGRAM_VERSION))
+            << texts.join(" | ").toStdString();
     }
     shell::SetLangFile(kProgramFolder / "language" / "english.ini");
 }
