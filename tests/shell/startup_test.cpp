@@ -111,8 +111,10 @@ TEST_F(StartupFixture, FirstRunKeepsTheSavedLanguageOverTheSystems) {
         EXPECT_EQ(fresh.CurrentLanguage, c.language);
         EXPECT_EQ(LangText(kMsgProgramTitle), c.title);
         EXPECT_EQ(platform.splashLanguage, c.language);
-        EXPECT_EQ(ReadText(MySetup()), "[language]\nIsFirstRun=0\ncomPort=5\nCurrentLanguage=" +
-                                           std::to_string(c.language) + "\n");
+        EXPECT_EQ(
+            ReadText(MySetup()),
+            "[language]\nIsFirstRun=0\ncomPort=5\nCurrentLanguage=" + std::to_string(c.language) +
+                "\ncomDevice=/dev/serial/by-id/usb-Maker_Cable_X1-if00-port0\n");
     }
 }
 
