@@ -74,11 +74,12 @@
 ///   apart; the frame then counts as unanswered and the reply-timeout rule goes on with it (the
 ///   same frame again while the block has retries left, else the failure prompt). So a write
 ///   fails after its retries when its acknowledges keep coming late, as a read does when its
-///   replies do. A frame whose tries were all answered is taken at its acknowledge as before, so
+///   replies do. A frame that never missed a reply is taken at its acknowledge as before, so
 ///   with a radio that answers in time the frames and their timing are unchanged; the quiet time
-///   only ever follows a missing reply. Replies to read requests carry their block address and
-///   need no such care; a late leave acknowledge does not matter, as a missing one counts as
-///   success.
+///   only ever follows a missing reply. A reply that comes later still than the quiet time
+///   allows for cannot be recognised, as an acknowledge carries nothing to tell it by. Replies to
+///   read requests carry their block address and need no such care; a late leave acknowledge
+///   does not matter, as a missing one counts as success.
 /// - The typed password is kept as typed (after TrimFixStr), not cut to 4 characters: a longer
 ///   password can never match a radio's 4-byte password.
 
@@ -109,7 +110,7 @@ inline constexpr int kWaitSaveDataTimerMs = 100;
 /// The quiet time, in milliseconds, that must follow the acknowledge of a data frame with
 /// `unansweredTries` (1 to `kBlockRetries`) earlier tries unanswered before it is taken: one reply
 /// period for each try sent (the acknowledge came within that time of the first try, so a radio
-/// that late answers each further try within it again) and one more.
+/// that late answers each further try within it again) and one more: 450 to 750 ms.
 constexpr int QuietTimeMs(int unansweredTries) {
     return (unansweredTries + 2) * kWaitTimerMs;
 }
