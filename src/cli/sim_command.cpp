@@ -80,6 +80,25 @@ std::optional<int> ParseNumber(const std::string& text) {
     }
 }
 
+/// The help of --fault, shown by `sim --help`.
+constexpr const char* kFaultHelp =
+    "Fault NAME[:key=value,...]; may be repeated. Names:\n"
+    "  silent          no reply; a written block is not stored\n"
+    "  wrong-checksum  data-frame reply with a wrong checksum\n"
+    "  wrong-address   data-frame reply for the next block\n"
+    "  junk            junk bytes in front of the reply\n"
+    "  split           the reply in pieces (pieces=N, gap=MS)\n"
+    "  repeat          a written block is answered with 0A, not stored\n"
+    "  slow            the reply comes delay=MS late (default 500);\n"
+    "                  on=write: the block is stored, its 06 comes late\n"
+    "  hang-up         the line closes, as an unplugged cable does\n"
+    "Keys: on=any|enter|identify|read|write|leave, addr=N (block address,\n"
+    "decimal or 0x hex), times=N (how many matching requests, -1 every one;\n"
+    "default 1), skip=N (matching requests passed over first).\n"
+    "Examples: slow:on=write,addr=0x40,times=-1,delay=200 (block 0x0040\n"
+    "acknowledged late), silent:on=write,addr=0x50,times=-1 (block 0x0050\n"
+    "never answered), slow:on=write,times=-1,delay=500 (every write late)";
+
 /// Parses NAME[:key=value,...]; an error text on failure.
 std::optional<std::string> ParseFault(const std::string& faultText, link::SimFaultRule& rule) {
     std::string name = faultText.substr(0, faultText.find(':'));
@@ -280,7 +299,7 @@ void RegisterSimCommand(CLI::App& app, CommandRunner& runner) {
     sim->add_option("--features", options->features, "Feature byte")->check(CLI::Range(0, 255));
     sim->add_option("--password", options->password, "Programming password (up to 4 characters)");
     sim->add_flag("--echo", options->echo, "Echoing cable");
-    sim->add_option("--fault", options->faults, "Fault NAME[:key=value,...]; may be repeated");
+    sim->add_option("--fault", options->faults, kFaultHelp);
     sim->add_flag("--paced", options->paced, "Pace the line at 9600 baud");
     sim->add_option("--turnaround", options->turnaround, "Radio turnaround in ms (paced only)")
         ->check(CLI::Range(0, 10000));

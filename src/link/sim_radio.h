@@ -34,14 +34,18 @@ struct SimIdentity {
     std::uint8_t spare = 0;  ///< the byte the program does not examine
 };
 
+/// Faults of the radio and cable. With `on = Write` (and `address` for one block) they give the
+/// write faults: `Slow` a late acknowledge (the block is stored at once, the 06 comes `delayMs`
+/// late), `Silent` a block that never gets through, `RepeatRequest` a block the radio keeps
+/// asking for again; `times = -1` makes a fault hit every try, or every write without `address`.
 enum class SimFault {
-    Silent,         ///< no reply (the request is not carried out)
+    Silent,         ///< no reply (the request is not carried out: a written block is not stored)
     WrongChecksum,  ///< a data-frame reply with a wrong checksum
     WrongAddress,   ///< a data-frame reply for the next block's address
     JunkBefore,     ///< junk bytes in front of the reply
     Split,          ///< the reply arrives in `pieces` deliveries, `gapMs` apart
     RepeatRequest,  ///< a written data frame is answered with 0A (and not stored)
-    Slow,           ///< the reply comes `delayMs` later than usual
+    Slow,           ///< the reply comes `delayMs` later than usual (the request is carried out)
     HangUp,         ///< the radio (and cable) fall silent for good, this request included
 };
 

@@ -149,6 +149,8 @@ void Transfer::Reset() {
     m_radioPassword.clear();
     m_echoSeen = false;
     m_repeatCount = 0;
+    m_unansweredTries = 0;
+    m_awaitingQuiet = false;
 }
 
 Actions Transfer::Start(OpKind kind, const DocumentFacts& doc) {
@@ -215,12 +217,27 @@ Actions Transfer::Handle(const Event& event) {
     if (std::holds_alternative<ReplyTimerExpired>(event)) {
         if (m_timerArmed) {
             m_timerArmed = false;
-            OnTimeout(out);
+            if (m_awaitingQuiet) {
+                // Nothing more came: the acknowledge stands for the block (every try of the frame
+                // carried the same data).
+                m_awaitingQuiet = false;
+                Advance(out);
+            } else {
+                OnTimeout(out);
+            }
         }
         return out;
     }
     const auto& received = std::get<BytesReceived>(event);
     if (!m_rxActive || received.bytes.empty()) {
+        return out;
+    }
+    if (m_awaitingQuiet) {
+        // More came after the acknowledge: the replies are late and cannot be assigned to their
+        // tries, so the frame counts as unanswered.
+        m_awaitingQuiet = false;
+        StopTimer(out);
+        OnTimeout(out);
         return out;
     }
     if (m_last.gather) {
@@ -248,6 +265,7 @@ Actions Transfer::Handle(const Event& event) {
 
 void Transfer::SendEntry(Actions& out) {
     m_step = Step::Enter;
+    m_unansweredTries = 0;
     m_rxActive = true;
     SendRequest(out, Request{Bytes(kEnterFrame.begin(), kEnterFrame.end()), 3, false});
 }
@@ -265,6 +283,7 @@ void Transfer::SendRequest(Actions& out, Request request) {
     m_pending.clear();
     m_rxBuffer.clear();
     m_echoSeen = false;
+    m_awaitingQuiet = false;
     m_timerArmed = true;
     out.emplace_back(SetReceiveThreshold{m_threshold});
     out.emplace_back(ArmReplyTimer{kWaitTimerMs});
@@ -305,7 +324,11 @@ void Transfer::OnReply(Actions& out, const Bytes& reply) {
     // 1 write acknowledge, 2 repeat request
     if (body.size() == 1 && expectsAck) {
         if (body[0] == kAck) {
-            Advance(out);
+            if (m_unansweredTries > 0) {
+                AwaitQuiet(out);
+            } else {
+                Advance(out);
+            }
         } else if (body[0] == kRepeatRequest) {
             if (++m_repeatCount > kMaxRepeatRequests) {
                 // The radio keeps asking for the same frame: count the exchange as failed.
@@ -456,6 +479,7 @@ void Transfer::Advance(Actions& out) {
 
 void Transfer::NextBlock(Actions& out) {
     m_repeatCount = 0;
+    m_unansweredTries = 0;
     m_curAddr += kBlockSize;
     if (m_curAddr >= m_endAddr) {
         m_step = Step::Leave;
@@ -588,6 +612,11 @@ void Transfer::OnTimeout(Actions& out) {
             int& retries = m_blockRetries[static_cast<std::size_t>(m_curAddr / kBlockSize)];
             if (retries >= 1) {
                 --retries;
+                // An acknowledge of the unanswered try may still come: it could not be told from
+                // the acknowledge of this one.
+                if (m_kind == OpKind::OpWriteAll) {
+                    ++m_unansweredTries;
+                }
                 Resend(out);
             } else {
                 FailurePrompt(out);
@@ -602,6 +631,12 @@ void Transfer::OnTimeout(Actions& out) {
         case Step::Confirm:
             break;
     }
+}
+
+void Transfer::AwaitQuiet(Actions& out) {
+    m_awaitingQuiet = true;
+    m_timerArmed = true;
+    out.emplace_back(ArmReplyTimer{QuietTimeMs(m_unansweredTries)});
 }
 
 void Transfer::FailurePrompt(Actions& out) {

@@ -17,7 +17,8 @@
 ///   port's receive threshold would (a reply is taken when `threshold` bytes are waiting; extra
 ///   bytes that came in the same delivery are dropped, as a read-all would), so the driver may pass
 ///   every chunk it reads, however the bytes were split.
-/// - `ArmReplyTimer` (re)starts the one-shot reply timer (`WaitTimer`); `StopReplyTimer` stops it.
+/// - `ArmReplyTimer` (re)starts the one-shot reply timer for its time (`WaitTimer`, or a quiet
+///   time, see late acknowledges below); `StopReplyTimer` stops it.
 ///   A `ReplyTimerExpired` delivered while no timer is armed is ignored, so a late timer is
 ///   harmless.
 /// - `Ask`: show the message (or the password dialog) and answer with `Answered`. While a question
@@ -61,6 +62,24 @@
 /// - The radio-version question answered Yes first leaves the radio ("END") and then finishes
 ///   with `Outcome::HandOver`; the caller runs the hand-over, so the radio is never left in
 ///   programming mode.
+/// - Late acknowledges. An acknowledge (06) or repeat request (0A) names no block, so once a
+///   memory block's data frame has been sent again because no reply came in time, any reply may
+///   be the late one of an earlier try, and the tries behind it may still be answered later. Such
+///   a reply must never count for a later frame. So an acknowledge that comes while earlier tries
+///   of the frame are unanswered is taken only after a quiet time without any byte from the
+///   radio (`QuietTimeMs`): about as long as the acknowledge may have been on its way, which is
+///   how long a slow radio takes for each of the tries still to be answered, plus a reply period.
+///   The block's data is the same in every try, so an acknowledge of any try means the block is
+///   stored. A byte within the quiet time shows that the replies come late and cannot be told
+///   apart; the frame then counts as unanswered and the reply-timeout rule goes on with it (the
+///   same frame again while the block has retries left, else the failure prompt). So a write
+///   fails after its retries when its acknowledges keep coming late, as a read does when its
+///   replies do. A frame that never missed a reply is taken at its acknowledge as before, so
+///   with a radio that answers in time the frames and their timing are unchanged; the quiet time
+///   only ever follows a missing reply. A reply that comes later still than the quiet time
+///   allows for cannot be recognised, as an acknowledge carries nothing to tell it by. Replies to
+///   read requests carry their block address and need no such care; a late leave acknowledge
+///   does not matter, as a missing one counts as success.
 /// - The typed password is kept as typed (after TrimFixStr), not cut to 4 characters: a longer
 ///   password can never match a radio's 4-byte password.
 
@@ -88,6 +107,13 @@ inline constexpr int kWaitTimerMs = 150;
 inline constexpr int kReadOkTimerMs = 500;
 /// `WaitSaveDataTimer`: the delay between "editors, store your input" and starting a full write.
 inline constexpr int kWaitSaveDataTimerMs = 100;
+/// The quiet time, in milliseconds, that must follow the acknowledge of a data frame with
+/// `unansweredTries` (1 to `kBlockRetries`) earlier tries unanswered before it is taken: one reply
+/// period for each try sent (the acknowledge came within that time of the first try, so a radio
+/// that late answers each further try within it again) and one more: 450 to 750 ms.
+constexpr int QuietTimeMs(int unansweredTries) {
+    return (unansweredTries + 2) * kWaitTimerMs;
+}
 /// Consecutive repeat requests (0A) served for the same frame before the exchange counts as failed.
 inline constexpr int kMaxRepeatRequests = 32;
 
@@ -217,6 +243,7 @@ using Event = std::variant<BytesReceived, ReplyTimerExpired, Answered>;
 struct Send {
     Bytes bytes;
 };
+/// (Re)start the one-shot timer: `kWaitTimerMs` for a reply, `QuietTimeMs` for a quiet time.
 struct ArmReplyTimer {
     int milliseconds = kWaitTimerMs;
 };
@@ -329,6 +356,7 @@ class Transfer {
     void PasswordAnswered(Actions& out, const Answered& answer);
     void CheckRadioMatch(Actions& out);
     void OnTimeout(Actions& out);
+    void AwaitQuiet(Actions& out);
     void FailurePrompt(Actions& out);
     void AskQuestion(Actions& out, Question question, model::Message message);
     void OnAnswer(Actions& out, const Answered& answer);
@@ -369,6 +397,11 @@ class Transfer {
     std::vector<int> m_blockRetries;
     int m_repeatCount = 0;
     int m_lastPercent = 0;
+    /// Tries of the current memory block's data frame (write) that got no reply in time or none
+    /// that could be assigned to them; their replies may still come.
+    int m_unansweredTries = 0;
+    /// An acknowledge waits for its quiet time (the timer runs for it).
+    bool m_awaitingQuiet = false;
 };
 
 }  // namespace veloran::link

@@ -283,6 +283,27 @@ TEST_F(LinkE2eTest, RepeatRequestsResendTheFrameWithoutUsingUpRetries) {
     EXPECT_EQ(radio.WriteCount(), 304);
 }
 
+TEST_F(LinkE2eTest, LateAcknowledgeIsNotTakenForABlockTheRadioNeverGot) {
+    // Block 0x0040 is acknowledged late, after the reply timer (200 ms for the first try, 260 ms
+    // for the second, so that no acknowledge meets a timer expiry); block 0x0050 is never
+    // answered. The late acknowledges must not count for 0x0050.
+    radio.mem.fill(0x11);
+    for (int delayMs : {200, 260}) {
+        radio.AddFault(SimFaultRule{.fault = SimFault::Slow,
+                                    .on = SimRequest::Write,
+                                    .address = 0x0040,
+                                    .delayMs = delayMs});
+    }
+    radio.AddFault(SimFaultRule{
+        .fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0050, .times = -1});
+    ToolRun run = Write({"--yes"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Communication with the radio failed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
+    EXPECT_EQ(radio.mem[0x0050], 0x11);
+    EXPECT_EQ(radio.mem[0x12F0], 0x11);
+}
+
 TEST_F(LinkE2eTest, SilentRadioEndsWithTheFailurePromptAndNoFile) {
     radio.AddFault(SimFaultRule{.fault = SimFault::Silent, .on = SimRequest::Any, .times = -1});
     ToolRun run = Read({"--yes"});

@@ -30,15 +30,21 @@ class Harness {
     std::deque<Answered> script;
     /// Overrides the script when set.
     std::function<Answered(const Ask&)> answerer;
+    /// The radio takes a request only once its previous reply is out, as one that is slow to
+    /// think is slow for each request in turn; otherwise it answers every request on its own
+    /// clock, so replies to tries sent one after the other overlap.
+    bool oneRequestAtATime = false;
 
     // What happened.
     std::vector<Ask> asks;
     std::vector<Bytes> sent;
     std::vector<int> progress;
     std::optional<Finished> finished;
-    std::int64_t now = 0;  ///< virtual milliseconds
-    int timeouts = 0;
-    bool stuck = false;  ///< nothing left to happen but no Finished
+    std::int64_t now = 0;    ///< virtual milliseconds
+    int timeouts = 0;        ///< expiries of the reply timer (armed for kWaitTimerMs)
+    int quietWaits = 0;      ///< expiries of a timer armed for any other time
+    std::vector<int> armed;  ///< every timer armed, in milliseconds, in order
+    bool stuck = false;      ///< nothing left to happen but no Finished
 
     /// Runs one transfer to its end (or maxEvents events).
     const std::optional<Finished>& Run(OpKind kind, const DocumentFacts& doc = {},
@@ -46,6 +52,7 @@ class Harness {
         finished.reset();
         m_deadline.reset();
         m_queue.clear();
+        m_radioBusyUntil = 0;
         Process(engine.Start(kind, doc));
         for (int i = 0; i < maxEvents && !finished; ++i) {
             const bool haveBytes = !m_queue.empty();
@@ -60,7 +67,7 @@ class Harness {
             } else {
                 now = *m_deadline;
                 m_deadline.reset();
-                ++timeouts;
+                ++(m_armedMs == kWaitTimerMs ? timeouts : quietWaits);
                 Process(engine.Handle(ReplyTimerExpired{}));
             }
         }
@@ -111,11 +118,17 @@ class Harness {
         for (auto& action : actions) {
             if (auto* send = std::get_if<Send>(&action)) {
                 sent.push_back(send->bytes);
+                const std::int64_t heard =
+                    oneRequestAtATime ? std::max(now, m_radioBusyUntil) : now;
                 for (auto& delivery : radio.Receive(send->bytes)) {
-                    m_queue.emplace(now + delivery.delayMs, std::move(delivery.bytes));
+                    const std::int64_t at = heard + delivery.delayMs;
+                    m_radioBusyUntil = std::max(m_radioBusyUntil, at);
+                    m_queue.emplace(at, std::move(delivery.bytes));
                 }
             } else if (auto* arm = std::get_if<ArmReplyTimer>(&action)) {
                 m_deadline = now + arm->milliseconds;
+                m_armedMs = arm->milliseconds;
+                armed.push_back(arm->milliseconds);
             } else if (std::holds_alternative<StopReplyTimer>(action)) {
                 m_deadline.reset();
             } else if (auto* ask = std::get_if<Ask>(&action)) {
@@ -132,6 +145,8 @@ class Harness {
     }
 
     std::optional<std::int64_t> m_deadline;
+    int m_armedMs = kWaitTimerMs;
+    std::int64_t m_radioBusyUntil = 0;
     std::multimap<std::int64_t, Bytes> m_queue;
 };
 

@@ -162,6 +162,43 @@ TEST(SimRadioTest, FaultsChangeTheReplyAsDescribed) {
     }
 }
 
+TEST(SimRadioTest, WriteFaultsDecideWhenTheAcknowledgeComesAndWhetherTheBlockIsStored) {
+    std::array<std::uint8_t, 16> data{};
+    data.fill(0x42);
+    struct Case {
+        const char* name;
+        SimFault fault;
+        Bytes reply;  ///< empty: none
+        int minDelayMs;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"late acknowledge", SimFault::Slow, kAckOnly, 200, true},
+        {"never answered", SimFault::Silent, {}, 0, false},
+        {"asked again", SimFault::RepeatRequest, Bytes{kRepeatRequest}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRadio radio = EnteredRadio();
+        radio.AddFault({.fault = c.fault,
+                        .on = SimRequest::Write,
+                        .address = 0x0040,
+                        .times = -1,
+                        .delayMs = 200});
+        // Every try of the block is hit; other blocks are not.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto deliveries = radio.Receive(DataFrame(0x0040, data));
+            EXPECT_EQ(Joined(deliveries), c.reply);
+            if (!deliveries.empty()) {
+                EXPECT_GT(deliveries.back().delayMs, c.minDelayMs);
+            }
+        }
+        EXPECT_EQ(radio.mem[0x0040], c.stored ? 0x42 : 0xFF);
+        EXPECT_EQ(Joined(radio.Receive(DataFrame(0x0050, data))), kAckOnly);
+        EXPECT_EQ(radio.mem[0x0050], 0x42);
+    }
+}
+
 TEST(SimRadioTest, FaultRuleHonoursAddressSkipAndTimes) {
     SimRadio radio = EnteredRadio();
     radio.AddFault({.fault = SimFault::Silent,

@@ -469,6 +469,154 @@ TEST(TransferFaultTest, MissingLeaveAcknowledgeCountsAsSuccess) {
     }
 }
 
+// ---- Late acknowledges ------------------------------------------------------------------------
+//
+// An acknowledge (06) names no block. Once a data frame has been sent again after its reply timer
+// expired, a reply may be the late one of an earlier try; it must never be taken for a later frame.
+
+/// The frames of a write to a radio that answers everything in time.
+std::vector<Bytes> OnTimeWriteFrames(const MemImage& image) {
+    std::vector<Bytes> frames{kEnter, Bytes{kIdentifyFrame}, ReadOf(kResetBlockAddress),
+                              ReadOf(kPasswordBlockAddress)};
+    for (int address = 0; address < kMemEndAddr; address += kBlockSize) {
+        frames.push_back(DataFrame(static_cast<std::uint16_t>(address),
+                                   std::span<const std::uint8_t>(image).subspan(
+                                       static_cast<std::size_t>(address), kBlockSize)));
+    }
+    frames.push_back(kLeave);
+    return frames;
+}
+
+/// The two ways a late radio can be: answering every request on its own clock (the replies to
+/// tries sent one after the other overlap), or taking a request only once its previous reply is
+/// out.
+constexpr bool kRadioModels[] = {false, true};
+
+std::string ModelName(bool oneRequestAtATime) {
+    return oneRequestAtATime ? ", one request at a time" : ", overlapping replies";
+}
+
+TEST(TransferLateAckTest, LateAcknowledgeOfAnEarlierTryIsNeverTakenForALaterBlock) {
+    // Block 0x0040 is acknowledged 200 ms late (after its reply timer); block 0x0050 never gets
+    // through (no answer, or the repeat request every time).
+    const SimFaultRule lateFirstTry{
+        .fault = SimFault::Slow, .on = SimRequest::Write, .address = 0x0040, .delayMs = 200};
+    const SimFaultRule lateEveryTry{.fault = SimFault::Slow,
+                                    .on = SimRequest::Write,
+                                    .address = 0x0040,
+                                    .times = -1,
+                                    .delayMs = 200};
+    const SimFaultRule silent50{
+        .fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0050, .times = -1};
+    const SimFaultRule repeat50{
+        .fault = SimFault::RepeatRequest, .on = SimRequest::Write, .address = 0x0050, .times = -1};
+    struct Case {
+        const char* name;
+        std::vector<SimFaultRule> faults;
+        bool success;
+    };
+    const Case cases[] = {
+        {"first try late, 0x0050 unanswered", {lateFirstTry, silent50}, false},
+        {"every try late, 0x0050 unanswered", {lateEveryTry, silent50}, false},
+        {"first try late, 0x0050 asked again", {lateFirstTry, repeat50}, false},
+        {"every try late, 0x0050 asked again", {lateEveryTry, repeat50}, false},
+        // One late acknowledge costs a retry but the write goes through.
+        {"first try late, nothing else", {lateFirstTry}, true},
+    };
+    for (const auto& c : cases) {
+        for (bool oneAtATime : kRadioModels) {
+            SCOPED_TRACE(c.name + ModelName(oneAtATime));
+            SimRadio radio = PatternRadio();
+            for (const auto& fault : c.faults) {
+                radio.AddFault(fault);
+            }
+            const MemImage before = radio.mem;
+            Harness h(radio);
+            h.oneRequestAtATime = oneAtATime;
+            h.engine.Mem() = DocumentImage();
+            h.script = {Ok(), Cancel()};
+            const auto& done = h.Run(OpKind::OpWriteAll, Doc());
+            ASSERT_TRUE(done);
+            EXPECT_EQ(done->success, c.success);
+            if (c.success) {
+                EXPECT_EQ(h.AskedIds(), (std::vector<int>{9005}));
+                EXPECT_EQ(radio.mem, h.engine.Mem());
+            } else {
+                EXPECT_EQ(done->outcome, Outcome::Cancelled);
+                EXPECT_FALSE(done->notice);
+                EXPECT_EQ(h.AskedIds(), (std::vector<int>{9005, 9008}));
+                // The radio still holds its old 0x0050 and everything after it.
+                EXPECT_TRUE(std::equal(radio.mem.begin() + 0x0050, radio.mem.end(),
+                                       before.begin() + 0x0050));
+            }
+        }
+    }
+}
+
+TEST(TransferLateAckTest, EveryReplyLateFailsAfterTheRetriesForWriteAsForRead) {
+    // Every reply to a read request, or every acknowledge of a written block, comes 500 ms late.
+    struct Case {
+        const char* name;
+        OpKind kind;
+        SimRequest late;
+        Bytes failingFrame;  ///< the head of the frame sent until its retries ran out
+        int tries;
+    };
+    const Case cases[] = {
+        {"read", OpKind::OpReadAll, SimRequest::Read, ReadOf(kPasswordBlockAddress),
+         kPasswordRetries},
+        {"write", OpKind::OpWriteAll, SimRequest::Write, WriteHead(0x0000), 1 + kBlockRetries},
+    };
+    for (const auto& c : cases) {
+        for (bool oneAtATime : kRadioModels) {
+            SCOPED_TRACE(c.name + ModelName(oneAtATime));
+            SimRadio radio = PatternRadio();
+            radio.AddFault({.fault = SimFault::Slow, .on = c.late, .times = -1, .delayMs = 500});
+            Harness h(radio);
+            h.oneRequestAtATime = oneAtATime;
+            h.engine.Mem() = DocumentImage();
+            h.script = {Ok(), Cancel()};
+            const auto& done = h.Run(c.kind, Doc());
+            ASSERT_TRUE(done);
+            EXPECT_FALSE(done->success);
+            EXPECT_EQ(h.AskedIds(),
+                      (std::vector<int>{c.kind == OpKind::OpReadAll ? 9004 : 9005, 9008}));
+            EXPECT_EQ(h.CountSent(c.failingFrame), c.tries);
+            EXPECT_EQ(h.CountSent(WriteHead(0x0010)), 0);
+            // Virtual time: the failure comes after the retries, not after minutes.
+            EXPECT_LT(h.now, 2000);
+        }
+    }
+}
+
+TEST(TransferLateAckTest, TimelyWriteSendsTheSameFramesWithTheReplyTimerOnly) {
+    SimRadio radio = PatternRadio();
+    Harness h(radio);
+    h.engine.Mem() = DocumentImage();
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
+    EXPECT_EQ(h.sent, OnTimeWriteFrames(h.engine.Mem()));
+    EXPECT_EQ(h.timeouts, 0);
+    EXPECT_EQ(h.quietWaits, 0);
+    EXPECT_TRUE(
+        std::all_of(h.armed.begin(), h.armed.end(), [](int ms) { return ms == kWaitTimerMs; }));
+}
+
+TEST(TransferLateAckTest, LostFrameIsStillRetriedAndTheWriteCompletes) {
+    // The first try of 0x0040 is lost; the retry is acknowledged in time.
+    SimRadio radio = PatternRadio();
+    radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0040});
+    Harness h(radio);
+    h.engine.Mem() = DocumentImage();
+    h.script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
+    EXPECT_EQ(h.timeouts, 1);
+    EXPECT_EQ(h.CountSent(WriteHead(0x0040)), 2);
+    EXPECT_EQ(h.CountSent(WriteHead(0x0050)), 1);
+    EXPECT_EQ(radio.WriteCount(), 304);
+    EXPECT_EQ(radio.mem, h.engine.Mem());
+}
+
 TEST(TransferInfoTest, RetryOnInformationPromptStartsAgainFromFirstInfoBlock) {
     SimRadio radio = PatternRadio();
     radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Read, .address = 0x1500});
