@@ -49,23 +49,12 @@ std::string OffsetToShow(std::string_view storedOffset, int txDir);
 std::string TxShowText(std::string_view rxFre, std::string_view txOffset, int txDir, bool useOffset,
                        const BandState& band, model::Reporter& reporter);
 
-/// New stored shift (7 digits) from an entered TX text; writes the direction into ch.TxDir.
-/// offsetMode: the text is a signed shift; otherwise it is a transmit frequency.
-std::string TxToOffset(std::string_view rxFre, std::string_view entered, bool offsetMode,
-                       std::string_view txOffset, model::ChInfo& ch, const BandState& band,
-                       model::Reporter& reporter);
-
 /// Clamps a value (MHz) into the band; with warn, message 9021 is shown when it clamps.
 double CheckFreLimit(double mhz, bool warn, const BandState& band, model::Reporter& reporter);
 /// Clamps any entered text into the band and formats it "#0.00000"; a non-numeric text gives the
 /// lower limit (with message 9021 when warn is set).
 std::string FormatFreLimited(std::string_view entered, bool warn, const BandState& band,
                              model::Reporter& reporter);
-
-/// Moves a channel's receive frequency (counted from the lower band limit) and its shift (counted
-/// from zero) down onto the 5 kHz or 6.25 kHz grid and sets RxStep625/TxStep625. A channel
-/// without a numeric receive frequency is left alone.
-void StepAlignChannel(model::ChInfo& ch, const BandState& band, model::Reporter& reporter);
 
 /// Message number of the out-of-band warning.
 inline constexpr int kMsgOutOfBand = 9021;
