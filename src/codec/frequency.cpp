@@ -3,14 +3,11 @@
 #include <cmath>
 
 #include "codec/number.h"
+#include "codec/text_value.h"
 
 namespace veloran::codec {
 
 namespace {
-
-using model::Icon;
-using model::Message;
-using model::Reporter;
 
 void ShowBandError(Reporter& reporter) {
     reporter.Show(Message::Literal("GetFreBand Error!"));
@@ -29,7 +26,7 @@ bool AllDigits(std::string_view text) {
 BandState MakeBandState(std::string_view bandText) {
     BandState band;
     band.FreBandText = std::string(bandText);
-    model::SilentReporter silent;
+    SilentReporter silent;
     GetFreBand(band, silent);
     return band;
 }
@@ -61,8 +58,12 @@ bool GetFreBand(BandState& band, Reporter& reporter) {
     return true;
 }
 
+bool IsNoFrequency(std::string_view textValue) {
+    return textValue.empty() || textValue == "FFFFFFFF";
+}
+
 std::string StoredFreToShow(std::string_view stored, const BandState& band, Reporter& reporter) {
-    if (model::IsNoFrequency(stored)) {
+    if (IsNoFrequency(stored)) {
         return {};
     }
     std::optional<double> value;
@@ -102,7 +103,7 @@ std::string ShowFreToStored(std::string_view entered, const BandState& band) {
 }
 
 std::string OffsetToShow(std::string_view storedOffset, int txDir) {
-    std::string o = model::TrimFixStr(storedOffset);
+    std::string o = TrimFixStr(storedOffset);
     if (o.empty() || !IsNumeric(o)) {
         o = "0000000";
     }

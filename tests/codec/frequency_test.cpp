@@ -7,19 +7,25 @@
 namespace veloran::codec {
 namespace {
 
-using model::RecordingReporter;
-
 const BandState kUhf = MakeBandState("400 - 470 MHz");
 const BandState kVhf = MakeBandState("136 - 174 MHz");
 
-TEST(GetFreBand, ParsesEveryBandOfTheTable) {
-    for (std::string_view text : model::BandTexts()) {
+TEST(GetFreBand, ParsesTheLimitsOfABandText) {
+    struct Case {
+        std::string_view text;
+        double low, high;
+    };
+    const Case cases[] = {
+        {"136 - 174 MHz", 136, 174}, {"400 - 470 MHz", 400, 470}, {"66 - 88 MHz", 66, 88}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
         RecordingReporter reporter;
         BandState band;
-        band.FreBandText = std::string(text);
-        EXPECT_TRUE(GetFreBand(band, reporter)) << text;
+        band.FreBandText = std::string(c.text);
+        EXPECT_TRUE(GetFreBand(band, reporter));
         EXPECT_TRUE(reporter.shown.empty());
-        EXPECT_LT(band.FreLowLimit, band.FreHighLimit) << text;
+        EXPECT_DOUBLE_EQ(band.FreLowLimit, c.low);
+        EXPECT_DOUBLE_EQ(band.FreHighLimit, c.high);
     }
     EXPECT_DOUBLE_EQ(kVhf.FreLowLimit, 136);
     EXPECT_DOUBLE_EQ(kVhf.FreHighLimit, 174);
