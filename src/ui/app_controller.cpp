@@ -14,6 +14,7 @@
 #include "platform/desktop_settings.h"
 #include "platform/process.h"
 #include "shell/lang_text.h"
+#include "shell/new_document.h"
 #include "ui/channel_screens.h"
 #include "ui/message_box_reporter.h"
 #include "ui/model_dialog.h"
@@ -244,7 +245,7 @@ void AppController::BuildNewDocument() {
             m_driver->Abort();
         }
     };
-    model::NewDocument(m_doc, env, *m_reporter);
+    shell::NewDocument(m_doc, env, *m_reporter);
     m_channels->CheckRefs();
     ShowDocument();
     OpenChannelGrid();

@@ -23,6 +23,7 @@
 #include "platform/qt_app.h"
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
+#include "shell/new_document.h"
 #include "ui/language_dialog.h"
 #include "ui/progress_window.h"
 #include "ui/ui_app.h"
@@ -57,7 +58,7 @@ model::Document DocumentFor(const std::string& modelName, const std::string& ban
     doc.CurModel = modelName;
     doc.band.FreBandText = band;
     codec::GetFreBand(doc.band, silent);
-    model::NewDocument(doc, model::NewDocumentEnv{}, silent);
+    shell::NewDocument(doc, model::NewDocumentEnv{}, silent);
     return doc;
 }
 
