@@ -278,12 +278,12 @@ void AppController::CommitPendingEdits() {
 }
 
 void AppController::ChooseModel() {
-    shell::ModelChoiceHooks hooks;
+    features::ModelChoiceHooks hooks;
     hooks.closeOtherWindows = [this] { m_window->CloseCurAllWindows(); };
     hooks.loadNewDoc = [this] { m_window->LoadNewDoc(); };
     if (m_env.chooseModel) {
         if (const auto choice = m_env.chooseModel()) {
-            shell::ApplyModelChoice(m_doc, choice->first, choice->second, *m_reporter, hooks);
+            features::ApplyModelChoice(m_doc, choice->first, choice->second, *m_reporter, hooks);
         }
         return;
     }
