@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test three ways: the normal build, the core
-# alone without Qt (proving the core needs none), and everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Checks that every include follows the layer order, installs what is needed, then builds and runs
+# every test three ways: the normal build, the core alone without Qt (proving the core needs
+# none), and everything under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+echo "== Layers"
+bash scripts/check-layers.sh
+
 bash scripts/install-deps.sh
 
 jobs=$(nproc)

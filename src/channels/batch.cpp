@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "channels/channel_frequency.h"
 #include "channels/settings_record.h"
 #include "codec/number.h"
 #include "codec/tone.h"
@@ -281,7 +282,7 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
             } else {
                 data.ChList[static_cast<std::size_t>(slot)].RxFre.Set(stored);
             }
-            codec::StepAlignChannel(data.ChList[static_cast<std::size_t>(slot)], band, reporter);
+            StepAlignChannel(data.ChList[static_cast<std::size_t>(slot)], band, reporter);
         }
         if (slot < 0) {
             continue;
@@ -305,7 +306,7 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
                 const std::string text =
                     codec::FormatFixed(static_cast<double>(d < 0 ? -d : d) / 100000.0, 5, 2);
                 ch.TxOffset.Set(text.substr(0, 2) + text.substr(text.size() - 5));
-                codec::StepAlignChannel(ch, band, reporter);
+                StepAlignChannel(ch, band, reporter);
             }
         }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "channels/channel_frequency.h"
 #include "codec/number.h"
 
 namespace veloran::channels {
@@ -80,14 +81,13 @@ void StoreRxFre(ChannelContext& ctx, ChInfo& ch, const std::string& value) {
         codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, useOffset, band, reporter);
     ch.RxFre.Set(codec::ShowFreToStored(value, band));
     std::string offset = std::string(ch.TxOffset.Raw());
-    ch.TxOffset.Set(
-        codec::TxToOffset(ch.RxFre.Raw(), oldTx, useOffset, offset, ch, band, reporter));
+    ch.TxOffset.Set(TxToOffset(ch.RxFre.Raw(), oldTx, useOffset, offset, ch, band, reporter));
     const std::string tx =
         codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, false, band, reporter);
     const std::string limited = codec::FormatFreLimited(tx, true, band, reporter);
     offset = std::string(ch.TxOffset.Raw());
-    ch.TxOffset.Set(codec::TxToOffset(ch.RxFre.Raw(), limited, false, offset, ch, band, reporter));
-    codec::StepAlignChannel(ch, band, reporter);
+    ch.TxOffset.Set(TxToOffset(ch.RxFre.Raw(), limited, false, offset, ch, band, reporter));
+    StepAlignChannel(ch, band, reporter);
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
             const int added = model::AppendChannel(data, static_cast<std::int16_t>(chNo),
                                                    codec::ShowFreToStored(value, band));
             ctx.CheckRefs();
-            codec::StepAlignChannel(Slot(data, added), band, reporter);
+            StepAlignChannel(Slot(data, added), band, reporter);
             ctx.NotifyRow(chNo);
         }
         return;
@@ -236,8 +236,8 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
         case kItemTxFre: {
             const std::string offset(ch.TxOffset.Raw());
             ch.TxOffset.Set(
-                codec::TxToOffset(ch.RxFre.Raw(), value, useOffset, offset, ch, band, reporter));
-            codec::StepAlignChannel(ch, band, reporter);
+                TxToOffset(ch.RxFre.Raw(), value, useOffset, offset, ch, band, reporter));
+            StepAlignChannel(ch, band, reporter);
             break;
         }
         case kItemChName:

@@ -10,6 +10,7 @@
 #include "model/version_table.h"
 #include "platform/desktop_settings.h"
 #include "shell/lang_text.h"
+#include "shell/new_document.h"
 #include "shell/settings.h"
 
 namespace veloran::cli {
@@ -55,7 +56,7 @@ int RunNew(CliContext& context, const NewOptions& options) {
             : shell::ReadAreaNo(shell::SettingsFolders::For(folders.root, folders.program));
     env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
     env.version = ToolVersionEnv(folders);
-    model::NewDocument(doc, env, reporter);
+    shell::NewDocument(doc, env, reporter);
     doc.InitLoadFlag = false;
 
     doc.DocFileName = options.out;

@@ -14,6 +14,7 @@
 #include "model/version_table.h"
 #include "platform/desktop_settings.h"
 #include "shell/lang_text.h"
+#include "shell/new_document.h"
 #include "shell/settings.h"
 
 namespace veloran::cli {
@@ -113,7 +114,7 @@ int RunDecode(CliContext& context, const DecodeOptions& options) {
     env.areaNo = shell::ReadAreaNo(shell::SettingsFolders::For(folders.root, folders.program));
     env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
     env.version = ImageVersionEnv(folders);
-    model::NewDocument(doc, env, reporter);
+    shell::NewDocument(doc, env, reporter);
 
     link::StickyFeatureBits sticky{};
     link::DecodeImage(image, doc, sticky, reporter);

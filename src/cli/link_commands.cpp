@@ -27,6 +27,7 @@
 #include "model/local_info.h"
 #include "model/version_table.h"
 #include "platform/transfer_driver.h"
+#include "shell/new_document.h"
 
 namespace veloran::cli {
 
@@ -144,7 +145,7 @@ model::Document NewDocumentFor(const CliContext& context, const std::string& mod
     model::NewDocumentEnv env;
     env.programFolder = context.Folders().program;
     env.systemLanguageChinese = QLocale::system().language() == QLocale::Chinese;
-    model::NewDocument(doc, env, reporter);
+    shell::NewDocument(doc, env, reporter);
     return doc;
 }
 

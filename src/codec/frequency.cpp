@@ -3,14 +3,11 @@
 #include <cmath>
 
 #include "codec/number.h"
+#include "codec/text_value.h"
 
 namespace veloran::codec {
 
 namespace {
-
-using model::Icon;
-using model::Message;
-using model::Reporter;
 
 void ShowBandError(Reporter& reporter) {
     reporter.Show(Message::Literal("GetFreBand Error!"));
@@ -24,17 +21,12 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-/// floor-style modulus: a frequency below the lower limit still moves down onto the grid.
-std::int64_t FloorMod(std::int64_t a, std::int64_t b) {
-    return ((a % b) + b) % b;
-}
-
 }  // namespace
 
 BandState MakeBandState(std::string_view bandText) {
     BandState band;
     band.FreBandText = std::string(bandText);
-    model::SilentReporter silent;
+    SilentReporter silent;
     GetFreBand(band, silent);
     return band;
 }
@@ -66,8 +58,12 @@ bool GetFreBand(BandState& band, Reporter& reporter) {
     return true;
 }
 
+bool IsNoFrequency(std::string_view textValue) {
+    return textValue.empty() || textValue == "FFFFFFFF";
+}
+
 std::string StoredFreToShow(std::string_view stored, const BandState& band, Reporter& reporter) {
-    if (model::IsNoFrequency(stored)) {
+    if (IsNoFrequency(stored)) {
         return {};
     }
     std::optional<double> value;
@@ -107,7 +103,7 @@ std::string ShowFreToStored(std::string_view entered, const BandState& band) {
 }
 
 std::string OffsetToShow(std::string_view storedOffset, int txDir) {
-    std::string o = model::TrimFixStr(storedOffset);
+    std::string o = TrimFixStr(storedOffset);
     if (o.empty() || !IsNumeric(o)) {
         o = "0000000";
     }
@@ -135,38 +131,6 @@ std::string TxShowText(std::string_view rxFre, std::string_view txOffset, int tx
     return FormatMhz(std::fabs(tx));
 }
 
-std::string TxToOffset(std::string_view rxFre, std::string_view entered, bool offsetMode,
-                       std::string_view txOffset, model::ChInfo& ch, const BandState& band,
-                       Reporter& reporter) {
-    const double current = std::fabs(ParseNumber(OffsetToShow(txOffset, ch.TxDir)).value_or(0));
-    const std::string rxText = StoredFreToShow(rxFre, band, reporter);
-    const auto rx = ParseNumber(rxText);
-    const auto tx = ParseNumber(entered);
-
-    int dir = 0;
-    double magnitude = current;
-    if (rx && tx) {
-        if (offsetMode) {
-            const char first = entered.empty() ? ' ' : entered.front();
-            dir = first == '-' ? 1 : first == '+' ? 2 : 0;
-            magnitude = std::fabs(*tx);
-        } else {
-            // Both are five-decimal values: compare them as 10 Hz counts, exactly.
-            const std::int64_t diff = RoundHalfEven(*tx * 100000.0) - RoundHalfEven(*rx * 100000.0);
-            if (diff > 0) {
-                dir = 2;
-                magnitude = *tx - *rx;
-            } else if (diff < 0) {
-                dir = 1;
-                magnitude = *rx - *tx;
-            }
-        }
-    }
-    ch.TxDir = static_cast<std::uint8_t>(dir);
-    const std::string text = FormatFixed(magnitude, 5, 2);
-    return text.substr(0, 2) + text.substr(text.size() - 5);
-}
-
 double CheckFreLimit(double mhz, bool warn, const BandState& band, Reporter& reporter) {
     double limited = mhz;
     if (mhz < band.FreLowLimit) {
@@ -192,41 +156,6 @@ std::string FormatFreLimited(std::string_view entered, bool warn, const BandStat
         return FormatMhz(band.FreLowLimit);
     }
     return FormatMhz(CheckFreLimit(*value, warn, band, reporter));
-}
-
-void StepAlignChannel(model::ChInfo& ch, const BandState& band, Reporter& reporter) {
-    if (!IsNumeric(ch.RxFre.Raw())) {
-        return;
-    }
-    const auto shown = ParseNumber(StoredFreToShow(ch.RxFre.Raw(), band, reporter)).value_or(0);
-    std::int64_t f = RoundHalfEven(shown * 100000.0);
-    const std::int64_t base = RoundHalfEven(band.FreLowLimit * 100000.0);
-    const std::int64_t d = f - base;
-    if (FloorMod(d, 500) == 0) {
-        ch.RxStep625 = 0;
-    } else if (FloorMod(d, 625) == 0) {
-        ch.RxStep625 = 1;
-    } else {
-        f -= FloorMod(d, 500);
-        ch.RxStep625 = 0;
-    }
-    ch.RxFre.Set(ShowFreToStored(ShortestText(static_cast<double>(f) / 100000.0), band));
-
-    const double shift =
-        std::fabs(ParseNumber(OffsetToShow(ch.TxOffset.Raw(), ch.TxDir)).value_or(0));
-    std::int64_t g = RoundHalfEven(shift * 100000.0);
-    if (g % 500 == 0) {
-        ch.TxStep625 = 0;
-    } else if (g % 625 == 0) {
-        ch.TxStep625 = 1;
-    } else {
-        g -= g % 500;
-        ch.TxStep625 = 0;
-    }
-    const std::string signedText = SignOf(ch.TxDir) + FormatMhz(static_cast<double>(g) / 100000.0);
-    const std::string rx(ch.RxFre.Raw());
-    const std::string offset(ch.TxOffset.Raw());
-    ch.TxOffset.Set(TxToOffset(rx, signedText, true, offset, ch, band, reporter));
 }
 
 }  // namespace veloran::codec

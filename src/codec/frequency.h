@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/radio_data.h"
-#include "model/report.h"
+#include "codec/report.h"
 
 namespace veloran::codec {
 
@@ -26,12 +25,14 @@ BandState MakeBandState(std::string_view bandText);
 
 /// Re-parses band.FreBandText into the two limits. A malformed text shows "GetFreBand Error!" and
 /// keeps the limit(s) it could not parse. Returns false when it showed the error.
-bool GetFreBand(BandState& band, model::Reporter& reporter);
+bool GetFreBand(BandState& band, Reporter& reporter);
+
+/// True when a stored frequency text value means "no frequency" (empty or "FFFFFFFF").
+bool IsNoFrequency(std::string_view textValue);
 
 /// Stored frequency text -> display text ("#0.00000"); empty for no frequency. A text that is not
 /// numeric shows "Not IsNumeric" and displays the lower band limit.
-std::string StoredFreToShow(std::string_view stored, const BandState& band,
-                            model::Reporter& reporter);
+std::string StoredFreToShow(std::string_view stored, const BandState& band, Reporter& reporter);
 
 /// Entered text -> stored frequency (8 characters, or empty for an empty entry). A non-numeric
 /// entry becomes the lower band limit. An entry without "." above 999 is taken as 10 Hz digits
@@ -47,25 +48,14 @@ std::string OffsetToShow(std::string_view storedOffset, int txDir);
 /// Text of the TX column: the signed shift when useOffset is set, else the transmit frequency.
 /// A channel without receive frequency shows an empty TX cell.
 std::string TxShowText(std::string_view rxFre, std::string_view txOffset, int txDir, bool useOffset,
-                       const BandState& band, model::Reporter& reporter);
-
-/// New stored shift (7 digits) from an entered TX text; writes the direction into ch.TxDir.
-/// offsetMode: the text is a signed shift; otherwise it is a transmit frequency.
-std::string TxToOffset(std::string_view rxFre, std::string_view entered, bool offsetMode,
-                       std::string_view txOffset, model::ChInfo& ch, const BandState& band,
-                       model::Reporter& reporter);
+                       const BandState& band, Reporter& reporter);
 
 /// Clamps a value (MHz) into the band; with warn, message 9021 is shown when it clamps.
-double CheckFreLimit(double mhz, bool warn, const BandState& band, model::Reporter& reporter);
+double CheckFreLimit(double mhz, bool warn, const BandState& band, Reporter& reporter);
 /// Clamps any entered text into the band and formats it "#0.00000"; a non-numeric text gives the
 /// lower limit (with message 9021 when warn is set).
 std::string FormatFreLimited(std::string_view entered, bool warn, const BandState& band,
-                             model::Reporter& reporter);
-
-/// Moves a channel's receive frequency (counted from the lower band limit) and its shift (counted
-/// from zero) down onto the 5 kHz or 6.25 kHz grid and sets RxStep625/TxStep625. A channel
-/// without a numeric receive frequency is left alone.
-void StepAlignChannel(model::ChInfo& ch, const BandState& band, model::Reporter& reporter);
+                             Reporter& reporter);
 
 /// Message number of the out-of-band warning.
 inline constexpr int kMsgOutOfBand = 9021;

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "model/data_file.h"
-#include "regional/area_plan.h"
 
 namespace veloran::model {
 
@@ -156,7 +155,7 @@ void RestoreFromSaved(Document& doc, Reporter& reporter) {
     RefreshIdCodeLen(doc.working);
 }
 
-void NewDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
+void BuildDefaultDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
     doc.DocUntitled = true;
     doc.DocFileName = std::string(kUntitledFileName);
     if (env.resetTransferState) {
@@ -169,8 +168,6 @@ void NewDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
     SyncSavedImage(doc);
 
     LoadDefaultFiles(doc, env, reporter);
-
-    regional::ApplyAreaPlan(doc.working, doc.band, env.areaNo, &reporter);
 
     OptFeature& opt = doc.working.RadioSetting.OptFeature;
     if (opt.VoicePrompt > 0) {

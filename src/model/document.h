@@ -96,8 +96,9 @@ void RestoreFromSaved(Document& doc, Reporter& reporter);
 /// - otherwise the model default file: a missing file or invalid tag shows 9065, another version
 ///   asks the version question, a read failure shows 9002; its channels are never used (the two
 ///   built-in channels) and the current model and band win over the file's.
-/// Then the area channel plan of env.areaNo and the voice prompt language. The caller clears
+/// Then the voice prompt language. The area channel plan of env.areaNo is not applied here: the
+/// complete new document is shell::NewDocument, which applies it after this. The caller clears
 /// InitLoadFlag once the document is complete.
-void NewDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter);
+void BuildDefaultDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter);
 
 }  // namespace veloran::model

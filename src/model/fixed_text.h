@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "codec/text_value.h"
+
 namespace veloran::model {
 
-/// The text value of a stored field: trailing spaces removed, then cut at the first NUL.
-std::string TrimFixStr(std::string_view text);
+using codec::TrimFixStr;
 
 template <std::size_t N>
 struct FixedText {

@@ -85,10 +85,6 @@ int FindChannel(const RadioData& data, int chNo) {
     return -1;
 }
 
-bool IsNoFrequency(std::string_view textValue) {
-    return textValue.empty() || textValue == "FFFFFFFF";
-}
-
 bool IsChannelProgrammed(const RadioData& data, int chNo) {
     int slot = FindChannel(data, chNo);
     if (slot < 0) {

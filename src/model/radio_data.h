@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/frequency.h"
 #include "model/fixed_text.h"
 #include "model/layout.h"
 
@@ -341,8 +342,7 @@ const std::array<std::string_view, 18>& BandTexts();
 int FindChannel(const RadioData& data, int chNo);
 /// True when channel chNo exists, has a receive frequency and ChMark 0.
 bool IsChannelProgrammed(const RadioData& data, int chNo);
-/// True when a stored frequency text value means "no frequency" (empty or "FFFFFFFF").
-bool IsNoFrequency(std::string_view textValue);
+using codec::IsNoFrequency;
 
 /// ID code length that Dtmf.DtmfSignal calls for: 3 when it is set, else 10.
 std::int16_t IdCodeLenFor(const RadioData& data);

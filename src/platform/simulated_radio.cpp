@@ -3,6 +3,7 @@
 #include "codec/frequency.h"
 #include "link/memory_map.h"
 #include "model/document.h"
+#include "shell/new_document.h"
 
 namespace veloran::platform {
 
@@ -10,7 +11,7 @@ SimulatedRadio::SimulatedRadio() : m_pty(SimRadioPeer(m_radio, false)) {
     model::SilentReporter silent;
     model::Document doc;
     codec::GetFreBand(doc.band, silent);
-    model::NewDocument(doc, model::NewDocumentEnv{}, silent);
+    shell::NewDocument(doc, model::NewDocumentEnv{}, silent);
     link::EncodeImage(doc, m_radio.mem);
     m_radio.identity.model = doc.CurModel;
     m_radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));

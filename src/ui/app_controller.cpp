@@ -15,6 +15,7 @@
 #include "platform/desktop_settings.h"
 #include "platform/process.h"
 #include "shell/lang_text.h"
+#include "shell/new_document.h"
 #include "ui/channel_screens.h"
 #include "ui/message_box_reporter.h"
 #include "ui/model_dialog.h"
@@ -300,7 +301,7 @@ void AppController::BuildNewDocument() {
             m_driver->Abort();
         }
     };
-    model::NewDocument(m_doc, env, *m_reporter);
+    shell::NewDocument(m_doc, env, *m_reporter);
     m_channels->CheckRefs();
     ShowDocument();
     OpenChannelGrid();
@@ -333,12 +334,12 @@ void AppController::CommitPendingEdits() {
 }
 
 void AppController::ChooseModel() {
-    shell::ModelChoiceHooks hooks;
+    features::ModelChoiceHooks hooks;
     hooks.closeOtherWindows = [this] { m_window->CloseCurAllWindows(); };
     hooks.loadNewDoc = [this] { m_window->LoadNewDoc(); };
     if (m_env.chooseModel) {
         if (const auto choice = m_env.chooseModel()) {
-            shell::ApplyModelChoice(m_doc, choice->first, choice->second, *m_reporter, hooks);
+            features::ApplyModelChoice(m_doc, choice->first, choice->second, *m_reporter, hooks);
         }
         return;
     }

@@ -22,21 +22,21 @@ QString Latin(std::string_view text) {
 }  // namespace
 
 ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
-                         shell::ModelChoiceHooks hooks, QWidget* parent)
+                         features::ModelChoiceHooks hooks, QWidget* parent)
     : QDialog(parent), m_doc(doc), m_reporter(reporter), m_hooks(std::move(hooks)) {
     setObjectName("FrmModelInfo");
     setWindowTitle(Text(13000));
 
     m_model = new QComboBox(this);
     m_model->setObjectName("ComboModel");
-    for (std::string_view name : shell::ModelChoices()) {
+    for (std::string_view name : features::ModelChoices()) {
         m_model->addItem(Latin(name));
     }
     m_band = new QComboBox(this);
     m_band->setObjectName("ComboBand");
 
-    const shell::ModelChoiceEntries entries =
-        shell::InitialModelChoice(m_doc.CurModel, m_doc.band.FreBandText);
+    const features::ModelChoiceEntries entries =
+        features::InitialModelChoice(m_doc.CurModel, m_doc.band.FreBandText);
     m_model->setCurrentIndex(entries.model);
     FillBands();
     m_band->setCurrentIndex(entries.band);
@@ -80,7 +80,7 @@ void ModelDialog::FillBands() {
     const QString chosen = m_band->currentText();
     const QSignalBlocker block(m_band);
     m_band->clear();
-    for (std::string_view band : shell::BandChoices(m_model->currentText().toStdString())) {
+    for (std::string_view band : features::BandChoices(m_model->currentText().toStdString())) {
         m_band->addItem(Latin(band));
     }
     m_band->setCurrentIndex(std::max(0, m_band->findText(chosen)));
@@ -94,8 +94,8 @@ void ModelDialog::OnOk() {
         // first, so that no empty dialog frame stays behind the question.
         hide();
     }
-    m_result = shell::ApplyModelChoice(m_doc, chosenModel, chosenBand, m_reporter, m_hooks);
-    if (m_result == shell::ModelChoiceResult::Changed) {
+    m_result = features::ApplyModelChoice(m_doc, chosenModel, chosenBand, m_reporter, m_hooks);
+    if (m_result == features::ModelChoiceResult::Changed) {
         accept();
     } else {
         reject();

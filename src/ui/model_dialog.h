@@ -1,12 +1,12 @@
 #pragma once
 /// The model dialog (FrmModelInfo): chooses the model and the band the document is made for.
-/// The rule behind OK is shell::ApplyModelChoice.
+/// The rule behind OK is features::ApplyModelChoice.
 
 #include <QDialog>
 
+#include "features/model_choice.h"
 #include "model/document.h"
 #include "model/report.h"
-#include "shell/model_choice.h"
 
 class QComboBox;
 class QPushButton;
@@ -21,11 +21,11 @@ namespace veloran::ui {
 class ModelDialog final : public QDialog {
     Q_OBJECT
   public:
-    ModelDialog(model::Document& doc, model::Reporter& reporter, shell::ModelChoiceHooks hooks,
+    ModelDialog(model::Document& doc, model::Reporter& reporter, features::ModelChoiceHooks hooks,
                 QWidget* parent = nullptr);
 
     /// What OK did (Unchanged until OK was pressed).
-    shell::ModelChoiceResult Result() const { return m_result; }
+    features::ModelChoiceResult Result() const { return m_result; }
     QComboBox* ModelList() const { return m_model; }
     QComboBox* BandList() const { return m_band; }
     QPushButton* OkButton() const { return m_ok; }
@@ -40,8 +40,8 @@ class ModelDialog final : public QDialog {
 
     model::Document& m_doc;
     model::Reporter& m_reporter;
-    shell::ModelChoiceHooks m_hooks;
-    shell::ModelChoiceResult m_result = shell::ModelChoiceResult::Unchanged;
+    features::ModelChoiceHooks m_hooks;
+    features::ModelChoiceResult m_result = features::ModelChoiceResult::Unchanged;
     QComboBox* m_model = nullptr;
     QComboBox* m_band = nullptr;
     QPushButton* m_ok = nullptr;

@@ -15,6 +15,7 @@
 #include "model/version_table.h"
 #include "platform/desktop_settings.h"
 #include "shell/lang_text.h"
+#include "shell/new_document.h"
 
 namespace veloran::cli {
 namespace {
@@ -65,7 +66,7 @@ struct ChannelCommandsTest : ::testing::Test {
         env.version.versions = model::LoadVersionTable(root);
         env.version.rootFolder = root;
         model::SilentReporter silent;
-        model::NewDocument(doc, env, silent);
+        shell::NewDocument(doc, env, silent);
         return doc;
     }
 

@@ -13,6 +13,7 @@
 #include "link/memory_map.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "shell/new_document.h"
 
 namespace veloran::cli {
 namespace {
@@ -76,7 +77,7 @@ struct ImageCommandsTest : ::testing::Test {
         model::NewDocumentEnv env;
         env.programFolder = root / VELORAN_DATA_VERSION;
         model::SilentReporter silent;
-        model::NewDocument(d, env, silent);
+        shell::NewDocument(d, env, silent);
         const int slot = model::AppendChannel(d.working, 17, "14612500");
         model::ChInfo& ch = d.working.ChList[static_cast<std::size_t>(slot)];
         ch.RxStep625 = 1;

@@ -23,6 +23,7 @@
 #include "model/document.h"
 #include "platform/qt_app.h"
 #include "platform/sim_pty.h"
+#include "shell/new_document.h"
 
 namespace veloran::cli {
 namespace {
@@ -103,7 +104,7 @@ class LinkE2eTest : public ::testing::Test {
         model::NewDocumentEnv env;
         env.programFolder = m_root / "V200";
         model::SilentReporter silent;
-        model::NewDocument(doc, env, silent);
+        shell::NewDocument(doc, env, silent);
         doc.DocFileName = (m_dir / "doc.dat").string();
         ASSERT_TRUE(model::SaveDocument(doc, silent));
         m_docImage.fill(0xFF);

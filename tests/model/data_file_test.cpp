@@ -26,7 +26,7 @@ using testfiles::WriteBytes;
 Document BuiltInDocument() {
     Document doc;
     SilentReporter reporter;
-    NewDocument(doc, NewDocumentEnv{}, reporter);
+    BuildDefaultDocument(doc, NewDocumentEnv{}, reporter);
     return doc;
 }
 

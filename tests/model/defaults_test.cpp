@@ -18,7 +18,7 @@ Document NewDocumentFor(std::string_view band, std::string_view model = kModelZT
     NewDocumentEnv env;
     env.today = today;
     RecordingReporter reporter;
-    NewDocument(doc, env, reporter);
+    BuildDefaultDocument(doc, env, reporter);
     EXPECT_TRUE(reporter.shown.empty());
     return doc;
 }
@@ -111,7 +111,7 @@ TEST(NewDocumentDefaults, OldCodesDoNotLeakIntoANewDocument) {
     Document doc;
     doc.working.RadioSetting.Dtmf.StunCode.CodeLen = 4;
     doc.working.RadioSetting.Dtmf.StunCode.Code.Set("1234");
-    NewDocument(doc, NewDocumentEnv{}, *std::make_unique<SilentReporter>());
+    BuildDefaultDocument(doc, NewDocumentEnv{}, *std::make_unique<SilentReporter>());
     EXPECT_EQ(doc.working.RadioSetting.Dtmf.StunCode.CodeLen, 0);
     EXPECT_EQ(doc.working.RadioSetting.Dtmf.StunCode.Code.Text(), "");
 }

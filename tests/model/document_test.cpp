@@ -59,7 +59,7 @@ struct NewDocumentFixture : ::testing::Test {
         doc.CurModel = std::string(model);
         doc.band = codec::MakeBandState(band);
         doc.InitLoadFlag = initialise;
-        NewDocument(doc, env, reporter);
+        BuildDefaultDocument(doc, env, reporter);
         return doc;
     }
     std::filesystem::path Init(const std::string& name) const { return dir / "Init" / name; }

@@ -7,7 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include "codec/frequency.h"
 #include "model/radio_data.h"
+#include "model/report.h"
 
 namespace veloran::model {
 namespace {
@@ -256,6 +258,17 @@ TEST(BandTable, TextsAndCodesMapExactly) {
     }
     EXPECT_EQ(BandTexts().size(), 18u);
     EXPECT_EQ(BandTexts()[17], "66 - 88 MHz");
+}
+
+TEST(BandTable, EveryTextParsesIntoItsLimits) {
+    for (std::string_view text : BandTexts()) {
+        RecordingReporter reporter;
+        codec::BandState band;
+        band.FreBandText = std::string(text);
+        EXPECT_TRUE(codec::GetFreBand(band, reporter)) << text;
+        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_LT(band.FreLowLimit, band.FreHighLimit) << text;
+    }
 }
 
 /// A document of the given channels, appended in order.

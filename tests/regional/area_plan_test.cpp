@@ -247,17 +247,5 @@ TEST(AreaPlan, AllocationGivesEachPairToOneAreaAndEveryAreaSixteenCells) {
     }
 }
 
-TEST(AreaPlan, NewDocumentAppliesPlanOfItsArea) {
-    model::Document doc;
-    doc.band = codec::MakeBandState("400 - 470 MHz");
-    model::NewDocumentEnv env;
-    env.areaNo = 2;
-    model::SilentReporter reporter;
-    model::NewDocument(doc, env, reporter);
-    const model::ChInfo* ch = Ch(doc.working, 16);
-    ASSERT_NE(ch, nullptr);
-    EXPECT_EQ(ch->RxFre.Text(), "46522500");
-}
-
 }  // namespace
 }  // namespace veloran::regional

@@ -7,6 +7,7 @@
 
 #include "common/test_files.h"
 #include "model/data_file.h"
+#include "shell/new_document.h"
 
 namespace veloran::shell {
 namespace {
@@ -45,7 +46,7 @@ class DocumentCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         model::SilentReporter silent;
-        model::NewDocument(doc, model::NewDocumentEnv{}, silent);
+        shell::NewDocument(doc, model::NewDocumentEnv{}, silent);
     }
     DocumentCommandEnv Env() { return DocumentCommandEnv{doc, version, reporter, window}; }
     void Modify() { doc.working.RadioSetting.OptFeature.SqlLevel = 7; }
@@ -166,7 +167,7 @@ TEST_F(DocumentCommandsTest, OpenLoadsChosenFileAndShowsIt) {
     const auto path = SaveAsTitled("other.dat");
     Document fresh;
     model::SilentReporter silent;
-    model::NewDocument(fresh, model::NewDocumentEnv{}, silent);
+    shell::NewDocument(fresh, model::NewDocumentEnv{}, silent);
     doc = fresh;
     window.openPath = path;
     EXPECT_EQ(FileOpen(Env()), model::LoadResult::Loaded);

@@ -36,6 +36,7 @@
 #include "platform/qt_app.h"
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
+#include "shell/new_document.h"
 #include "ui/channel_grid_window.h"
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
@@ -75,7 +76,7 @@ model::Document DocumentFor(const std::string& modelName, const std::string& ban
     doc.CurModel = modelName;
     doc.band.FreBandText = band;
     codec::GetFreBand(doc.band, silent);
-    model::NewDocument(doc, model::NewDocumentEnv{}, silent);
+    shell::NewDocument(doc, model::NewDocumentEnv{}, silent);
     return doc;
 }
 

@@ -569,7 +569,7 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
     model::RecordingReporter reporter;
     int closed = 0;
     int newDocs = 0;
-    shell::ModelChoiceHooks hooks{[&] { ++closed; }, [&] { ++newDocs; }};
+    features::ModelChoiceHooks hooks{[&] { ++closed; }, [&] { ++newDocs; }};
 
     {
         ModelDialog dialog(doc, reporter, hooks);
@@ -588,7 +588,7 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         EXPECT_TRUE(dialog.isVisible());
         dialog.OkButton()->click();  // unchanged: nothing asked
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.Result(), shell::ModelChoiceResult::Unchanged);
+        EXPECT_EQ(dialog.Result(), features::ModelChoiceResult::Unchanged);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_TRUE(reporter.shown.empty());
     }
@@ -597,7 +597,7 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         ModelDialog dialog(doc, reporter, hooks);
         dialog.BandList()->setCurrentText("136 - 174 MHz");
         dialog.OkButton()->click();
-        EXPECT_EQ(dialog.Result(), shell::ModelChoiceResult::Cancelled);
+        EXPECT_EQ(dialog.Result(), features::ModelChoiceResult::Cancelled);
         EXPECT_EQ(doc.band.FreBandText, "430 - 440 MHz");
         EXPECT_EQ(closed + newDocs, 0);
     }
@@ -606,7 +606,7 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         ModelDialog dialog(doc, reporter, hooks);
         dialog.BandList()->setCurrentText("66 - 88 MHz");
         dialog.OkButton()->click();
-        EXPECT_EQ(dialog.Result(), shell::ModelChoiceResult::Changed);
+        EXPECT_EQ(dialog.Result(), features::ModelChoiceResult::Changed);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(doc.working.ModelInfo.ModelBand, 40);
         EXPECT_EQ(doc.localInfo.InfoBand, 40);

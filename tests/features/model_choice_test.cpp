@@ -1,11 +1,11 @@
-#include "shell/model_choice.h"
+#include "features/model_choice.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace veloran::shell {
+namespace veloran::features {
 namespace {
 
 TEST(ModelChoiceLists, ModelsAndBandsInDialogOrder) {
@@ -151,4 +151,4 @@ TEST_F(ModelChoiceTest, WorksWithoutHooks) {
 }
 
 }  // namespace
-}  // namespace veloran::shell
+}  // namespace veloran::features

@@ -13,7 +13,7 @@
 #include "model/document.h"
 #include "model/report.h"
 
-namespace veloran::shell {
+namespace veloran::features {
 
 /// The question asked before the document is replaced.
 inline constexpr int kMsgModelChangeQuestion = 9016;
@@ -55,4 +55,4 @@ ModelChoiceResult ApplyModelChoice(model::Document& doc, std::string_view chosen
                                    std::string_view chosenBand, model::Reporter& reporter,
                                    const ModelChoiceHooks& hooks);
 
-}  // namespace veloran::shell
+}  // namespace veloran::features

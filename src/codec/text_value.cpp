@@ -1,6 +1,6 @@
-#include "model/fixed_text.h"
+#include "codec/text_value.h"
 
-namespace veloran::model {
+namespace veloran::codec {
 
 std::string TrimFixStr(std::string_view text) {
     std::size_t end = text.find_last_not_of(' ');
@@ -12,4 +12,4 @@ std::string TrimFixStr(std::string_view text) {
     return std::string(text);
 }
 
-}  // namespace veloran::model
+}  // namespace veloran::codec

@@ -1,6 +1,6 @@
-#include "model/report.h"
+#include "codec/report.h"
 
-namespace veloran::model {
+namespace veloran::codec {
 
 Answer NegativeAnswer(Buttons buttons) {
     switch (buttons) {
@@ -54,4 +54,4 @@ std::vector<std::string> RecordingReporter::Literals() const {
     return literals;
 }
 
-}  // namespace veloran::model
+}  // namespace veloran::codec

@@ -1,11 +1,11 @@
-#include "shell/model_choice.h"
+#include "features/model_choice.h"
 
 #include <algorithm>
 
 #include "codec/frequency.h"
 #include "model/radio_data.h"
 
-namespace veloran::shell {
+namespace veloran::features {
 
 namespace {
 
@@ -66,4 +66,4 @@ ModelChoiceResult ApplyModelChoice(model::Document& doc, std::string_view chosen
     return ModelChoiceResult::Changed;
 }
 
-}  // namespace veloran::shell
+}  // namespace veloran::features

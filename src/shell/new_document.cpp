@@ -1,0 +1,14 @@
+#include "shell/new_document.h"
+
+#include "regional/area_plan.h"
+
+namespace veloran::shell {
+
+void NewDocument(model::Document& doc, const model::NewDocumentEnv& env,
+                 model::Reporter& reporter) {
+    model::BuildDefaultDocument(doc, env, reporter);
+    regional::ApplyAreaPlan(doc.working, doc.band, env.areaNo, &reporter);
+    doc.saved = doc.working;
+}
+
+}  // namespace veloran::shell
