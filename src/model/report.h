@@ -12,6 +12,10 @@
 namespace veloran::model {
 
 enum class Icon { None, Information, Warning, Critical, Question };
+
+/// An exception that reached the top of the window or the tool: the text is followed by the
+/// exception's own detail, and the step it interrupted is abandoned.
+inline constexpr int kMsgUnexpectedError = 9067;
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
 

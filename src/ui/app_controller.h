@@ -127,6 +127,7 @@ class AppController final : public QObject {
     std::unique_ptr<ChannelScreens> m_channelScreens;
     std::unique_ptr<platform::TransferDriver> m_driver;
     link::MemImage m_readImage{};
+    std::optional<link::ReportedModelBand> m_readRadio;  ///< the identity of the radio read
     std::optional<model::Message> m_pendingNotice;
     std::unique_ptr<model::ProcessControl> m_process;
     QTimer m_readOkTimer;
