@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "channels/channel_table.h"
+#include "link/memory_map.h"
 #include "link/transfer.h"
 #include "model/document.h"
 #include "model/report.h"

@@ -462,7 +462,7 @@ TEST_F(LinkE2eTest, ReadOfAFactoryBlankRadioSaysSoAndGivesADocumentThatShows) {
 
     ToolRun info = Tool({"info", "--port", port, "--json"});
     ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(info.out))) << info.out;
+    EXPECT_TRUE(nlohmann::json::accept(info.out)) << info.out;
 }
 
 TEST_F(LinkE2eTest, ReadOfTheSampleRadioGivesItsNamedChannels) {

@@ -830,10 +830,10 @@ TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSay
         const char* band;
     };
     const Case cases[] = {
-        {"unknown band code, no identity", false, std::nullopt, "ZT515G", "66 - 88 MHz"},
-        {"unknown band code, radio's band", false, ReportedModelBand{"ZT515", 8}, "ZT515G",
+        {"unknown band code, no identity", false, std::nullopt, "ZT515", "66 - 88 MHz"},
+        {"unknown band code, radio's band", false, ReportedModelBand{"ZT515G", 8}, "ZT515",
          "136 - 174 MHz"},
-        {"blank memory, radio's identity", true, ReportedModelBand{"ZT515", 32}, "ZT515",
+        {"blank memory, radio's identity", true, ReportedModelBand{"ZT515", 16}, "ZT515",
          "350 - 390 MHz"},
         {"blank memory, identity of an unknown band", true, ReportedModelBand{"ZT515", 15}, "ZT515",
          "66 - 88 MHz"},
@@ -858,7 +858,10 @@ TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSay
         EXPECT_EQ(doc.working.ModelInfo.ModelName.Text(), c.model);
         EXPECT_EQ(model::BandTextOf(doc.working.ModelInfo.ModelBand), c.band);
         EXPECT_EQ(doc.localInfo.InfoModel, c.model);
-        EXPECT_TRUE(reporter.Literals().empty());
+        // The message names the model and band chosen; no other text (such as the band parser's
+        // error) is shown.
+        EXPECT_EQ(reporter.Literals(),
+                  std::vector<std::string>{std::string(" ") + c.model + ", " + c.band});
         EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgNoValidModelBand});
     }
 }

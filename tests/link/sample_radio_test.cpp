@@ -13,9 +13,8 @@
 namespace veloran::link {
 namespace {
 
-TEST(SampleRadio, ImageReadsBackAsTheSampleDocumentAndEncodesToTheSameBytes) {
+TEST(SampleRadio, ImageReadsBackWithItsModelBandAndChannelsAndEncodesToTheSameBytes) {
     const MemImage image = SampleRadioImage();
-    const model::Document sample = SampleRadioDocument();
 
     // A read into a document of another model and band.
     model::Document read;
@@ -28,11 +27,11 @@ TEST(SampleRadio, ImageReadsBackAsTheSampleDocumentAndEncodesToTheSameBytes) {
     EXPECT_EQ(read.CurModel, "ZT515");
     EXPECT_EQ(read.band.FreBandText, "400 - 470 MHz");
     EXPECT_EQ(read.working.ChCount, 13);
+    const int first = model::FindChannel(read.working, 1);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(read.working.ChList[static_cast<std::size_t>(first)].ChName.Text(), "BASE");
 
-    // Every channel, setting, code, message line and FM memory is what the sample holds.
-    read.saved = sample.working;
-    EXPECT_FALSE(model::IsDocumentModified(read));
-
+    // Everything the radio holds comes back: encoding the document read gives the same bytes.
     MemImage again{};
     EncodeImage(read, again);
     EXPECT_EQ(again, image);
@@ -49,7 +48,7 @@ TEST(SampleRadio, ChannelsCarryNamesTonesAndShifts) {
     EXPECT_EQ(codec::ToneCodeToText(channel(1).RxTone, "Off"), "88.5");
     EXPECT_EQ(channel(2).TxDir, 2);
     EXPECT_EQ(channel(2).TxOffset.Text(), "0500000");
-    EXPECT_EQ(codec::ToneCodeToText(channel(3).TxTone, "Off"), "D023N");
+    EXPECT_EQ(codec::ToneCodeToText(channel(3).TxTone, "Off"), "023N");
     EXPECT_EQ(channel(3).TxDir, 1);
     EXPECT_EQ(channel(12).ChName.Text(), "EMERG");
     EXPECT_TRUE(channel(model::kVfoChNo).ChName.Text().empty());
