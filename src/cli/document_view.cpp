@@ -36,6 +36,15 @@ ordered_json FieldToJson(const T& value) {
     }
 }
 
+/// A field's value as the text view shows it: numbers and lists as JSON, texts (already in the
+/// escaped form) in double quotes without JSON's own escaping on top.
+std::string FieldText(const ordered_json& value) {
+    if (value.is_string()) {
+        return "\"" + value.get<std::string>() + "\"";
+    }
+    return value.dump();
+}
+
 /// Used slots in channel-number order.
 std::vector<const model::ChInfo*> ChannelsByNumber(const model::RadioData& data) {
     std::vector<const model::ChInfo*> channels;
@@ -101,12 +110,12 @@ void PrintDocument(const model::Document& doc, std::ostream& out) {
     out << "Optional features:";
     model::OptFeature::VisitFields(data.RadioSetting.OptFeature,
                                    [&](std::string_view name, std::size_t, const auto& field) {
-                                       out << " " << name << "=" << FieldToJson(field).dump();
+                                       out << " " << name << "=" << FieldText(FieldToJson(field));
                                    });
     out << "\nDTMF:";
     model::Dtmf::VisitFields(data.RadioSetting.Dtmf,
                              [&](std::string_view name, std::size_t, const auto& field) {
-                                 out << " " << name << "=" << FieldToJson(field).dump();
+                                 out << " " << name << "=" << FieldText(FieldToJson(field));
                              });
     out << "\nEmbedded message:";
     for (const auto& line : data.RadioSetting.EmbMsg.EmbMsgLine) {

@@ -449,16 +449,16 @@ TEST_F(LinkE2eTest, ReadOfAFactoryBlankRadioSaysSoAndGivesADocumentThatShows) {
     ToolRun text = Tool({"show", Out().string()});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("Model: ZT515    Band: 136 - 174 MHz"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("\\xFF"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("PowerOnText=\"\\xFF\\xFF"), std::string::npos) << text.out;
     ToolRun json = Tool({"show", Out().string(), "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     const auto parsed = nlohmann::json::parse(json.out);
     EXPECT_EQ(parsed["ModelInfo"]["ModelName"], "ZT515");
     EXPECT_EQ(parsed["ModelInfo"]["ModelBand"], 8);
-    // The blank message lines come out escaped: \xFF in the text, "\\xFF" in the JSON.
+    // The blank power-on text comes out escaped: \xFF in the text, "\\xFF" in the JSON.
     EXPECT_EQ(
-        model::UnescapeText(parsed["RadioSetting"]["EmbMsg"]["EmbMsgLine"][0].get<std::string>()),
-        std::string(16, '\xFF'));
+        model::UnescapeText(parsed["RadioSetting"]["OptFeature"]["PowerOnText"].get<std::string>()),
+        std::string(12, '\xFF'));
 
     ToolRun info = Tool({"info", "--port", port, "--json"});
     ASSERT_EQ(info.status, 0) << info.err;
