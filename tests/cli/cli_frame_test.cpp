@@ -72,6 +72,15 @@ TEST_F(CliFrame, HelpAndVersionSucceed) {
     EXPECT_NE(version.out.find("V200"), std::string::npos);
 }
 
+TEST_F(CliFrame, SimHelpNamesEveryFaultAndTheBlankRadio) {
+    ToolRun help = RunTool({"sim", "--help"});
+    EXPECT_EQ(help.status, kExitOk);
+    for (const char* name : {"silent", "wrong-checksum", "wrong-address", "junk", "split", "repeat",
+                             "slow", "hang-up", "--blank"}) {
+        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+    }
+}
+
 TEST_F(CliFrame, NewOnAnEmptyRootWritesTheBuiltInDocument) {
     const std::string file = Path("x.dat");
     ASSERT_EQ(RunTool({"--root", EmptyRoot(), "new", "-o", file}).status, kExitOk);
