@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every include follows the layer order, installs what is needed, then builds and runs
-# every test three ways: the normal build, the core alone without Qt (proving the core needs
-# none), and everything under AddressSanitizer and UndefinedBehaviorSanitizer.
+# every test three ways, with warnings as errors: the normal build, the core alone without Qt
+# (proving the core needs none), and everything under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,12 +17,14 @@ export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== Core only, without Qt"
-cmake -S . -B build-core -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DVELORAN_BENCH=OFF
+cmake -S . -B build-core -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DVELORAN_BENCH=OFF \
+    -DVELORAN_WERROR=ON
 cmake --build build-core -j "$jobs"
 ctest --test-dir build-core -j "$jobs"
 
 echo "== Sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer)"
-cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DVELORAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DVELORAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DVELORAN_WERROR=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -30,6 +32,6 @@ LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
     ctest --test-dir build-asan -j "$jobs"
 
 echo "== Normal build"
-cmake -S . -B build -G Ninja
+cmake -S . -B build -G Ninja -DVELORAN_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs"

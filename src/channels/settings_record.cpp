@@ -1,7 +1,8 @@
 #include "channels/settings_record.h"
 
+#include "model/file_io.h"
+
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace veloran::channels {
@@ -26,43 +27,7 @@ std::optional<std::vector<std::uint8_t>> ReadSettingsRecord(const std::filesyste
 }
 
 bool WriteSettingsRecord(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::vector<char> content(bytes.begin(), bytes.end());
-    {
-        std::ifstream old(path, std::ios::binary);
-        if (old) {
-            std::vector<char> oldContent((std::istreambuf_iterator<char>(old)),
-                                         std::istreambuf_iterator<char>());
-            if (oldContent.size() > content.size()) {
-                content.insert(content.end(),
-                               oldContent.begin() + static_cast<std::ptrdiff_t>(content.size()),
-                               oldContent.end());
-            }
-        }
-    }
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    return model::ReplaceFileContent(path, bytes, model::OldTail::Keep) == model::FileError::None;
 }
 
 }  // namespace veloran::channels

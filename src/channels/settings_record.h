@@ -17,8 +17,8 @@ std::optional<std::vector<std::uint8_t>> ReadSettingsRecord(const std::filesyste
                                                             bool createWhenMissing);
 
 /// Writes bytes as the first bytes of the file at path, keeping any bytes the old file held beyond
-/// them (files are never truncated). The new content goes to a temporary file in the same folder
-/// and is renamed over the old file, so a failed write leaves the old file as it was.
+/// them (files are never truncated), replacing the file whole or not at all
+/// (model::ReplaceFileContent).
 /// Returns false when the file could not be written.
 bool WriteSettingsRecord(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 

@@ -80,7 +80,16 @@ int RunSet(CliContext& context, const SetOptions& options) {
     }
     channels::ChannelContext channelContext(doc.working, doc.band, reporter);
     channelContext.habits.UseOffset = options.useOffset;
+    const bool wasInUse = model::FindChannel(doc.working, chNo) >= 0;
     channels::SetChannelValue(channelContext, chNo, options.item, value);
+    // Only a frequency in item 1 brings a channel into use; anything else given to a channel not
+    // in use stores nothing, and the file is left as it was.
+    if (!wasInUse && model::FindChannel(doc.working, chNo) < 0) {
+        context.err << "veloran-cli set: channel " << options.channel
+                    << " is not in use; nothing was stored (give it an RX frequency, item 1, "
+                       "first)\n";
+        return kExitFailed;
+    }
     return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/cli_app.h"
 
+#include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "shell/lang_text.h"
@@ -36,16 +38,89 @@ std::string CliContext::MessageText(const model::Message& message) const {
     return text;
 }
 
+std::string AnswerName(model::Answer answer) {
+    switch (answer) {
+        case model::Answer::Ok:
+            return "OK";
+        case model::Answer::Yes:
+            return "Yes";
+        case model::Answer::No:
+            return "No";
+        case model::Answer::Retry:
+            return "Retry";
+        case model::Answer::Cancel:
+            break;
+    }
+    return "Cancel";
+}
+
 model::Answer TerminalReporter::Show(const model::Message& message) {
     ++shownCount;
     m_context.err << m_context.MessageText(message) << "\n";
     if (message.buttons != model::Buttons::Ok && answerQuestion) {
         return answerQuestion(message);
     }
-    return model::NegativeAnswer(message.buttons);
+    const model::Answer answer = model::NegativeAnswer(message.buttons);
+    if (message.buttons != model::Buttons::Ok) {
+        NoteUnasked(answer, "the tool cannot ask this question");
+    }
+    return answer;
 }
 
+void TerminalReporter::NoteUnasked(model::Answer answer, std::string_view reason) const {
+    m_context.err << "(answered " << AnswerName(answer) << ": " << reason << ")\n";
+}
+
+namespace {
+
+/// The message of an exception that reached the top of the tool.
+void ReportUnexpected(const CliContext& context, std::string_view what) {
+    std::string text;
+    try {
+        text = context.MessageText(model::kMsgUnexpectedError);
+    } catch (...) {
+        text.clear();
+    }
+    if (text.empty()) {
+        text = "An unexpected error occurred. The operation was abandoned:";
+    }
+    context.err << "veloran-cli: " << text << " " << what << "\n";
+}
+
+/// Every command works in an installation: a --root without this version's program folder is
+/// a mistake (a missing language file and default data files would follow), so it is refused.
+bool CheckRoot(const CliContext& context) {
+    if (context.rootOption.empty()) {
+        return true;
+    }
+    std::error_code ec;
+    const platform::Folders folders = context.Folders();
+    if (std::filesystem::is_directory(folders.program, ec)) {
+        return true;
+    }
+    context.err << "veloran-cli: --root " << context.rootOption
+                << ": not an installation root (it has no program folder "
+                << folders.program.filename().string() << "/)\n";
+    return false;
+}
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CliContext context{out, err, {}};
+    try {
+        return RunCliCommand(args, context);
+    } catch (const std::exception& e) {
+        ReportUnexpected(context, e.what());
+    } catch (...) {
+        ReportUnexpected(context, "unknown exception");
+    }
+    return kExitFailed;
+}
+
+int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {
+    std::ostream& out = context.out;
+    std::ostream& err = context.err;
     CLI::App app{"Veloran: programs ZT515 and ZT515G radios and edits their data files.",
                  "veloran-cli"};
     app.set_version_flag("--version", std::string("veloran-cli ") + VELORAN_DATA_VERSION);
@@ -69,8 +144,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         int code = app.exit(e, out, err);
         return code == 0 ? kExitOk : kExitUsage;
     }
-    CliContext context{out, err, root};
-    return runner ? runner(context) : kExitUsage;
+    context.rootOption = root;
+    if (!runner) {
+        return kExitUsage;
+    }
+    if (!CheckRoot(context)) {
+        return kExitFailed;
+    }
+    return runner(context);
 }
 
 }  // namespace veloran::cli

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/report.h"
@@ -35,8 +36,11 @@ class TerminalReporter final : public model::Reporter {
   public:
     explicit TerminalReporter(const CliContext& context) : m_context(context) {}
     model::Answer Show(const model::Message& message) override;
-    /// Answer given to questions (OK/Yes style buttons); unset means Cancel/No.
+    /// Answer given to questions (OK/Yes style buttons); unset means Cancel/No, and the line
+    /// after the question says so.
     std::function<model::Answer(const model::Message&)> answerQuestion;
+    /// Says on standard error that a question was answered without asking anyone, and why.
+    void NoteUnasked(model::Answer answer, std::string_view reason) const;
     int shownCount = 0;
 
   private:
@@ -53,7 +57,12 @@ void RegisterChannelCommands(CLI::App& app, CommandRunner& runner);
 void RegisterImageCommands(CLI::App& app, CommandRunner& runner);
 void RegisterSimCommand(CLI::App& app, CommandRunner& runner);
 
-/// Runs the tool on args (without the program name) and returns its exit status.
+/// Runs the tool on args (without the program name) and returns its exit status. No exception
+/// leaves it: one that reaches the top is shown as model::kMsgUnexpectedError with its detail,
+/// exit 1.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+/// RunCli without the guard: parses args and runs the command on context.
+int RunCliCommand(const std::vector<std::string>& args, CliContext& context);
 
 }  // namespace veloran::cli

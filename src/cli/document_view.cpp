@@ -6,6 +6,7 @@
 
 #include "codec/frequency.h"
 #include "codec/tone.h"
+#include "model/text_escape.h"
 
 namespace veloran::cli {
 
@@ -19,7 +20,7 @@ ordered_json FieldToJson(const T& value) {
     if constexpr (std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint8_t>) {
         return static_cast<int>(value);
     } else if constexpr (layout::IsFixedText<T>::value) {
-        return value.Text();
+        return model::EscapeText(value.Text());
     } else if constexpr (layout::IsStdArray<T>::value) {
         ordered_json list = ordered_json::array();
         for (const auto& element : value) {
@@ -33,6 +34,15 @@ ordered_json FieldToJson(const T& value) {
         });
         return object;
     }
+}
+
+/// A field's value as the text view shows it: numbers and lists as JSON, texts (already in the
+/// escaped form) in double quotes without JSON's own escaping on top.
+std::string FieldText(const ordered_json& value) {
+    if (value.is_string()) {
+        return "\"" + value.get<std::string>() + "\"";
+    }
+    return value.dump();
 }
 
 /// Used slots in channel-number order.
@@ -58,8 +68,8 @@ ordered_json DocumentToJson(const model::Document& doc) {
         channels.push_back(FieldToJson(doc.working.ChList[static_cast<std::size_t>(slot)]));
     }
     json["ChList"] = channels;
-    json["CurModel"] = doc.CurModel;
-    json["FreBandText"] = doc.band.FreBandText;
+    json["CurModel"] = model::EscapeText(doc.CurModel);
+    json["FreBandText"] = model::EscapeText(doc.band.FreBandText);
     json["FreLowLimit"] = doc.band.FreLowLimit;
     json["FreHighLimit"] = doc.band.FreHighLimit;
     json["AdjustFre"] = doc.adjustFre;
@@ -69,7 +79,9 @@ ordered_json DocumentToJson(const model::Document& doc) {
 void PrintDocument(const model::Document& doc, std::ostream& out) {
     const model::RadioData& data = doc.working;
     model::SilentReporter silent;
-    out << "Model: " << doc.CurModel << "    Band: " << doc.band.FreBandText << "\n";
+    using model::EscapeText;
+    out << "Model: " << EscapeText(doc.CurModel) << "    Band: " << EscapeText(doc.band.FreBandText)
+        << "\n";
     out << "Channels: " << data.ChCount << "\n";
     out << std::left << std::setw(5) << "CH" << std::setw(11) << "RX MHz" << std::setw(11)
         << "TX MHz" << std::setw(7) << "Dec" << std::setw(7) << "Enc" << std::setw(6) << "Pwr"
@@ -78,35 +90,36 @@ void PrintDocument(const model::Document& doc, std::ostream& out) {
     for (const model::ChInfo* ch : ChannelsByNumber(data)) {
         const std::string number = ch->ChNo == model::kVfoChNo ? "VFO" : std::to_string(ch->ChNo);
         out << std::setw(5) << number << std::setw(11)
-            << codec::StoredFreToShow(ch->RxFre.Text(), doc.band, silent) << std::setw(11)
-            << codec::TxShowText(ch->RxFre.Text(), ch->TxOffset.Raw(), ch->TxDir, false, doc.band,
-                                 silent)
+            << EscapeText(codec::StoredFreToShow(ch->RxFre.Text(), doc.band, silent))
+            << std::setw(11)
+            << EscapeText(codec::TxShowText(ch->RxFre.Text(), ch->TxOffset.Raw(), ch->TxDir, false,
+                                            doc.band, silent))
             << std::setw(7) << codec::ToneCodeToText(ch->RxTone, "Off") << std::setw(7)
             << codec::ToneCodeToText(ch->TxTone, "Off") << std::setw(6) << ch->TxPower
-            << std::setw(5) << ch->ScanSkip << std::setw(7) << ch->ChName.Text()
-            << ch->IdCode.Text() << "\n";
+            << std::setw(5) << ch->ScanSkip << std::setw(7) << EscapeText(ch->ChName.Text())
+            << EscapeText(ch->IdCode.Text()) << "\n";
     }
     out << "FM memories:";
     for (std::size_t i = 0; i < data.RadioFreList.size(); ++i) {
         const auto& memory = data.RadioFreList[i];
         if (memory.RadioFreMark == 0) {
-            out << " " << (i + 1) << "=" << memory.RadioFre.Text();
+            out << " " << (i + 1) << "=" << EscapeText(memory.RadioFre.Text());
         }
     }
     out << "\n";
     out << "Optional features:";
     model::OptFeature::VisitFields(data.RadioSetting.OptFeature,
                                    [&](std::string_view name, std::size_t, const auto& field) {
-                                       out << " " << name << "=" << FieldToJson(field).dump();
+                                       out << " " << name << "=" << FieldText(FieldToJson(field));
                                    });
     out << "\nDTMF:";
     model::Dtmf::VisitFields(data.RadioSetting.Dtmf,
                              [&](std::string_view name, std::size_t, const auto& field) {
-                                 out << " " << name << "=" << FieldToJson(field).dump();
+                                 out << " " << name << "=" << FieldText(FieldToJson(field));
                              });
     out << "\nEmbedded message:";
     for (const auto& line : data.RadioSetting.EmbMsg.EmbMsgLine) {
-        out << " [" << line.Text() << "]";
+        out << " [" << EscapeText(line.Text()) << "]";
     }
     out << "\n";
 }

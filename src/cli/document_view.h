@@ -10,12 +10,13 @@
 namespace veloran::cli {
 
 /// The whole document as JSON: every field of the radio image by its name (text fields as their
-/// text value; ChList holds the used slots in slot order), then CurModel, FreBandText,
-/// the band limits and the five-point adjustment frequencies.
+/// text value in the escaped form of model/text_escape.h, so bytes of 0x80 and above come out as
+/// \xHH and the JSON stays valid UTF-8; ChList holds the used slots in slot order), then
+/// CurModel, FreBandText, the band limits and the five-point adjustment frequencies.
 nlohmann::ordered_json DocumentToJson(const model::Document& doc);
 
 /// The document as text: model and band, the channel table, FM memories, settings, DTMF and the
-/// embedded message.
+/// embedded message; texts in the escaped form, as in the JSON.
 void PrintDocument(const model::Document& doc, std::ostream& out);
 
 }  // namespace veloran::cli

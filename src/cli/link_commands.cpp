@@ -25,6 +25,7 @@
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/local_info.h"
+#include "model/text_escape.h"
 #include "model/version_table.h"
 #include "platform/transfer_driver.h"
 #include "shell/new_document.h"
@@ -72,20 +73,27 @@ model::Answer AskOnTerminal(const CliContext& context, const model::Message& mes
     return model::NegativeAnswer(message.buttons);
 }
 
-/// How the tool answers the questions of a transfer.
+/// How the tool answers the questions of a transfer. A question answered without asking is
+/// followed by a line that says so and why.
 void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool yes) {
     bool terminal = ::isatty(STDIN_FILENO) == 1;
-    reporter.answerQuestion = [&context, yes, terminal](const model::Message& message) {
+    reporter.answerQuestion = [&reporter, &context, yes, terminal](const model::Message& message) {
         int id = message.FirstId();
         bool confirmation =
             id == kMsgConfirmRead || id == kMsgConfirmWrite || id == kMsgBandDiffers;
+        const model::Answer negative = model::NegativeAnswer(message.buttons);
         if (!confirmation) {
-            return model::NegativeAnswer(message.buttons);
+            reporter.NoteUnasked(negative, "the tool cannot ask this question");
+            return negative;
         }
         if (yes) {
             return model::Answer::Ok;
         }
-        return terminal ? AskOnTerminal(context, message) : model::NegativeAnswer(message.buttons);
+        if (!terminal) {
+            reporter.NoteUnasked(negative, "--yes not given and standard input is not a terminal");
+            return negative;
+        }
+        return AskOnTerminal(context, message);
     };
 }
 
@@ -172,7 +180,11 @@ int RunRead(CliContext& context, const LinkOptions& options) {
     link::MemImage image{};
     std::copy(run.Engine().Mem().begin(), run.Engine().Mem().end(), image.begin());
     link::StickyFeatureBits sticky = session.sticky;
-    link::DecodeImage(image, doc, sticky, reporter);
+    std::optional<link::ReportedModelBand> reported;
+    if (const auto& identity = run.Engine().Identity()) {
+        reported = link::ReportedModelBand{identity->RadioModel, identity->RadioBandCode};
+    }
+    link::DecodeImage(image, doc, sticky, reporter, reported);
     doc.DocFileName = options.out;
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
@@ -209,22 +221,25 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
     return kExitOk;
 }
 
+/// The information record with every text in the escaped form (the area of a blank radio holds
+/// bytes that are not text).
 nlohmann::ordered_json InfoToJson(const model::LocalInfo& info) {
+    using model::EscapeText;
     nlohmann::ordered_json json;
     json["InfoBand"] = info.InfoBand;
-    json["SerialNo"] = info.SerialNo.Text();
-    json["ProductionDate"] = info.ProductionDate.Text();
-    json["RepairDate"] = info.RepairDate.Text();
-    json["RepairReason"] = info.RepairReason.Text();
-    json["InfoVersion"] = info.InfoVersion;
-    json["InfoModel"] = info.InfoModel;
-    json["SalesAreaCode"] = info.SalesAreaCode;
-    json["BatchNo"] = info.BatchNo.Text();
-    json["CustomerCode"] = info.CustomerCode.Text();
-    json["DealerCode"] = info.DealerCode.Text();
-    json["StockInTime"] = info.StockInTime.Text();
-    json["SaleTime"] = info.SaleTime.Text();
-    json["SalesPerson"] = info.SalesPerson.Text();
+    json["SerialNo"] = EscapeText(info.SerialNo.Text());
+    json["ProductionDate"] = EscapeText(info.ProductionDate.Text());
+    json["RepairDate"] = EscapeText(info.RepairDate.Text());
+    json["RepairReason"] = EscapeText(info.RepairReason.Text());
+    json["InfoVersion"] = EscapeText(info.InfoVersion);
+    json["InfoModel"] = EscapeText(info.InfoModel);
+    json["SalesAreaCode"] = EscapeText(info.SalesAreaCode);
+    json["BatchNo"] = EscapeText(info.BatchNo.Text());
+    json["CustomerCode"] = EscapeText(info.CustomerCode.Text());
+    json["DealerCode"] = EscapeText(info.DealerCode.Text());
+    json["StockInTime"] = EscapeText(info.StockInTime.Text());
+    json["SaleTime"] = EscapeText(info.SaleTime.Text());
+    json["SalesPerson"] = EscapeText(info.SalesPerson.Text());
     return json;
 }
 
@@ -303,6 +318,7 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     CLI::App* info = app.add_subcommand("info", "Read the radio information");
     AddPortOption(info, *infoOptions);
     info->add_flag("--json", infoOptions->json, "Print one JSON object");
+    info->add_flag("--yes", infoOptions->yes, "Answer OK to the confirmations (info asks none)");
     info->callback([&runner, infoOptions] {
         runner = [infoOptions](CliContext& context) { return RunInfo(context, *infoOptions); };
     });

@@ -1,9 +1,11 @@
 // The simulated radio on a pseudo-terminal: `veloran-cli sim`.
 //
 // It prints the device path of the pseudo-terminal on standard output (one line) and answers as a
-// radio on it until SIGTERM or SIGINT. The other commands (or the window) use the path as a port.
-// While it runs the device is registered in the user's sim folder (platform/ports.h), so that
-// the window's port lists offer it after the real serial devices.
+// radio on it until SIGTERM or SIGINT. Without --image, --file or --blank the radio holds the
+// programmed sample radio of link/sample_radio.h; --blank gives a factory-blank memory (all FF).
+// The other commands (or the window) use the path as a port. While it runs the device is registered
+// in the user's sim folder (platform/ports.h), so that the window's port lists offer it after the
+// real serial devices.
 //
 // Faults are given as NAME[:key=value,...] with NAME one of silent, wrong-checksum,
 // wrong-address, junk, split, repeat (answers written blocks with 0A), slow, hang-up (closes the
@@ -26,6 +28,7 @@
 
 #include "cli/cli_app.h"
 #include "link/memory_map.h"
+#include "link/sample_radio.h"
 #include "link/sim_radio.h"
 #include "model/data_file.h"
 #include "model/document.h"
@@ -43,6 +46,7 @@ struct SimOptions {
     std::string file;
     std::string model;
     std::string band;
+    bool blank = false;
     std::string version{"V200"};
     int features = 0;
     std::string password;
@@ -51,6 +55,15 @@ struct SimOptions {
     bool paced = false;
     int turnaround = 5;
 };
+
+constexpr const char* kFaultHelp =
+    "Fault NAME[:key=value,...]; may be repeated. NAME: silent (no reply), wrong-checksum, "
+    "wrong-address (reply for another block), junk (stray bytes before the reply), split (reply "
+    "in pieces), repeat (answers written blocks with 0A), slow (reply after a delay), hang-up "
+    "(closes the line, as an unplugged cable does). Keys: on=any|enter|identify|read|write|leave "
+    "(which request), addr=N (block address, decimal or 0x hex), times=N (-1: every time), "
+    "skip=N (requests let through first), delay=MS, pieces=N, gap=MS. Example: "
+    "--fault wrong-checksum:on=read,addr=0x0100,times=3";
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -187,7 +200,9 @@ int RunSim(CliContext& context, const SimOptions& options) {
     link::SimRadio radio;
     radio.identity.model = std::string(model::kModelZT515);
     radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf("400 - 470 MHz"));
-    if (!options.image.empty()) {
+    if (options.blank) {
+        radio.mem.fill(0xFF);
+    } else if (!options.image.empty()) {
         auto bytes = ReadWholeFile(options.image);
         if (!bytes || !link::MemImageFromBytes(*bytes, radio.mem).ok()) {
             context.err << options.image << ": not a memory image of " << radio.mem.size()
@@ -207,6 +222,8 @@ int RunSim(CliContext& context, const SimOptions& options) {
         radio.identity.model = doc.CurModel;
         radio.identity.bandCode =
             static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));
+    } else {
+        radio.mem = link::SampleRadioImage();
     }
     if (!options.infoImage.empty()) {
         auto bytes = ReadWholeFile(options.infoImage);
@@ -224,8 +241,10 @@ int RunSim(CliContext& context, const SimOptions& options) {
     }
     radio.identity.version = options.version;
     radio.identity.featureByte = static_cast<std::uint8_t>(options.features);
-    // A radio keeps its feature byte in its memory too; a read takes it from there.
-    radio.mem[0x12FC] = radio.identity.featureByte;
+    // A programmed radio keeps its feature byte in its memory too; a read takes it from there.
+    if (!options.blank) {
+        radio.mem[0x12FC] = radio.identity.featureByte;
+    }
     if (!options.password.empty()) {
         radio.SetPassword(options.password);
     }
@@ -287,7 +306,13 @@ void RegisterSimCommand(CLI::App& app, CommandRunner& runner) {
     CLI::App* sim = app.add_subcommand(
         "sim", "Run a simulated radio on a pseudo-terminal; prints the device path");
     auto* image = sim->add_option("--image", options->image, "Memory image (4864 bytes)");
-    sim->add_option("--file", options->file, "Data file the radio holds")->excludes(image);
+    auto* file =
+        sim->add_option("--file", options->file, "Data file the radio holds")->excludes(image);
+    sim->add_flag("--blank", options->blank,
+                  "Factory-blank memory (all FF); without --blank, --image or --file the radio "
+                  "holds a programmed sample radio")
+        ->excludes(image)
+        ->excludes(file);
     sim->add_option("--info", options->infoImage, "Information area image (512 bytes)");
     sim->add_option("--model", options->model, "Model the radio reports");
     std::vector<std::string> bands;

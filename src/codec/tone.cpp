@@ -1,5 +1,8 @@
 #include "codec/tone.h"
 
+#include <string>
+#include <utility>
+
 #include "codec/number.h"
 
 namespace veloran::codec {
@@ -42,7 +45,12 @@ std::vector<std::string> ToneTexts(std::string_view dcsPrefix) {
     }
     for (char polarity : {'N', 'I'}) {
         for (std::string_view code : DcsCodes()) {
-            texts.push_back(std::string(dcsPrefix) + std::string(code) + polarity);
+            // Appended piece by piece: GCC 12 at -O3 mistakes the inlined insert of
+            // `std::string&& + std::string&&` for an overlapping copy (-Wrestrict).
+            std::string text(dcsPrefix);
+            text += code;
+            text += polarity;
+            texts.push_back(std::move(text));
         }
     }
     return texts;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "model/file_io.h"
+
 namespace veloran::link {
 
 bool IsFactoryMarkerPresent(const std::filesystem::path& programFolder) {
@@ -45,19 +47,8 @@ std::optional<TestDataBytes> ReadTestDataFile(const std::filesystem::path& file)
 }
 
 bool WriteTestDataFile(const std::filesystem::path& file, const TestDataBytes& bytes) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    // An existing file is updated in place so that bytes beyond the first 16 stay as they are.
-    std::fstream out(file, exists ? (std::ios::binary | std::ios::in | std::ios::out)
-                                  : (std::ios::binary | std::ios::out));
-    if (!out) {
-        return false;
-    }
-    out.seekp(0);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    // Bytes beyond the first 16 of an existing file stay as they are.
+    return model::ReplaceFileContent(file, bytes, model::OldTail::Keep) == model::FileError::None;
 }
 
 bool LoadTed(const std::filesystem::path& dataFile, TestDataBytes& saved) {

@@ -454,10 +454,62 @@ void MergeFeatureByte(std::uint8_t featureByte, StickyFeatureBits& sticky) {
     }
 }
 
+namespace {
+
+bool IsKnownModel(std::string_view name) {
+    return name == model::kModelZT515 || name == model::kModelZT515G;
+}
+
+bool IsKnownBand(int code) {
+    return !model::BandTextOf(code).empty();
+}
+
+/// Makes info's model and band valid: each invalid part from radio when valid there, else from
+/// the document as it was. Returns true when something had to be replaced.
+bool MakeModelBandValid(model::ModelInfo& info, const std::string& previousModel,
+                        std::int16_t previousBand, const std::optional<ReportedModelBand>& radio) {
+    bool replaced = false;
+    if (!IsKnownModel(info.ModelName.Text())) {
+        std::string name = previousModel;
+        if (radio && IsKnownModel(radio->model)) {
+            name = radio->model;
+        } else if (!IsKnownModel(name)) {
+            name = std::string(model::kModelZT515);
+        }
+        info.ModelName.Set(name);
+        replaced = true;
+    }
+    if (!IsKnownBand(info.ModelBand)) {
+        std::int16_t band = IsKnownBand(previousBand) ? previousBand : 0;
+        if (radio && IsKnownBand(radio->bandCode)) {
+            band = radio->bandCode;
+        }
+        info.ModelBand = band;
+        replaced = true;
+    }
+    return replaced;
+}
+
+}  // namespace
+
 void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits& sticky,
-                 model::Reporter& reporter) {
+                 model::Reporter& reporter, const std::optional<ReportedModelBand>& radio) {
+    const std::string previousModel = doc.CurModel;
+    const std::int16_t previousBand = model::BandCodeOf(doc.band.FreBandText);
     DecodeRadioData(image, doc.working, doc.adjustFre);
+    const bool replaced =
+        MakeModelBandValid(doc.working.ModelInfo, previousModel, previousBand, radio);
     model::ApplyModelInfo(doc, reporter);
+    if (replaced) {
+        model::Message message =
+            model::Message::Numbered(kMsgNoValidModelBand, model::Icon::Warning);
+        std::string chosen(" ");
+        chosen += doc.CurModel;
+        chosen += ", ";
+        chosen += doc.band.FreBandText;
+        message.pieces.push_back(model::TextPiece{0, std::move(chosen)});
+        reporter.Show(message);
+    }
     MergeFeatureByte(image[kFeatureByteAddr], sticky);
     // Every channel just read keeps the ID code the radio holds: its IdCodeLen is set to the
     // length the radio's DTMF signalling calls for before the general refresh, instead of

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -318,12 +319,26 @@ void EncodeImage(model::Document& doc, MemImage& image);
 void DecodeRadioData(const MemImage& image, model::RadioData& data,
                      model::AdjustFrequencies& adjust);
 
+/// The model and band a radio reported in its identity frame.
+struct ReportedModelBand {
+    std::string model;
+    std::uint8_t bandCode = 0;
+};
+
+/// Message shown when a read image holds no valid model or band (a factory-blank radio's FF
+/// bytes): the text is followed by the model and band the document takes instead.
+inline constexpr int kMsgNoValidModelBand = 9066;
+
 /// The whole read: DecodeRadioData into the working image and the document's adjustment
-/// frequencies; then CurModel, the band (limits re-parsed; an unknown band code shows
-/// "GetFreBand Error!" through reporter) and the radio information's model and band follow the
-/// image; the feature byte at 0x12FC is merged into sticky; finally RefreshIdCodeLen.
+/// frequencies; then CurModel, the band (limits re-parsed) and the radio information's model and
+/// band follow the image; the feature byte at 0x12FC is merged into sticky; finally
+/// RefreshIdCodeLen. When the image's model is not "ZT515"/"ZT515G" or its band code is not one of
+/// the band table, that part is taken from radio (the identity the radio reported) when it is
+/// valid there, else kept from the document as it was before the read, and message
+/// kMsgNoValidModelBand names the result; so the document always has a valid model and band.
 void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits& sticky,
-                 model::Reporter& reporter);
+                 model::Reporter& reporter,
+                 const std::optional<ReportedModelBand>& radio = std::nullopt);
 
 /// Each flag of sticky that is 0 takes its bit of the radio's feature byte (bits 3, 2, 1, 0 into
 /// bytes 0..3); a flag that is 1 stays 1.

@@ -1,189 +1,17 @@
 #include "model/data_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace veloran::model {
 
-namespace {
-
-std::function<ssize_t(int, const void*, std::size_t)>& WriteFunction() {
-    static std::function<ssize_t(int, const void*, std::size_t)> write;
-    return write;
-}
-
-ssize_t DoWrite(int fd, const void* data, std::size_t size) {
-    const auto& write = WriteFunction();
-    return write ? write(fd, data, size) : ::write(fd, data, size);
-}
-
-/// Closes a descriptor on scope exit.
-class Fd {
-  public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-  private:
-    int m_fd;
-};
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = DoWrite(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (n == 0) {
-            return false;  // no progress: treat as a full device
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-/// Reads up to size bytes; returns the count read, or -1 on error.
-ssize_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        ssize_t n = ::read(fd, data + total, size - total);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        total += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(total);
-}
-
-/// Where the write goes: a symbolic link is followed to the file it names.
-std::filesystem::path ResolveTarget(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        auto target = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) {
-            return target;
-        }
-    }
-    return path;
-}
-
-}  // namespace
-
-namespace testing {
-void SetWriteFunction(std::function<ssize_t(int, const void*, std::size_t)> write) {
-    WriteFunction() = std::move(write);
-}
-}  // namespace testing
-
-FileError ReplaceFileContent(const std::filesystem::path& requested,
-                             std::span<const std::uint8_t> bytes, OldTail keepTail) {
-    const std::filesystem::path path = ResolveTarget(requested);
-    std::vector<std::uint8_t> tail;
-    mode_t mode = 0644;
-    bool haveOld = false;
-    struct stat oldStat {};
-    {
-        Fd old(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (old.get() < 0) {
-            // Only a file that does not exist yet may be created; any other failure would lose
-            // the old file's tail or replace a file we are not allowed to read.
-            if (errno != ENOENT) {
-                return FileError::OpenFailed;
-            }
-        } else {
-            if (::fstat(old.get(), &oldStat) != 0 || !S_ISREG(oldStat.st_mode)) {
-                return FileError::OpenFailed;
-            }
-            haveOld = true;
-            mode = oldStat.st_mode & 07777;
-            const auto oldSize = static_cast<std::size_t>(oldStat.st_size);
-            if (keepTail == OldTail::Keep && oldSize > bytes.size()) {
-                tail.resize(oldSize - bytes.size());
-                if (::lseek(old.get(), static_cast<off_t>(bytes.size()), SEEK_SET) < 0 ||
-                    ReadUpTo(old.get(), tail.data(), tail.size()) !=
-                        static_cast<ssize_t>(tail.size())) {
-                    return FileError::ReadFailed;
-                }
-            }
-        }
-    }
-
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    Fd tmp(::mkostemp(name.data(), O_CLOEXEC));
-    if (tmp.get() < 0) {
-        return FileError::OpenFailed;
-    }
-    if (haveOld) {
-        // Best effort: keep the owner when we may (running as another user is allowed to fail).
-        [[maybe_unused]] int ignored = ::fchown(tmp.get(), oldStat.st_uid, oldStat.st_gid);
-    }
-    const bool written = WriteAll(tmp.get(), bytes.data(), bytes.size()) &&
-                         WriteAll(tmp.get(), tail.data(), tail.size()) &&
-                         ::fchmod(tmp.get(), mode) == 0 && ::fsync(tmp.get()) == 0 &&
-                         ::close(tmp.release()) == 0;
-    if (!written || ::rename(name.data(), path.c_str()) != 0) {
-        ::unlink(name.data());
-        return FileError::WriteFailed;
-    }
-    // Make the rename itself durable.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0) {
-        ::fsync(dirFd.get());
-    }
-    return FileError::None;
-}
-
 FileError WriteRecordFile(const std::filesystem::path& path, const RadioImage& image) {
     return ReplaceFileContent(path, image, OldTail::Keep);
-}
-
-FileError ReadFixedRecord(const std::filesystem::path& path, std::span<std::uint8_t> out) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return FileError::OpenFailed;
-    }
-    std::vector<std::uint8_t> buffer(out.size());
-    ssize_t n = ReadUpTo(fd.get(), buffer.data(), buffer.size());
-    if (n < 0) {
-        return FileError::ReadFailed;
-    }
-    if (static_cast<std::size_t>(n) < buffer.size()) {
-        return FileError::TooShort;
-    }
-    std::copy(buffer.begin(), buffer.end(), out.begin());
-    return FileError::None;
 }
 
 FileError ReadRecordFile(const std::filesystem::path& path, RadioImage& image) {
@@ -203,21 +31,28 @@ bool IsDataVersionTag(std::string_view text) {
     return true;
 }
 
+// The texts below are built by appending to one string: GCC 12 at -O3 mistakes the inlined
+// insert of `"literal" + std::string&&` for an overlapping copy (-Wrestrict).
 std::string ShowVersionTag(std::string_view tag) {
     if (tag.size() < 2) {
         return std::string(tag);
     }
-    return std::string(tag.substr(0, 2)) + "." + std::string(tag.substr(2));
+    std::string shown(tag.substr(0, 2));
+    shown += '.';
+    shown += tag.substr(2);
+    return shown;
 }
 
 Message VersionQuestion(std::string_view fileTag) {
+    std::string fileLine(" ");
+    fileLine += ShowVersionTag(fileTag);
+    fileLine += "\r\n";
+    std::string programLine(" ");
+    programLine += ShowVersionTag(kProgramDataVersion);
     Message message;
-    message.pieces = {TextPiece{kMsgVersionQuestion, {}},
-                      TextPiece{0, "\r\n"},
-                      TextPiece{kMsgVersionFile, {}},
-                      TextPiece{0, " " + ShowVersionTag(fileTag) + "\r\n"},
-                      TextPiece{kMsgVersionNew, {}},
-                      TextPiece{0, " " + ShowVersionTag(kProgramDataVersion)}};
+    message.pieces = {TextPiece{kMsgVersionQuestion, {}}, TextPiece{0, "\r\n"},
+                      TextPiece{kMsgVersionFile, {}},     TextPiece{0, std::move(fileLine)},
+                      TextPiece{kMsgVersionNew, {}},      TextPiece{0, std::move(programLine)}};
     message.icon = Icon::Question;
     message.buttons = Buttons::YesNo;
     return message;

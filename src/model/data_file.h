@@ -4,15 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include <sys/types.h>
-
 #include "model/document.h"
+#include "model/file_io.h"
 #include "model/radio_data.h"
 #include "model/report.h"
 #include "model/version_table.h"
@@ -30,32 +28,12 @@ inline constexpr int kMsgVersionQuestion = 9062;
 inline constexpr int kMsgVersionFile = 9064;
 inline constexpr int kMsgNotDataFile = 9065;
 
-/// Result of a low-level file operation.
-enum class FileError { None, OpenFailed, ReadFailed, TooShort, WriteFailed };
-
-/// What happens to the bytes an existing file holds past the new content.
-enum class OldTail { Keep, Drop };
-
-/// Replaces the content of the file at path by bytes: the new content (bytes, then with
-/// OldTail::Keep whatever the old file held beyond bytes.size()) goes to a temporary file in the
-/// same folder, is flushed to disk and renamed over the old file, which keeps its permissions. A
-/// symbolic link is followed, so the file it names is replaced. On any failure the old file is
-/// untouched and the temporary removed: OpenFailed when the old file exists but cannot be read
-/// or the temporary cannot be created, ReadFailed when the old tail cannot be read, WriteFailed
-/// when writing, flushing or renaming fails (such as a full disk).
-FileError ReplaceFileContent(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                             OldTail tail);
-
 /// Writes image as the first bytes of the file at path, keeping bytes beyond the record
 /// (ReplaceFileContent with OldTail::Keep).
 FileError WriteRecordFile(const std::filesystem::path& path, const RadioImage& image);
 
 /// Reads the first 10860 bytes of a file; a shorter file gives TooShort.
 FileError ReadRecordFile(const std::filesystem::path& path, RadioImage& image);
-
-/// Reads the first size bytes of a file into out (size == out.size()); a shorter file gives
-/// TooShort and leaves out unchanged.
-FileError ReadFixedRecord(const std::filesystem::path& path, std::span<std::uint8_t> out);
 
 /// True when the text value (TrimFixStr) has exactly 4 characters, the first is "V" and the
 /// last three are decimal digits.
@@ -120,11 +98,5 @@ LoadResult LoadDocument(Document& doc, const std::filesystem::path& path, const 
 /// True when the working image differs from the saved image: channels compared by number (slot
 /// order does not count), text fields by text value, plus the test data in test mode.
 bool IsDocumentModified(const Document& doc);
-
-namespace testing {
-/// Replaces the write(2) call of ReplaceFileContent (null: the system call), so tests can simulate
-/// a full disk or a device that fails after N bytes.
-void SetWriteFunction(std::function<ssize_t(int, const void*, std::size_t)> write);
-}  // namespace testing
 
 }  // namespace veloran::model

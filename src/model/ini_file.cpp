@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "model/data_file.h"
 
@@ -169,7 +171,12 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
         if (!m_lines.empty() && m_lines.back().ending.empty()) {
             m_lines.back().ending = ending;
         }
-        m_lines.push_back(Line{"[" + std::string(Trim(section)) + "]", ending});
+        // Appended piece by piece: GCC 12 at -O3 mistakes `"[" + std::string&&` for an
+        // overlapping copy (-Wrestrict).
+        std::string header(1, '[');
+        header += Trim(section);
+        header += ']';
+        m_lines.push_back(Line{std::move(header), ending});
         m_lines.push_back(Line{newLine, ending});
         return;
     }

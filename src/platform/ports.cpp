@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "link/port_name.h"
+#include "model/file_io.h"
 
 namespace veloran::platform {
 
@@ -200,23 +201,14 @@ SimDeviceRegistration::SimDeviceRegistration(const std::string& devicePath) {
         return;
     }
     const std::filesystem::path file = folder / std::to_string(pid);
-    const std::filesystem::path temporary = folder / ("." + std::to_string(pid) + ".new");
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << devicePath << "\n" << *start << "\n";
-        out.flush();
-        if (!out) {
-            m_error = "cannot write " + temporary.string();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        m_error = "cannot write " + file.string() + ": " + error.message();
-        std::filesystem::remove(temporary, error);
+    std::string content = devicePath;
+    content += '\n';
+    content += std::to_string(*start);
+    content += '\n';
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
+    if (model::ReplaceFileContent(file, std::span(bytes, content.size()), model::OldTail::Drop) !=
+        model::FileError::None) {
+        m_error = "cannot write " + file.string();
         return;
     }
     m_file = file;

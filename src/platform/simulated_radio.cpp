@@ -1,18 +1,13 @@
 #include "platform/simulated_radio.h"
 
-#include "codec/frequency.h"
-#include "link/memory_map.h"
+#include "link/sample_radio.h"
 #include "model/document.h"
-#include "shell/new_document.h"
 
 namespace veloran::platform {
 
 SimulatedRadio::SimulatedRadio() : m_pty(SimRadioPeer(m_radio, false)) {
-    model::SilentReporter silent;
-    model::Document doc;
-    codec::GetFreBand(doc.band, silent);
-    shell::NewDocument(doc, model::NewDocumentEnv{}, silent);
-    link::EncodeImage(doc, m_radio.mem);
+    const model::Document doc = link::SampleRadioDocument();
+    m_radio.mem = link::SampleRadioImage();
     m_radio.identity.model = doc.CurModel;
     m_radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));
     // A radio keeps its feature byte in its memory too; a read takes it from there.

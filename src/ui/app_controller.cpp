@@ -434,13 +434,17 @@ void AppController::ReadFromRadio() {
     }
     std::copy(m_driver->Engine().Mem().begin(), m_driver->Engine().Mem().end(),
               m_readImage.begin());
+    m_readRadio.reset();
+    if (const auto& identity = m_driver->Engine().Identity()) {
+        m_readRadio = link::ReportedModelBand{identity->RadioModel, identity->RadioBandCode};
+    }
     m_window->CloseCurAllWindows();
     m_pendingNotice = result->notice;
     m_readOkTimer.start();
 }
 
 void AppController::FinishRead() {
-    link::DecodeImage(m_readImage, m_doc, m_session.sticky, *m_reporter);
+    link::DecodeImage(m_readImage, m_doc, m_session.sticky, *m_reporter, m_readRadio);
     m_doc.DocFileName = std::string(model::kUntitledFileName);
     m_doc.DocUntitled = true;
     m_channels->CheckRefs();

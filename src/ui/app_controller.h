@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "channels/channel_table.h"
+#include "link/memory_map.h"
 #include "link/transfer.h"
 #include "model/document.h"
 #include "model/report.h"
@@ -155,6 +156,7 @@ class AppController final : public QObject {
     link::MemImage m_readImage{};
     /// The folder of the file last chosen in the open or save dialog (user settings).
     std::filesystem::path m_lastFolder;
+    std::optional<link::ReportedModelBand> m_readRadio;  ///< the identity of the radio read
     std::optional<model::Message> m_pendingNotice;
     std::unique_ptr<model::ProcessControl> m_process;
     QTimer m_readOkTimer;

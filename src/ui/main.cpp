@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "shell/lang_text.h"
 #include "shell/startup.h"
 #include "ui/app_controller.h"
+#include "ui/guarded_application.h"
 #include "ui/link_check_window.h"
 #include "ui/message_box_reporter.h"
 #include "ui/splash_window.h"
@@ -114,10 +116,27 @@ long ResidentKb() {
     return 0;
 }
 
+int RunWindowProgram(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // Exceptions inside the event loop are caught by GuardedApplication::notify; this catches
+    // those of the start-up before it and of the shut-down after it.
+    try {
+        return RunWindowProgram(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "veloran: unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "veloran: unexpected error\n");
+    }
+    return 1;
+}
+
+namespace {
+
+int RunWindowProgram(int argc, char** argv) {
+    ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Veloran");
     QApplication::setOrganizationName("Veloran");
 
@@ -205,3 +224,5 @@ int main(int argc, char** argv) {
     controller.reset();
     return status;
 }
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The tool's set and new --area commands against the core functions they stand for.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -104,7 +105,6 @@ TEST_F(ChannelCommandsTest, SetGivesWhatSetChannelValueGives) {
         {"power", "1", 6, "0", false, false},
         {"id code", "1", 20, "12345", false, false},
         {"vfo by name", "VFO", 1, "145", false, true},
-        {"missing channel stores nothing", "50", 6, "1", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +170,42 @@ TEST_F(ChannelCommandsTest, SetOnMissingOrForeignFileFails) {
     const auto before = FileImage(file);
     EXPECT_EQ(RunTool({"set", file.string(), "1", "6", "1"}).status, kExitFailed);
     EXPECT_EQ(FileImage(file), before);
+}
+
+TEST_F(ChannelCommandsTest, SetOnAChannelNotInUseSaysSoAndLeavesTheFileUntouched) {
+    model::Document doc = CoreNew("400 - 470 MHz", 1);
+    SaveCore(doc, file);
+    const auto before = FileImage(file);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"power of channel 50", {"50", "6", "1"}},
+        {"name of channel 128", {"128", "3", "ab"}},
+        {"empty frequency of channel 9", {"9", "1", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--root", root.string(), "set", file.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_NE(run.err.find("not in use"), std::string::npos) << run.err;
+        EXPECT_EQ(FileImage(file), before);
+    }
+}
+
+TEST_F(ChannelCommandsTest, SetOnAFifoIsRefusedAsAFileThatCannotBeRead) {
+    const fs::path fifo = dir / "pipe.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ToolRun run = RunTool({"--root", root.string(), "set", fifo.string(), "1", "6", "1"});
+    EXPECT_EQ(run.status, kExitFailed);
+    const std::string fileError = shell::LangTextFromFile(
+        root / VELORAN_DATA_VERSION / "language" / "english.ini", model::kMsgFileError);
+    ASSERT_FALSE(fileError.empty());
+    EXPECT_NE(run.err.find(fileError), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(ChannelCommandsTest, NewWithAreaGivesWhatNewDocumentGives) {

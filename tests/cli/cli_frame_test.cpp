@@ -35,7 +35,8 @@ class CliFrame : public ::testing::Test {
                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "empty");
+        // An installation with nothing in it: a root holding only an empty program folder.
+        fs::create_directories(m_dir / "empty" / "V200");
     }
     void TearDown() override { fs::remove_all(m_dir); }
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
@@ -69,6 +70,15 @@ TEST_F(CliFrame, HelpAndVersionSucceed) {
     ToolRun version = RunTool({"--version"});
     EXPECT_EQ(version.status, kExitOk);
     EXPECT_NE(version.out.find("V200"), std::string::npos);
+}
+
+TEST_F(CliFrame, SimHelpNamesEveryFaultAndTheBlankRadio) {
+    ToolRun help = RunTool({"sim", "--help"});
+    EXPECT_EQ(help.status, kExitOk);
+    for (const char* name : {"silent", "wrong-checksum", "wrong-address", "junk", "split", "repeat",
+                             "slow", "hang-up", "--blank"}) {
+        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+    }
 }
 
 TEST_F(CliFrame, NewOnAnEmptyRootWritesTheBuiltInDocument) {
@@ -124,6 +134,18 @@ TEST_F(CliFrame, UnwritableOutputFailsWithStatusOne) {
     ToolRun run = RunTool({"--root", EmptyRoot(), "new", "-o", Path("no/such/folder/x.dat")});
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_FALSE(run.err.empty());
+}
+
+TEST_F(CliFrame, RootWithoutAProgramFolderIsRefusedBeforeAnythingIsWritten) {
+    fs::create_directories(m_dir / "not-a-root" / "V100");
+    for (const std::string& root : {Path("not-a-root"), Path("absent")}) {
+        SCOPED_TRACE(root);
+        ToolRun run = RunTool({"--root", root, "new", "-o", Path("x.dat")});
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_NE(run.err.find("not an installation root"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("[message"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("x.dat")));
+    }
 }
 
 TEST_F(CliFrame, MissingFileCannotBeShown) {

@@ -2,6 +2,7 @@
 // setting, the load checks and the language of the messages.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "cli/cli_app.h"
 #include "model/data_file.h"
 #include "model/defaults.h"
+#include "model/text_escape.h"
 
 namespace veloran::cli {
 namespace {
@@ -185,6 +187,51 @@ TEST_F(DocumentCommands, ShowRefusesBadFilesWithTheirMessage) {
     const ToolRun missing = Run({"show", Path("missing.dat").string()});
     EXPECT_EQ(missing.status, kExitFailed);
     EXPECT_NE(missing.err.find("could not be read or written"), std::string::npos);
+
+    // Files that are not regular files are refused before anything waits on them.
+    fs::create_directories(Path("folder.dat"));
+    ASSERT_EQ(::mkfifo(Path("pipe.dat").c_str(), 0600), 0);
+    for (const char* name : {"folder.dat", "pipe.dat"}) {
+        SCOPED_TRACE(name);
+        for (bool json : {false, true}) {
+            std::vector<std::string> args{"show", Path(name).string()};
+            if (json) {
+                args.emplace_back("--json");
+            }
+            const ToolRun run = Run(args);
+            EXPECT_EQ(run.status, kExitFailed);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find("could not be read or written"), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST_F(DocumentCommands, ShowEscapesBytesThatAreNotTextAndJsonMapsBackToThem) {
+    model::RadioData data = Record({1, 129}, 0);
+    data.ChList[0].ChName.Set(std::string("\xFF\x80", 2) + "A\\");
+    data.RadioSetting.EmbMsg.EmbMsgLine[2].Set(std::string(16, '\xFF'));
+    data.RadioSetting.OptFeature.PowerOnText.Set("\xE9t\xE9");
+    WriteRecord(Path("odd.dat"), data);
+    const std::string chName = data.ChList[0].ChName.Text();
+
+    const ToolRun text = Run({"show", Path("odd.dat").string()});
+    ASSERT_EQ(text.status, kExitOk) << text.err;
+    EXPECT_NE(text.out.find("\\xFF\\x80A\\\\"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("[\\xFF\\xFF"), std::string::npos) << text.out;
+    for (char c : text.out) {
+        EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << text.out;
+    }
+
+    const ToolRun json = Run({"show", Path("odd.dat").string(), "--json"});
+    ASSERT_EQ(json.status, kExitOk) << json.err;
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(model::UnescapeText(parsed["ChList"][0]["ChName"].get<std::string>()), chName);
+    EXPECT_EQ(
+        model::UnescapeText(parsed["RadioSetting"]["EmbMsg"]["EmbMsgLine"][2].get<std::string>()),
+        data.RadioSetting.EmbMsg.EmbMsgLine[2].Text());
+    EXPECT_EQ(
+        model::UnescapeText(parsed["RadioSetting"]["OptFeature"]["PowerOnText"].get<std::string>()),
+        "\xE9t\xE9");
 }
 
 TEST_F(DocumentCommands, ShowOfAnotherVersionAsksAndTakesNoForAnAnswer) {
@@ -197,6 +244,8 @@ TEST_F(DocumentCommands, ShowOfAnotherVersionAsksAndTakesNoForAnAnswer) {
               std::string::npos);
     EXPECT_NE(run.err.find("File data version: V1.00\r\nProgram data version: V2.00"),
               std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("(answered No: the tool cannot ask this question)"), std::string::npos)
         << run.err;
     EXPECT_EQ(ReadBytes(Path("old.dat")), before);
 }

@@ -168,14 +168,20 @@ TEST_F(ImageCommandsTest, DecodeTakesModelAndBandOfTheImageOverTheOptions) {
     EXPECT_EQ(decoded.ModelInfo.ModelBand, 40);
 }
 
-TEST_F(ImageCommandsTest, DecodeOfAnUnknownBandCodeWarnsAndStillSaves) {
+TEST_F(ImageCommandsTest, DecodeOfAnUnknownBandCodeSaysSoAndKeepsTheGivenBand) {
     Bytes image(link::kMemImageSize, 0xFF);
     image[link::kBandCodeAddr] = 15;
     WriteBytes(mem, image);
-    const ToolRun run = Run({"decode", mem.string(), "-o", back.string()});
+    const ToolRun run =
+        Run({"decode", mem.string(), "-o", back.string(), "--band", "136 - 174 MHz"});
     EXPECT_EQ(run.status, kExitOk);
-    EXPECT_NE(run.err.find("GetFreBand Error!"), std::string::npos);
-    EXPECT_EQ(ReadData(back).ChCount, 1);  // an all-FF image holds only the VFO
+    EXPECT_EQ(run.err.find("GetFreBand Error!"), std::string::npos) << run.err;
+    // Message 9066 (this root has no language files, so it shows by number) and the result.
+    EXPECT_NE(run.err.find("9066] ZT515, 136 - 174 MHz"), std::string::npos) << run.err;
+    const model::RadioData decoded = ReadData(back);
+    EXPECT_EQ(decoded.ChCount, 1);  // an all-FF image holds only the VFO
+    EXPECT_EQ(decoded.ModelInfo.ModelName.Text(), "ZT515");
+    EXPECT_EQ(decoded.ModelInfo.ModelBand, 8);
 }
 
 TEST_F(ImageCommandsTest, DecodeRefusesAnImageOfTheWrongSizeAndWritesNothing) {

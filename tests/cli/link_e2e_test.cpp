@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,9 +19,11 @@
 
 #include "cli/cli_app.h"
 #include "link/memory_map.h"
+#include "link/sample_radio.h"
 #include "link/sim_radio.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/text_escape.h"
 #include "platform/qt_app.h"
 #include "platform/sim_pty.h"
 #include "shell/new_document.h"
@@ -311,6 +314,9 @@ TEST_F(LinkE2eTest, SilentRadioEndsWithTheFailurePromptAndNoFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_GE(run.elapsedMs, 6 * 150 - 50);  // the first entry frame and five repeats
     EXPECT_NE(run.err.find("Communication with the radio failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(answered Cancel: the tool cannot ask this question)"),
+              std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(Out()));
 }
 
@@ -438,6 +444,65 @@ TEST_F(LinkE2eTest, ReadNotConfirmedSendsNothing) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(radio.EntryCount(), 0);
     EXPECT_FALSE(fs::exists(Out()));
+    EXPECT_NE(run.err.find("(answered Cancel: --yes not given and standard input is not a "
+                           "terminal)"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(LinkE2eTest, InfoTakesYesLikeReadAndWrite) {
+    ToolRun run = Tool({"info", "--port", port, "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("SerialNo: "), std::string::npos) << run.out;
+}
+
+TEST_F(LinkE2eTest, ReadOfAFactoryBlankRadioSaysSoAndGivesADocumentThatShows) {
+    radio.mem.fill(0xFF);
+    radio.info.fill(0xFF);
+    radio.identity.bandCode = 8;  // 136 - 174 MHz
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("GetFreBand Error!"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("holds no valid model or frequency band. The data are set to this "
+                           "model and band: ZT515, 136 - 174 MHz"),
+              std::string::npos)
+        << run.err;
+
+    ToolRun text = Tool({"show", Out().string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Model: ZT515    Band: 136 - 174 MHz"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("PowerOnText=\"\\xFF\\xFF"), std::string::npos) << text.out;
+    ToolRun json = Tool({"show", Out().string(), "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["ModelInfo"]["ModelName"], "ZT515");
+    EXPECT_EQ(parsed["ModelInfo"]["ModelBand"], 8);
+    // The blank power-on text comes out escaped: \xFF in the text, "\\xFF" in the JSON.
+    EXPECT_EQ(
+        model::UnescapeText(parsed["RadioSetting"]["OptFeature"]["PowerOnText"].get<std::string>()),
+        std::string(12, '\xFF'));
+
+    ToolRun info = Tool({"info", "--port", port, "--json"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(nlohmann::json::accept(info.out)) << info.out;
+}
+
+TEST_F(LinkE2eTest, ReadOfTheSampleRadioGivesItsNamedChannels) {
+    radio.mem = link::SampleRadioImage();
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ToolRun json = Tool({"show", Out().string(), "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["CurModel"], "ZT515");
+    EXPECT_EQ(parsed["FreBandText"], "400 - 470 MHz");
+    EXPECT_EQ(parsed["ChCount"], 13);
+    std::vector<std::string> names;
+    for (const auto& channel : parsed["ChList"]) {
+        names.push_back(channel["ChName"].get<std::string>());
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "BASE"), names.end());
+    EXPECT_EQ(parsed["RadioSetting"]["EmbMsg"]["EmbMsgLine"][0], "SITE RADIO 7");
 }
 
 // ---- Factory test mode -------------------------------------------------------------------------

@@ -821,15 +821,49 @@ TEST(MemoryMapDocument, DecodeImageTakesModelBandAndFeatureBits) {
     EXPECT_TRUE(reporter.shown.empty());
 }
 
-TEST(MemoryMapDocument, UnknownBandCodeReportsTheBandError) {
-    MemImage image = Encode(BaseData());
-    image[kBandCodeAddr] = 15;
-    model::Document doc;
-    StickyFeatureBits sticky{};
-    model::RecordingReporter reporter;
-    DecodeImage(image, doc, sticky, reporter);
-    EXPECT_EQ(doc.band.FreBandText, "");
-    EXPECT_EQ(reporter.Literals(), std::vector<std::string>{"GetFreBand Error!"});
+TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSaysSo) {
+    struct Case {
+        const char* name;
+        bool blank;  ///< the whole image FF, as a factory-blank radio's memory
+        std::optional<ReportedModelBand> radio;
+        const char* model;
+        const char* band;
+    };
+    const Case cases[] = {
+        {"unknown band code, no identity", false, std::nullopt, "ZT515", "66 - 88 MHz"},
+        {"unknown band code, radio's band", false, ReportedModelBand{"ZT515G", 8}, "ZT515",
+         "136 - 174 MHz"},
+        {"blank memory, radio's identity", true, ReportedModelBand{"ZT515", 16}, "ZT515",
+         "350 - 390 MHz"},
+        {"blank memory, identity of an unknown band", true, ReportedModelBand{"ZT515", 15}, "ZT515",
+         "66 - 88 MHz"},
+        {"blank memory, no identity", true, std::nullopt, "ZT515G", "66 - 88 MHz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemImage image = Encode(BaseData());
+        image[kBandCodeAddr] = 15;
+        if (c.blank) {
+            image.fill(0xFF);
+        }
+        // The document before the read: ZT515G, 66 - 88 MHz.
+        model::Document doc;
+        doc.CurModel = "ZT515G";
+        doc.band = codec::MakeBandState("66 - 88 MHz");
+        StickyFeatureBits sticky{};
+        model::RecordingReporter reporter;
+        DecodeImage(image, doc, sticky, reporter, c.radio);
+        EXPECT_EQ(doc.CurModel, c.model);
+        EXPECT_EQ(doc.band.FreBandText, c.band);
+        EXPECT_EQ(doc.working.ModelInfo.ModelName.Text(), c.model);
+        EXPECT_EQ(model::BandTextOf(doc.working.ModelInfo.ModelBand), c.band);
+        EXPECT_EQ(doc.localInfo.InfoModel, c.model);
+        // The message names the model and band chosen; no other text (such as the band parser's
+        // error) is shown.
+        EXPECT_EQ(reporter.Literals(),
+                  std::vector<std::string>{std::string(" ") + c.model + ", " + c.band});
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgNoValidModelBand});
+    }
 }
 
 TEST(MemoryMapDocument, ReadKeepsTheRadiosIdCodesWhateverTheSlotsHeldBefore) {

@@ -526,6 +526,20 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBand) {
+    radio.mem.fill(0xFF);
+    radio.identity.model = "ZT515";
+    radio.identity.bandCode = 8;
+    Start();
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, link::kMsgNoValidModelBand, 9009}));
+    EXPECT_EQ(reporter.Literals(), std::vector<std::string>{" ZT515, 136 - 174 MHz"});
+    EXPECT_EQ(app->Doc().CurModel, "ZT515");
+    EXPECT_EQ(app->Doc().band.FreBandText, "136 - 174 MHz");
+    EXPECT_EQ(app->Doc().working.ModelInfo.ModelBand, 8);
+}
+
 TEST_F(AppWithRadioTest, RadioWithDtmfFeatureBringsTheDtmfScreenForGood) {
     radio.identity.featureByte = 0x01;
     radio.mem[0x12FC] = 0x01;  // the radio's memory holds its feature byte as well

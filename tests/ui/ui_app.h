@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/qt_app.h"
+#include "ui/guarded_application.h"
 
 namespace veloran::uitest {
 
@@ -20,7 +21,8 @@ inline QApplication& App() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return *existing;
     }
-    static auto* app = new QApplication(argc, argv);
+    // The window program's own application object, so that tests run under its event guard.
+    static auto* app = new ui::GuardedApplication(argc, argv);
     return *app;
 }
 

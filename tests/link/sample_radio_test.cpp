@@ -1,0 +1,62 @@
+// The programmed sample radio: a valid radio memory that reads back as the document it came from.
+
+#include "link/sample_radio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "codec/tone.h"
+#include "link/memory_map.h"
+#include "model/data_file.h"
+
+namespace veloran::link {
+namespace {
+
+TEST(SampleRadio, ImageReadsBackWithItsModelBandAndChannelsAndEncodesToTheSameBytes) {
+    const MemImage image = SampleRadioImage();
+
+    // A read into a document of another model and band.
+    model::Document read;
+    read.CurModel = "ZT515G";
+    read.band = codec::MakeBandState("136 - 174 MHz");
+    StickyFeatureBits sticky{};
+    model::RecordingReporter reporter;
+    DecodeImage(image, read, sticky, reporter);
+    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_EQ(read.CurModel, "ZT515");
+    EXPECT_EQ(read.band.FreBandText, "400 - 470 MHz");
+    EXPECT_EQ(read.working.ChCount, 13);
+    const int first = model::FindChannel(read.working, 1);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(read.working.ChList[static_cast<std::size_t>(first)].ChName.Text(), "BASE");
+
+    // Everything the radio holds comes back: encoding the document read gives the same bytes.
+    MemImage again{};
+    EncodeImage(read, again);
+    EXPECT_EQ(again, image);
+}
+
+TEST(SampleRadio, ChannelsCarryNamesTonesAndShifts) {
+    const model::RadioData data = SampleRadioDocument().working;
+    auto channel = [&](int chNo) -> const model::ChInfo& {
+        const int slot = model::FindChannel(data, chNo);
+        EXPECT_GE(slot, 0) << chNo;
+        return data.ChList[static_cast<std::size_t>(std::max(slot, 0))];
+    };
+    EXPECT_EQ(channel(1).ChName.Text(), "BASE");
+    EXPECT_EQ(codec::ToneCodeToText(channel(1).RxTone, "Off"), "88.5");
+    EXPECT_EQ(channel(2).TxDir, 2);
+    EXPECT_EQ(channel(2).TxOffset.Text(), "0500000");
+    EXPECT_EQ(codec::ToneCodeToText(channel(3).TxTone, "Off"), "023N");
+    EXPECT_EQ(channel(3).TxDir, 1);
+    EXPECT_EQ(channel(12).ChName.Text(), "EMERG");
+    EXPECT_TRUE(channel(model::kVfoChNo).ChName.Text().empty());
+    EXPECT_EQ(data.RadioSetting.Dtmf.DtmfMem[0].Code.Text(), "1234");
+    EXPECT_EQ(data.RadioSetting.OptFeature.PowerOnText.Text(), "WELCOME");
+    EXPECT_EQ(data.RadioFreList[0].RadioFreMark, 0);
+    EXPECT_EQ(data.RadioFreList[0].RadioFre.Text(), "08810000");
+}
+
+}  // namespace
+}  // namespace veloran::link
