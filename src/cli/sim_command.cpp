@@ -2,7 +2,7 @@
 //
 // It prints the device path of the pseudo-terminal on standard output (one line) and answers as a
 // radio on it until SIGTERM or SIGINT. Without --image, --file or --blank the radio holds the
-// programmed sample radio of link/sample_radio.h; --blank gives a factory-blank memory (all FF).
+// programmed sample radio of shell/sample_radio.h; --blank gives a factory-blank memory (all FF).
 // The other commands (or the window) use the path as a port. While it runs the device is registered
 // in the user's sim folder (platform/ports.h), so that the window's port lists offer it after the
 // real serial devices.
@@ -28,13 +28,13 @@
 
 #include "cli/cli_app.h"
 #include "link/memory_map.h"
-#include "link/sample_radio.h"
 #include "link/sim_radio.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/version_table.h"
 #include "platform/ports.h"
 #include "platform/sim_pty.h"
+#include "shell/sample_radio.h"
 
 namespace veloran::cli {
 
@@ -55,15 +55,6 @@ struct SimOptions {
     bool paced = false;
     int turnaround = 5;
 };
-
-constexpr const char* kFaultHelp =
-    "Fault NAME[:key=value,...]; may be repeated. NAME: silent (no reply), wrong-checksum, "
-    "wrong-address (reply for another block), junk (stray bytes before the reply), split (reply "
-    "in pieces), repeat (answers written blocks with 0A), slow (reply after a delay), hang-up "
-    "(closes the line, as an unplugged cable does). Keys: on=any|enter|identify|read|write|leave "
-    "(which request), addr=N (block address, decimal or 0x hex), times=N (-1: every time), "
-    "skip=N (requests let through first), delay=MS, pieces=N, gap=MS. Example: "
-    "--fault wrong-checksum:on=read,addr=0x0100,times=3";
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -223,7 +214,7 @@ int RunSim(CliContext& context, const SimOptions& options) {
         radio.identity.bandCode =
             static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));
     } else {
-        radio.mem = link::SampleRadioImage();
+        radio.mem = shell::SampleRadioImage();
     }
     if (!options.infoImage.empty()) {
         auto bytes = ReadWholeFile(options.infoImage);

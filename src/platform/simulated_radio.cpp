@@ -1,13 +1,13 @@
 #include "platform/simulated_radio.h"
 
-#include "link/sample_radio.h"
 #include "model/document.h"
+#include "shell/sample_radio.h"
 
 namespace veloran::platform {
 
 SimulatedRadio::SimulatedRadio() : m_pty(SimRadioPeer(m_radio, false)) {
-    const model::Document doc = link::SampleRadioDocument();
-    m_radio.mem = link::SampleRadioImage();
+    const model::Document doc = shell::SampleRadioDocument();
+    m_radio.mem = shell::SampleRadioImage();
     m_radio.identity.model = doc.CurModel;
     m_radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));
     // A radio keeps its feature byte in its memory too; a read takes it from there.

@@ -5,7 +5,7 @@
 /// serial device; the radio answers for as long as the object lives and keeps what is written to
 /// it until then. It is not registered in the sim folder: other programs do not see it.
 ///
-/// The radio is the programmed sample radio of link/sample_radio.h (a ZT515 of the 400 - 470 MHz
+/// The radio is the programmed sample radio of shell/sample_radio.h (a ZT515 of the 400 - 470 MHz
 /// band, version V200, without password or feature bits).
 
 #include <QString>

@@ -19,7 +19,6 @@
 
 #include "cli/cli_app.h"
 #include "link/memory_map.h"
-#include "link/sample_radio.h"
 #include "link/sim_radio.h"
 #include "model/data_file.h"
 #include "model/document.h"
@@ -27,6 +26,7 @@
 #include "platform/qt_app.h"
 #include "platform/sim_pty.h"
 #include "shell/new_document.h"
+#include "shell/sample_radio.h"
 
 namespace veloran::cli {
 namespace {
@@ -488,7 +488,7 @@ TEST_F(LinkE2eTest, ReadOfAFactoryBlankRadioSaysSoAndGivesADocumentThatShows) {
 }
 
 TEST_F(LinkE2eTest, ReadOfTheSampleRadioGivesItsNamedChannels) {
-    radio.mem = link::SampleRadioImage();
+    radio.mem = shell::SampleRadioImage();
     ToolRun run = Read({"--yes"});
     ASSERT_EQ(run.status, 0) << run.err;
     ToolRun json = Tool({"show", Out().string(), "--json"});

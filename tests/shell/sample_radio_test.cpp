@@ -1,6 +1,6 @@
 // The programmed sample radio: a valid radio memory that reads back as the document it came from.
 
-#include "link/sample_radio.h"
+#include "shell/sample_radio.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 #include "link/memory_map.h"
 #include "model/data_file.h"
 
-namespace veloran::link {
+namespace veloran::shell {
 namespace {
 
 TEST(SampleRadio, ImageReadsBackWithItsModelBandAndChannelsAndEncodesToTheSameBytes) {
-    const MemImage image = SampleRadioImage();
+    const link::MemImage image = SampleRadioImage();
 
     // A read into a document of another model and band.
     model::Document read;
     read.CurModel = "ZT515G";
     read.band = codec::MakeBandState("136 - 174 MHz");
-    StickyFeatureBits sticky{};
+    link::StickyFeatureBits sticky{};
     model::RecordingReporter reporter;
-    DecodeImage(image, read, sticky, reporter);
+    link::DecodeImage(image, read, sticky, reporter);
     EXPECT_TRUE(reporter.shown.empty());
     EXPECT_EQ(read.CurModel, "ZT515");
     EXPECT_EQ(read.band.FreBandText, "400 - 470 MHz");
@@ -32,8 +32,8 @@ TEST(SampleRadio, ImageReadsBackWithItsModelBandAndChannelsAndEncodesToTheSameBy
     EXPECT_EQ(read.working.ChList[static_cast<std::size_t>(first)].ChName.Text(), "BASE");
 
     // Everything the radio holds comes back: encoding the document read gives the same bytes.
-    MemImage again{};
-    EncodeImage(read, again);
+    link::MemImage again{};
+    link::EncodeImage(read, again);
     EXPECT_EQ(again, image);
 }
 
@@ -59,4 +59,4 @@ TEST(SampleRadio, ChannelsCarryNamesTonesAndShifts) {
 }
 
 }  // namespace
-}  // namespace veloran::link
+}  // namespace veloran::shell

@@ -1,8 +1,9 @@
-#include "link/sample_radio.h"
+#include "shell/sample_radio.h"
 
 #include <array>
 #include <string_view>
 
+#include "channels/channel_frequency.h"
 #include "codec/frequency.h"
 #include "codec/tone.h"
 #include "link/memory_map.h"
@@ -10,7 +11,7 @@
 #include "model/local_info.h"
 #include "model/radio_data.h"
 
-namespace veloran::link {
+namespace veloran::shell {
 
 namespace {
 
@@ -76,7 +77,7 @@ model::Document SampleRadioDocument() {
         ch.ChSpacing = c.chSpacing;
         ch.ScanSkip = c.scanSkip;
         ch.ChName.Set(c.name);
-        codec::StepAlignChannel(ch, doc.band, silent);
+        channels::StepAlignChannel(ch, doc.band, silent);
     }
     model::AppendChannel(data, model::kVfoChNo, "43500000");
 
@@ -108,11 +109,11 @@ model::Document SampleRadioDocument() {
     return doc;
 }
 
-MemImage SampleRadioImage() {
+link::MemImage SampleRadioImage() {
     model::Document doc = SampleRadioDocument();
-    MemImage image{};
-    EncodeImage(doc, image);
+    link::MemImage image{};
+    link::EncodeImage(doc, image);
     return image;
 }
 
-}  // namespace veloran::link
+}  // namespace veloran::shell

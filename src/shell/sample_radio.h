@@ -8,12 +8,12 @@
 #include "link/images.h"
 #include "model/document.h"
 
-namespace veloran::link {
+namespace veloran::shell {
 
 /// The sample radio's configuration as a document (untitled, not modified).
 model::Document SampleRadioDocument();
 
 /// The memory image (0x0000-0x12FF) a radio holding SampleRadioDocument has.
-MemImage SampleRadioImage();
+link::MemImage SampleRadioImage();
 
-}  // namespace veloran::link
+}  // namespace veloran::shell
