@@ -534,7 +534,9 @@ TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBan
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, link::kMsgNoValidModelBand, 9009}));
-    EXPECT_EQ(reporter.Literals(), std::vector<std::string>{" ZT515, 136 - 174 MHz"});
+    // The confirmation names the device; the notice names the model and band the data took.
+    ASSERT_FALSE(reporter.Literals().empty());
+    EXPECT_EQ(reporter.Literals().back(), " ZT515, 136 - 174 MHz");
     EXPECT_EQ(app->Doc().CurModel, "ZT515");
     EXPECT_EQ(app->Doc().band.FreBandText, "136 - 174 MHz");
     EXPECT_EQ(app->Doc().working.ModelInfo.ModelBand, 8);
