@@ -16,23 +16,9 @@ ChInfo& Slot(RadioData& data, int slot) {
     return data.ChList[static_cast<std::size_t>(slot)];
 }
 
-/// Closes the gap of a removed slot; ChCount falls by one.
-void RemoveSlot(RadioData& data, int slot) {
-    const int used = data.ChCount;
-    for (int i = slot; i + 1 < used; ++i) {
-        Slot(data, i) = Slot(data, i + 1);
-    }
-    data.ChCount = static_cast<std::int16_t>(used - 1);
-}
-
 /// Removes channel n if it exists; returns true when it did.
 bool RemoveChannel(RadioData& data, int n) {
-    const int slot = model::FindChannel(data, n);
-    if (slot < 0) {
-        return false;
-    }
-    RemoveSlot(data, slot);
-    return true;
+    return RemoveChannels(data, [n](const ChInfo& ch) { return ch.ChNo == n; }) > 0;
 }
 
 std::int16_t* NumberField(ChInfo& ch, int item) {
@@ -45,6 +31,12 @@ std::int16_t* NumberField(ChInfo& ch, int item) {
             return &ch.ChSpacing;
         case kItemPttId:
             return &ch.PttId;
+        case kItemRxTone:
+            return &ch.RxTone;
+        case kItemTxTone:
+            return &ch.TxTone;
+        case kItemScanSkip:
+            return &ch.ScanSkip;
         case kItemBusyLock:
             return &ch.BusyLock;
         case kItemRevTalkAround:
@@ -91,6 +83,58 @@ void StoreRxFre(ChannelContext& ctx, ChInfo& ch, const std::string& value) {
 }
 
 }  // namespace
+
+int AddChannel(RadioData& data, int chNo, std::string_view rxShown, const codec::BandState& band,
+               model::Reporter& reporter) {
+    const int slot = model::AppendChannel(data, static_cast<std::int16_t>(chNo),
+                                          codec::ShowFreToStored(rxShown, band));
+    codec::StepAlignChannel(Slot(data, slot), band, reporter);
+    return slot;
+}
+
+int RemoveChannels(RadioData& data, const std::function<bool(const ChInfo&)>& remove) {
+    int kept = 0;
+    for (int slot = 0; slot < data.ChCount; ++slot) {
+        if (remove(Slot(data, slot))) {
+            continue;
+        }
+        if (kept != slot) {
+            Slot(data, kept) = Slot(data, slot);
+        }
+        ++kept;
+    }
+    const int removed = data.ChCount - kept;
+    data.ChCount = static_cast<std::int16_t>(kept);
+    return removed;
+}
+
+void WriteRxFre(ChInfo& ch, std::string_view rxShown, const codec::BandState& band,
+                model::Reporter& reporter) {
+    ch.RxFre.Set(codec::ShowFreToStored(rxShown, band));
+    codec::StepAlignChannel(ch, band, reporter);
+}
+
+void WriteTxFre(ChInfo& ch, std::string_view txShown, bool signedShift,
+                const codec::BandState& band, model::Reporter& reporter) {
+    const std::string offset(ch.TxOffset.Raw());
+    ch.TxOffset.Set(
+        codec::TxToOffset(ch.RxFre.Raw(), txShown, signedShift, offset, ch, band, reporter));
+    codec::StepAlignChannel(ch, band, reporter);
+}
+
+void WriteTextItem(ChInfo& ch, int item, std::string_view value) {
+    if (item == kItemChName) {
+        ch.ChName.Set(value);
+    } else if (item == kItemIdCode) {
+        ch.IdCode.Set(model::TrimFixStr(value));
+    }
+}
+
+void WriteNumberItem(ChInfo& ch, int item, std::int16_t value) {
+    if (std::int16_t* field = NumberField(ch, item)) {
+        *field = value;
+    }
+}
 
 bool IsTextItem(int item) {
     return item == kItemRxFre || item == kItemTxFre || item == kItemChName || item == kItemIdCode;
@@ -168,10 +212,10 @@ std::int16_t BusyLockTone(const ChInfo& ch) {
 
 bool NormalizeBusyLock(RadioData& data, int chNo) {
     const int slot = model::FindChannel(data, chNo);
-    if (slot < 0) {
-        return false;
-    }
-    ChInfo& ch = Slot(data, slot);
+    return slot >= 0 && NormalizeBusyLock(Slot(data, slot));
+}
+
+bool NormalizeBusyLock(ChInfo& ch) {
     if (BusyLockTone(ch) == 0 && ch.BusyLock == 2) {
         ch.BusyLock = 1;
         return true;
@@ -196,10 +240,8 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
     const int slot = model::FindChannel(data, chNo);
     if (slot < 0) {
         if (item == kItemRxFre && !value.empty()) {
-            const int added = model::AppendChannel(data, static_cast<std::int16_t>(chNo),
-                                                   codec::ShowFreToStored(value, band));
+            AddChannel(data, chNo, value, band, reporter);
             ctx.CheckRefs();
-            codec::StepAlignChannel(Slot(data, added), band, reporter);
             ctx.NotifyRow(chNo);
         }
         return;
@@ -207,7 +249,7 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
 
     if (item == kItemRxFre && value.empty()) {
         if (data.ChCount > 2 && chNo != model::kVfoChNo) {
-            RemoveSlot(data, slot);
+            RemoveChannel(data, chNo);
             ctx.CheckRefs();
             ctx.NotifyRow(chNo);
         }
@@ -233,21 +275,17 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
         case kItemRxFre:
             StoreRxFre(ctx, ch, value);
             break;
-        case kItemTxFre: {
-            const std::string offset(ch.TxOffset.Raw());
-            ch.TxOffset.Set(
-                codec::TxToOffset(ch.RxFre.Raw(), value, useOffset, offset, ch, band, reporter));
-            codec::StepAlignChannel(ch, band, reporter);
+        case kItemTxFre:
+            WriteTxFre(ch, value, useOffset, band, reporter);
             break;
-        }
         case kItemChName:
             if (IsMemoryChannel(chNo)) {
-                ch.ChName.Set(value);
+                WriteTextItem(ch, item, value);
             }
             break;
         case kItemRxTone: {
             const std::int16_t old = ch.RxTone;
-            ch.RxTone = v;
+            WriteNumberItem(ch, item, v);
             if (v == 0 && ch.BusyLock == 2) {
                 ch.BusyLock = 1;
             }
@@ -258,7 +296,7 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
         }
         case kItemTxTone: {
             const std::int16_t old = ch.TxTone;
-            ch.TxTone = v;
+            WriteNumberItem(ch, item, v);
             if (old == 0 && ch.RxTone == 0) {
                 ch.RxTone = v;
             }
@@ -266,23 +304,21 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
         }
         case kItemScanSkip:
             if (IsMemoryChannel(chNo)) {
-                ch.ScanSkip = v;
+                WriteNumberItem(ch, item, v);
                 ctx.CheckRefs();
             }
             break;
         case kItemOptSignal:
-            ch.OptSignal = v;
+            WriteNumberItem(ch, item, v);
             if (ch.RxTone == 0 && ch.BusyLock > 1) {
                 ch.BusyLock = 1;
             }
             break;
         case kItemIdCode:
-            ch.IdCode.Set(model::TrimFixStr(value));
+            WriteTextItem(ch, item, value);
             break;
         default:
-            if (std::int16_t* field = NumberField(ch, item)) {
-                *field = v;
-            }
+            WriteNumberItem(ch, item, v);
             break;
     }
     ctx.NotifyRow(chNo);

@@ -146,10 +146,39 @@ struct ChannelContext {
 void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue& value);
 
 /// Busy lock 2 needs a tone: TxTone when Reverse is set, else RxTone. Without it 2 becomes 1.
-/// Returns true when it changed the channel.
+/// Returns true when it changed the channel (false also for a missing channel).
 bool NormalizeBusyLock(model::RadioData& data, int chNo);
+bool NormalizeBusyLock(model::ChInfo& ch);
 /// The tone that busy lock 2 depends on.
 std::int16_t BusyLockTone(const model::ChInfo& ch);
+
+// ---- field writes ------------------------------------------------------------------------------
+// The steps SetChannelValue and batch setting both write channels with. Each changes the list or
+// one record only: no message, no CheckFeatureRefs, no view told; the caller does that once.
+// Frequencies are texts in MHz, already clamped into the band.
+
+/// Adds channel chNo (1..129, not yet in the list) with the defaults of a new channel and the
+/// receive frequency rxShown, aligned to the 5 kHz / 6.25 kHz grid. Returns its slot.
+int AddChannel(model::RadioData& data, int chNo, std::string_view rxShown,
+               const codec::BandState& band, model::Reporter& reporter);
+/// Removes every channel for which remove is true; the slots close up in order and ChCount falls.
+/// Returns how many were removed.
+int RemoveChannels(model::RadioData& data, const std::function<bool(const model::ChInfo&)>& remove);
+/// Replaces only the receive frequency: direction and shift stay, so the transmit frequency moves
+/// with it. Aligned to the grid.
+void WriteRxFre(model::ChInfo& ch, std::string_view rxShown, const codec::BandState& band,
+                model::Reporter& reporter);
+/// Sets TxDir and TxOffset so that the channel transmits on txShown (MHz), or with signedShift
+/// on the shift txShown gives ("+5", "-0.6"; no sign: none). Aligned to the grid. A channel
+/// without a receive frequency gets direction 0 and keeps its shift's magnitude.
+void WriteTxFre(model::ChInfo& ch, std::string_view txShown, bool signedShift,
+                const codec::BandState& band, model::Reporter& reporter);
+/// The field of a text item (3 ChName, padded or cut to 5; 20 IdCode, trimmed, in its 10
+/// characters) as it stands. Other items change nothing.
+void WriteTextItem(model::ChInfo& ch, int item, std::string_view value);
+/// The field of a number item (4 to 19 and 21) as it stands, without the rules between fields.
+/// Other items change nothing.
+void WriteNumberItem(model::ChInfo& ch, int item, std::int16_t value);
 
 /// The channel edit commands, n = the selected channel. Each ends with CheckFeatureRefs (Copy
 /// changes nothing) and tells the open views what to redraw.

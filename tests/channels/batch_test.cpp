@@ -154,6 +154,109 @@ TEST_F(BatchFixture, TransmitModes) {
     }
 }
 
+TEST_F(BatchFixture, TransmitOnTheReceiveFrequencyLeavesNoShift) {
+    struct Case {
+        const char* name;
+        BatchTxMode mode;
+        const char* shift;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"shift of zero", BatchTxMode::Shift, "0", ""},
+        {"shift clamped back onto the receive frequency", BatchTxMode::Shift, "5", ""},
+        {"start on the receive frequency", BatchTxMode::Start, "", "470"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = MakeData(band, {1});
+        model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
+        ch.RxFre.Set("47000000");
+        ch.TxDir = 2;
+        ch.TxOffset.Set("0012500");  // an old 6.25 kHz shift
+        ch.TxStep625 = 1;
+        Range(1, 1);
+        in.txMode = c.mode;
+        in.shift = c.shift;
+        in.txStart = c.start;
+        ApplyBatch(ctx, Only({kBatchTxFre}), in);
+        EXPECT_EQ(ch.TxDir, 0);
+        EXPECT_EQ(std::string(ch.TxOffset.Raw()), "0000000");
+        EXPECT_EQ(ch.TxStep625, 0);
+    }
+}
+
+TEST_F(BatchFixture, TransmitFrequencyIsStoredAsTheGridStoresIt) {
+    // The batch and a transmit frequency typed into the grid share the write path: the same
+    // receive and transmit frequencies give the same direction, shift and grid flag.
+    struct Case {
+        const char* rx;
+        const char* tx;
+    };
+    const Case cases[] = {
+        {"435", "440"}, {"435", "430"},         {"435.0125", "435.00625"},
+        {"400", "470"}, {"469.99375", "400.1"}, {"435.1", "445.10625"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rx) + " -> " + c.tx);
+        data = MakeData(band, {1});
+        SetText(1, kItemRxFre, c.rx);
+        SetText(1, kItemTxFre, c.tx);
+        const model::ChInfo typed = *Ch(data, 1);
+
+        data = MakeData(band, {1});
+        SetText(1, kItemRxFre, c.rx);
+        Range(1, 1);
+        in.txMode = BatchTxMode::Start;
+        in.txStart = c.tx;
+        in.txStep = "0";
+        ApplyBatch(ctx, Only({kBatchTxFre}), in);
+        const model::ChInfo* batched = Ch(data, 1);
+        ASSERT_NE(batched, nullptr);
+        EXPECT_EQ(std::string(batched->RxFre.Raw()), std::string(typed.RxFre.Raw()));
+        EXPECT_EQ(batched->TxDir, typed.TxDir);
+        EXPECT_EQ(std::string(batched->TxOffset.Raw()), std::string(typed.TxOffset.Raw()));
+        EXPECT_EQ(batched->TxStep625, typed.TxStep625);
+    }
+}
+
+TEST_F(BatchFixture, BusyLockRuleHoldsAfterEveryItemOfTheRun) {
+    struct Case {
+        const char* name;
+        std::int16_t rxTone, txTone, reverse;  ///< the channel before
+        BatchFlags flags;
+        std::int16_t reverseWritten;  ///< check box of item 18
+        std::int16_t busyLock;        ///< after the run
+    };
+    const Case cases[] = {
+        {"reverse written on: the missing encode tone counts", 5, 0, 0, Only({kBatchReverse}), 1,
+         1},
+        {"reverse written off: the decode tone counts", 0, 5, 1, Only({kBatchReverse}), 0, 1},
+        {"reverse written on over an encode tone", 0, 5, 0, Only({kBatchReverse}), 1, 2},
+        {"decode tone written off", 5, 5, 0, Only({kBatchRxTone}), 0, 1},
+        {"an unrelated item still normalises", 0, 0, 0, Only({kBatchTxPower}), 0, 1},
+        {"no item writes nothing", 0, 0, 0, Only({}), 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = MakeData(band, {1});
+        model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
+        ch.RxTone = c.rxTone;
+        ch.TxTone = c.txTone;
+        ch.Reverse = c.reverse;
+        ch.BusyLock = 2;
+        Range(1, 1);
+        in.decodeStart = 0;
+        in.decodeInterval = "0";
+        in.checkValues[kBatchReverse - kBatchScanSkip] = c.reverseWritten;
+        ApplyBatch(ctx, c.flags, in);
+        EXPECT_EQ(ch.BusyLock, c.busyLock);
+        model::ChInfo copy = ch;
+        if (c.flags != Only({})) {
+            EXPECT_FALSE(NormalizeBusyLock(copy)) << "the write path's rule has nothing left";
+        }
+    }
+}
+
 TEST_F(BatchFixture, ToneSteppingWrapsAroundBothWays) {
     data = MakeData(band, {1, 2, 3});
     Range(1, 3);
