@@ -233,7 +233,7 @@ void GridPresenter::EnterCell(int row, int col) {
     }
     m_ctx.NotifyEditRow(row, true);
 
-    // FlexConcludeRx: a channel is always created through its receive frequency first.
+    // A channel is always created through its receive frequency first.
     if (col >= kColTxFre && col <= kColSpacing && Cell(row, kColRxFre).Empty()) {
         EnterCell(row, kColRxFre);
         return;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_commands.h"
 #include "channels/channel_lists.h"
-#include "channels/channel_table.h"
 #include "channels/key_filter.h"
 
 namespace veloran::channels {
@@ -105,9 +105,10 @@ class GridPresenter final : public ChannelView {
 
     // ---- commands from the widget --------------------------------------------------------------
     /// The current cell changes (click, arrow keys, focus back to the grid): the entering steps
-    /// (FlexConcludeRx, the column-5 rule, the column-2 preset, EnterGridEdit). When a rule moves
-    /// the cursor (to column 1 of an empty row, or to column 2) that cell is entered in turn, so
-    /// its editor opens there. Row 0 and column 0 are not cells to enter.
+    /// (a channel starts with its receive frequency, the column-5 rule, the column-2 preset,
+    /// EnterGridEdit). When a rule moves the cursor (to column 1 of an empty row, or to column 2)
+    /// that cell is entered in turn, so its editor opens there. Row 0 and column 0 are not cells to
+    /// enter.
     void ClickCell(int row, int col);
     /// A key typed into the open text box (filtered by the column's rules); Enter moves on. While
     /// the whole text is selected an accepted character replaces it and Backspace empties it; a
@@ -198,7 +199,7 @@ class GridPresenter final : public ChannelView {
     int m_col = 1;
     int m_prevRow = 0;
     int m_prevCol = 0;
-    int m_topRow = 1;  ///< OLdTopRow
+    int m_topRow = 1;  ///< the view's first row, the base the next scroll is counted from
     int m_rowToShow = 0;
     bool m_codeMoveTopRow = false;
     EditCommandState m_commands;

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "link/transfer.h"
 #include "model/document.h"
 #include "model/report.h"

@@ -45,11 +45,11 @@ class ChannelGridWindow : public QWidget {
     ~ChannelGridWindow() override;
 
     const channels::GridPresenter& Presenter() const { return *m_grid; }
-    /// SetSaveEditData: stores the active editor's value and hides the editors.
+    /// Stores the active editor's value and hides the editors.
     void CommitEdit();
     /// A channel edit command (operation codes 1 to 7) on the current row.
     void RunCommand(channels::ChannelCommand command);
-    /// reShowAllGrid, then the table redraws.
+    /// ReShowAllGrid, then the table redraws.
     void ReShowAllGrid();
     /// Re-reads every text from the language file (headings, lists, title, button).
     void ApplyTexts();

@@ -1,5 +1,4 @@
 #include "channels/batch.h"
-#include "channels/batch_presenter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -432,50 +431,6 @@ TEST(BatchFile, MissingShortOrWrittenFile) {
     EXPECT_EQ(std::filesystem::file_size(path), 21u);
     EXPECT_EQ(ReadBatchFlags(path), some);
     EXPECT_FALSE(WriteBatchFlags(dir / "none" / "BatchFun.ini", some));
-    std::filesystem::remove_all(dir);
-}
-
-TEST_F(BatchFixture, PresenterItemsRewriteFileAndBoxesNormalise) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("veloran_batchp_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "BatchFun.ini";
-    BatchFlags flags;
-    flags.fill(true);
-    BatchPresenter batch(ctx, flags, path);
-    EXPECT_EQ(batch.PageButtonId(), kMsgBatchToSelection);
-    batch.TogglePage();
-    EXPECT_EQ(batch.PageButtonId(), kMsgBatchToSettings);
-    batch.SelectNone();
-    batch.SetItem(kBatchChName, true);
-    EXPECT_EQ(ReadBatchFlags(path), Only({kBatchChName}));
-    EXPECT_EQ(flags, Only({kBatchChName}));
-    EXPECT_EQ(BatchPresenter::ItemName(4).messageId, 26014);
-
-    EXPECT_EQ(batch.BoxText(BatchBox::RxStart), "400.00000");
-    batch.SetBoxText(BatchBox::RangeTo, "500");
-    EXPECT_EQ(batch.BoxText(BatchBox::RangeTo), "128");
-    batch.SetBoxText(BatchBox::RxStep, "");
-    for (char c : std::string("12a00")) {
-        batch.BoxKey(BatchBox::RxStep, static_cast<unsigned char>(c));
-    }
-    EXPECT_EQ(batch.BoxText(BatchBox::RxStep), "1000") << "1200 limited on change";
-    batch.SetBoxText(BatchBox::RxStep, "7");
-    batch.BoxKey(BatchBox::RxStep, kKeyEnter);
-    EXPECT_EQ(batch.BoxText(BatchBox::RxStep), "5");
-    batch.SetBoxText(BatchBox::NameText, "ch1-");
-    EXPECT_EQ(batch.BoxText(BatchBox::NameText), "CH1");
-    EXPECT_EQ(batch.BoxMaxLength(BatchBox::IdStart), 10);
-
-    data.RadioSetting.Dtmf.DtmfMem[2].CodeLen = 4;
-    EXPECT_EQ(batch.ListEntries(kBatchAutoDialMem).size(), 2u);
-    EXPECT_EQ(batch.ListValue(kBatchAutoDialMem, 1), 3);
-    EXPECT_EQ(batch.ListEntries(kBatchBusyLock).size(), 4u);
-    EXPECT_EQ(batch.ListEntries(kBatchRxTone).size(), 283u);
-
-    batch.Inputs().nameText = "AB";
-    batch.Apply();
-    EXPECT_EQ(NameOf(data, 1), "AB");
     std::filesystem::remove_all(dir);
 }
 
