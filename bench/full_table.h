@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "codec/frequency.h"
 #include "model/defaults.h"
 

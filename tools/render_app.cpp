@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "model/version_table.h"
 #include "shell/lang_text.h"
 #include "shell/main_window_state.h"

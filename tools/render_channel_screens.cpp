@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "channels/channel_table.h"
+#include "channels/channel_commands.h"
 #include "codec/frequency.h"
 #include "model/defaults.h"
 #include "shell/lang_text.h"

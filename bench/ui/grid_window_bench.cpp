@@ -1,5 +1,5 @@
 // Speed of the channel grid window on the offscreen platform: redrawing the whole grid
-// (reShowAllGrid and the table's repaint), and storing a frequency typed into a cell with the
+// (ReShowAllGrid and the table's repaint), and storing a frequency typed into a cell with the
 // redraw of its row. Runs with QT_QPA_PLATFORM=offscreen unless another platform is set.
 
 #include <benchmark/benchmark.h>
@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <string>
 
-#include "channels/channel_table.h"
 #include "codec/frequency.h"
 #include "model/defaults.h"
 #include "shell/lang_text.h"

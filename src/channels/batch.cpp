@@ -71,6 +71,41 @@ std::string Digits(std::int64_t x, std::size_t digits) {
     return text;
 }
 
+/// A shift of d (10 Hz units) as a signed text: "+5.00000", "-0.60000", "0.00000".
+std::string SignedShiftText(std::int64_t d) {
+    return (d > 0 ? "+" : d < 0 ? "-" : "") + MhzText(d < 0 ? -d : d);
+}
+
+/// The channel item each option item (6 to 20, busy lock 10 apart) writes, in the order of writing.
+struct OptionItem {
+    int batchItem;
+    int channelItem;
+};
+constexpr std::array<OptionItem, 14> kOptionItems{{
+    {kBatchTxPower, kItemTxPower},
+    {kBatchOptSignal, kItemOptSignal},
+    {kBatchPttId, kItemPttId},
+    {kBatchChSpacing, kItemChSpacing},
+    {kBatchRevTalkAround, kItemRevTalkAround},
+    {kBatchAutoDialMem, kItemAutoDialMem},
+    {kBatchSignalRelation, kItemSignalRelation},
+    {kBatchScanSkip, kItemScanSkip},
+    {kBatchVoiceEncrypt, kItemVoiceEncrypt},
+    {kBatchTxInhibit, kItemTxInhibit},
+    {kBatchTalkAround, kItemTalkAround},
+    {kBatchReverse, kItemReverse},
+    {kBatchWhisper, kItemWhisper},
+    {kBatchCompander, kItemCompander},
+}};
+
+/// The value an option item (6 to 20) writes.
+std::int16_t OptionValue(const BatchInputs& in, int batchItem) {
+    if (batchItem >= kBatchScanSkip) {
+        return in.checkValues[static_cast<std::size_t>(batchItem - kBatchScanSkip)];
+    }
+    return in.listValues[static_cast<std::size_t>(batchItem - kBatchTxPower)];
+}
+
 std::int16_t StepTone(int start, std::string_view interval, bool decreasing, int k, bool randomTone,
                       const BatchRandom& random) {
     if (randomTone) {
@@ -241,21 +276,10 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
 
     // 3. Delete the memory channels outside the range.
     if (in.deleteOutside) {
-        int kept = 0;
-        for (int slot = 0; slot < data.ChCount; ++slot) {
-            const ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
-            const bool outside = ch.ChNo <= model::kMaxMemoryChannel &&
-                                 (ch.ChNo < result.first || ch.ChNo > result.last);
-            if (outside) {
-                ++result.deleted;
-                continue;
-            }
-            if (kept != slot) {
-                data.ChList[static_cast<std::size_t>(kept)] = ch;
-            }
-            ++kept;
-        }
-        data.ChCount = static_cast<std::int16_t>(kept);
+        result.deleted = RemoveChannels(data, [&result](const ChInfo& ch) {
+            return ch.ChNo <= model::kMaxMemoryChannel &&
+                   (ch.ChNo < result.first || ch.ChNo > result.last);
+        });
     }
 
     const std::int64_t rxStart = TenHz(codec::ParseNumber(in.rxStart).value_or(band.FreLowLimit));
@@ -267,7 +291,7 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
     const std::int64_t shift = TenHz(codec::ParseNumber(in.shift).value_or(0));
     const bool anyItem = std::find(flags.begin(), flags.end(), true) != flags.end();
 
-    // 4. Channel by channel.
+    // 4. Channel by channel, every field through the write path's field writes.
     for (int n = result.first; n <= result.last; ++n) {
         const int k = n - result.first;
         int slot = model::FindChannel(data, n);
@@ -275,14 +299,12 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
         if (flags[kBatchRxFre]) {
             const std::int64_t f = rxStart + (in.rxDecreasing ? -1 : 1) * rxStep * k;
             const std::string t = codec::FormatFreLimited(MhzText(f), false, band, silent);
-            const std::string stored = codec::ShowFreToStored(t, band);
             if (slot < 0) {
-                slot = model::AppendChannel(data, static_cast<std::int16_t>(n), stored);
+                slot = AddChannel(data, n, t, band, reporter);
                 ++result.created;
             } else {
-                data.ChList[static_cast<std::size_t>(slot)].RxFre.Set(stored);
+                WriteRxFre(data.ChList[static_cast<std::size_t>(slot)], t, band, reporter);
             }
-            StepAlignChannel(data.ChList[static_cast<std::size_t>(slot)], band, reporter);
         }
         if (slot < 0) {
             continue;
@@ -299,31 +321,31 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
                 const std::int64_t t = in.txMode == BatchTxMode::Shift
                                            ? r + (in.shiftMinus ? -shift : shift)
                                            : txStart + (in.txDecreasing ? -1 : 1) * txStep * k;
+                // Written as the signed shift: a transmit frequency equal to the receive
+                // frequency leaves no shift behind.
                 const std::string limited =
                     codec::FormatFreLimited(MhzText(t), false, band, silent);
                 const std::int64_t d = TenHz(codec::ParseNumber(limited).value_or(0)) - r;
-                ch.TxDir = d > 0 ? 2 : d < 0 ? 1 : 0;
-                const std::string text =
-                    codec::FormatFixed(static_cast<double>(d < 0 ? -d : d) / 100000.0, 5, 2);
-                ch.TxOffset.Set(text.substr(0, 2) + text.substr(text.size() - 5));
-                StepAlignChannel(ch, band, reporter);
+                WriteTxFre(ch, SignedShiftText(d), true, band, reporter);
             }
         }
 
         if (flags[kBatchRxTone]) {
-            ch.RxTone = StepTone(in.decodeStart, in.decodeInterval, in.decodeDecreasing, k,
-                                 in.decodeRandom, rnd);
+            WriteNumberItem(ch, kItemRxTone,
+                            StepTone(in.decodeStart, in.decodeInterval, in.decodeDecreasing, k,
+                                     in.decodeRandom, rnd));
         }
         if (flags[kBatchTxTone]) {
-            ch.TxTone = in.encodeSameAsDecode
-                            ? ch.RxTone
-                            : StepTone(in.encodeStart, in.encodeInterval, in.encodeDecreasing, k,
-                                       in.encodeRandom, rnd);
+            WriteNumberItem(ch, kItemTxTone,
+                            in.encodeSameAsDecode
+                                ? ch.RxTone
+                                : StepTone(in.encodeStart, in.encodeInterval, in.encodeDecreasing,
+                                           k, in.encodeRandom, rnd));
         }
 
         if (flags[kBatchChName]) {
             if (in.nameMode == BatchNameMode::Fixed) {
-                ch.ChName.Set(in.nameText);
+                WriteTextItem(ch, kItemChName, in.nameText);
             } else {
                 const std::size_t w = std::clamp<std::size_t>(in.nameStart.size(), 1, 5);
                 const std::int64_t m = Pow10(w);
@@ -331,7 +353,7 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
                 const std::int64_t step = IntValue(in.nameStep) * k;
                 const std::int64_t x =
                     FloorMod(IntValue(in.nameStart) + (in.nameDecreasing ? -step : step), m);
-                ch.ChName.Set(prefix + Digits(x, w));
+                WriteTextItem(ch, kItemChName, prefix + Digits(x, w));
             }
         }
 
@@ -341,34 +363,20 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
             const std::int64_t step = IntValue(in.idInterval) * k;
             const std::int64_t x =
                 FloorMod(IntValue(in.idStart) + (in.idDecreasing ? -step : step), m);
-            ch.IdCode.Set(Digits(x, w));
+            WriteTextItem(ch, kItemIdCode, Digits(x, w));
         }
 
-        // Items 6-9 and 11-20 in this order; busy lock (10) last.
-        std::int16_t* const listFields[8] = {&ch.TxPower,     &ch.OptSignal,     &ch.PttId,
-                                             &ch.ChSpacing,   &ch.BusyLock,      &ch.RevTalkAround,
-                                             &ch.AutoDialMem, &ch.SignalRelation};
-        for (int item = kBatchTxPower; item <= kBatchSignalRelation; ++item) {
-            if (item != kBatchBusyLock && flags[static_cast<std::size_t>(item)]) {
-                *listFields[item - kBatchTxPower] =
-                    in.listValues[static_cast<std::size_t>(item - kBatchTxPower)];
-            }
-        }
-        std::int16_t* const checkFields[7] = {&ch.ScanSkip,   &ch.VoiceEncrypt, &ch.TxInhibit,
-                                              &ch.TalkAround, &ch.Reverse,      &ch.Whisper,
-                                              &ch.Compander};
-        for (int item = kBatchScanSkip; item <= kBatchCompander; ++item) {
-            if (flags[static_cast<std::size_t>(item)]) {
-                *checkFields[item - kBatchScanSkip] =
-                    in.checkValues[static_cast<std::size_t>(item - kBatchScanSkip)];
+        for (const OptionItem& option : kOptionItems) {
+            if (flags[static_cast<std::size_t>(option.batchItem)]) {
+                WriteNumberItem(ch, option.channelItem, OptionValue(in, option.batchItem));
             }
         }
         if (flags[kBatchBusyLock]) {
-            ch.BusyLock = in.listValues[kBatchBusyLock - kBatchTxPower];
+            WriteNumberItem(ch, kItemBusyLock, OptionValue(in, kBatchBusyLock));
         }
         // Busy lock 2 needs the relevant tone, also when the tones or Reverse changed here.
-        if (anyItem && ch.BusyLock == 2 && BusyLockTone(ch) == 0) {
-            ch.BusyLock = 1;
+        if (anyItem) {
+            NormalizeBusyLock(ch);
         }
     }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "codec/frequency.h"
 #include "model/radio_data.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "channels/channel_lists.h"
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "channels/key_filter.h"
 
 namespace veloran::channels {

@@ -202,6 +202,7 @@ void GridPresenter::SyncEditorFromCell() {
         if (text != m_editorText) {
             m_editorText = text;
             m_allSelected = true;  // a new text is shown as on entering the cell
+            ++m_editorVersion;
         }
     } else if (m_editor == EditorKind::List && m_entries) {
         const ShownText& cell = Cell(m_row, m_col);
@@ -232,7 +233,7 @@ void GridPresenter::EnterCell(int row, int col) {
     }
     m_ctx.NotifyEditRow(row, true);
 
-    // FlexConcludeRx: a channel is always created through its receive frequency first.
+    // A channel is always created through its receive frequency first.
     if (col >= kColTxFre && col <= kColSpacing && Cell(row, kColRxFre).Empty()) {
         EnterCell(row, kColRxFre);
         return;
@@ -260,6 +261,7 @@ void GridPresenter::EnterGridEdit() {
             m_editor = EditorKind::Text;
             m_editorText = Cell(m_row, m_col).text;
             m_allSelected = true;
+            ++m_editorVersion;
             return;
         case kColRxTone:
         case kColTxTone:
@@ -306,13 +308,16 @@ void GridPresenter::KeyTyped(char32_t key) {
         return;
     }
     if (!m_allSelected) {
-        TypeKey(m_editorText, EditorMaxLength(), EditorKeyClass(), key);
+        if (TypeKey(m_editorText, EditorMaxLength(), EditorKeyClass(), key)) {
+            ++m_editorVersion;
+        }
         return;
     }
     std::string replaced;
     if (key == kKeyBackspace || TypeKey(replaced, EditorMaxLength(), EditorKeyClass(), key)) {
         m_editorText = replaced;
         m_allSelected = false;
+        ++m_editorVersion;
     }
 }
 
@@ -340,6 +345,7 @@ void GridPresenter::RevertEditor() {
     if (m_editor == EditorKind::Text) {
         m_editorText = Cell(m_row, m_col).text;
         m_allSelected = true;
+        ++m_editorVersion;
     }
 }
 
@@ -432,9 +438,13 @@ void GridPresenter::ChooseEntry(int position) {
     ReShowGrid(row);
 }
 
-void GridPresenter::LeaveEditor() {
+bool GridPresenter::LeaveEditor() {
+    if (m_editor == EditorKind::None) {
+        return false;
+    }
     StoreEditor(false);
     SetEditDisable();
+    return true;
 }
 
 void GridPresenter::CommitEdit() {
@@ -479,14 +489,108 @@ void GridPresenter::RunCommand(ChannelCommand command) {
     m_codeMoveTopRow = false;
 }
 
-void GridPresenter::Scrolled(int newTopRow) {
+bool GridPresenter::Scrolled(int newTopRow) {
     const int delta = newTopRow - m_topRow;
     m_topRow = newTopRow;
     if (m_codeMoveTopRow || delta == 0) {
-        return;
+        return false;
     }
     LeaveEditor();
     EnterCell(std::clamp(m_row + delta, 1, static_cast<int>(model::kVfoChNo)), m_col);
+    return true;
+}
+
+void GridPresenter::MoveTo(int row, int col) {
+    LeaveEditor();
+    ClickCell(std::clamp(row, 1, kGridRows - 1), std::clamp(col, 1, kGridCols - 1));
+}
+
+bool GridPresenter::FocusReturned() {
+    if (m_editor != EditorKind::None || m_col < kColRxFre || m_col > kColSpacing) {
+        return false;
+    }
+    MoveTo(m_row, m_col);
+    return true;
+}
+
+KeyResult GridPresenter::PressKey(GridKey key, KeyPlace place, int pageRows) {
+    const int page = std::max(1, pageRows);
+    if (key == GridKey::Tab || key == GridKey::BackTab) {
+        TabToCell(key == GridKey::BackTab);
+        return KeyResult::Taken;
+    }
+    if (place == KeyPlace::Editor) {
+        switch (m_editor) {
+            case EditorKind::None:
+                return KeyResult::Ignored;
+            case EditorKind::List:
+                if (key != GridKey::Enter) {
+                    return KeyResult::Ignored;  // the list moves its own entry
+                }
+                Enter();
+                return KeyResult::Taken;
+            case EditorKind::Text:
+                break;
+        }
+        switch (key) {
+            case GridKey::Enter:
+                Enter();
+                return KeyResult::Taken;
+            case GridKey::Escape:
+                RevertEditor();
+                return KeyResult::Taken;
+            case GridKey::Up:
+                MoveTo(m_row - 1, m_col);
+                return KeyResult::Taken;
+            case GridKey::Down:
+                MoveTo(m_row + 1, m_col);
+                return KeyResult::Taken;
+            case GridKey::PageUp:
+                MoveTo(m_row - page, m_col);
+                return KeyResult::Taken;
+            case GridKey::PageDown:
+                MoveTo(m_row + page, m_col);
+                return KeyResult::Taken;
+            default:
+                return KeyResult::Ignored;  // the box moves its own caret
+        }
+    }
+    switch (key) {
+        case GridKey::Enter:
+            if (m_col == kColDialog) {
+                MoveTo(m_row, m_col);
+                return KeyResult::OpenDialog;
+            }
+            Enter();
+            return KeyResult::Taken;
+        case GridKey::Up:
+            MoveTo(m_row - 1, m_col);
+            break;
+        case GridKey::Down:
+            MoveTo(m_row + 1, m_col);
+            break;
+        case GridKey::Left:
+            MoveTo(m_row, m_col - 1);
+            break;
+        case GridKey::Right:
+            MoveTo(m_row, m_col + 1);
+            break;
+        case GridKey::PageUp:
+            MoveTo(m_row - page, m_col);
+            break;
+        case GridKey::PageDown:
+            MoveTo(m_row + page, m_col);
+            break;
+        case GridKey::Home:
+            MoveTo(m_row, kColRxFre);
+            break;
+        case GridKey::End:
+            MoveTo(m_row, kColDialog);
+            break;
+        default:
+            return KeyResult::Ignored;
+    }
+    return KeyResult::Taken;
 }
 
 }  // namespace veloran::channels

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_commands.h"
 #include "channels/channel_lists.h"
-#include "channels/channel_table.h"
 #include "channels/key_filter.h"
 
 namespace veloran::channels {
@@ -41,6 +41,28 @@ inline constexpr int kDialogColumnBackground = 220;
 
 enum class EditorKind { None, Text, List };
 
+/// The keys that move the cursor or act on the open editor; the widget maps its key events onto
+/// them (Tab with Shift is BackTab).
+enum class GridKey {
+    Enter,
+    Escape,
+    Tab,
+    BackTab,
+    Up,
+    Down,
+    Left,
+    Right,
+    PageUp,
+    PageDown,
+    Home,
+    End
+};
+/// Where a key was pressed: on the grid itself, or in the open editor (text box or list).
+enum class KeyPlace { Grid, Editor };
+/// What became of a key: left to the widget that has it (the text box moves its caret, the list
+/// its entry), taken (redraw), or taken and the channel dialog is to open.
+enum class KeyResult { Ignored, Taken, OpenDialog };
+
 class GridPresenter final : public ChannelView {
   public:
     /// Opens the grid: registers with ctx, fills every row (SetGridData) and enters row 1,
@@ -63,6 +85,11 @@ class GridPresenter final : public ChannelView {
     EditorKind Editor() const { return m_editor; }
     /// Text of the open text box.
     const std::string& EditorText() const { return m_editorText; }
+    /// Changes whenever the presenter itself puts a text into the open text box (entering a cell,
+    /// putting the cell's text back, the cell changed underneath, a key typed through KeyTyped);
+    /// the widget then redraws the box with EditorText and EditorAllSelected. Texts the widget
+    /// hands over with SetEditorText do not change it: the box shows them already.
+    unsigned EditorTextVersion() const { return m_editorVersion; }
     /// Whether the open text box's whole text is selected. Entering a cell selects it, however the
     /// cell is entered, so the first key typed replaces the text; editing it ends the selection.
     bool EditorAllSelected() const { return m_editor == EditorKind::Text && m_allSelected; }
@@ -78,9 +105,10 @@ class GridPresenter final : public ChannelView {
 
     // ---- commands from the widget --------------------------------------------------------------
     /// The current cell changes (click, arrow keys, focus back to the grid): the entering steps
-    /// (FlexConcludeRx, the column-5 rule, the column-2 preset, EnterGridEdit). When a rule moves
-    /// the cursor (to column 1 of an empty row, or to column 2) that cell is entered in turn, so
-    /// its editor opens there. Row 0 and column 0 are not cells to enter.
+    /// (a channel starts with its receive frequency, the column-5 rule, the column-2 preset,
+    /// EnterGridEdit). When a rule moves the cursor (to column 1 of an empty row, or to column 2)
+    /// that cell is entered in turn, so its editor opens there. Row 0 and column 0 are not cells to
+    /// enter.
     void ClickCell(int row, int col);
     /// A key typed into the open text box (filtered by the column's rules); Enter moves on. While
     /// the whole text is selected an accepted character replaces it and Backspace empties it; a
@@ -104,8 +132,9 @@ class GridPresenter final : public ChannelView {
     void TabToCell(bool back);
     /// A list entry chosen: stored at once.
     void ChooseEntry(int position);
-    /// The text box lost the focus without Enter: its text is stored, the editor hidden.
-    void LeaveEditor();
+    /// The editor lost the focus without Enter: a text box's text is stored, the editor hidden.
+    /// Returns false when no editor was open.
+    bool LeaveEditor();
     /// Stores the active editor's value and hides the editors (before a channel command, the
     /// dialog button, a read or write, closing).
     void CommitEdit();
@@ -114,9 +143,28 @@ class GridPresenter final : public ChannelView {
     /// A channel edit command (operation codes 1..7) on the current row, after committing the
     /// edit; a move makes the target row current.
     void RunCommand(ChannelCommand command);
-    /// The view scrolled so that newTopRow is its first row: the current row moves with it (by the
-    /// same number of rows, kept within 1..129); a text being edited is stored first.
-    void Scrolled(int newTopRow);
+    /// A key on the grid or in the open editor; pageRows is the number of rows the view shows.
+    /// In the text box: Enter stores and moves on, Escape puts the cell's text back (all
+    /// selected), Tab and BackTab as TabToCell, Up, Down, Page Up and Page Down store the box and
+    /// move the cursor; the caret keys are the box's. In a list: Enter and the Tab keys; the
+    /// others are the list's. On the grid: Enter opens the cell's editor, or on column 10 the
+    /// channel dialog; the arrows and Page Up/Down move by one row, column or page, Home goes to
+    /// column 1 and End to column 10 (rows kept within 1..129); Escape does nothing.
+    KeyResult PressKey(GridKey key, KeyPlace place, int pageRows);
+    /// Moves the cursor to a cell (a click, a moving key): the open editor's value is stored as on
+    /// leaving it, row and column are kept within 1..129 and 1..10, and the cell is entered.
+    void MoveTo(int row, int col);
+    /// The focus came back to the grid from elsewhere (not by a click, which enters the cell under
+    /// the pointer): with no editor open the current cell of columns 1 to 9 is entered again, so
+    /// its editor opens. Returns true when it did.
+    bool FocusReturned();
+    /// The user scrolled the view so that newTopRow is its first row: the current row moves with
+    /// it (by the same number of rows, kept within 1..129) and a text being edited is stored
+    /// first. Ignored while a command moves the view. Returns true when the cursor moved.
+    bool Scrolled(int newTopRow);
+    /// The program scrolled the view (to keep the current cell in sight): newTopRow is noted as
+    /// the top the next scroll is counted from, the cursor stays.
+    void TopRowShown(int newTopRow) { m_topRow = newTopRow; }
 
     // ---- operations of the window ------------------------------------------------------------
     void SetGridData();
@@ -151,12 +199,13 @@ class GridPresenter final : public ChannelView {
     int m_col = 1;
     int m_prevRow = 0;
     int m_prevCol = 0;
-    int m_topRow = 1;  ///< OLdTopRow
+    int m_topRow = 1;  ///< the view's first row, the base the next scroll is counted from
     int m_rowToShow = 0;
     bool m_codeMoveTopRow = false;
     EditCommandState m_commands;
     EditorKind m_editor = EditorKind::None;
     std::string m_editorText;
+    unsigned m_editorVersion = 0;
     bool m_allSelected = false;
     int m_selection = -1;
     std::vector<ShownText> m_listEntries;               ///< entries of a short list

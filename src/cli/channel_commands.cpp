@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "cli/cli_app.h"
 #include "model/data_file.h"
 #include "model/document.h"

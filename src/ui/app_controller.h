@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "link/memory_map.h"
 #include "link/transfer.h"
 #include "model/document.h"

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
@@ -278,7 +279,7 @@ ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* par
     ApplyTexts();
     m_view->setFocus(Qt::OtherFocusReason);
     Sync(true);
-    m_viewTop = TopRow();
+    m_grid->TopRowShown(TopRow());
 }
 
 ChannelGridWindow::~ChannelGridWindow() {
@@ -408,7 +409,6 @@ void ChannelGridWindow::Sync(bool takeFocus) {
     EnsureVisible(row);
 
     const EditorKind kind = m_grid->Editor();
-    const bool sameCell = kind == m_editorKind && row == m_editorRow && col == m_editorCol;
     const bool focusEditor = takeFocus && OwnsFocus();
     if (kind != EditorKind::Text && m_textEditor->hasFocus()) {
         m_view->setFocus(Qt::OtherFocusReason);
@@ -419,19 +419,21 @@ void ChannelGridWindow::Sync(bool takeFocus) {
     if (kind == EditorKind::Text) {
         m_listEditor->hide();
         const QString text = QString::fromStdString(m_grid->EditorText());
-        // Setting the length limit sets the text again, which drops the selection: only a new
-        // cell or a new text is drawn, selected as the presenter says.
+        // Setting the length limit sets the text again, which drops the selection: the box is
+        // drawn only when the presenter put a new text into it, selected as the presenter says.
         const int maxLength = m_grid->EditorMaxLength();
         const bool newLimit = m_textEditor->maxLength() != maxLength;
         if (newLimit) {
             m_textEditor->setMaxLength(maxLength);
         }
-        if (newLimit || !sameCell || text != m_textEditor->text()) {
+        const unsigned version = m_grid->EditorTextVersion();
+        if (newLimit || version != m_drawnTextVersion || text != m_textEditor->text()) {
             m_textEditor->setText(text);
             if (m_grid->EditorAllSelected()) {
                 m_textEditor->selectAll();
             }
         }
+        m_drawnTextVersion = version;
         m_textEditor->show();
         PlaceEditors();
         if (focusEditor) {
@@ -452,9 +454,6 @@ void ChannelGridWindow::Sync(bool takeFocus) {
             m_view->setFocus(Qt::OtherFocusReason);
         }
     }
-    m_editorKind = kind;
-    m_editorRow = row;
-    m_editorCol = col;
 
     const channels::EditCommandState commands = m_grid->EditCommands();
     if (!m_commandsSent || !(commands == m_lastCommands)) {
@@ -493,31 +492,25 @@ void ChannelGridWindow::PlaceEditors() {
 }
 
 void ChannelGridWindow::EnsureVisible(int row) {
-    const bool was = m_codeScroll;
-    m_codeScroll = true;
+    BusyScope busy(m_busy);  // the scroll this causes is the program's, not the user's
     m_view->scrollTo(m_model->index(row - 1, m_grid->CurrentCol() - 1),
                      QAbstractItemView::EnsureVisible);
-    m_codeScroll = was;
-    m_viewTop = TopRow();
+    m_grid->TopRowShown(TopRow());
 }
 
 void ChannelGridWindow::OnScrolled() {
     const int top = TopRow();
-    if (m_codeScroll || m_busy > 0) {
-        m_viewTop = top;
-        PlaceEditors();
-        return;
-    }
-    const int delta = top - m_viewTop;
-    m_viewTop = top;
-    if (delta != 0) {
-        // The presenter counts the scroll from the top it knows; only the difference matters.
-        m_presenterTop += delta;
+    if (m_busy > 0) {
+        m_grid->TopRowShown(top);
+    } else {
+        bool moved = false;
         {
             BusyScope busy(m_busy);
-            m_grid->Scrolled(m_presenterTop);
+            moved = m_grid->Scrolled(top);
         }
-        Sync(OwnsFocus());
+        if (moved) {
+            Sync(OwnsFocus());
+        }
     }
     PlaceEditors();
 }
@@ -574,11 +567,7 @@ void ChannelGridWindow::ReShowAllGrid() {
 void ChannelGridWindow::MoveTo(int row, int col) {
     {
         BusyScope busy(m_busy);
-        if (m_grid->Editor() != EditorKind::None) {
-            m_grid->LeaveEditor();
-        }
-        m_grid->ClickCell(std::clamp(row, 1, channels::kGridRows - 1),
-                          std::clamp(col, 1, channels::kGridCols - 1));
+        m_grid->MoveTo(row, col);
     }
     Sync(true);
 }
@@ -627,49 +616,74 @@ void ChannelGridWindow::OnListActivated(int index) {
     Sync(true);
 }
 
+namespace {
+
+/// The grid key of a key event, if it is one.
+std::optional<channels::GridKey> GridKeyOf(const QKeyEvent* key) {
+    using channels::GridKey;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return GridKey::Enter;
+        case Qt::Key_Escape:
+            return GridKey::Escape;
+        case Qt::Key_Tab:
+            return (key->modifiers() & Qt::ShiftModifier) != 0 ? GridKey::BackTab : GridKey::Tab;
+        case Qt::Key_Backtab:
+            return GridKey::BackTab;
+        case Qt::Key_Up:
+            return GridKey::Up;
+        case Qt::Key_Down:
+            return GridKey::Down;
+        case Qt::Key_Left:
+            return GridKey::Left;
+        case Qt::Key_Right:
+            return GridKey::Right;
+        case Qt::Key_PageUp:
+            return GridKey::PageUp;
+        case Qt::Key_PageDown:
+            return GridKey::PageDown;
+        case Qt::Key_Home:
+            return GridKey::Home;
+        case Qt::Key_End:
+            return GridKey::End;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int ChannelGridWindow::PageRows() const {
+    return std::max(1, m_view->viewport()->height() / m_view->rowHeight(0));
+}
+
+bool ChannelGridWindow::PressKey(channels::GridKey key, channels::KeyPlace place) {
+    channels::KeyResult result = channels::KeyResult::Ignored;
+    {
+        BusyScope busy(m_busy);
+        result = m_grid->PressKey(key, place, PageRows());
+    }
+    if (result == channels::KeyResult::Ignored) {
+        return false;
+    }
+    Sync(true);
+    if (result == channels::KeyResult::OpenDialog) {
+        emit DialogRequested();
+    }
+    return true;
+}
+
 bool ChannelGridWindow::TextEditorKey(QKeyEvent* key) {
     if (IsClipboardKey(key) || IsWideCharacter(key)) {
         return true;
     }
-    const int rows = std::max(1, m_view->viewport()->height() / m_view->rowHeight(0));
-    switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            {
-                BusyScope busy(m_busy);
-                m_grid->SetEditorText(m_textEditor->text().toStdString());
-                m_grid->Enter();
-            }
-            Sync(true);
-            return true;
-        }
-        case Qt::Key_Escape: {
+    if (const auto gridKey = GridKeyOf(key)) {
+        {
             BusyScope busy(m_busy);
-            m_grid->RevertEditor();
-            m_textEditor->setText(QString::fromStdString(m_grid->EditorText()));
-            if (m_grid->EditorAllSelected()) {
-                m_textEditor->selectAll();
-            }
-            return true;
+            m_grid->SetEditorText(m_textEditor->text().toStdString());
         }
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            TabToCell(key);
-            return true;
-        case Qt::Key_Up:
-            MoveTo(m_grid->CurrentRow() - 1, m_grid->CurrentCol());
-            return true;
-        case Qt::Key_Down:
-            MoveTo(m_grid->CurrentRow() + 1, m_grid->CurrentCol());
-            return true;
-        case Qt::Key_PageUp:
-            MoveTo(m_grid->CurrentRow() - rows, m_grid->CurrentCol());
-            return true;
-        case Qt::Key_PageDown:
-            MoveTo(m_grid->CurrentRow() + rows, m_grid->CurrentCol());
-            return true;
-        default:
-            break;
+        return PressKey(*gridKey, channels::KeyPlace::Editor);
     }
     const QChar typed = PrintableOf(key->text());
     if (typed.isNull()) {
@@ -686,53 +700,9 @@ bool ChannelGridWindow::TableKey(QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return false;
     }
-    const int row = m_grid->CurrentRow();
-    const int col = m_grid->CurrentCol();
-    const int rows = std::max(1, m_view->viewport()->height() / m_view->rowHeight(0));
-    switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            TabToCell(key);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (col == channels::kColDialog) {
-                MoveTo(row, col);
-                emit DialogRequested();
-                return true;
-            }
-            {
-                BusyScope busy(m_busy);
-                m_grid->Enter();
-            }
-            Sync(true);
-            return true;
-        case Qt::Key_Up:
-            MoveTo(row - 1, col);
-            return true;
-        case Qt::Key_Down:
-            MoveTo(row + 1, col);
-            return true;
-        case Qt::Key_Left:
-            MoveTo(row, col - 1);
-            return true;
-        case Qt::Key_Right:
-            MoveTo(row, col + 1);
-            return true;
-        case Qt::Key_PageUp:
-            MoveTo(row - rows, col);
-            return true;
-        case Qt::Key_PageDown:
-            MoveTo(row + rows, col);
-            return true;
-        case Qt::Key_Home:
-            MoveTo(row, channels::kColRxFre);
-            return true;
-        case Qt::Key_End:
-            MoveTo(row, channels::kColDialog);
-            return true;
-        default:
-            break;
+    if (const auto gridKey = GridKeyOf(key)) {
+        PressKey(*gridKey, channels::KeyPlace::Grid);
+        return true;
     }
     const QChar typed = PrintableOf(key->text());
     if (!typed.isNull()) {
@@ -746,15 +716,6 @@ bool ChannelGridWindow::TableKey(QKeyEvent* key) {
         }
     }
     return true;
-}
-
-void ChannelGridWindow::TabToCell(const QKeyEvent* key) {
-    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) != 0;
-    {
-        BusyScope busy(m_busy);
-        m_grid->TabToCell(back);
-    }
-    Sync(true);
 }
 
 void ChannelGridWindow::ClickAt(const QPoint& viewportPos) {
@@ -773,19 +734,8 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
             if (watched == m_textEditor) {
                 return TextEditorKey(key);
             }
-            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-                TabToCell(key);
-                return true;
-            }
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                {
-                    BusyScope busy(m_busy);
-                    m_grid->Enter();
-                }
-                Sync(true);
-                return true;
-            }
-            return false;
+            const auto gridKey = GridKeyOf(key);
+            return gridKey && PressKey(*gridKey, channels::KeyPlace::Editor);
         }
         if (type == QEvent::ShortcutOverride && watched == m_textEditor &&
             IsClipboardKey(static_cast<QKeyEvent*>(event))) {
@@ -797,12 +747,15 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (m_busy == 0 && reason != Qt::ActiveWindowFocusReason &&
-                reason != Qt::PopupFocusReason && m_grid->Editor() != EditorKind::None) {
+                reason != Qt::PopupFocusReason) {
+                bool left = false;
                 {
                     BusyScope busy(m_busy);
-                    m_grid->LeaveEditor();
+                    left = m_grid->LeaveEditor();
                 }
-                Sync(false);
+                if (left) {
+                    Sync(false);
+                }
             }
             return false;
         }
@@ -825,14 +778,18 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
             return TableKey(static_cast<QKeyEvent*>(event));
         }
         if (type == QEvent::FocusIn && m_busy == 0) {
-            // Focus back to the grid enters the current cell again (not for a click, which
-            // enters the cell under the pointer).
+            // A click enters the cell under the pointer itself; a popup gives the focus back to
+            // where it was.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            const int col = m_grid->CurrentCol();
-            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
-                m_grid->Editor() == EditorKind::None && col >= channels::kColRxFre &&
-                col <= channels::kColSpacing) {
-                MoveTo(m_grid->CurrentRow(), col);
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) {
+                bool entered = false;
+                {
+                    BusyScope busy(m_busy);
+                    entered = m_grid->FocusReturned();
+                }
+                if (entered) {
+                    Sync(true);
+                }
             }
         }
         return false;

@@ -7,18 +7,17 @@
 /// scroll. Table row r shows grid row r + 1, table column c grid column c + 1.
 ///
 /// Editing: the presenter's editor is a QLineEdit (columns 1 to 3) or a QComboBox (columns 4 to
-/// 9) laid over the current cell. The line edit does its own editing (selection, cursor); every
+/// 9) laid over the current cell. The line edit does its own editing (selection, caret); every
 /// change is handed to the presenter, which filters it, and the box shows the presenter's text.
 /// Clipboard keys, the middle-button paste, drops and the context menu of the text box are
-/// refused, so text reaches a cell only by typing. Mouse clicks and the keys that move the
-/// current cell go to the presenter, which decides where the cursor lands.
+/// refused, so text reaches a cell only by typing; the clipboard keys are left to the window's
+/// shortcuts (the channel edit commands).
 ///
-/// Choices left to this window: Up, Down, Page Up and Page Down in an open text box store it and
-/// move the cursor as on the grid; Escape puts the cell's text back into the box; Tab and
-/// Shift+Tab move the cursor from cell to cell and never out of the grid; a printable key typed on
-/// the grid with no editor open goes to the presenter, which may open the cell's editor with it;
-/// Enter on the ">>" column opens the channel dialog like a double-click. The clipboard keys of
-/// the text box are left to the window's shortcuts (the channel edit commands).
+/// Keys, clicks, focus changes and scrolls become presenter calls (GridPresenter::PressKey,
+/// MoveTo, FocusReturned, Scrolled), which decide where the cursor goes and what is stored; the
+/// window then redraws from the presenter's state. What stays here is Qt's side: which key event
+/// is which grid key, the focus reasons that are not a return to the grid (a click, a popup), the
+/// page size in rows, and telling the user's scrolls from the window's own.
 
 #include <QPointer>
 #include <QWidget>
@@ -46,11 +45,11 @@ class ChannelGridWindow : public QWidget {
     ~ChannelGridWindow() override;
 
     const channels::GridPresenter& Presenter() const { return *m_grid; }
-    /// SetSaveEditData: stores the active editor's value and hides the editors.
+    /// Stores the active editor's value and hides the editors.
     void CommitEdit();
     /// A channel edit command (operation codes 1 to 7) on the current row.
     void RunCommand(channels::ChannelCommand command);
-    /// reShowAllGrid, then the table redraws.
+    /// ReShowAllGrid, then the table redraws.
     void ReShowAllGrid();
     /// Re-reads every text from the language file (headings, lists, title, button).
     void ApplyTexts();
@@ -102,8 +101,11 @@ class ChannelGridWindow : public QWidget {
     void ClickAt(const QPoint& viewportPos);
     bool TextEditorKey(QKeyEvent* key);
     bool TableKey(QKeyEvent* key);
-    /// Tab or Shift+Tab from the grid or an editor: the cursor moves one cell, inside the grid.
-    void TabToCell(const QKeyEvent* key);
+    /// Hands a key to the presenter and redraws when it took it; false when it was left to the
+    /// widget that has it.
+    bool PressKey(channels::GridKey key, channels::KeyPlace place);
+    /// Rows the view shows at once (the step of Page Up and Page Down).
+    int PageRows() const;
     void MoveTo(int row, int col);
     void OnTextEdited(const QString& text);
     void OnListActivated(int index);
@@ -122,14 +124,10 @@ class ChannelGridWindow : public QWidget {
     std::vector<channels::ShownText> m_listShown;  ///< entries the list editor holds
     channels::EditCommandState m_lastCommands;
     bool m_commandsSent = false;
-    int m_shownRow = 0;  ///< the row whose cells were last redrawn as current
-    int m_editorRow = 0;
-    int m_editorCol = 0;
-    channels::EditorKind m_editorKind = channels::EditorKind::None;
-    int m_busy = 0;  ///< inside a presenter call or a redraw: focus changes are not edits
-    bool m_codeScroll = false;
-    int m_viewTop = 1;       ///< top row the table showed at the last scroll
-    int m_presenterTop = 1;  ///< top row as the presenter counts it (only its changes matter)
+    int m_shownRow = 0;               ///< the row whose cells were last redrawn as current
+    unsigned m_drawnTextVersion = 0;  ///< the presenter's editor text last drawn into the box
+    /// Inside a presenter call or a redraw: focus changes are not edits, scrolls not the user's.
+    int m_busy = 0;
 };
 
 }  // namespace veloran::ui

@@ -18,7 +18,7 @@
 /// Channel Information node opens the grid) would delete the node under that click. The
 /// application rebuilds the tree when the document changes.
 ///
-/// Before a read, a write or a save the application calls CommitOpenEditors (SetSaveEditData),
+/// Before a read, a write or a save the application calls CommitOpenEditors,
 /// so a value still being typed is stored first. The channel context (with its habits and
 /// "Habit.ini" path) and the reporter belong to the application and must outlive the screens;
 /// the screens must go before the main window.
@@ -27,7 +27,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "channels/channel_table.h"
+#include "channels/channel_commands.h"
 #include "model/report.h"
 
 namespace veloran::ui {
@@ -57,7 +57,7 @@ class ChannelScreens : public QObject {
     ChannelGridWindow* Grid() const;
     ChannelDialogWindow* Dialog() const;
 
-    /// SetSaveEditData: the grid stores its open cell and hides its editors; the dialog stores
+    /// The grid stores its open cell and hides its editors; the dialog stores
     /// the field that has the focus.
     void CommitOpenEditors();
     /// A channel edit command as its menu item runs it: commits the grid's edit now and runs the

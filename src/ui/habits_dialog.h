@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <array>
 
-#include "channels/channel_table.h"
+#include "channels/channel_commands.h"
 #include "channels/habits.h"
 #include "model/report.h"
 

@@ -1,5 +1,4 @@
 #include "channels/batch.h"
-#include "channels/batch_presenter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -150,6 +149,109 @@ TEST_F(BatchFixture, TransmitModes) {
         ApplyBatch(ctx, Only({kBatchRxFre, kBatchTxFre}), in);
         for (const auto& [n, shown] : c.txShift) {
             EXPECT_EQ(TxShow(n, true), shown) << "channel " << n;
+        }
+    }
+}
+
+TEST_F(BatchFixture, TransmitOnTheReceiveFrequencyLeavesNoShift) {
+    struct Case {
+        const char* name;
+        BatchTxMode mode;
+        const char* shift;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"shift of zero", BatchTxMode::Shift, "0", ""},
+        {"shift clamped back onto the receive frequency", BatchTxMode::Shift, "5", ""},
+        {"start on the receive frequency", BatchTxMode::Start, "", "470"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = MakeData(band, {1});
+        model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
+        ch.RxFre.Set("47000000");
+        ch.TxDir = 2;
+        ch.TxOffset.Set("0012500");  // an old 6.25 kHz shift
+        ch.TxStep625 = 1;
+        Range(1, 1);
+        in.txMode = c.mode;
+        in.shift = c.shift;
+        in.txStart = c.start;
+        ApplyBatch(ctx, Only({kBatchTxFre}), in);
+        EXPECT_EQ(ch.TxDir, 0);
+        EXPECT_EQ(std::string(ch.TxOffset.Raw()), "0000000");
+        EXPECT_EQ(ch.TxStep625, 0);
+    }
+}
+
+TEST_F(BatchFixture, TransmitFrequencyIsStoredAsTheGridStoresIt) {
+    // The batch and a transmit frequency typed into the grid share the write path: the same
+    // receive and transmit frequencies give the same direction, shift and grid flag.
+    struct Case {
+        const char* rx;
+        const char* tx;
+    };
+    const Case cases[] = {
+        {"435", "440"}, {"435", "430"},         {"435.0125", "435.00625"},
+        {"400", "470"}, {"469.99375", "400.1"}, {"435.1", "445.10625"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rx) + " -> " + c.tx);
+        data = MakeData(band, {1});
+        SetText(1, kItemRxFre, c.rx);
+        SetText(1, kItemTxFre, c.tx);
+        const model::ChInfo typed = *Ch(data, 1);
+
+        data = MakeData(band, {1});
+        SetText(1, kItemRxFre, c.rx);
+        Range(1, 1);
+        in.txMode = BatchTxMode::Start;
+        in.txStart = c.tx;
+        in.txStep = "0";
+        ApplyBatch(ctx, Only({kBatchTxFre}), in);
+        const model::ChInfo* batched = Ch(data, 1);
+        ASSERT_NE(batched, nullptr);
+        EXPECT_EQ(std::string(batched->RxFre.Raw()), std::string(typed.RxFre.Raw()));
+        EXPECT_EQ(batched->TxDir, typed.TxDir);
+        EXPECT_EQ(std::string(batched->TxOffset.Raw()), std::string(typed.TxOffset.Raw()));
+        EXPECT_EQ(batched->TxStep625, typed.TxStep625);
+    }
+}
+
+TEST_F(BatchFixture, BusyLockRuleHoldsAfterEveryItemOfTheRun) {
+    struct Case {
+        const char* name;
+        std::int16_t rxTone, txTone, reverse;  ///< the channel before
+        BatchFlags flags;
+        std::int16_t reverseWritten;  ///< check box of item 18
+        std::int16_t busyLock;        ///< after the run
+    };
+    const Case cases[] = {
+        {"reverse written on: the missing encode tone counts", 5, 0, 0, Only({kBatchReverse}), 1,
+         1},
+        {"reverse written off: the decode tone counts", 0, 5, 1, Only({kBatchReverse}), 0, 1},
+        {"reverse written on over an encode tone", 0, 5, 0, Only({kBatchReverse}), 1, 2},
+        {"decode tone written off", 5, 5, 0, Only({kBatchRxTone}), 0, 1},
+        {"an unrelated item still normalises", 0, 0, 0, Only({kBatchTxPower}), 0, 1},
+        {"no item writes nothing", 0, 0, 0, Only({}), 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = MakeData(band, {1});
+        model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
+        ch.RxTone = c.rxTone;
+        ch.TxTone = c.txTone;
+        ch.Reverse = c.reverse;
+        ch.BusyLock = 2;
+        Range(1, 1);
+        in.decodeStart = 0;
+        in.decodeInterval = "0";
+        in.checkValues[kBatchReverse - kBatchScanSkip] = c.reverseWritten;
+        ApplyBatch(ctx, c.flags, in);
+        EXPECT_EQ(ch.BusyLock, c.busyLock);
+        model::ChInfo copy = ch;
+        if (c.flags != Only({})) {
+            EXPECT_FALSE(NormalizeBusyLock(copy)) << "the write path's rule has nothing left";
         }
     }
 }
@@ -329,50 +431,6 @@ TEST(BatchFile, MissingShortOrWrittenFile) {
     EXPECT_EQ(std::filesystem::file_size(path), 21u);
     EXPECT_EQ(ReadBatchFlags(path), some);
     EXPECT_FALSE(WriteBatchFlags(dir / "none" / "BatchFun.ini", some));
-    std::filesystem::remove_all(dir);
-}
-
-TEST_F(BatchFixture, PresenterItemsRewriteFileAndBoxesNormalise) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("veloran_batchp_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "BatchFun.ini";
-    BatchFlags flags;
-    flags.fill(true);
-    BatchPresenter batch(ctx, flags, path);
-    EXPECT_EQ(batch.PageButtonId(), kMsgBatchToSelection);
-    batch.TogglePage();
-    EXPECT_EQ(batch.PageButtonId(), kMsgBatchToSettings);
-    batch.SelectNone();
-    batch.SetItem(kBatchChName, true);
-    EXPECT_EQ(ReadBatchFlags(path), Only({kBatchChName}));
-    EXPECT_EQ(flags, Only({kBatchChName}));
-    EXPECT_EQ(BatchPresenter::ItemName(4).messageId, 26014);
-
-    EXPECT_EQ(batch.BoxText(BatchBox::RxStart), "400.00000");
-    batch.SetBoxText(BatchBox::RangeTo, "500");
-    EXPECT_EQ(batch.BoxText(BatchBox::RangeTo), "128");
-    batch.SetBoxText(BatchBox::RxStep, "");
-    for (char c : std::string("12a00")) {
-        batch.BoxKey(BatchBox::RxStep, static_cast<unsigned char>(c));
-    }
-    EXPECT_EQ(batch.BoxText(BatchBox::RxStep), "1000") << "1200 limited on change";
-    batch.SetBoxText(BatchBox::RxStep, "7");
-    batch.BoxKey(BatchBox::RxStep, kKeyEnter);
-    EXPECT_EQ(batch.BoxText(BatchBox::RxStep), "5");
-    batch.SetBoxText(BatchBox::NameText, "ch1-");
-    EXPECT_EQ(batch.BoxText(BatchBox::NameText), "CH1");
-    EXPECT_EQ(batch.BoxMaxLength(BatchBox::IdStart), 10);
-
-    data.RadioSetting.Dtmf.DtmfMem[2].CodeLen = 4;
-    EXPECT_EQ(batch.ListEntries(kBatchAutoDialMem).size(), 2u);
-    EXPECT_EQ(batch.ListValue(kBatchAutoDialMem, 1), 3);
-    EXPECT_EQ(batch.ListEntries(kBatchBusyLock).size(), 4u);
-    EXPECT_EQ(batch.ListEntries(kBatchRxTone).size(), 283u);
-
-    batch.Inputs().nameText = "AB";
-    batch.Apply();
-    EXPECT_EQ(NameOf(data, 1), "AB");
     std::filesystem::remove_all(dir);
 }
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "codec/frequency.h"
 #include "model/defaults.h"
 #include "model/radio_data.h"

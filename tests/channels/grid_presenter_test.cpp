@@ -371,29 +371,184 @@ TEST_F(GridFixture, TabMovesFromCellToCellAndStoresAsLeaving) {
     EXPECT_EQ(RxShow(2), "445.00000");
 }
 
-TEST(KeyFilter, Classes) {
+TEST_F(GridFixture, KeysMoveTheCursorAsTheyArePressed) {
+    constexpr int kPage = 10;
     struct Case {
-        KeyClass keyClass;
-        char32_t key;
-        std::optional<char> expected;
+        const char* name;
+        int row;
+        int col;
+        bool leaveEditor;  ///< the key comes to the grid itself rather than the open editor
+        GridKey key;
+        KeyResult result;
+        int toRow;
+        int toCol;
     };
     const Case cases[] = {
-        {KeyClass::Frequency, '5', '5'},
-        {KeyClass::Frequency, '.', '.'},
-        {KeyClass::Frequency, '+', std::nullopt},
-        {KeyClass::SignedFrequency, '-', '-'},
-        {KeyClass::Name, 'q', 'Q'},
-        {KeyClass::Name, ' ', std::nullopt},
-        {KeyClass::Digits, 'a', std::nullopt},
-        {KeyClass::Digits, kKeyBackspace, static_cast<char>(kKeyBackspace)},
-        {KeyClass::Digits, kKeyCtrlC, std::nullopt},
-        {KeyClass::Digits, kKeyCtrlX, std::nullopt},
-        {KeyClass::Name, 0xC4, std::nullopt},
+        // in the text box
+        {"box: up", 5, kColName, false, GridKey::Up, KeyResult::Taken, 4, kColName},
+        {"box: up from row 1 stays", 1, kColName, false, GridKey::Up, KeyResult::Taken, 1,
+         kColName},
+        {"box: down", 5, kColName, false, GridKey::Down, KeyResult::Taken, 6, kColName},
+        {"box: page down stops at the VFO", 125, kColName, false, GridKey::PageDown,
+         KeyResult::Taken, model::kVfoChNo, kColName},
+        {"box: page up", 25, kColTxFre, false, GridKey::PageUp, KeyResult::Taken, 15, kColTxFre},
+        {"box: left is the caret's", 5, kColName, false, GridKey::Left, KeyResult::Ignored, 5,
+         kColName},
+        {"box: home is the caret's", 5, kColName, false, GridKey::Home, KeyResult::Ignored, 5,
+         kColName},
+        {"box: tab", 5, kColName, false, GridKey::Tab, KeyResult::Taken, 5, kColRxTone},
+        {"box: back tab", 5, kColName, false, GridKey::BackTab, KeyResult::Taken, 5, kColTxFre},
+        // in a list
+        {"list: up is the list's", 5, kColTxPower, false, GridKey::Up, KeyResult::Ignored, 5,
+         kColTxPower},
+        {"list: escape is the list's", 5, kColTxPower, false, GridKey::Escape, KeyResult::Ignored,
+         5, kColTxPower},
+        {"list: enter", 5, kColTxPower, false, GridKey::Enter, KeyResult::Taken, 5, kColScanSkip},
+        {"list: tab", 5, kColSpacing, false, GridKey::Tab, KeyResult::Taken, 6, kColRxFre},
+        // on the grid
+        {"grid: left", 5, kColName, true, GridKey::Left, KeyResult::Taken, 5, kColTxFre},
+        {"grid: left from column 1 stays", 5, kColRxFre, true, GridKey::Left, KeyResult::Taken, 5,
+         kColRxFre},
+        {"grid: right", 5, kColName, true, GridKey::Right, KeyResult::Taken, 5, kColRxTone},
+        {"grid: right from column 10 stays", 5, kColDialog, true, GridKey::Right, KeyResult::Taken,
+         5, kColDialog},
+        {"grid: home", 5, kColSpacing, true, GridKey::Home, KeyResult::Taken, 5, kColRxFre},
+        {"grid: end", 5, kColName, true, GridKey::End, KeyResult::Taken, 5, kColDialog},
+        {"grid: page up stops at row 1", 3, kColName, true, GridKey::PageUp, KeyResult::Taken, 1,
+         kColName},
+        {"grid: down into an empty row lands on its receive column", 6, kColName, true,
+         GridKey::Down, KeyResult::Taken, 7, kColRxFre},
+        {"grid: enter opens the editor", 5, kColName, true, GridKey::Enter, KeyResult::Taken, 5,
+         kColName},
+        {"grid: enter on the >> column opens the dialog", 5, kColDialog, true, GridKey::Enter,
+         KeyResult::OpenDialog, 5, kColDialog},
+        {"grid: escape does nothing", 5, kColName, true, GridKey::Escape, KeyResult::Ignored, 5,
+         kColName},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.key));
-        EXPECT_EQ(FilterKey(c.keyClass, c.key), c.expected);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = MakeData(band, {1, 2, 3, 4, 5, 6, 14, 15, 16, 24, 25, 124, 125, 126, 127, 128});
+        GridPresenter grid(ctx);
+        grid.ClickCell(c.row, c.col);
+        ASSERT_EQ(grid.CurrentCol(), c.col);
+        if (c.leaveEditor) {
+            grid.LeaveEditor();
+        }
+        EXPECT_EQ(grid.PressKey(c.key, c.leaveEditor ? KeyPlace::Grid : KeyPlace::Editor, kPage),
+                  c.result);
+        EXPECT_EQ(grid.CurrentRow(), c.toRow);
+        EXPECT_EQ(grid.CurrentCol(), c.toCol);
+        if (c.result == KeyResult::Taken && c.key != GridKey::Escape && c.toCol != kColDialog) {
+            EXPECT_NE(grid.Editor(), EditorKind::None) << "the cell reached is entered";
+        }
     }
+}
+
+TEST_F(GridFixture, MovingKeysStoreTheTextBeingTyped) {
+    for (const GridKey key : {GridKey::Up, GridKey::Down, GridKey::PageUp, GridKey::PageDown,
+                              GridKey::Tab, GridKey::BackTab}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        data = MakeData(band, {1, 2, 3});
+        GridPresenter grid(ctx);
+        grid.ClickCell(2, kColName);
+        Type(grid, "ab");
+        EXPECT_EQ(grid.PressKey(key, KeyPlace::Editor, 5), KeyResult::Taken);
+        EXPECT_EQ(testing::NameOf(data, 2), "AB");
+    }
+}
+
+TEST_F(GridFixture, EscapePutsTheCellTextBackAllSelected) {
+    data = MakeData(band, {1, 2});
+    GridPresenter grid(ctx);
+    grid.ClickCell(2, kColRxFre);
+    Type(grid, "43");
+    const unsigned typed = grid.EditorTextVersion();
+    EXPECT_EQ(grid.PressKey(GridKey::Escape, KeyPlace::Editor, 5), KeyResult::Taken);
+    EXPECT_EQ(grid.EditorText(), "402.00000");
+    EXPECT_TRUE(grid.EditorAllSelected());
+    EXPECT_NE(grid.EditorTextVersion(), typed) << "the box is to be redrawn";
+    EXPECT_EQ(RxShow(2), "402.00000") << "nothing stored";
+    const unsigned reverted = grid.EditorTextVersion();
+    grid.SetEditorText("4");
+    EXPECT_EQ(grid.EditorTextVersion(), reverted) << "the box's own edit needs no redraw";
+    EXPECT_EQ(grid.PressKey(GridKey::Escape, KeyPlace::Editor, 5), KeyResult::Taken);
+    EXPECT_NE(grid.EditorTextVersion(), reverted) << "a second Escape selects the text again";
+}
+
+TEST_F(GridFixture, FocusBackToTheGridReentersTheCurrentCell) {
+    struct Case {
+        const char* name;
+        int row;
+        int col;
+        bool entered;
+        int toCol;
+    };
+    const Case cases[] = {
+        {"receive column", 2, kColRxFre, true, kColRxFre},
+        {"list column", 2, kColTxPower, true, kColTxPower},
+        {">> column has no editor", 2, kColDialog, false, kColDialog},
+        {"empty row", 20, kColRxFre, true, kColRxFre},
+    };
+    data = MakeData(band, {1, 2});
+    GridPresenter grid(ctx);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.ClickCell(c.row, c.col);
+        grid.LeaveEditor();
+        EXPECT_EQ(grid.FocusReturned(), c.entered);
+        EXPECT_EQ(grid.CurrentCol(), c.toCol);
+        EXPECT_EQ(grid.Editor() != EditorKind::None, c.entered);
+        if (c.entered) {
+            EXPECT_FALSE(grid.FocusReturned()) << "an open editor is left alone";
+        }
+    }
+}
+
+TEST_F(GridFixture, ScrollsAreCountedFromTheLastTopShown) {
+    struct Step {
+        bool byUser;
+        int top;
+        bool moved;
+        int row;
+    };
+    struct Case {
+        const char* name;
+        int startRow;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"user scrolls down", 3, {{true, 11, true, 13}}},
+        {"user scrolls down and back up", 13, {{true, 11, true, 23}, {true, 1, true, 13}}},
+        {"kept within the VFO row", 120, {{true, 30, true, model::kVfoChNo}}},
+        {"kept within row 1", 2, {{true, 5, true, 6}, {true, 1, true, 2}, {true, 0, true, 1}}},
+        {"program scroll moves nothing and is the new base",
+         50,
+         {{false, 40, false, 50}, {true, 42, true, 52}}},
+        {"no change no move", 7, {{true, 1, false, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = MakeData(band, {1, 2, 3});
+        GridPresenter grid(ctx);
+        grid.ClickCell(c.startRow, kColRxFre);
+        for (const Step& step : c.steps) {
+            if (step.byUser) {
+                EXPECT_EQ(grid.Scrolled(step.top), step.moved);
+            } else {
+                grid.TopRowShown(step.top);
+            }
+            EXPECT_EQ(grid.CurrentRow(), step.row);
+        }
+    }
+}
+
+TEST_F(GridFixture, ScrollStoresTheTextBeingTyped) {
+    GridPresenter grid(ctx);
+    grid.ClickCell(1, kColName);
+    Type(grid, "xy");
+    EXPECT_TRUE(grid.Scrolled(3));
+    EXPECT_EQ(testing::NameOf(data, 1), "XY");
+    EXPECT_EQ(grid.CurrentRow(), 3);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "channels/channel_table.h"
+#include "channels/channel_write.h"
 #include "cli/cli_app.h"
 #include "model/data_file.h"
 #include "model/document.h"

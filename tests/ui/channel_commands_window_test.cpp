@@ -344,7 +344,7 @@ TEST_F(ChannelCommandsTest, PendingCellIsStoredBeforeACommandAndOnCommit) {
     FromMenu(Command::ChCopy);
     EXPECT_EQ(doc.Rx(2), "445.00000");
     ASSERT_TRUE(doc.ctx.clipboard.ClipValid);
-    EXPECT_EQ(doc.ctx.clipboard.record.RxFre.Text(), doc.Ch(2)->RxFre.Text());
+    EXPECT_EQ(doc.ctx.clipboard.Record.RxFre.Text(), doc.Ch(2)->RxFre.Text());
     Click(3, channels::kColRxFre);
     Type("446");
     screens->CommitOpenEditors();

@@ -1,12 +1,12 @@
 #pragma once
-/// Every change to the channel list: the one write path for a channel field (SetChannelValue),
-/// the busy-lock rule, the channel edit commands with their clipboard and confirmation prompt,
-/// and the enabling of those commands.
+/// The channel write path: the one way a channel field is stored (SetChannelValue), with the
+/// adding and removing of channels it implies, the busy-lock rule, and the field writes that
+/// SetChannelValue and batch setting share.
 ///
-/// All operations work on a ChannelContext: the working image, the band, the reporter for
+/// All channel rules work on a ChannelContext: the working image, the band, the reporter for
 /// messages (9021 when a frequency is clamped), the habits and the clipboard. Open views (the
 /// channel grid and the channel dialog presenters) register themselves in the context and are told
-/// which rows changed.
+/// which rows changed. The channel edit commands are in channel_commands.h.
 
 #include <cstdint>
 #include <filesystem>
@@ -69,7 +69,7 @@ struct ChannelValue {
 
 /// The channel clipboard: one whole channel record, valid once something was copied.
 struct ChannelClipboard {
-    model::ChInfo record;
+    model::ChInfo Record;
     bool ClipValid = false;
 };
 
@@ -95,16 +95,6 @@ struct ConfirmReply {
     model::Answer answer = model::Answer::Cancel;  ///< Yes, No, or anything else = closed
     bool dontAskAgain = false;                     ///< state of the check box (message 25003)
 };
-
-/// Message numbers of the confirmation prompt and the habits dialog.
-inline constexpr int kMsgPromptCaption = 25000;
-inline constexpr int kMsgPromptPaste = 25001;
-inline constexpr int kMsgPromptDelete = 25002;
-inline constexpr int kMsgPromptDontAsk = 25003;
-inline constexpr int kMsgYes = 25004;
-inline constexpr int kMsgNo = 25005;
-inline constexpr int kMsgHabitsCaption = 25006;
-inline constexpr int kMsgHabitFirst = 25007;  ///< 25007..25011, one per flag in table order
 
 /// What the channel rules work on. The pointers must outlive the context.
 struct ChannelContext {
@@ -146,60 +136,39 @@ struct ChannelContext {
 void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue& value);
 
 /// Busy lock 2 needs a tone: TxTone when Reverse is set, else RxTone. Without it 2 becomes 1.
-/// Returns true when it changed the channel.
+/// Returns true when it changed the channel (false also for a missing channel).
 bool NormalizeBusyLock(model::RadioData& data, int chNo);
+bool NormalizeBusyLock(model::ChInfo& ch);
 /// The tone that busy lock 2 depends on.
 std::int16_t BusyLockTone(const model::ChInfo& ch);
 
-/// The channel edit commands, n = the selected channel. Each ends with CheckFeatureRefs (Copy
-/// changes nothing) and tells the open views what to redraw.
-///
-/// Delete, Insert and the moves act on memory channels 1..128 only (they are not offered for the
-/// VFO). Paste keeps the channel table sound: a pasted VFO gets no name and no scan-skip flag, a
-/// pasted record takes the ID code length of this document (ID code "000" when it differs), and
-/// an unprogrammed clipboard record never removes the VFO. The confirmation prompt goes through
-/// ctx.confirm (or the reporter) and writes "Habit.ini" when answered Yes or No.
-void CopyChannel(ChannelContext& ctx, int n);
-void CutChannel(ChannelContext& ctx, int n);
-void PasteChannel(ChannelContext& ctx, int n);
-void InsertChannel(ChannelContext& ctx, int n);
-void DeleteChannel(ChannelContext& ctx, int n);
-/// Exchange channel n with n - 1 (n = 1 wraps to 128); returns the target row, or n when nothing
-/// was done (n outside 1..128).
-int MoveChannelUp(ChannelContext& ctx, int n);
-/// Exchange channel n with n + 1 (n = 128 wraps to 1); returns the target row.
-int MoveChannelDown(ChannelContext& ctx, int n);
+// ---- field writes ------------------------------------------------------------------------------
+// The steps SetChannelValue and batch setting both write channels with. Each changes the list or
+// one record only: no message, no CheckFeatureRefs, no view told; the caller does that once.
+// Frequencies are texts in MHz, already clamped into the band.
 
-/// Operation codes of the channel edit menu.
-enum class ChannelCommand : int {
-    Cut = 1,
-    Copy = 2,
-    Paste = 3,
-    Insert = 4,
-    Delete = 5,
-    MoveUp = 6,
-    MoveDown = 7,
-    Habits = 8
-};
-/// Runs commands 1..7 on channel n; returns the row the grid's cursor should be on afterwards.
-int RunChannelCommand(ChannelContext& ctx, ChannelCommand command, int n);
-
-/// Which of the seven commands are offered for the selected channel.
-struct EditCommandState {
-    bool cut = false;
-    bool copy = false;
-    bool paste = false;
-    bool insert = false;
-    bool del = false;
-    bool moveUp = false;
-    bool moveDown = false;
-    bool operator==(const EditCommandState&) const = default;
-};
-EditCommandState UpdateChEditCommands(const ChannelContext& ctx, int n);
-
-/// The habits dialog was confirmed: stores the flags, writes "Habit.ini" (when ctx.habitFile is
-/// set) and, when UseOffset changed, tells the views. Returns false when the file write failed.
-bool ApplyHabits(ChannelContext& ctx, const HabitData& habits);
+/// Adds channel chNo (1..129, not yet in the list) with the defaults of a new channel and the
+/// receive frequency rxShown, aligned to the 5 kHz / 6.25 kHz grid. Returns its slot.
+int AddChannel(model::RadioData& data, int chNo, std::string_view rxShown,
+               const codec::BandState& band, model::Reporter& reporter);
+/// Removes every channel for which remove is true; the slots close up in order and ChCount falls.
+/// Returns how many were removed.
+int RemoveChannels(model::RadioData& data, const std::function<bool(const model::ChInfo&)>& remove);
+/// Replaces only the receive frequency: direction and shift stay, so the transmit frequency moves
+/// with it. Aligned to the grid.
+void WriteRxFre(model::ChInfo& ch, std::string_view rxShown, const codec::BandState& band,
+                model::Reporter& reporter);
+/// Sets TxDir and TxOffset so that the channel transmits on txShown (MHz), or with signedShift
+/// on the shift txShown gives ("+5", "-0.6"; no sign: none). Aligned to the grid. A channel
+/// without a receive frequency gets direction 0 and keeps its shift's magnitude.
+void WriteTxFre(model::ChInfo& ch, std::string_view txShown, bool signedShift,
+                const codec::BandState& band, model::Reporter& reporter);
+/// The field of a text item (3 ChName, padded or cut to 5; 20 IdCode, trimmed, in its 10
+/// characters) as it stands. Other items change nothing.
+void WriteTextItem(model::ChInfo& ch, int item, std::string_view value);
+/// The field of a number item (4 to 19 and 21) as it stands, without the rules between fields.
+/// Other items change nothing.
+void WriteNumberItem(model::ChInfo& ch, int item, std::int16_t value);
 
 /// Channel numbers of memory channels.
 inline bool IsMemoryChannel(int n) {

@@ -1,0 +1,271 @@
+#include "channels/channel_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <vector>
+
+#include "channel_test_support.h"
+
+namespace veloran::channels {
+namespace {
+
+using testing::Ch;
+using testing::ChannelFixture;
+using testing::MakeData;
+using testing::NameOf;
+using testing::Tag;
+
+// ---- commands ---------------------------------------------------------------------------------
+
+struct CommandFixture : ChannelFixture {
+    void FillAll() {
+        std::initializer_list<int> none{};
+        data = MakeData(band, none);
+        for (int n = 1; n <= 128; ++n) {
+            model::AppendChannel(data, static_cast<std::int16_t>(n), "43500000");
+            Tag(data, n);
+        }
+        ctx.habits.DeleteNoPrompt = ctx.habits.PasteNoPrompt = true;
+    }
+};
+
+TEST_F(CommandFixture, InsertAtFiveWithFullTableDropsLastChannel) {
+    FillAll();
+    InsertChannel(ctx, 5);
+    EXPECT_EQ(Ch(data, 5), nullptr);
+    EXPECT_EQ(NameOf(data, 4), "C4");
+    EXPECT_EQ(NameOf(data, 6), "C5");
+    EXPECT_EQ(NameOf(data, 128), "C127");
+    EXPECT_EQ(data.ChCount, 128);
+    EXPECT_NE(Ch(data, model::kVfoChNo), nullptr);
+}
+
+TEST_F(CommandFixture, InsertAtBothEnds) {
+    FillAll();
+    InsertChannel(ctx, 128);
+    EXPECT_EQ(Ch(data, 128), nullptr);
+    EXPECT_EQ(NameOf(data, 127), "C127");
+    InsertChannel(ctx, 1);
+    EXPECT_EQ(Ch(data, 1), nullptr);
+    EXPECT_EQ(NameOf(data, 2), "C1");
+    EXPECT_EQ(NameOf(data, 128), "C127");
+}
+
+TEST_F(CommandFixture, DeleteWithAndWithoutClosingGap) {
+    struct Case {
+        const char* name;
+        int n;
+        bool removeSlot;
+        int probe;
+        const char* probeName;
+    };
+    const Case cases[] = {
+        {"gap stays", 10, false, 11, "C11"},
+        {"gap closes", 10, true, 10, "C11"},
+        {"gap closes at 1", 1, true, 127, "C128"},
+        {"last channel", 128, true, 127, "C127"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillAll();
+        ctx.habits.DeleteRemoveSlot = c.removeSlot;
+        DeleteChannel(ctx, c.n);
+        EXPECT_EQ(NameOf(data, c.probe), c.probeName);
+        if (c.removeSlot) {
+            EXPECT_EQ(Ch(data, 128), nullptr);
+        } else {
+            EXPECT_EQ(Ch(data, c.n), nullptr);
+        }
+    }
+}
+
+TEST_F(CommandFixture, DeleteCanRemoveLastMemoryChannelButNeverVfo) {
+    ctx.habits.DeleteNoPrompt = true;
+    DeleteChannel(ctx, 1);
+    EXPECT_EQ(data.ChCount, 1);
+    DeleteChannel(ctx, model::kVfoChNo);
+    EXPECT_EQ(data.ChCount, 1);
+    EXPECT_EQ(data.RadioSetting.OptFeature.UhfCurCh, model::kVfoChNo);
+}
+
+TEST_F(CommandFixture, MoveWrapsAtBothEnds) {
+    struct Case {
+        const char* name;
+        bool up;
+        int n, target;
+    };
+    const Case cases[] = {
+        {"up at 1", true, 1, 128},
+        {"down at 128", false, 128, 1},
+        {"up at 10", true, 10, 9},
+        {"down at 10", false, 10, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillAll();
+        const int t = c.up ? MoveChannelUp(ctx, c.n) : MoveChannelDown(ctx, c.n);
+        EXPECT_EQ(t, c.target);
+        EXPECT_EQ(NameOf(data, c.target), "C" + std::to_string(c.n));
+        EXPECT_EQ(NameOf(data, c.n), "C" + std::to_string(c.target));
+    }
+}
+
+TEST_F(CommandFixture, MoveIntoEmptyRowLeavesSourceEmpty) {
+    MoveChannelDown(ctx, 1);
+    EXPECT_EQ(Ch(data, 1), nullptr);
+    EXPECT_NE(Ch(data, 2), nullptr);
+}
+
+TEST_F(CommandFixture, PasteInsertOnProgrammedChannelShiftsAndPlacesCopy) {
+    FillAll();
+    CopyChannel(ctx, 3);
+    ctx.habits.PasteInsert = true;
+    PasteChannel(ctx, 7);
+    EXPECT_EQ(NameOf(data, 7), "C3");
+    EXPECT_EQ(NameOf(data, 8), "C7");
+    EXPECT_EQ(NameOf(data, 128), "C127");
+}
+
+TEST_F(CommandFixture, PasteOverwritesOrAppends) {
+    Tag(data, 1);
+    CopyChannel(ctx, 1);
+    PasteChannel(ctx, 128);
+    EXPECT_EQ(NameOf(data, 128), "C1");
+    EXPECT_EQ(data.ChCount, 3);
+    SetText(2, kItemRxFre, "450");
+    PasteChannel(ctx, 2);
+    EXPECT_EQ(NameOf(data, 2), "C1");
+    EXPECT_EQ(Ch(data, 2)->RxFre.Text(), Ch(data, 1)->RxFre.Text());
+}
+
+TEST_F(CommandFixture, PasteOntoVfoKeepsVfoWithoutNameAndAsksNothing) {
+    ctx.habits.PasteNoPrompt = false;
+    ctx.habits.PasteInsert = true;
+    Tag(data, 1);
+    data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))].ScanSkip = 1;
+    CopyChannel(ctx, 1);
+    PasteChannel(ctx, model::kVfoChNo);
+    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_EQ(NameOf(data, model::kVfoChNo), "");
+    EXPECT_EQ(Ch(data, model::kVfoChNo)->ScanSkip, 0);
+    EXPECT_EQ(NameOf(data, 1), "C1") << "no insert for the VFO";
+}
+
+TEST_F(CommandFixture, PasteTakesIdCodeLengthOfDocument) {
+    SetText(1, kItemIdCode, "1234567");
+    CopyChannel(ctx, 1);
+    data.RadioSetting.Dtmf.DtmfSignal = 1;
+    model::RefreshIdCodeLen(data);
+    PasteChannel(ctx, 5);
+    EXPECT_EQ(Ch(data, 5)->IdCodeLen, 3);
+    EXPECT_EQ(Ch(data, 5)->IdCode.Text(), "000");
+}
+
+TEST_F(CommandFixture, PasteOfUnprogrammedRecordRemovesTargetButNeverVfo) {
+    SetText(5, kItemRxFre, "450");
+    CopyChannel(ctx, 5);
+    ctx.clipboard.Record.ChMark = 1;
+    PasteChannel(ctx, 5);
+    EXPECT_EQ(Ch(data, 5), nullptr);
+    PasteChannel(ctx, model::kVfoChNo);
+    EXPECT_NE(Ch(data, model::kVfoChNo), nullptr);
+}
+
+TEST_F(CommandFixture, CutCopiesThenDeletes) {
+    Tag(data, 1);
+    CutChannel(ctx, 1);
+    EXPECT_EQ(Ch(data, 1), nullptr);
+    EXPECT_TRUE(ctx.clipboard.ClipValid);
+    EXPECT_EQ(ctx.clipboard.Record.ChName.Text(), "C1");
+}
+
+TEST_F(CommandFixture, CopyOfEmptyRowKeepsClipboard) {
+    Tag(data, 1);
+    CopyChannel(ctx, 1);
+    CopyChannel(ctx, 50);
+    EXPECT_EQ(ctx.clipboard.Record.ChName.Text(), "C1");
+}
+
+TEST_F(CommandFixture, EditCommandEnabling) {
+    struct Case {
+        const char* name;
+        int n;
+        bool clip;
+        EditCommandState expected;
+    };
+    const Case cases[] = {
+        {"programmed memory channel", 1, false, {true, true, false, true, true, true, true}},
+        {"empty row with clipboard", 50, true, {false, false, true, true, true, true, true}},
+        {"VFO", model::kVfoChNo, false, {false, true, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.clipboard.ClipValid = c.clip;
+        EXPECT_EQ(UpdateChEditCommands(ctx, c.n), c.expected);
+    }
+}
+
+// ---- confirmation prompt and habits -----------------------------------------------------------
+
+struct PromptFixture : CommandFixture {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("veloran_prompt_" + std::to_string(::getpid()));
+    void SetUp() override {
+        std::filesystem::create_directories(dir);
+        ctx.habitFile = dir / "Habit.ini";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(PromptFixture, PromptAnswerSetsFlagsAndWritesHabits) {
+    struct Case {
+        const char* name;
+        bool paste;
+        ConfirmReply reply;
+        HabitData expected;
+        bool written;
+    };
+    const Case cases[] = {
+        {"paste yes + dont ask",
+         true,
+         {model::Answer::Yes, true},
+         {true, true, false, false, false},
+         true},
+        {"paste no", true, {model::Answer::No, false}, {false, false, false, false, false}, true},
+        {"delete yes",
+         false,
+         {model::Answer::Yes, false},
+         {false, false, false, true, false},
+         true},
+        {"delete closed", false, {model::Answer::Cancel, true}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ctx.habitFile);
+        ctx.habits = {};
+        std::vector<int> asked;
+        ctx.confirm = [&](const model::Message& m) {
+            asked.push_back(m.FirstId());
+            EXPECT_EQ(m.titleId, kMsgPromptCaption);
+            return c.reply;
+        };
+        SetText(3, kItemRxFre, "450");
+        CopyChannel(ctx, 1);
+        if (c.paste) {
+            PasteChannel(ctx, 3);
+        } else {
+            DeleteChannel(ctx, 3);
+        }
+        EXPECT_EQ(asked, std::vector<int>{c.paste ? kMsgPromptPaste : kMsgPromptDelete});
+        EXPECT_EQ(ctx.habits, c.expected);
+        EXPECT_EQ(std::filesystem::exists(ctx.habitFile), c.written);
+        if (c.written) {
+            EXPECT_EQ(ReadHabits(ctx.habitFile), c.expected);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veloran::channels

@@ -1,0 +1,36 @@
+#include "channels/key_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace veloran::channels {
+namespace {
+
+TEST(KeyFilter, Classes) {
+    struct Case {
+        KeyClass keyClass;
+        char32_t key;
+        std::optional<char> expected;
+    };
+    const Case cases[] = {
+        {KeyClass::Frequency, '5', '5'},
+        {KeyClass::Frequency, '.', '.'},
+        {KeyClass::Frequency, '+', std::nullopt},
+        {KeyClass::SignedFrequency, '-', '-'},
+        {KeyClass::Name, 'q', 'Q'},
+        {KeyClass::Name, ' ', std::nullopt},
+        {KeyClass::Digits, 'a', std::nullopt},
+        {KeyClass::Digits, kKeyBackspace, static_cast<char>(kKeyBackspace)},
+        {KeyClass::Digits, kKeyCtrlC, std::nullopt},
+        {KeyClass::Digits, kKeyCtrlX, std::nullopt},
+        {KeyClass::Name, 0xC4, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        EXPECT_EQ(FilterKey(c.keyClass, c.key), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace veloran::channels
