@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, ViewCommandsToggleTheirPanels) {
     EXPECT_TRUE(window->TreePanel()->isVisible());
 
     // The tree panel's own close button hides it and clears the check mark.
-    auto* closeBar = window->TreePanel()->findChild<QToolBar*>("Toolbar1");
+    auto* closeBar = window->TreePanel()->findChild<QToolBar*>("tbTreePanel");
     ASSERT_NE(closeBar, nullptr);
     closeBar->findChild<QAction*>("cmdTreeClose")->trigger();
     EXPECT_FALSE(window->TreePanel()->isVisible());
