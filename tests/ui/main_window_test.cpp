@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 
 #include "dialog_test_support.h"
 #include "shell/lang_text.h"
+#include "ui/help_viewer.h"
 #include "ui/ui_app.h"
 
 namespace veloran::ui {

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <string>
 #include <vector>
 
