@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         ui::AppEnv env;
         env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
                                              scratch.filePath("config").toStdString()};
-        env.state.versions = model::LoadVersionTable(root);
+        env.state.Versions = model::LoadVersionTable(root);
         env.state.CurrentLanguage = env.state.PrevLanguage = language;
         env.geometryFile = scratch.filePath("window.ini");
         env.port = "/dev/ttyUSB0";

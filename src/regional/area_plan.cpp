@@ -103,7 +103,7 @@ void PlaceRequest(AreaPlan& plan, int area, int f, int t, model::Reporter& repor
         ++tries;
     }
     if (Cell(plan, f, t) != 0) {
-        ++plan.droppedRequests;
+        ++plan.DroppedRequests;
         reporter.Show(model::Message::Literal(kAllocationFailedText));
         return;
     }

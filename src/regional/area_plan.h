@@ -33,7 +33,7 @@ struct AreaPlan {
     /// AreaPlanTable[f][t]: 0 free, else the area owning frequency f with tone t.
     std::array<std::array<std::int16_t, kAreaToneCount>, kAreaFreCount> AreaPlanTable{};
     /// Requests that found no free cell (each was reported and dropped).
-    int droppedRequests = 0;
+    int DroppedRequests = 0;
 };
 
 /// Chooses the band group of a band code, fills the candidate lists and allocates the cells of

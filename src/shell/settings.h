@@ -72,7 +72,8 @@ struct SettingsFolders {
 /// True when a file could be created in folder (the folder exists and allows writing).
 bool IsFolderWritable(const std::filesystem::path& folder);
 
-/// The keys of mysetup.ini, each absent when missing or not a number.
+/// The keys of mysetup.ini, each absent when missing or not a number. Each field is spelled as
+/// its key is in the file (comPort and comDevice in lower camel case, the others capitalised).
 struct MySetup {
     std::optional<int> IsFirstRun;
     std::optional<int> comPort;

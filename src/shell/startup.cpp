@@ -17,7 +17,7 @@ std::filesystem::path LanguageFilePath(const SettingsFolders& folders, int langu
 StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platform,
                           StartupState& state) {
     // 1. The version table.
-    state.versions = model::LoadVersionTable(folders.root);
+    state.Versions = model::LoadVersionTable(folders.root);
 
     // 2. Program-wide defaults.
     state.SysLanguage =

@@ -68,7 +68,7 @@ class StartupPlatform {
 
 /// Program-wide values set up at start-up.
 struct StartupState {
-    model::VersionTable versions;
+    model::VersionTable Versions;
     int SysLanguage = 1;
     int CurrentLanguage = 1;
     int PrevLanguage = 1;

@@ -107,7 +107,7 @@ AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_e
     auto& state = m_env.state;
 
     m_lastFolder = PathOf(platform::LoadLastFolder(m_env.geometryFile));
-    m_versionEnv.versions = state.versions;
+    m_versionEnv.versions = state.Versions;
     m_versionEnv.rootFolder = m_env.folders.root;
     m_versionEnv.executableName = m_env.executableName;
     m_process = std::make_unique<platform::QtProcessControl>([this] {
@@ -121,7 +121,7 @@ AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_e
     m_session.EchoOff = true;
     m_session.sticky = state.StickyFeatureBits;
     m_session.factory.FactoryMode = state.FactoryMode;
-    m_session.IsSupportedRadioVersion = [versions = state.versions](const std::string& radio) {
+    m_session.IsSupportedRadioVersion = [versions = state.Versions](const std::string& radio) {
         return versions.IsSupportedPair(VELORAN_DATA_VERSION, radio);
     };
 

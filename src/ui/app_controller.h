@@ -79,8 +79,9 @@ class AppController final : public QObject {
     explicit AppController(AppEnv env, QObject* parent = nullptr);
     ~AppController() override;
 
-    /// Builds the first document (LoadNewDoc2: no cascade) and opens its channel grid; with a
-    /// file, opens that file instead (a file that cannot be opened leaves the new document).
+    /// Builds the first document at once (unlike MainWindow::LoadNewDoc, without closing or
+    /// cascading child windows) and opens its channel grid; with a file, opens that file instead
+    /// (a file that cannot be opened leaves the new document).
     void LoadFirstDocument(const std::optional<std::filesystem::path>& file = std::nullopt);
 
     MainWindow& Window() { return *m_window; }

@@ -60,6 +60,10 @@ constexpr std::array<int, channels::kDialogCheckCount> kCheckCaptions{15014, 150
 constexpr std::array<const char*, channels::kDialogListCount> kListNames{
     "ComboRxTone",  "ComboTxTone",   "ComboTxPower", "ComboOptSignal", "ComboPttId",
     "ComboSpacing", "ComboBusyLock", "ComboRevTalk", "ComboAutoDial",  "ComboSignalRelation"};
+/// In the order of channels::DialogCheck.
+constexpr std::array<const char*, channels::kDialogCheckCount> kCheckNames{
+    "CheckScanSkip", "CheckVoiceEncrypt", "CheckTxInhibit", "CheckTalkAround",
+    "CheckReverse",  "CheckWhisper",      "CheckCompander"};
 constexpr int kMsgSelector = 15001;
 constexpr int kMsgRx = 15002;
 constexpr int kMsgName = 15004;
@@ -166,7 +170,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
     }
     for (int i = 0; i < channels::kDialogCheckCount; ++i) {
         auto* box = new QCheckBox(this);
-        box->setObjectName(QString("Check1_%1").arg(i));
+        box->setObjectName(kCheckNames[static_cast<std::size_t>(i)]);
         const auto check = static_cast<DialogCheck>(i);
         connect(box, &QCheckBox::clicked, this, [this, check](bool checked) {
             {

@@ -17,7 +17,7 @@ LanguageDialog::LanguageDialog(int current, QWidget* parent) : QDialog(parent) {
     setObjectName("FrmSetLanguage");
     setWindowTitle(Text(23000));
     m_list = new QComboBox(this);
-    m_list->setObjectName("Combo1");
+    m_list->setObjectName("ComboLanguage");
     m_list->addItem(Text(23002), shell::kLanguageEnglish);
     m_list->addItem(Text(23003), shell::kLanguageChinese);
     m_list->setCurrentIndex(current == shell::kLanguageChinese ? 1 : 0);

@@ -161,7 +161,7 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     BuildTreePanel();
     m_treePanel->setMinimumWidth(shell::TwipsToPixels(shell::kTreeMinWidthTwips, Dpi()));
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName("CommandMove");
+    m_splitter->setObjectName("splTreePanel");
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_treePanel);
     m_splitter->addWidget(m_mdiArea);
@@ -269,13 +269,13 @@ void MainWindow::BuildToolBar() {
 
 void MainWindow::BuildTreePanel() {
     m_treePanel = new QWidget(this);
-    m_treePanel->setObjectName("Picture1");
+    m_treePanel->setObjectName("picTreePanel");
     auto* layout = new QVBoxLayout(m_treePanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* bar = new QToolBar(m_treePanel);
-    bar->setObjectName("Toolbar1");
+    bar->setObjectName("tbTreePanel");
     bar->setIconSize(QSize(14, 14));
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -289,7 +289,7 @@ void MainWindow::BuildTreePanel() {
     layout->addWidget(bar);
 
     m_tree = new QTreeWidget(m_treePanel);
-    m_tree->setObjectName("TreeView1");
+    m_tree->setObjectName("tvwNavigation");
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setIconSize(QSize(20, 20));

@@ -148,28 +148,6 @@ class MainWindow : public QMainWindow {
     /// receiver writes CurrentLanguage to mysetup.ini.
     void LanguageChosen(int language);
 
-  public slots:
-    // Commands whose machinery lives outside the frame: each runs its installed handler.
-    void FileNew() { RunCommand(shell::Command::FileNew); }
-    void FileOpen() { RunCommand(shell::Command::FileOpen); }
-    void FileSave() { RunCommand(shell::Command::FileSave); }
-    void FileSaveAs() { RunCommand(shell::Command::FileSaveAs); }
-    void ModelInfo() { RunCommand(shell::Command::ModelInfo); }
-    void OpenChannelInfo() { RunCommand(shell::Command::ChannelInfo); }
-    void OpenOptFeature() { RunCommand(shell::Command::OptFeature); }
-    void OpenRadioFre() { RunCommand(shell::Command::RadioFre); }
-    void OpenDtmf() { RunCommand(shell::Command::Dtmf); }
-    void OpenTestData() { RunCommand(shell::Command::TestData); }
-    void OpenEmbeddedMsg() { RunCommand(shell::Command::EmbeddedMsg); }
-    void ReadLocalInfo() { RunCommand(shell::Command::LocalInfo); }
-    void ChannelBatch() { RunCommand(shell::Command::ChBatch); }
-    void ReadFromRadio() { RunCommand(shell::Command::ReadFromRadio); }
-    void WriteToRadio() { RunCommand(shell::Command::WriteToRadio); }
-    void ProgrammingPassword() { RunCommand(shell::Command::ProPassword); }
-    void CommSettings() { RunCommand(shell::Command::Comm); }
-    void Initialise() { RunCommand(shell::Command::Init); }
-    void ChannelHabits() { RunCommand(shell::Command::ChHabits); }
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -20,11 +20,11 @@ PasswordDialog::PasswordDialog(const QString& prefill, QWidget* parent) : QDialo
     setWindowTitle(Text(kMsgPasswordCaption));
 
     m_label = new QLabel(Text(kMsgPasswordLabel), this);
-    m_label->setObjectName("Label1");
+    m_label->setObjectName("LabelPassword");
     m_label->setWordWrap(true);
 
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName("Text1");
+    m_edit->setObjectName("TextPassword");
     m_edit->setMaxLength(kPasswordMaxLength);
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'

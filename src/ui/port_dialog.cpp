@@ -50,14 +50,14 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister, const s
     setWindowTitle(Text(22000));
 
     auto* frame = new QGroupBox(Text(22001), this);
-    frame->setObjectName("Frame1");
+    frame->setObjectName("FramePorts");
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(18);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     for (int k = 1; k <= link::kPortDialogChoices; ++k) {
         auto* choice = new QRadioButton(Text(22002) + QString::number(k), frame);
-        choice->setObjectName(QStringLiteral("Option1_%1").arg(k - 1));
+        choice->setObjectName(QStringLiteral("OptionCom%1").arg(k));
         m_group->addButton(choice, k);
         // Column by column, as port numbers are read: COM1-COM4 in the first column.
         grid->addWidget(choice, (k - 1) % (link::kPortDialogChoices / kChoiceColumns),

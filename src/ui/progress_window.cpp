@@ -21,11 +21,11 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* label = new QLabel(Text(kMsgProgressLabel), this);
-    label->setObjectName("Label1");
+    label->setObjectName("lblPleaseWait");
     label->setWordWrap(true);
 
     m_bar = new QProgressBar(this);
-    m_bar->setObjectName("ProgressBar1");
+    m_bar->setObjectName("prgTransfer");
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);

@@ -101,7 +101,7 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     radio->setObjectName("FrameRadio");
     auto* form = new QFormLayout(radio);
     auto* dealer = new QGroupBox(Text(21001), this);
-    dealer->setObjectName("Frame1");
+    dealer->setObjectName("FrameDealer");
     auto* dealerForm = new QFormLayout(dealer);
     QList<QLabel*> labels;
     auto row = [&labels](QFormLayout* layout, int textId, QWidget* box) {

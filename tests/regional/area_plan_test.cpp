@@ -225,7 +225,7 @@ TEST(AreaPlan, AllocationGivesEachPairToOneAreaAndEveryAreaSixteenCells) {
         model::RecordingReporter reporter;
         const AreaPlan plan = BuildAreaPlan(code, reporter);
         EXPECT_TRUE(reporter.shown.empty());
-        EXPECT_EQ(plan.droppedRequests, 0);
+        EXPECT_EQ(plan.DroppedRequests, 0);
         std::vector<int> cells(kLastArea + 1, 0);
         for (int f = 0; f < kAreaFreCount; ++f) {
             std::set<int> inGroupRow;

@@ -87,7 +87,7 @@ class AppControllerTest : public ::testing::Test {
         const fs::path root = dir / "root";
         CopyInstallation(root);
         env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-        env.state.versions = model::LoadVersionTable(root);
+        env.state.Versions = model::LoadVersionTable(root);
         env.state.CurrentLanguage = env.state.PrevLanguage = 1;
         shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
         env.geometryFile = QString::fromStdString((dir / "window.ini").string());

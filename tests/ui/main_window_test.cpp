@@ -4,30 +4,25 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPushButton>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
 #include <memory>
 
+#include "dialog_test_support.h"
 #include "shell/lang_text.h"
-#include "ui/about_dialog.h"
 #include "ui/help_viewer.h"
-#include "ui/language_dialog.h"
-#include "ui/splash_window.h"
 #include "ui/ui_app.h"
 
 namespace veloran::ui {
@@ -35,15 +30,9 @@ namespace {
 
 using shell::Command;
 
-const std::filesystem::path kProgramFolder =
-    std::filesystem::path(VELORAN_BUILD_ROOT) / VELORAN_DATA_VERSION;
-
+using dialogtest::FileText;
+using dialogtest::kProgramFolder;
 using uitest::App;
-
-QString FileText(int language, int id) {
-    return QString::fromStdString(shell::LangTextFromFile(
-        kProgramFolder / "language" / shell::LanguageFileName(language), id));
-}
 
 QString Name(std::string_view name) {
     return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
@@ -270,7 +259,7 @@ TEST_F(MainWindowTest, ViewCommandsToggleTheirPanels) {
     EXPECT_TRUE(window->TreePanel()->isVisible());
 
     // The tree panel's own close button hides it and clears the check mark.
-    auto* closeBar = window->TreePanel()->findChild<QToolBar*>("Toolbar1");
+    auto* closeBar = window->TreePanel()->findChild<QToolBar*>("tbTreePanel");
     ASSERT_NE(closeBar, nullptr);
     closeBar->findChild<QAction*>("cmdTreeClose")->trigger();
     EXPECT_FALSE(window->TreePanel()->isVisible());
@@ -409,103 +398,6 @@ TEST_F(MainWindowTest, LoadNewDocClosesTheWindowsThenBuildsTheDocumentLater) {
     loop.exec();
     EXPECT_EQ(built, 1);
     EXPECT_NE(window->FindChildWindow("frmCommChInfo"), nullptr);
-}
-
-class HelpViewerTest : public MainWindowTest {};
-
-TEST_F(HelpViewerTest, OpensTopicsAndNavigatesBackAndHome) {
-    HelpViewer viewer;
-    const QString english = QString::fromStdString((kProgramFolder / "help/english").string());
-    viewer.ShowContextHelp(english, 3400);
-    EXPECT_EQ(viewer.CurrentPage().fileName(), "3400.html");
-    viewer.ShowContextHelp(english, 3500);
-    EXPECT_EQ(viewer.CurrentPage().fileName(), "3500.html");
-    viewer.findChild<QToolButton*>("cmdBack")->click();
-    EXPECT_EQ(viewer.CurrentPage().fileName(), "3400.html");
-    viewer.findChild<QToolButton*>("cmdHome")->click();
-    EXPECT_EQ(viewer.CurrentPage().fileName(), "index.html");
-    // A topic without a page opens the default topic.
-    viewer.ShowContextHelp(english, 9999);
-    EXPECT_EQ(viewer.CurrentPage().fileName(), "index.html");
-}
-
-TEST_F(HelpViewerTest, EveryTopicHasAPageInBothLanguagesWithWorkingLinks) {
-    for (const char* language : {"english", "chinese"}) {
-        const auto folder = kProgramFolder / "help" / language;
-        for (const char* page : {"index.html", "3100.html", "3200.html", "3300.html", "3400.html",
-                                 "3500.html", "3600.html"}) {
-            SCOPED_TRACE(std::string(language) + "/" + page);
-            EXPECT_TRUE(std::filesystem::exists(folder / page));
-        }
-        // Every local link of every page leads to an existing page.
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().extension() != ".html") {
-                continue;
-            }
-            QTextBrowser browser;
-            browser.setSource(QUrl::fromLocalFile(QString::fromStdString(entry.path().string())));
-            const QString html = browser.toHtml();
-            static const QRegularExpression href("href=\"([^\"#:]+)(#[^\"]*)?\"");
-            auto links = href.globalMatch(html);
-            EXPECT_TRUE(links.hasNext()) << entry.path() << " links nowhere";
-            while (links.hasNext()) {
-                const QString target = links.next().captured(1);
-                SCOPED_TRACE(entry.path().string() + " -> " + target.toStdString());
-                EXPECT_TRUE(std::filesystem::exists(folder / target.toStdString()));
-            }
-        }
-    }
-}
-
-TEST_F(MainWindowTest, AboutWindowShowsItsMessages) {
-    for (int language : {1, 2}) {
-        shell::SetLangFile(kProgramFolder / "language" / shell::LanguageFileName(language));
-        AboutDialog about;
-        EXPECT_EQ(about.objectName(), "frmAbout");
-        EXPECT_EQ(about.windowTitle(), FileText(language, 24000));
-        auto* ok = about.findChild<QPushButton*>("cmdOK");
-        ASSERT_NE(ok, nullptr);
-        EXPECT_EQ(ok->text(), FileText(language, 24005));
-        QStringList texts;
-        for (auto* label : about.findChildren<QLabel*>()) {
-            texts << label->text();
-        }
-        for (int id = 24001; id <= 24004; ++id) {
-            EXPECT_TRUE(texts.contains(FileText(language, id))) << id;
-        }
-        // The program's version as the build names it.
-        EXPECT_FALSE(FileText(language, 24006).isEmpty());
-        EXPECT_TRUE(texts.contains(FileText(language, 24006) + " " + VELORAN_PROGRAM_VERSION))
-            << texts.join(" | ").toStdString();
-    }
-    shell::SetLangFile(kProgramFolder / "language" / "english.ini");
-}
-
-TEST_F(MainWindowTest, SplashFinishesOnceWhenClicked) {
-    SplashWindow* splash = new SplashWindow("/nonexistent/StartE.jpg");
-    int finished = 0;
-    QObject::connect(splash, &SplashWindow::Finished, [&finished] { ++finished; });
-    splash->Start();
-    auto* picture = splash->findChild<QLabel*>("picLogo");
-    ASSERT_NE(picture, nullptr);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), picture->mapToGlobal(QPointF(5, 5)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(splash, &press);
-    EXPECT_EQ(finished, 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // it deletes itself
-}
-
-TEST_F(MainWindowTest, LanguageDialogPreselectsAndEnterMovesOn) {
-    LanguageDialog dialog(2);
-    EXPECT_EQ(dialog.objectName(), "FrmSetLanguage");
-    EXPECT_EQ(dialog.Chosen(), 2);
-    dialog.show();
-    dialog.List()->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(dialog.List(), &enter);
-    EXPECT_TRUE(dialog.isVisible());
-    dialog.List()->setCurrentIndex(0);
-    EXPECT_EQ(dialog.Chosen(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// The link check window: the port list, its language, and checks against the simulated radio
+// on a pseudo-terminal.
+
+#include "ui/link_check_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "link/sim_radio.h"
+#include "platform/sim_pty.h"
+#include "shell/lang_text.h"
+#include "ui/ui_text.h"
+#include "ui_app.h"
+
+namespace veloran::ui {
+namespace {
+
+using dialogtest::Devices;
+using dialogtest::DialogsTest;
+using dialogtest::kProgramFolder;
+using dialogtest::PressKey;
+using uitest::RunUntil;
+
+TEST_F(DialogsTest, LinkCheckListFollowsThePortRules) {
+    struct Case {
+        const char* name;
+        int devices;
+        int portNo;
+        int index;
+        int portAfter;
+    };
+    const Case cases[] = {
+        {"stored port listed", 3, 2, 1, 2},
+        {"stored port not listed: the first", 3, 7, 0, 1},
+        {"empty list", 0, 2, -1, 1},
+        {"PortNo 0 selects nothing", 3, 0, -1, 0},
+    };
+    model::RecordingReporter reporter;
+    bool echoOff = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkCheckWindow window(echoOff, c.portNo, reporter, nullptr,
+                               [&] { return Devices(c.devices); });
+        EXPECT_EQ(window.windowTitle(), "Initial Setup");
+        EXPECT_EQ(window.PortList()->count(), c.devices);
+        EXPECT_EQ(window.PortList()->currentIndex(), c.index);
+        EXPECT_EQ(window.PortNo(), c.portAfter);
+    }
+    LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] { return Devices(3); });
+    EXPECT_EQ(window.Instructions()->toPlainText(), Text(9054) + "\n\n" + Text(9050) + "\n" +
+                                                        Text(9051) + "\n" + Text(9052) + "\n" +
+                                                        Text(9053));
+    window.PortList()->setCurrentIndex(2);
+    emit window.PortList()->activated(2);
+    EXPECT_EQ(window.PortNo(), 3);
+}
+
+TEST_F(DialogsTest, LinkCheckKeepsTheChosenDeviceWhenAnotherIsPluggedIn) {
+    std::vector<platform::SerialDevice> devices{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
+                                                {"/dev/ttyUSB1", "CP2102", "Silicon Labs"}};
+    model::RecordingReporter reporter;
+    bool echoOff = true;
+    LinkCheckWindow window(echoOff, 1, reporter, nullptr, [&] { return devices; });
+    window.show();
+    window.PortList()->setFocus();
+    PressKey(window.PortList(), Qt::Key_Down);
+    EXPECT_EQ(window.PortNo(), 2);
+    // A new adapter comes first in the list: the chosen one is COM3 now, and stays chosen.
+    devices.insert(devices.begin(), platform::SerialDevice{"/dev/ttyACM0", "", ""});
+    window.Refresh();
+    EXPECT_EQ(window.PortList()->currentIndex(), 2);
+    EXPECT_EQ(window.PortNo(), 3);
+    EXPECT_TRUE(window.PortList()->currentText().contains("/dev/ttyUSB1"));
+}
+
+TEST_F(DialogsTest, LinkCheckSpeaksTheLanguageInForce) {
+    struct Case {
+        const char* file;
+        const char* title;
+        const char* label;
+        const char* ok;
+        const char* cancel;
+    };
+    const Case cases[] = {
+        {"english.ini", "Initial Setup", "Com Port", "&OK", "&Cancel"},
+        {"chinese.ini", "初始设置", "通信端口", "确定(&O)", "取消(&C)"},
+    };
+    model::RecordingReporter reporter;
+    bool echoOff = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        shell::SetLangFile(kProgramFolder / "language" / c.file);
+        LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] {
+            return std::vector<platform::SerialDevice>{{"/dev/pts/987654", {}, {}}};
+        });
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+        QStringList labels;
+        for (auto* label : window.findChildren<QLabel*>()) {
+            labels << label->text();
+        }
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.label))) << labels.join("|").toStdString();
+        EXPECT_EQ(window.OkButton()->text(), QString::fromUtf8(c.ok));
+        EXPECT_EQ(window.CancelButton()->text(), QString::fromUtf8(c.cancel));
+    }
+    // The messages of the check come in the language in force as well.
+    EXPECT_EQ(Text(22104), QString::fromUtf8("通信错误！"));
+    EXPECT_EQ(Text(22105), QString::fromUtf8("无法打开通信端口。"));
+    shell::SetLangFile(kProgramFolder / "language" / "english.ini");
+}
+
+class LinkCheckWindowTest : public DialogsTest {
+  protected:
+    void SetUp() override {
+        DialogsTest::SetUp();
+        pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
+        ASSERT_TRUE(pty->Open());
+    }
+    DeviceLister Lister() {
+        return [this] {
+            return std::vector<platform::SerialDevice>{
+                {pty->SlavePath().toStdString(), "simulated radio", {}}};
+        };
+    }
+    link::SimRadio radio;
+    std::unique_ptr<platform::SimPty> pty;
+    model::RecordingReporter reporter;
+    bool echoOff = true;
+};
+
+TEST_F(LinkCheckWindowTest, RadioThatAnswersClosesTheWindowAccepted) {
+    radio.echoingCable = true;  // the acknowledge comes after the echoed request
+    LinkCheckWindow window(echoOff, 5, reporter, nullptr, Lister());
+    EXPECT_EQ(window.PortNo(), 1);
+    QTimer::singleShot(10, &window, [&] { window.OkButton()->click(); });
+    EXPECT_EQ(window.exec(), QDialog::Accepted);
+    EXPECT_TRUE(window.Answered());
+    EXPECT_EQ(window.PortNo(), 1);
+    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_FALSE(window.Driver().Port().IsOpen());
+}
+
+TEST_F(LinkCheckWindowTest, SilentRadioReportsCommunicationErrorAndStaysOpen) {
+    radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Silent, .times = -1});
+    LinkCheckWindow window(echoOff, 1, reporter, nullptr, Lister());
+    window.show();
+    window.OkButton()->click();
+    ASSERT_TRUE(RunUntil([&] { return !reporter.shown.empty(); }, 3000));
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{22104});
+    EXPECT_EQ(Text(22104), "Communication Error!");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.Answered());
+    window.CancelButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_FALSE(window.Driver().Port().IsOpen());
+}
+
+TEST_F(LinkCheckWindowTest, PortThatCannotOpenIsReportedAndTheWindowStays) {
+    LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] {
+        return std::vector<platform::SerialDevice>{{"/dev/pts/987654", {}, {}}};
+    });
+    window.show();
+    window.OkButton()->click();
+    ASSERT_EQ(reporter.shown.size(), 1u);
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{22105});
+    EXPECT_EQ(Text(22105), "Cannot Open Communication Port.");
+    EXPECT_EQ(reporter.shown[0].icon, model::Icon::Critical);
+    EXPECT_TRUE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace veloran::ui

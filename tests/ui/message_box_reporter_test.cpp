@@ -1,0 +1,136 @@
+// Message boxes: texts, titles, icons, button sets and the answers they give.
+
+#include "ui/message_box_reporter.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "ui/ui_text.h"
+#include "ui_app.h"
+
+namespace veloran::ui {
+namespace {
+
+using dialogtest::ButtonNamed;
+using dialogtest::DialogsTest;
+using dialogtest::PressKey;
+using uitest::WhenModal;
+
+TEST_F(DialogsTest, MessageBoxCarriesTextTitleIconAndTheButtonsOfItsSet) {
+    struct Case {
+        const char* name;
+        model::Buttons buttons;
+        QStringList captions;
+        model::Answer escape;
+        const char* escapeCaption;
+    };
+    const Case cases[] = {
+        {"ok", model::Buttons::Ok, {"OK"}, model::Answer::Ok, "OK"},
+        {"ok cancel", model::Buttons::OkCancel, {"OK", "Cancel"}, model::Answer::Cancel, "Cancel"},
+        {"yes no", model::Buttons::YesNo, {"Yes", "No"}, model::Answer::No, "No"},
+        {"yes no cancel",
+         model::Buttons::YesNoCancel,
+         {"Yes", "No", "Cancel"},
+         model::Answer::Cancel,
+         "Cancel"},
+        {"retry cancel",
+         model::Buttons::RetryCancel,
+         {"Retry", "Cancel"},
+         model::Answer::Cancel,
+         "Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const model::Message message{
+            {{9060, {}}, {0, " V1.00"}}, model::Icon::Question, c.buttons, 0};
+        auto box = MessageBoxReporter::BuildBox(message, nullptr);
+        EXPECT_EQ(box->text(), "Radio data version: V1.00");
+        EXPECT_EQ(box->windowTitle(), Text(12000));
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        QStringList captions;
+        for (QAbstractButton* button : box->buttons()) {
+            captions << button->text();
+        }
+        std::sort(captions.begin(), captions.end());
+        QStringList expected = c.captions;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(captions, expected);
+        ASSERT_NE(box->escapeButton(), nullptr);
+        EXPECT_EQ(box->escapeButton()->text(), c.escapeCaption);
+        // Nothing clicked (the box closed another way) counts as the negative answer.
+        EXPECT_EQ(MessageBoxReporter::AnswerOf(*box, message), c.escape);
+    }
+}
+
+TEST_F(DialogsTest, MessageBoxTitleComesFromTheMessageWhenItNamesOne) {
+    const model::Message message{
+        {{9016, {}}}, model::Icon::Warning, model::Buttons::OkCancel, 9019};
+    auto box = MessageBoxReporter::BuildBox(message, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Warning");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->defaultButton()->text(), "OK");
+}
+
+TEST_F(DialogsTest, OpenMessageBoxIsAnsweredByClickingItsButton) {
+    struct Case {
+        model::Buttons buttons;
+        const char* click;
+        model::Answer answer;
+    };
+    const Case cases[] = {
+        {model::Buttons::OkCancel, "Cancel", model::Answer::Cancel},
+        {model::Buttons::OkCancel, "OK", model::Answer::Ok},
+        {model::Buttons::YesNoCancel, "No", model::Answer::No},
+        {model::Buttons::YesNo, "Yes", model::Answer::Yes},
+        {model::Buttons::RetryCancel, "Retry", model::Answer::Retry},
+    };
+    MessageBoxReporter reporter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        QString seenText;
+        WhenModal clicker([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr) {
+                return false;
+            }
+            seenText = box->text();
+            ButtonNamed(box, c.click)->click();
+            return true;
+        });
+        EXPECT_EQ(reporter.Show(model::Message::Numbered(9008, model::Icon::Question, c.buttons)),
+                  c.answer);
+        EXPECT_TRUE(clicker.Done());
+        EXPECT_TRUE(seenText.startsWith("Communication with the radio failed."));
+    }
+    // Escape gives the negative answer.
+    WhenModal escaper([](QWidget* modal) {
+        if (qobject_cast<QMessageBox*>(modal) == nullptr) {
+            return false;
+        }
+        PressKey(modal, Qt::Key_Escape);
+        return true;
+    });
+    EXPECT_EQ(reporter.Show(
+                  model::Message::Numbered(9004, model::Icon::Question, model::Buttons::OkCancel)),
+              model::Answer::Cancel);
+}
+
+TEST_F(DialogsTest, TestHookAnswersInsteadOfShowing) {
+    MessageBoxReporter reporter;
+    std::vector<QString> texts;
+    MessageBoxReporter::SetTestHook([&](QMessageBox& box, const model::Message&) {
+        texts.push_back(box.text());
+        return model::Answer::Retry;
+    });
+    EXPECT_EQ(reporter.Show(model::Message::Literal("PassWord Failure!")), model::Answer::Retry);
+    EXPECT_EQ(texts, std::vector<QString>{"PassWord Failure!"});
+}
+
+}  // namespace
+}  // namespace veloran::ui

@@ -1,0 +1,77 @@
+// The password dialog and the programming password command.
+
+#include "ui/password_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <string>
+
+#include "dialog_test_support.h"
+#include "link/transfer.h"
+#include "ui/ui_text.h"
+#include "ui_app.h"
+
+namespace veloran::ui {
+namespace {
+
+using dialogtest::ButtonNamed;
+using dialogtest::DialogsTest;
+using dialogtest::TypeText;
+using uitest::WhenModal;
+
+TEST_F(DialogsTest, PasswordDialogShowsStarsAndGivesTheTrimmedText) {
+    PasswordDialog dialog("ab");
+    EXPECT_EQ(dialog.windowTitle(), Text(23100));
+    EXPECT_EQ(dialog.Edit()->text(), "ab");
+    EXPECT_EQ(dialog.Edit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.Edit()->maxLength(), 4);
+    struct Case {
+        const char* typed;
+        std::string password;
+    };
+    const Case cases[] = {{"12  ", "12"}, {"abcdef", "abcd"}, {" x", " x"}, {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.Edit()->clear();
+        TypeText(dialog.Edit(), c.typed);
+        EXPECT_EQ(dialog.Password(), c.password);
+    }
+    // Characters the radio cannot hold are refused.
+    dialog.Edit()->clear();
+    TypeText(dialog.Edit(), QString::fromUtf8("a\xC3\xA9"
+                                              "b"));
+    EXPECT_EQ(dialog.Password(), "ab");
+}
+
+TEST_F(DialogsTest, PasswordCommandSetsProgPasswordOnlyOnOk) {
+    link::LinkSession session;
+    session.ProgPassword = "old";
+    struct Case {
+        const char* button;
+        bool accepted;
+        std::string after;
+    };
+    const Case cases[] = {{"Cancel", false, "old"}, {"OK", true, "77"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QString prefill;
+        WhenModal typer([&](QWidget* modal) {
+            auto* dialog = qobject_cast<PasswordDialog*>(modal);
+            if (dialog == nullptr) {
+                return false;
+            }
+            prefill = dialog->Edit()->text();
+            dialog->Edit()->setText("77 ");
+            ButtonNamed(dialog, c.button)->click();
+            return true;
+        });
+        EXPECT_EQ(RunPasswordCommand(session, nullptr), c.accepted);
+        EXPECT_EQ(prefill, "old");
+        EXPECT_EQ(session.ProgPassword, c.after);
+        session.ProgPassword = "old";
+    }
+}
+
+}  // namespace
+}  // namespace veloran::ui
