@@ -158,6 +158,13 @@ void ChannelContext::NotifyEditRow(int row, bool fromGrid) {
     }
 }
 
+void ChannelContext::NotifyAutoDialMemories() {
+    const auto current = views;
+    for (ChannelView* view : current) {
+        view->AutoDialMemoriesChanged();
+    }
+}
+
 void ChannelContext::CheckRefs() {
     model::CheckFeatureRefs(*data, openFeatureScreen);
 }
