@@ -73,8 +73,7 @@ void StoreRxFre(ChannelContext& ctx, ChInfo& ch, const std::string& value) {
         codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, useOffset, band, reporter);
     ch.RxFre.Set(codec::ShowFreToStored(value, band));
     std::string offset = std::string(ch.TxOffset.Raw());
-    ch.TxOffset.Set(
-        TxToOffset(ch.RxFre.Raw(), oldTx, useOffset, offset, ch, band, reporter));
+    ch.TxOffset.Set(TxToOffset(ch.RxFre.Raw(), oldTx, useOffset, offset, ch, band, reporter));
     const std::string tx =
         codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, false, band, reporter);
     const std::string limited = codec::FormatFreLimited(tx, true, band, reporter);
@@ -118,8 +117,7 @@ void WriteRxFre(ChInfo& ch, std::string_view rxShown, const codec::BandState& ba
 void WriteTxFre(ChInfo& ch, std::string_view txShown, bool signedShift,
                 const codec::BandState& band, model::Reporter& reporter) {
     const std::string offset(ch.TxOffset.Raw());
-    ch.TxOffset.Set(
-        TxToOffset(ch.RxFre.Raw(), txShown, signedShift, offset, ch, band, reporter));
+    ch.TxOffset.Set(TxToOffset(ch.RxFre.Raw(), txShown, signedShift, offset, ch, band, reporter));
     StepAlignChannel(ch, band, reporter);
 }
 
@@ -200,6 +198,13 @@ void ChannelContext::NotifyEditRow(int row, bool fromGrid) {
     const auto current = views;
     for (ChannelView* view : current) {
         view->EditRowChanged(row, fromGrid);
+    }
+}
+
+void ChannelContext::NotifyAutoDialMemories() {
+    const auto current = views;
+    for (ChannelView* view : current) {
+        view->AutoDialMemoriesChanged();
     }
 }
 

@@ -88,6 +88,8 @@ class ChannelView {
         (void)row;
         (void)fromGrid;
     }
+    /// A DTMF code memory was stored: lists of the memories in use must be rebuilt.
+    virtual void AutoDialMemoriesChanged() {}
 };
 
 /// Answer of the confirmation prompt (paste or delete form).
@@ -124,6 +126,8 @@ struct ChannelContext {
     void NotifyRow(int row);
     void NotifyAll();
     void NotifyEditRow(int row, bool fromGrid);
+    /// Tells the views that a DTMF code memory was stored (the DTMF screen).
+    void NotifyAutoDialMemories();
     /// CheckFeatureRefs on the image with the open features screen hook.
     void CheckRefs();
 };

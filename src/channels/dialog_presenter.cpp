@@ -162,6 +162,23 @@ void ChannelDialogPresenter::ChannelRowChanged(int row) {
     }
 }
 
+void ChannelDialogPresenter::AutoDialMemoriesChanged() {
+    DialogListState& list = MutableList(DialogList::AutoDial);
+    if (!CurrentChannel()) {
+        return;  // a missing channel offers no list
+    }
+    const int before = list.selected;
+    const std::int16_t value =
+        before >= 0 && static_cast<std::size_t>(before) < m_autoDialValues.size()
+            ? m_autoDialValues[static_cast<std::size_t>(before)]
+            : 0;
+    m_autoDialValues = AutoDialValues(*m_ctx.data);
+    list.entries = AutoDialEntries(m_autoDialValues);
+    const auto it = std::find(m_autoDialValues.begin(), m_autoDialValues.end(), value);
+    list.selected =
+        it == m_autoDialValues.end() ? 0 : static_cast<int>(it - m_autoDialValues.begin());
+}
+
 void ChannelDialogPresenter::ShowMissing() {
     m_rx = {"", true, kDialogFreMaxLength};
     m_tx = {"", false, kDialogFreMaxLength};

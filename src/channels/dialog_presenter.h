@@ -141,6 +141,10 @@ class ChannelDialogPresenter final : public ChannelView {
     void ChannelsChanged() override { Show(); }
     void UseOffsetChanged(bool useOffset) override { ReShowEditTxFre(useOffset); }
     void EditRowChanged(int row, bool fromGrid) override;
+    /// Rebuilds the auto-dial list from the memories in use and re-selects the value selected
+    /// before, or entry 0 when that memory is no longer in use. Only the display changes: the
+    /// channel keeps its stored AutoDialMem, as it does while the dialog is closed.
+    void AutoDialMemoriesChanged() override;
 
   private:
     void Show();

@@ -1,0 +1,269 @@
+#include "features/dtmf_presenter.h"
+
+#include <cassert>
+#include <memory>
+
+#include "channels/key_filter.h"
+
+namespace veloran::features {
+
+namespace {
+
+using model::Dtmf;
+using D = DtmfField;
+using K = ControlKind;
+using S = DtmfStore;
+
+constexpr std::array<std::string_view, 4> kStarHash{"0", "100", "500", "1000"};
+constexpr std::array<int, 1> kDKeyOff{18040};
+constexpr std::array<int, 2> kSignal{18041, 18042};
+constexpr std::array<int, 3> kCallAlert{18043, 18044, 18045};
+constexpr std::array<int, 3> kAutoAnswer{18046, 18047, 18048};
+constexpr std::array<std::string_view, 16> kMidCode{"0", "1", "2", "3", "4", "5", "6", "7",
+                                                    "8", "9", "A", "B", "C", "D", "*", "#"};
+constexpr std::array<int, 1> kOff{18043};
+constexpr std::array<std::string_view, 6> kGroupCode{"A", "B", "C", "D", "*", "#"};
+constexpr std::array<std::string_view, 4> kNamedCodes{"PttIdBot", "PttIdEot", "StunCode",
+                                                      "KillCode"};
+
+constexpr ListSpec Run(int count, int start, int step) {
+    return ListSpec{{}, {}, NumberRun{count, start * 10, step * 10, false, {}}};
+}
+constexpr ListSpec OffThenSeconds(std::span<const int> off, int count) {
+    return ListSpec{off, {}, NumberRun{count, 10, 10, false, "s"}};
+}
+
+// clang-format off
+constexpr std::array<DtmfFieldDef, kDtmfFieldCount> kFields{{
+    {D::DtmfRate,        "DtmfRate",        18005, 0, K::List,  Run(10, 50, 50),           S::Position,        true,  &Dtmf::DtmfRate},
+    {D::FirstDigitTime,  "FirstDigitTime",  18006, 0, K::List,  Run(11, 0, 100),           S::Position,        true,  &Dtmf::FirstDigitTime},
+    {D::FirstDigitDelay, "FirstDigitDelay", 18007, 0, K::List,  Run(25, 100, 100),         S::PositionPlusOne, true,  &Dtmf::FirstDigitDelay},
+    {D::StarHashTime,    "StarHashTime",    18008, 0, K::List,  ListSpec{{}, kStarHash, {}}, S::Position,      true,  &Dtmf::StarHashTime},
+    {D::DKeySet,         "DKeySet",         18009, 0, K::List,  OffThenSeconds(kDKeyOff, 16), S::Position,     true,  &Dtmf::DKeySet},
+    {D::DtmfSideTone,    "DtmfSideTone",    18030, 0, K::Check, ListSpec{},                S::Check,           true,  &Dtmf::DtmfSideTone},
+    {D::DtmfSignal,      "DtmfSignal",      18010, 1, K::List,  ListSpec{kSignal, {}, {}}, S::Position,        true,  &Dtmf::DtmfSignal},
+    {D::CallAlert,       "CallAlert",       18011, 1, K::List,  ListSpec{kCallAlert, {}, {}}, S::Position,     true,  &Dtmf::CallAlert},
+    {D::AutoAnswer,      "AutoAnswer",      18012, 1, K::List,  ListSpec{kAutoAnswer, {}, {}}, S::Position,    false, &Dtmf::AutoAnswer},
+    {D::MidCode,         "MidCode",         18013, 1, K::List,  ListSpec{{}, kMidCode, {}}, S::Position,       true,  &Dtmf::MidCode},
+    {D::GroupCode,       "GroupCode",       18014, 1, K::List,  ListSpec{kOff, kGroupCode, {}}, S::Position,   true,  &Dtmf::GroupCode},
+    {D::AutoResetTime,   "AutoResetTime",   18015, 1, K::List,  OffThenSeconds(kOff, 15),  S::Position,        true,  &Dtmf::AutoResetTime},
+}};
+// clang-format on
+
+constexpr bool TableInRecordOrder() {
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        if (static_cast<std::size_t>(kFields[i].field) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(TableInRecordOrder());
+
+std::size_t Index(DtmfField field) {
+    return static_cast<std::size_t>(field);
+}
+
+bool ValidBox(int box) {
+    return box >= 0 && box < kDtmfCodeBoxes;
+}
+
+}  // namespace
+
+const std::array<DtmfFieldDef, kDtmfFieldCount>& DtmfFields() {
+    return kFields;
+}
+
+const DtmfFieldDef& DtmfFieldOf(DtmfField field) {
+    return kFields[Index(field)];
+}
+
+const DtmfFieldDef* FindDtmfField(std::string_view name) {
+    for (const auto& def : kFields) {
+        if (def.name == name) {
+            return &def;
+        }
+    }
+    return nullptr;
+}
+
+DtmfCodeDef DtmfCodeOf(int box) {
+    if (box >= 0 && box < kDtmfFirstMemoryBox) {
+        return {std::string(kNamedCodes[static_cast<std::size_t>(box)]),
+                ShownText::Message(18016 + box), box < 2 ? 0 : 1};
+    }
+    const int memory = box - kDtmfFirstMemoryBox + 1;
+    return {"DtmfMem" + std::to_string(memory), ShownText::Literal(std::to_string(memory)), 2};
+}
+
+int FindDtmfCode(std::string_view name) {
+    for (int box = 0; box < kDtmfCodeBoxes; ++box) {
+        if (DtmfCodeOf(box).name == name) {
+            return box;
+        }
+    }
+    return -1;
+}
+
+model::DtmfCode& DtmfCodeRecord(model::Dtmf& dtmf, int box) {
+    assert(ValidBox(box));
+    switch (box) {
+        case 0:
+            return dtmf.PttIdBot;
+        case 1:
+            return dtmf.PttIdEot;
+        case 2:
+            return dtmf.StunCode;
+        case 3:
+            return dtmf.KillCode;
+        default:
+            return dtmf.DtmfMem[static_cast<std::size_t>(box - kDtmfFirstMemoryBox)];
+    }
+}
+
+std::string DtmfCodeText(const model::DtmfCode& code) {
+    const int len = code.CodeLen >= 0 && code.CodeLen <= kDtmfCodeMaxLength ? code.CodeLen : 0;
+    return std::string(code.Code.Raw().substr(0, static_cast<std::size_t>(len)));
+}
+
+DtmfPresenter::DtmfPresenter(channels::ChannelContext& ctx, OpenMode mode)
+    : m_ctx(ctx), m_mode(mode), m_data(ctx.data) {
+    if (m_mode == OpenMode::Inspect) {
+        auto scratch = std::make_unique<model::RadioData>(*ctx.data);
+        m_data = scratch.get();
+        Open();
+        m_data = ctx.data;
+    } else {
+        Open();
+    }
+}
+
+const ControlState& DtmfPresenter::State(DtmfField field) const {
+    return m_states[Index(field)];
+}
+
+ControlState& DtmfPresenter::Mutable(DtmfField field) {
+    return m_states[Index(field)];
+}
+
+const std::string& DtmfPresenter::CodeText(int box) const {
+    static const std::string kNone;
+    return ValidBox(box) ? m_codes[static_cast<std::size_t>(box)] : kNone;
+}
+
+std::int16_t& DtmfPresenter::Value(DtmfField field) {
+    return m_data->RadioSetting.Dtmf.*DtmfFieldOf(field).member;
+}
+
+void DtmfPresenter::Open() {
+    m_opening = true;
+    for (const auto& def : kFields) {
+        ControlState& state = Mutable(def.field);
+        state = ControlState{};
+        state.entries = BuildEntries(def.list);
+        state.visible = def.offered;
+        const int value = Value(def.field);
+        if (def.control == K::Check) {
+            state.checked = value == 1;
+            continue;
+        }
+        const int stored = def.store == S::PositionPlusOne ? value - 1 : value;
+        state.selected = PositionOrFirst(stored, static_cast<int>(state.entries.size()));
+        Store(def.field);  // the shown selection is stored back
+    }
+    for (int box = 0; box < kDtmfCodeBoxes; ++box) {
+        m_codes[static_cast<std::size_t>(box)] =
+            DtmfCodeText(DtmfCodeRecord(m_data->RadioSetting.Dtmf, box));
+    }
+    ApplyDependencies();
+    m_opening = false;
+}
+
+void DtmfPresenter::ApplyDependencies() {
+    ControlState& mid = Mutable(D::MidCode);
+    mid.enabled = State(D::DtmfSignal).selected == 1;
+    mid.dependsOn = mid.enabled ? "" : "DtmfSignal";
+    ControlState& answer = Mutable(D::AutoAnswer);
+    answer.enabled = State(D::CallAlert).selected == 2;
+    answer.dependsOn = answer.enabled ? "" : "CallAlert";
+}
+
+void DtmfPresenter::Store(DtmfField field) {
+    const DtmfFieldDef& def = DtmfFieldOf(field);
+    const ControlState& state = State(field);
+    if (def.control == K::Check) {
+        Value(field) = state.checked ? 1 : 0;
+        return;
+    }
+    if (state.selected < 0) {
+        return;
+    }
+    Value(field) = static_cast<std::int16_t>(def.store == S::PositionPlusOne ? state.selected + 1
+                                                                             : state.selected);
+    if (field == D::DtmfSignal) {
+        if (m_data == m_ctx.data) {
+            model::RefreshIdCodeLen(*m_data, [this] { m_ctx.NotifyAll(); });
+        } else {
+            model::RefreshIdCodeLen(*m_data);  // an Inspect opening's copy
+        }
+    }
+    if (!m_opening) {
+        ApplyDependencies();
+    }
+}
+
+void DtmfPresenter::ChooseEntry(DtmfField field, int position) {
+    ControlState& state = Mutable(field);
+    if (DtmfFieldOf(field).control != K::List || !state.enabled || !state.visible || position < 0 ||
+        position >= static_cast<int>(state.entries.size())) {
+        return;
+    }
+    state.selected = position;
+    Store(field);
+}
+
+void DtmfPresenter::ClickCheck(DtmfField field, bool checked) {
+    ControlState& state = Mutable(field);
+    if (DtmfFieldOf(field).control != K::Check || !state.enabled || !state.visible) {
+        return;
+    }
+    state.checked = checked;
+    Store(field);
+}
+
+void DtmfPresenter::StoreCode(int box) {
+    // The text value of the box (trailing spaces and anything from a NUL on cut).
+    const std::string text = model::TrimFixStr(m_codes[static_cast<std::size_t>(box)]);
+    model::DtmfCode& code = DtmfCodeRecord(m_data->RadioSetting.Dtmf, box);
+    code.CodeLen = static_cast<std::int16_t>(text.size());
+    code.Code.Set(text);
+    if (box >= kDtmfFirstMemoryBox) {
+        m_ctx.NotifyAutoDialMemories();
+    }
+}
+
+KeyAction DtmfPresenter::CodeKey(int box, char32_t key) {
+    if (!ValidBox(box)) {
+        return KeyAction::Discarded;
+    }
+    if (key == channels::kKeyEnter) {
+        return KeyAction::NextControl;
+    }
+    if (!TypeFeatureKey(m_codes[static_cast<std::size_t>(box)], kDtmfCodeMaxLength,
+                        FeatureKeys::DtmfCode, key)) {
+        return KeyAction::Discarded;
+    }
+    StoreCode(box);
+    return KeyAction::Changed;
+}
+
+void DtmfPresenter::SetCodeText(int box, std::string_view text) {
+    if (!ValidBox(box)) {
+        return;
+    }
+    m_codes[static_cast<std::size_t>(box)] =
+        FilterFeatureText(text, kDtmfCodeMaxLength, FeatureKeys::DtmfCode);
+    StoreCode(box);
+}
+
+}  // namespace veloran::features

@@ -1,0 +1,323 @@
+#include "features/named_settings.h"
+
+#include "features/dtmf_presenter.h"
+#include "features/message_presenter.h"
+#include "features/options_presenter.h"
+#include "features/radio_fre_presenter.h"
+
+namespace veloran::features {
+
+namespace {
+
+constexpr int kPowerOnTextLength = kPowerOnBoxes;
+
+enum class TargetKind { Option, Dtmf, Code, Line, Fm };
+
+struct Target {
+    TargetKind kind;
+    const OptFieldDef* option = nullptr;
+    const DtmfFieldDef* dtmf = nullptr;
+    int index = 0;  ///< code box 0..19, line 0..3, memory 1..20
+};
+
+std::optional<Target> Resolve(std::string_view name) {
+    if (const OptFieldDef* def = FindOptField(name)) {
+        return Target{TargetKind::Option, def, nullptr, 0};
+    }
+    if (const DtmfFieldDef* def = FindDtmfField(name)) {
+        return Target{TargetKind::Dtmf, nullptr, def, 0};
+    }
+    if (const int box = FindDtmfCode(name); box >= 0) {
+        return Target{TargetKind::Code, nullptr, nullptr, box};
+    }
+    for (int line = 0; line < static_cast<int>(model::kEmbMsgLines); ++line) {
+        if (name == "EmbMsgLine" + std::to_string(line)) {
+            return Target{TargetKind::Line, nullptr, nullptr, line};
+        }
+    }
+    for (int memory = 1; memory <= static_cast<int>(model::kFmMemories); ++memory) {
+        if (name == "RadioFre" + std::to_string(memory)) {
+            return Target{TargetKind::Fm, nullptr, nullptr, memory};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string TextOf(const ShownText& shown, const TextLookup& text) {
+    if (shown.messageId == 0) {
+        return shown.text;
+    }
+    return text ? text(shown.messageId) : std::to_string(shown.messageId);
+}
+
+SettingResult Status(SettingStatus status, std::string_view dependsOn = {}) {
+    SettingResult result;
+    result.status = status;
+    result.dependsOn = std::string(dependsOn);
+    return result;
+}
+
+/// Locked or not offered as the control shows it; Ok when the user could change it.
+SettingResult Availability(const ControlState& state) {
+    if (!state.enabled) {
+        return Status(SettingStatus::Locked, state.dependsOn);
+    }
+    if (!state.visible) {
+        return Status(SettingStatus::NotOffered, state.dependsOn);
+    }
+    return {};
+}
+
+std::string ShownValue(ControlKind control, const ControlState& state, const TextLookup& text) {
+    if (control == ControlKind::Check) {
+        return state.checked ? "1" : "0";
+    }
+    if (state.selected < 0 || state.selected >= static_cast<int>(state.entries.size())) {
+        return {};
+    }
+    return TextOf(state.entries[static_cast<std::size_t>(state.selected)], text);
+}
+
+/// The position of value among the entries of a list or a check box ("0", "1"), or the refusal
+/// listing the accepted values.
+std::optional<int> Choice(ControlKind control, const ControlState& state, std::string_view value,
+                          const TextLookup& text, SettingResult& refusal) {
+    std::vector<std::string> accepted;
+    if (control == ControlKind::Check) {
+        accepted = {"0", "1"};
+    } else {
+        for (const auto& entry : state.entries) {
+            accepted.push_back(TextOf(entry, text));
+        }
+    }
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        if (accepted[i] == value) {
+            return static_cast<int>(i);
+        }
+    }
+    refusal = Status(SettingStatus::ValueRefused);
+    refusal.accepted = std::move(accepted);
+    return std::nullopt;
+}
+
+SettingResult TextRefusal(int maxLength, FeatureKeys keys, int badAt) {
+    SettingResult result = Status(SettingStatus::ValueRefused);
+    result.maxLength = maxLength;
+    result.keys = keys;
+    result.badAt = badAt;
+    return result;
+}
+
+/// A box's text checked as typed; the refusal when a character would be discarded or it is too
+/// long.
+std::optional<std::string> BoxText(std::string_view value, int maxLength, FeatureKeys keys,
+                                   SettingResult& refusal) {
+    int badAt = -1;
+    auto accepted = AcceptFeatureText(value, maxLength, keys, &badAt);
+    if (!accepted) {
+        refusal = TextRefusal(maxLength, keys, badAt);
+    }
+    return accepted;
+}
+
+/// The power-on text: twelve one-character boxes, a space standing for an empty box.
+std::optional<std::string> PowerOnValue(std::string_view value, SettingResult& refusal) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const bool ok = value[i] == ' ' || FilterFeatureChar(FeatureKeys::PowerOnText,
+                                                             static_cast<unsigned char>(value[i]));
+        if (!ok || static_cast<int>(i) >= kPowerOnTextLength) {
+            refusal = TextRefusal(kPowerOnTextLength, FeatureKeys::PowerOnText,
+                                  ok ? kPowerOnTextLength : static_cast<int>(i));
+            return std::nullopt;
+        }
+    }
+    return std::string(value);
+}
+
+std::string PowerOnShown(const OptionsPresenter& options) {
+    std::string text;
+    for (int box = 0; box < kPowerOnBoxes; ++box) {
+        const std::string& c = options.PowerOnBox(box);
+        text += c.empty() ? std::string(" ") : c;
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+SettingResult GetOption(channels::ChannelContext& ctx, const model::Document& doc,
+                        const OptFieldDef& def, const TextLookup& text) {
+    if (def.control == ControlKind::None) {
+        return Status(SettingStatus::NotOffered);
+    }
+    const OptionsPresenter options(ctx, doc.CurModel, OpenMode::Inspect);
+    SettingResult result;
+    result.value = def.control == ControlKind::Text
+                       ? PowerOnShown(options)
+                       : ShownValue(def.control, options.State(def.field), text);
+    return result;
+}
+
+SettingResult SetOption(channels::ChannelContext& ctx, const model::Document& doc,
+                        const OptFieldDef& def, std::string_view value, const TextLookup& text) {
+    if (def.control == ControlKind::None) {
+        return Status(SettingStatus::NotOffered);
+    }
+    OptionsPresenter options(ctx, doc.CurModel, OpenMode::Inspect);
+    const ControlState& state = options.State(def.field);
+    if (SettingResult refusal = Availability(state); refusal.status != SettingStatus::Ok) {
+        return refusal;
+    }
+    SettingResult refusal;
+    if (def.control == ControlKind::Text) {
+        const auto accepted = PowerOnValue(value, refusal);
+        if (!accepted) {
+            return refusal;
+        }
+        for (int box = 0; box < kPowerOnBoxes; ++box) {
+            const auto i = static_cast<std::size_t>(box);
+            options.SetPowerOnBox(box, i < accepted->size() ? accepted->substr(i, 1) : "");
+        }
+        return {};
+    }
+    const auto position = Choice(def.control, state, value, text, refusal);
+    if (!position) {
+        return refusal;
+    }
+    if (def.control == ControlKind::Check) {
+        options.ClickCheck(def.field, *position == 1);
+    } else {
+        options.ChooseEntry(def.field, *position);
+    }
+    return {};
+}
+
+SettingResult GetDtmf(channels::ChannelContext& ctx, const DtmfFieldDef& def,
+                      const TextLookup& text) {
+    const DtmfPresenter dtmf(ctx, OpenMode::Inspect);
+    SettingResult result;
+    result.value = ShownValue(def.control, dtmf.State(def.field), text);
+    return result;
+}
+
+SettingResult SetDtmf(channels::ChannelContext& ctx, const DtmfFieldDef& def,
+                      std::string_view value, const TextLookup& text) {
+    DtmfPresenter dtmf(ctx, OpenMode::Inspect);
+    const ControlState& state = dtmf.State(def.field);
+    if (SettingResult refusal = Availability(state); refusal.status != SettingStatus::Ok) {
+        return refusal;
+    }
+    SettingResult refusal;
+    const auto position = Choice(def.control, state, value, text, refusal);
+    if (!position) {
+        return refusal;
+    }
+    if (def.control == ControlKind::Check) {
+        dtmf.ClickCheck(def.field, *position == 1);
+    } else {
+        dtmf.ChooseEntry(def.field, *position);
+    }
+    return {};
+}
+
+SettingResult Get(channels::ChannelContext& ctx, const model::Document& doc, const Target& target,
+                  const TextLookup& text) {
+    SettingResult result;
+    switch (target.kind) {
+        case TargetKind::Option:
+            return GetOption(ctx, doc, *target.option, text);
+        case TargetKind::Dtmf:
+            return GetDtmf(ctx, *target.dtmf, text);
+        case TargetKind::Code:
+            result.value = DtmfPresenter(ctx, OpenMode::Inspect).CodeText(target.index);
+            break;
+        case TargetKind::Line:
+            result.value = MessagePresenter(*ctx.data).Line(target.index);
+            break;
+        case TargetKind::Fm:
+            result.value = RadioFrePresenter(ctx).FreCell(target.index);
+            break;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::string> SettingNames() {
+    std::vector<std::string> names;
+    for (const auto& def : OptFields()) {
+        names.emplace_back(def.name);
+    }
+    for (const auto& def : DtmfFields()) {
+        names.emplace_back(def.name);
+    }
+    for (int box = 0; box < kDtmfCodeBoxes; ++box) {
+        names.push_back(DtmfCodeOf(box).name);
+    }
+    for (std::size_t line = 0; line < model::kEmbMsgLines; ++line) {
+        names.push_back("EmbMsgLine" + std::to_string(line));
+    }
+    for (std::size_t memory = 1; memory <= model::kFmMemories; ++memory) {
+        names.push_back("RadioFre" + std::to_string(memory));
+    }
+    return names;
+}
+
+SettingResult GetSetting(const model::Document& doc, std::string_view name,
+                         const TextLookup& text) {
+    const auto target = Resolve(name);
+    if (!target) {
+        return Status(SettingStatus::UnknownName);
+    }
+    // The screens are opened on a copy: opening one may store back what it shows.
+    model::RadioData copy = doc.working;
+    model::SilentReporter reporter;
+    channels::ChannelContext ctx(copy, doc.band, reporter);
+    return Get(ctx, doc, *target, text);
+}
+
+SettingResult SetSetting(model::Document& doc, std::string_view name, std::string_view value,
+                         const TextLookup& text) {
+    const auto target = Resolve(name);
+    if (!target) {
+        return Status(SettingStatus::UnknownName);
+    }
+    model::SilentReporter reporter;
+    channels::ChannelContext ctx(doc.working, doc.band, reporter);
+    SettingResult refusal;
+    switch (target->kind) {
+        case TargetKind::Option:
+            return SetOption(ctx, doc, *target->option, value, text);
+        case TargetKind::Dtmf:
+            return SetDtmf(ctx, *target->dtmf, value, text);
+        case TargetKind::Code: {
+            const auto code = BoxText(value, kDtmfCodeMaxLength, FeatureKeys::DtmfCode, refusal);
+            if (!code) {
+                return refusal;
+            }
+            DtmfPresenter(ctx, OpenMode::Inspect).SetCodeText(target->index, *code);
+            return {};
+        }
+        case TargetKind::Line: {
+            const auto line = BoxText(value, kEmbMsgLineLength, FeatureKeys::MessageLine, refusal);
+            if (!line) {
+                return refusal;
+            }
+            MessagePresenter(doc.working).SetLineText(target->index, *line);
+            return {};
+        }
+        case TargetKind::Fm: {
+            const auto fre =
+                BoxText(value, kRadioEditorMaxLength, FeatureKeys::FmFrequency, refusal);
+            if (!fre) {
+                return refusal;
+            }
+            RadioFrePresenter radio(ctx);
+            radio.EnterCell(target->index);
+            radio.SetEditorText(*fre);
+            radio.Close();
+            return {};
+        }
+    }
+    return refusal;
+}
+
+}  // namespace veloran::features

@@ -1,0 +1,207 @@
+#pragma once
+/// The optional features screen (FrmOptFeatures) without its widget: the 39 fields of the
+/// OptFeature block, declared once in a table (OptFields) from which every list is built.
+///
+/// Every choice is stored into the working image at once (SaveOptFeat). Opening shows the block
+/// and stores each list's shown selection back, so out-of-range values become entry 0. While the
+/// screen is open it takes over CheckFeatureRefs: it registers its ReshowByCh as the channel
+/// context's openFeatureScreen hook and removes it when closed, so a channel or FM memory change
+/// made anywhere (grid, channel dialog, list commands, batch, FM screen) rebuilds its channel and
+/// FM memory lists and re-selects.
+///
+/// The widget draws from State(field), PowerOnBox(i) and FocusedPowerOnBox(), looks up message
+/// numbers in the language file, and forwards choices, clicks and keys to the commands below.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "channels/channel_write.h"
+#include "features/feature_lists.h"
+
+namespace veloran::features {
+
+inline constexpr int kMsgOptCaption = 16000;
+inline constexpr int kMsgClose = 9023;
+inline constexpr int kMsgHelp = 9025;
+inline constexpr int kOptHelpTopic = 3200;
+/// Entry 0 of the priority channel list: no priority channel.
+inline constexpr int kMsgNoPriorityChannel = 14013;
+inline constexpr int kComboCount = 31;  ///< Combo1 0..30; 7 has no field
+inline constexpr int kCheckCount = 8;   ///< Check1 0..7; 5 is a hidden duplicate with no field
+inline constexpr int kPowerOnBoxes = 12;
+/// SaveOptFeat id of the power-on text.
+inline constexpr int kSavePowerOnText = 40;
+
+/// The fields of the OptFeature block, in block order.
+enum class OptField {
+    FreStep,
+    SqlLevel,
+    PriorityCh,
+    ChDisplayMode,
+    ScreenColor,
+    Backlight,
+    BatterySave,
+    TailElimMode,
+    VoicePrompt,
+    KeyBeep,
+    BeepVolume,
+    FeatSpare,
+    VoxToneEnable,
+    PowerOnDisplay,
+    WireClone,
+    FactoryTestMode,
+    WhisperFun,
+    NoSignalTailElim,
+    WorkMode,
+    RadioWorkMode,
+    ScanMode,
+    RadioFun,
+    RevFreSet,
+    UhfCurCh,
+    RadioCurCh,
+    Tot,
+    ScanPauseTime,
+    TotPreAlert,
+    TotRekey,
+    TotReset,
+    Pf1Long,
+    Pf1Short,
+    VoxLevel,
+    VoxDelay,
+    Pf2Key,
+    InitOperation,
+    PowerOnText,
+    DisplayModeOption,
+    AlarmKey,
+};
+inline constexpr int kOptFieldCount = 39;
+
+enum class ControlKind {
+    None,   ///< no control (FeatSpare)
+    List,   ///< a pick-only list
+    Check,  ///< a check box, 0 or 1
+    Text,   ///< the twelve power-on text boxes
+};
+
+/// How a list's selection becomes the stored value.
+enum class OptStore {
+    Position,        ///< the entry position
+    Pf1Code,         ///< position p stored as p for p <= 2, p + 1 above (code 3 has no entry)
+    PriorityNumber,  ///< entry 0 stores 0, any other the channel number shown
+    ChannelNumber,   ///< the channel number shown
+    FmNumber,        ///< the FM memory number shown
+    Other,           ///< check boxes, the text, FeatSpare
+};
+
+/// One field of the screen.
+struct OptFieldDef {
+    OptField field;
+    std::string_view name;  ///< the data model's name
+    int labelId;            ///< label message, 0 none
+    ControlKind control;
+    int controlIndex;  ///< Combo1 or Check1 index, -1 none
+    int saveId;        ///< SaveOptFeat id, -1 none
+    ListSpec list;     ///< entries of a fixed list (empty for the three reference lists)
+    OptStore store;
+    bool offered;                             ///< false: a hidden control the user cannot change
+    std::int16_t model::OptFeature::*member;  ///< null for PowerOnText
+};
+
+/// The table of the 39 fields, in block order (index = OptField).
+const std::array<OptFieldDef, kOptFieldCount>& OptFields();
+const OptFieldDef& OptFieldOf(OptField field);
+/// The field of a data model name, or null.
+const OptFieldDef* FindOptField(std::string_view name);
+/// The field of a Combo1 index (0..30), a Check1 index (0..7) or a SaveOptFeat id; null for the
+/// indexes without a field.
+const OptFieldDef* OptFieldOfCombo(int index);
+const OptFieldDef* OptFieldOfCheck(int index);
+const OptFieldDef* OptFieldOfSaveId(int id);
+
+/// Stored Pf1Long/Pf1Short code -> list position (0-2 stay, 3 -> 0, c >= 4 -> c - 1).
+int Pf1CodeToPosition(int code);
+/// List position -> stored code (p <= 2 stays, p >= 3 -> p + 1).
+int Pf1PositionToCode(int position);
+
+/// What a control shows. For a check box, entries is empty and checked holds its state.
+struct ControlState {
+    std::vector<ShownText> entries;
+    int selected = -1;  ///< -1 none
+    bool checked = false;
+    bool enabled = true;
+    bool visible = true;
+    /// What locks or hides the control while it is so: a field's data model name, "CurModel"
+    /// (the model rules), "ChList" (no memory channel) or "RadioFreList" (no FM memory in use).
+    std::string_view dependsOn;
+};
+
+/// Opening for a window (Screen: the opening's store-backs go into the image and ReshowByCh is
+/// registered) or for looking and single changes (Inspect: the opening is worked out on a copy of
+/// the image, so the document is untouched until a command stores a field; no registration).
+enum class OpenMode { Screen, Inspect };
+
+class OptionsPresenter {
+  public:
+    /// Opens the screen on ctx's image for model curModel ("ZT515" or "ZT515G").
+    OptionsPresenter(channels::ChannelContext& ctx, std::string curModel,
+                     OpenMode mode = OpenMode::Screen);
+    /// Closing: the CheckFeatureRefs hook is removed.
+    ~OptionsPresenter();
+    OptionsPresenter(const OptionsPresenter&) = delete;
+    OptionsPresenter& operator=(const OptionsPresenter&) = delete;
+
+    // ---- state to draw -----------------------------------------------------------------------
+    const ControlState& State(OptField field) const;
+    /// Power-on text box i (0..11): one character or empty.
+    const std::string& PowerOnBox(int box) const;
+    /// The box that has the focus after a typed character moved it on: 0..11, 12 for the control
+    /// after the boxes, -1 none.
+    int FocusedPowerOnBox() const { return m_powerOnFocus; }
+
+    // ---- commands from the widget --------------------------------------------------------------
+    /// A list entry chosen: stored at once with its dependencies. Ignored for a locked or hidden
+    /// list and a position outside it.
+    void ChooseEntry(OptField field, int position);
+    /// A check box clicked: stored at once. Ignored while it is locked or hidden.
+    void ClickCheck(OptField field, bool checked);
+    /// A key typed into power-on box `box`: an accepted character fills the box, is stored and
+    /// moves the focus on; Backspace empties the box; Enter moves the focus on.
+    KeyAction PowerOnKey(int box, char32_t key);
+    /// A box's text set as a whole: its first accepted character (or nothing) is stored.
+    void SetPowerOnBox(int box, std::string_view text);
+    /// Stores the value of one control (id 0..28 Combo1(id), 29..36 Check1(id - 29), 40 the
+    /// power-on text, 46 and 47 Combo1 29 and 30). Ids without a field change nothing.
+    void SaveOptFeat(int id);
+    /// Rebuilds the priority channel, current channel and current FM memory lists, re-selects the
+    /// stored references (falling back to entry 0, stored back) and locks or unlocks the work
+    /// mode lists.
+    void ReshowByCh();
+
+  private:
+    ControlState& Mutable(OptField field);
+    std::int16_t& Value(OptField field);
+    void Open();
+    void BuildReferenceLists();
+    void ApplyModelRules();
+    void ShowField(const OptFieldDef& def);
+    void SelectAndStore(OptField field, int position);
+    void AfterStore(OptField field);
+    void ApplyChannelRules();
+    void UpdateWorkModeLock();
+    void StorePowerOnText();
+
+    channels::ChannelContext& m_ctx;
+    std::string m_curModel;
+    OpenMode m_mode;
+    model::RadioData* m_data;  ///< the image stores go to (a copy while an Inspect opening runs)
+    std::array<ControlState, kOptFieldCount> m_states{};
+    std::array<std::string, kPowerOnBoxes> m_powerOn{};
+    int m_powerOnFocus = -1;
+};
+
+}  // namespace veloran::features
