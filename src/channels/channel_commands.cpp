@@ -13,11 +13,6 @@ ChInfo& Slot(RadioData& data, int slot) {
     return data.ChList[static_cast<std::size_t>(slot)];
 }
 
-/// Removes channel n if it exists; returns true when it did.
-bool RemoveChannel(RadioData& data, int n) {
-    return RemoveChannels(data, [n](const ChInfo& ch) { return ch.ChNo == n; }) > 0;
-}
-
 /// Asks the confirmation prompt; Yes/No set the habit flag and the check box its no-prompt flag,
 /// and "Habit.ini" is written. Closing the prompt changes nothing.
 void AskConfirmation(ChannelContext& ctx, bool paste) {

@@ -17,11 +17,6 @@ ChInfo& Slot(RadioData& data, int slot) {
     return data.ChList[static_cast<std::size_t>(slot)];
 }
 
-/// Removes channel n if it exists; returns true when it did.
-bool RemoveChannel(RadioData& data, int n) {
-    return RemoveChannels(data, [n](const ChInfo& ch) { return ch.ChNo == n; }) > 0;
-}
-
 std::int16_t* NumberField(ChInfo& ch, int item) {
     switch (item) {
         case kItemTxPower:
@@ -106,6 +101,10 @@ int RemoveChannels(RadioData& data, const std::function<bool(const ChInfo&)>& re
     const int removed = data.ChCount - kept;
     data.ChCount = static_cast<std::int16_t>(kept);
     return removed;
+}
+
+bool RemoveChannel(RadioData& data, int n) {
+    return RemoveChannels(data, [n](const ChInfo& ch) { return ch.ChNo == n; }) > 0;
 }
 
 void WriteRxFre(ChInfo& ch, std::string_view rxShown, const codec::BandState& band,

@@ -158,6 +158,8 @@ int AddChannel(model::RadioData& data, int chNo, std::string_view rxShown,
 /// Removes every channel for which remove is true; the slots close up in order and ChCount falls.
 /// Returns how many were removed.
 int RemoveChannels(model::RadioData& data, const std::function<bool(const model::ChInfo&)>& remove);
+/// Removes channel n if it exists; returns true when it did.
+bool RemoveChannel(model::RadioData& data, int n);
 /// Replaces only the receive frequency: direction and shift stay, so the transmit frequency moves
 /// with it. Aligned to the grid.
 void WriteRxFre(model::ChInfo& ch, std::string_view rxShown, const codec::BandState& band,

@@ -79,12 +79,7 @@ const DtmfFieldDef& DtmfFieldOf(DtmfField field) {
 }
 
 const DtmfFieldDef* FindDtmfField(std::string_view name) {
-    for (const auto& def : kFields) {
-        if (def.name == name) {
-            return &def;
-        }
-    }
-    return nullptr;
+    return FindByName(kFields, name);
 }
 
 DtmfCodeDef DtmfCodeOf(int box) {

@@ -81,4 +81,15 @@ std::optional<std::string> AcceptFeatureText(std::string_view text, int maxLengt
 /// The same, keeping only what the box would accept: for boxes whose text is set as a whole.
 std::string FilterFeatureText(std::string_view text, int maxLength, FeatureKeys keys);
 
+/// The entry of a field table whose `name` is name; null when there is none.
+template <class Def, std::size_t N>
+const Def* FindByName(const std::array<Def, N>& table, std::string_view name) {
+    for (const Def& def : table) {
+        if (def.name == name) {
+            return &def;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace veloran::features

@@ -141,12 +141,7 @@ const OptFieldDef& OptFieldOf(OptField field) {
 }
 
 const OptFieldDef* FindOptField(std::string_view name) {
-    for (const auto& def : kFields) {
-        if (def.name == name) {
-            return &def;
-        }
-    }
-    return nullptr;
+    return FindByName(kFields, name);
 }
 
 const OptFieldDef* OptFieldOfCombo(int index) {
