@@ -115,8 +115,25 @@ TEST_F(SettingRoundTrip, EditedSettingsComeBackFromTheRadioByteForByte) {
     ASSERT_EQ(Tool({"write", "--port", port, doc, "--yes"}), kExitOk) << lastErr;
     const std::string out = Path("out.dat").string();
     ASSERT_EQ(Tool({"read", "--port", port, "-o", out, "--yes"}), kExitOk) << lastErr;
-    EXPECT_EQ(FileBytes(out), FileBytes(doc));
+    // What came back is what the document's memory image decodes to: the same bytes as an
+    // encode and decode of the edited file without the radio (the image does not carry the text
+    // of an unused FM memory, so the data file itself is not the measure there).
+    ASSERT_EQ(Tool({"encode", doc, "-o", Path("sent.mem").string()}), kExitOk) << lastErr;
+    const std::string expected = Path("expected.dat").string();
+    ASSERT_EQ(Tool({"decode", Path("sent.mem").string(), "-o", expected}), kExitOk) << lastErr;
+    const auto back = FileBytes(out);
+    const auto want = FileBytes(expected);
+    ASSERT_EQ(back.size(), want.size());
+    std::vector<std::size_t> differences;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (back[i] != want[i]) {
+            differences.push_back(i);
+        }
+    }
+    EXPECT_EQ(differences, std::vector<std::size_t>{});
+    // And every edited setting reads back as it was set.
     for (const auto& [name, value] : edits) {
+        SCOPED_TRACE(name);
         std::ostringstream shown;
         std::ostringstream err;
         RunCli({"--root", VELORAN_BUILD_ROOT, "get", out, name}, shown, err);
