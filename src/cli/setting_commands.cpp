@@ -181,7 +181,12 @@ features::TextLookup LanguageTexts(const CliContext& context) {
                      std::ios::binary);
     auto content = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
                                                        std::istreambuf_iterator<char>());
-    return [content](int id) { return shell::LangTextIn(*content, id); };
+    // A text the language file lacks is named by its number, as the tool's messages are, so that
+    // no two missing entries read as the same empty text.
+    return [content](int id) {
+        std::string text = shell::LangTextIn(*content, id);
+        return text.empty() ? "[message " + std::to_string(id) + "]" : text;
+    };
 }
 
 int RunNamedSet(CliContext& context, const std::string& file, const std::string& name,

@@ -11,8 +11,8 @@
 
 namespace veloran::cli {
 
-/// The texts of the installation's current language, read once: message number -> text ("" when
-/// the language file lacks it).
+/// The texts of the installation's current language, read once: message number -> text
+/// ("[message N]" when the language file lacks it).
 features::TextLookup LanguageTexts(const CliContext& context);
 
 /// `set FILE NAME VALUE`: loads FILE, stores VALUE through features::SetSetting and saves FILE.

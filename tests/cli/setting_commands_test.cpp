@@ -374,6 +374,16 @@ TEST_F(SettingCommands, ChineseInstallationTakesAndShowsTheChineseTexts) {
               std::string::npos);
 }
 
+TEST_F(SettingCommands, WithoutItsLanguageFileNoEntryTakesAnEmptyValue) {
+    fs::remove(m_root / "V200" / "language" / "english.ini");
+    const model::RadioImage before = Image();
+    const ToolRun run = Set("DtmfSignal", "");
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_NE(run.err.find("  [message 18041]\n"), std::string::npos) << run.err;
+    EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
+    EXPECT_EQ(Set("Tot", "60").status, kExitOk);  // number entries need no language file
+}
+
 TEST_F(SettingCommands, ShowListsEveryNamedSettingAsGetPrintsIt) {
     const ToolRun show = Run({"show", File().string()});
     ASSERT_EQ(show.status, kExitOk) << show.err;
