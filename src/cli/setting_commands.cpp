@@ -66,6 +66,14 @@ std::string_view KeysText(FeatureKeys keys) {
     return "";
 }
 
+/// The refused character at position badAt ("" when there is none).
+std::string BadCharacter(const std::string& value, int badAt) {
+    if (badAt < 0 || static_cast<std::size_t>(badAt) >= value.size()) {
+        return {};
+    }
+    return value.substr(static_cast<std::size_t>(badAt), 1);
+}
+
 /// What a dependency holds now, for the reason of a lock.
 std::string DependencyText(const model::Document& doc, const std::string& dependsOn,
                            const features::TextLookup& text) {
@@ -114,9 +122,7 @@ void ReportRefusal(CliContext& context, const model::Document& doc, const std::s
                 } else {
                     err << name << " does not take character " << (result.badAt + 1) << " of \""
                         << model::EscapeText(value) << "\" ("
-                        << model::EscapeText(
-                               value.substr(static_cast<std::size_t>(std::max(result.badAt, 0)), 1))
-                        << ")\n";
+                        << model::EscapeText(BadCharacter(value, result.badAt)) << ")\n";
                 }
                 err << "It takes " << KeysText(*result.keys) << ", at most " << result.maxLength
                     << " characters.\n";
