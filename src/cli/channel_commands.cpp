@@ -1,12 +1,14 @@
-// The channel commands: set.
+// The set command: its channel form here, its named form in setting_commands.cpp.
 
 #include <charconv>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "channels/channel_write.h"
 #include "cli/cli_app.h"
+#include "cli/setting_commands.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/version_table.h"
@@ -16,6 +18,7 @@ namespace veloran::cli {
 namespace {
 
 struct SetOptions {
+    std::vector<std::string> args;  ///< FILE NAME VALUE, or FILE CHANNEL ITEM VALUE
     std::string file;
     std::string channel;
     int item = 0;
@@ -54,6 +57,11 @@ model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
 
 int RunSet(CliContext& context, const SetOptions& options) {
     int chNo = 0;
+    if (options.item < channels::kFirstItem || options.item > channels::kLastItem) {
+        context.err << "veloran-cli set: ITEM must be " << channels::kFirstItem << " to "
+                    << channels::kLastItem << "\n";
+        return kExitUsage;
+    }
     if (!ParseChannel(options.channel, chNo)) {
         context.err << "veloran-cli set: CHANNEL must be 1 to 129 or VFO\n";
         return kExitUsage;
@@ -93,29 +101,63 @@ int RunSet(CliContext& context, const SetOptions& options) {
     return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;
 }
 
+/// Three arguments are the named form, four the channel form.
+int DispatchSet(CliContext& context, SetOptions options) {
+    const auto& args = options.args;
+    if (args.size() == 3) {
+        int number = 0;
+        if (ParseChannel(args[1], number)) {
+            context.err << "veloran-cli set: FILE CHANNEL ITEM VALUE needs all four; a named "
+                           "setting is not a number\n";
+            return kExitUsage;
+        }
+        if (options.useOffset) {
+            context.err << "veloran-cli set: --use-offset belongs to the channel form\n";
+            return kExitUsage;
+        }
+        return RunNamedSet(context, args[0], args[1], args[2]);
+    }
+    if (args.size() != 4) {
+        context.err << "veloran-cli set: give FILE NAME VALUE or FILE CHANNEL ITEM VALUE\n";
+        return kExitUsage;
+    }
+    options.file = args[0];
+    options.channel = args[1];
+    options.value = args[3];
+    if (!ParseInt(args[2], options.item)) {
+        context.err << "veloran-cli set: ITEM must be " << channels::kFirstItem << " to "
+                    << channels::kLastItem << "\n";
+        return kExitUsage;
+    }
+    return RunSet(context, options);
+}
+
 }  // namespace
 
 void RegisterChannelCommands(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<SetOptions>();
-    CLI::App* set = app.add_subcommand(
-        "set", "Store one channel field in a data file, as the channel grid and dialog do");
-    set->add_option("file", options->file, "Data file")->required();
-    set->add_option("channel", options->channel, "Channel number 1-128, or 129 / VFO")->required();
-    set->add_option("item", options->item,
-                    "Item 1-21: 1 RxFre, 2 TX frequency (or shift), 3 ChName, 4 RxTone, 5 TxTone, "
+    CLI::App* set =
+        app.add_subcommand("set",
+                           "Store a named setting (FILE NAME VALUE) or a channel field (FILE "
+                           "CHANNEL ITEM VALUE) in a data file, as the screens do");
+    set->add_option("args", options->args,
+                    "FILE NAME VALUE: a named setting, as `get` names it; VALUE as its screen "
+                    "shows it (a list entry by its text, a code, text or FM frequency as typed, "
+                    "\"\" to clear a code, a line or an FM memory).\n"
+                    "FILE CHANNEL ITEM VALUE: a channel field. CHANNEL is 1-128, or 129 / VFO; "
+                    "ITEM 1-21: 1 RxFre, 2 TX frequency (or shift), 3 ChName, 4 RxTone, 5 TxTone, "
                     "6 TxPower, 7 ScanSkip, 8 OptSignal, 9 ChSpacing, 10 PttId, 11 BusyLock, "
                     "12 RevTalkAround, 13 AutoDialMem, 14 VoiceEncrypt, 15 TxInhibit, "
                     "16 TalkAround, 17 Reverse, 18 Whisper, 19 Compander, 20 IdCode, "
-                    "21 SignalRelation")
+                    "21 SignalRelation; VALUE is text for items 1, 2, 3 and 20 (MHz for 1 and 2), "
+                    "an integer otherwise")
         ->required()
-        ->check(CLI::Range(channels::kFirstItem, channels::kLastItem));
-    set->add_option("value", options->value,
-                    "Text for items 1, 2, 3 and 20 (MHz for 1 and 2), an integer otherwise")
-        ->required();
+        ->expected(3, 4);
     set->add_flag("--use-offset", options->useOffset,
-                  "Item 2 takes a signed shift (+5, -0.6) instead of a TX frequency");
+                  "Channel form: item 2 takes a signed shift (+5, -0.6) instead of a TX "
+                  "frequency");
     set->callback([&runner, options] {
-        runner = [options](CliContext& context) { return RunSet(context, *options); };
+        runner = [options](CliContext& context) { return DispatchSet(context, *options); };
     });
 }
 

@@ -132,6 +132,7 @@ int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {
     CommandRunner runner;
     RegisterDocumentCommands(app, runner);
     RegisterChannelCommands(app, runner);
+    RegisterSettingCommands(app, runner);
     RegisterImageCommands(app, runner);
     RegisterLinkCommands(app, runner);
     RegisterSimCommand(app, runner);

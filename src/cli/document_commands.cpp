@@ -5,6 +5,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/document_view.h"
+#include "cli/setting_commands.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/version_table.h"
@@ -75,6 +76,7 @@ int RunShow(CliContext& context, const ShowOptions& options) {
         context.out << DocumentToJson(doc).dump(2) << "\n";
     } else {
         PrintDocument(doc, context.out);
+        PrintNamedSettings(doc, LanguageTexts(context), context.out);
     }
     return kExitOk;
 }

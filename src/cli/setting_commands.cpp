@@ -1,0 +1,258 @@
+// The named settings: get, the named form of set, and the settings section of show.
+
+#include "cli/setting_commands.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "features/dtmf_presenter.h"
+#include "features/options_presenter.h"
+#include "model/data_file.h"
+#include "model/text_escape.h"
+#include "model/version_table.h"
+#include "shell/lang_text.h"
+#include "shell/settings.h"
+
+namespace veloran::cli {
+
+namespace {
+
+using features::FeatureKeys;
+using features::SettingResult;
+using features::SettingStatus;
+
+struct GetOptions {
+    std::string file;
+    std::string name;
+};
+
+/// The version environment of the tool: the installation's version table, no hand-over.
+model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(folders.root);
+    env.rootFolder = folders.root;
+    return env;
+}
+
+bool Load(CliContext& context, model::Document& doc, const std::string& file,
+          model::Reporter& reporter) {
+    return model::LoadDocument(doc, file, ToolVersionEnv(context.Folders()), reporter) ==
+           model::LoadResult::Loaded;
+}
+
+bool IsSettingName(const std::string& name) {
+    const auto names = features::SettingNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string UnknownNameText(const std::string& name) {
+    return "unknown setting name \"" + name + "\" (`veloran-cli get --help` lists the names)";
+}
+
+/// The characters a box takes, for the refusal.
+std::string_view KeysText(FeatureKeys keys) {
+    switch (keys) {
+        case FeatureKeys::PowerOnText:
+            return "letters A-Z and a-z, digits 0-9, and spaces for empty boxes";
+        case FeatureKeys::DtmfCode:
+            return "digits 0-9, A-D (a-d taken as capitals), * and #";
+        case FeatureKeys::MessageLine:
+            return "printable ASCII characters (space to ~)";
+        case FeatureKeys::FmFrequency:
+            return "digits 0-9 and .";
+    }
+    return "";
+}
+
+/// The refused character at position badAt ("" when there is none).
+std::string BadCharacter(const std::string& value, int badAt) {
+    if (badAt < 0 || static_cast<std::size_t>(badAt) >= value.size()) {
+        return {};
+    }
+    return value.substr(static_cast<std::size_t>(badAt), 1);
+}
+
+/// What a dependency holds now, for the reason of a lock.
+std::string DependencyText(const model::Document& doc, const std::string& dependsOn,
+                           const features::TextLookup& text) {
+    if (dependsOn == "CurModel") {
+        return "the model is " + doc.CurModel;
+    }
+    if (dependsOn == "ChList") {
+        return "no memory channel is in use";
+    }
+    if (dependsOn == "RadioFreList") {
+        return "no FM memory is in use";
+    }
+    const SettingResult shown = features::GetSetting(doc, dependsOn, text);
+    if (shown.status == SettingStatus::Ok) {
+        return dependsOn + " is \"" + shown.value + "\"";
+    }
+    return "it depends on " + dependsOn;
+}
+
+void ReportRefusal(CliContext& context, const model::Document& doc, const std::string& name,
+                   const std::string& value, const SettingResult& result,
+                   const features::TextLookup& text) {
+    std::ostream& err = context.err;
+    err << "veloran-cli set: ";
+    switch (result.status) {
+        case SettingStatus::Ok:
+            return;
+        case SettingStatus::UnknownName:
+            err << UnknownNameText(name) << "\n";
+            return;
+        case SettingStatus::Locked:
+            err << name << " is locked in this document";
+            break;
+        case SettingStatus::NotOffered:
+            err << name << " is not offered by its screen";
+            if (!result.dependsOn.empty()) {
+                err << " in this document";
+            }
+            break;
+        case SettingStatus::ValueRefused:
+            if (result.keys) {
+                const int length = static_cast<int>(value.size());
+                if (length > result.maxLength && result.badAt == result.maxLength) {
+                    err << name << " takes at most " << result.maxLength << " characters; \""
+                        << model::EscapeText(value) << "\" has " << length << "\n";
+                } else {
+                    err << name << " does not take character " << (result.badAt + 1) << " of \""
+                        << model::EscapeText(value) << "\" ("
+                        << model::EscapeText(BadCharacter(value, result.badAt)) << ")\n";
+                }
+                err << "It takes " << KeysText(*result.keys) << ", at most " << result.maxLength
+                    << " characters.\n";
+                return;
+            }
+            err << "\"" << value << "\" is not a value of " << name << ". Accepted values:\n";
+            for (const auto& accepted : result.accepted) {
+                err << "  " << accepted << "\n";
+            }
+            return;
+    }
+    if (!result.dependsOn.empty()) {
+        err << " (" << DependencyText(doc, result.dependsOn, text) << ")";
+    }
+    err << "; nothing was stored\n";
+}
+
+int RunGet(CliContext& context, const GetOptions& options) {
+    if (!IsSettingName(options.name)) {
+        context.err << "veloran-cli get: " << UnknownNameText(options.name) << "\n";
+        return kExitUsage;
+    }
+    TerminalReporter reporter(context);
+    model::Document doc;
+    if (!Load(context, doc, options.file, reporter)) {
+        return kExitFailed;
+    }
+    const features::TextLookup text = LanguageTexts(context);
+    const SettingResult result = features::GetSetting(doc, options.name, text);
+    switch (result.status) {
+        case SettingStatus::Ok:
+            context.out << result.value << "\n";
+            return kExitOk;
+        default:
+            context.err << "veloran-cli get: " << options.name << " is not shown by any screen\n";
+            return kExitUsage;
+    }
+}
+
+/// The names for the help text, wrapped.
+std::string NamesFooter() {
+    std::string footer = "NAME is one of:\n ";
+    std::size_t column = 1;
+    for (const auto& name : features::SettingNames()) {
+        if (column + name.size() + 1 > 79) {
+            footer += "\n ";
+            column = 1;
+        }
+        footer += " " + name;
+        column += name.size() + 1;
+    }
+    return footer + "\n";
+}
+
+}  // namespace
+
+features::TextLookup LanguageTexts(const CliContext& context) {
+    const platform::Folders folders = context.Folders();
+    const auto settings = shell::SettingsFolders::For(folders.root, folders.program);
+    const int language = shell::ReadInstallationLanguage(settings, shell::kLanguageEnglish);
+    std::ifstream in(folders.program / "language" / shell::LanguageFileName(language),
+                     std::ios::binary);
+    auto content = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
+                                                       std::istreambuf_iterator<char>());
+    // A text the language file lacks is named by its number, as the tool's messages are, so that
+    // no two missing entries read as the same empty text.
+    return [content](int id) {
+        std::string text = shell::LangTextIn(*content, id);
+        return text.empty() ? "[message " + std::to_string(id) + "]" : text;
+    };
+}
+
+int RunNamedSet(CliContext& context, const std::string& file, const std::string& name,
+                const std::string& value) {
+    if (!IsSettingName(name)) {
+        // Refused before the file is read.
+        context.err << "veloran-cli set: " << UnknownNameText(name) << "\n";
+        return kExitUsage;
+    }
+    TerminalReporter reporter(context);
+    model::Document doc;
+    if (!Load(context, doc, file, reporter)) {
+        return kExitFailed;
+    }
+    const features::TextLookup text = LanguageTexts(context);
+    const model::Document before = doc;
+    const SettingResult result = features::SetSetting(doc, name, value, text);
+    if (result.status != SettingStatus::Ok) {
+        ReportRefusal(context, before, name, value, result, text);
+        return kExitUsage;
+    }
+    return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;
+}
+
+void PrintNamedSettings(const model::Document& doc, const features::TextLookup& text,
+                        std::ostream& out) {
+    out << "Settings:\n";
+    for (const auto& name : features::SettingNames()) {
+        const SettingResult shown = features::GetSetting(doc, name, text);
+        out << "  " << name << ": ";
+        if (shown.status != SettingStatus::Ok) {
+            out << "[not offered]\n";
+            continue;
+        }
+        out << model::EscapeText(shown.value);
+        // What set would say: tried on a copy with the value shown.
+        model::Document copy = doc;
+        const SettingResult tried = features::SetSetting(copy, name, shown.value, text);
+        if (tried.status == SettingStatus::Locked) {
+            out << "  [locked by " << tried.dependsOn << "]";
+        } else if (tried.status == SettingStatus::NotOffered) {
+            out << "  [not offered]";
+        }
+        out << "\n";
+    }
+}
+
+void RegisterSettingCommands(CLI::App& app, CommandRunner& runner) {
+    auto options = std::make_shared<GetOptions>();
+    CLI::App* get = app.add_subcommand(
+        "get", "Print one named setting as its screen shows it, the value alone on one line");
+    get->add_option("file", options->file, "Data file")->required();
+    get->add_option("name", options->name,
+                    "Setting name as in the data model: FreStep, Tot, PowerOnText, DtmfMem1-16, "
+                    "PttIdBot, EmbMsgLine0-3, RadioFre1-20, ...")
+        ->required();
+    get->footer(NamesFooter());
+    get->callback([&runner, options] {
+        runner = [options](CliContext& context) { return RunGet(context, *options); };
+    });
+}
+
+}  // namespace veloran::cli

@@ -1,0 +1,436 @@
+// The tool's get, named set and show's settings against the screens' texts of an installation.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "features/named_settings.h"
+#include "model/data_file.h"
+#include "model/defaults.h"
+#include "model/document.h"
+#include "model/text_escape.h"
+#include "shell/lang_text.h"
+
+namespace veloran::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+model::OptFeature& Opt(model::RadioData& data) {
+    return data.RadioSetting.OptFeature;
+}
+model::Dtmf& DtmfOf(model::RadioData& data) {
+    return data.RadioSetting.Dtmf;
+}
+
+void UseFm(model::RadioData& data, int n, const std::string& stored) {
+    auto& memory = data.RadioFreList[static_cast<std::size_t>(n - 1)];
+    memory.RadioFreMark = 0;
+    memory.RadioFre.Set(stored);
+}
+
+/// A ZT515 record whose other fields hold values the screens would put right on opening (an
+/// out-of-range step, a missing priority channel, a first digit delay shown as its first entry),
+/// so that a set which kept an opening's store-backs would show in the bytes.
+model::RadioData Record(std::string_view modelName = "ZT515") {
+    model::RadioData data;
+    model::ApplyBuiltInDefaults(data, modelName, codec::MakeBandState("400 - 470 MHz"));
+    data.ChCount = 0;
+    for (int chNo : {1, 3, 7}) {
+        model::AppendChannel(data, static_cast<std::int16_t>(chNo), "43500000");
+    }
+    for (auto& memory : data.RadioFreList) {
+        memory.RadioFreMark = 1;
+        memory.RadioFre.Set("");
+    }
+    UseFm(data, 2, "08750000");
+    UseFm(data, 6, "10000000");
+    Opt(data).RadioCurCh = 6;
+    Opt(data).FreStep = 40;
+    Opt(data).PriorityCh = 99;
+    Opt(data).Pf1Long = 3;
+    Opt(data).PowerOnText.Set("HI THERE");
+    DtmfOf(data).FirstDigitDelay = 0;
+    DtmfOf(data).DtmfSignal = 0;
+    DtmfOf(data).CallAlert = 0;
+    DtmfOf(data).DtmfMem[15].CodeLen = 3;
+    DtmfOf(data).DtmfMem[15].Code.Set("1*#");
+    data.RadioSetting.EmbMsg.EmbMsgLine[1].SetWithNul("ON AIR ");
+    // ID codes of the length DtmfSignal gives (loading puts that right), one of them typed in.
+    model::RefreshIdCodeLen(data);
+    data.ChList[1].IdCode.Set("12345");
+    return data;
+}
+
+/// Offsets at which two record images differ (empty when they are the same).
+std::vector<std::size_t> Differences(const model::RadioImage& a, const model::RadioImage& b) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            offsets.push_back(i);
+        }
+    }
+    return offsets;
+}
+
+class SettingCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir =
+            fs::temp_directory_path() / ("veloran-setting-commands-" + std::string(info->name()) +
+                                         "-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        m_root = m_dir / "root";
+        fs::create_directories(m_root / "language");
+        fs::create_directories(m_root / "V200" / "Init");
+        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language",
+                 m_root / "V200" / "language");
+        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "root" / "Version.ini",
+                      m_root / "Version.ini");
+        SetLanguage(1);
+        WriteRecord(Record());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    void SetLanguage(int language) {
+        std::ofstream(m_root / "language" / "mysetup.ini", std::ios::trunc)
+            << "[language]\nIsFirstRun=0\nCurrentLanguage=" << language << "\n";
+    }
+    std::string Text(int id, int language = 1) const {
+        return shell::LangTextFromFile(
+            m_root / "V200" / "language" / shell::LanguageFileName(language), id);
+    }
+
+    void WriteRecord(const model::RadioData& data) const {
+        model::RadioData copy = data;
+        copy.DataVersion.Set("V200");
+        const auto image = model::ToFileImage(copy);
+        std::ofstream out(File(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image.data()),
+                  static_cast<std::streamsize>(image.size()));
+    }
+    model::RadioImage Image() const {
+        model::RadioImage image{};
+        EXPECT_EQ(model::ReadRecordFile(File(), image), model::FileError::None);
+        return image;
+    }
+
+    ToolRun Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--root", m_root.string()});
+        std::ostringstream out;
+        std::ostringstream err;
+        ToolRun run;
+        run.status = RunCli(args, out, err);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+    ToolRun Set(const std::string& name, const std::string& value) const {
+        return Run({"set", File().string(), name, value});
+    }
+    ToolRun Get(const std::string& name) const { return Run({"get", File().string(), name}); }
+
+    fs::path File() const { return m_dir / "radio.dat"; }
+
+    fs::path m_dir;
+    fs::path m_root;
+};
+
+TEST_F(SettingCommands, SetChangesTheNamedFieldAndItsDependenciesOnly) {
+    struct Case {
+        const char* name;
+        std::string value;
+        std::function<void(model::RadioData&)> expect;
+    };
+    const Case cases[] = {
+        {"FreStep", "12.5K", [](auto& d) { Opt(d).FreStep = 3; }},
+        {"Tot", "60", [](auto& d) { Opt(d).Tot = 4; }},
+        {"SqlLevel", "3", [](auto& d) { Opt(d).SqlLevel = 3; }},
+        {"PriorityCh", Text(14013), [](auto& d) { Opt(d).PriorityCh = 0; }},
+        {"VoxToneEnable", "1", [](auto& d) { Opt(d).VoxToneEnable = 1; }},
+        {"PowerOnText", "HELLO", [](auto& d) { Opt(d).PowerOnText.Set("HELLO"); }},
+        {"ChDisplayMode", Text(16041),
+         [](auto& d) {
+             Opt(d).ChDisplayMode = 1;
+             Opt(d).WorkMode = 1;
+         }},
+        {"DtmfSignal", Text(18042),
+         [](auto& d) {
+             DtmfOf(d).DtmfSignal = 1;
+             model::RefreshIdCodeLen(d);
+         }},
+        {"DtmfMem3", "12ab*#",
+         [](auto& d) {
+             DtmfOf(d).DtmfMem[2].CodeLen = 6;
+             DtmfOf(d).DtmfMem[2].Code.Set("12AB*#");
+         }},
+        {"DtmfMem16", "",
+         [](auto& d) {
+             DtmfOf(d).DtmfMem[15].CodeLen = 0;
+             DtmfOf(d).DtmfMem[15].Code.Set("");
+         }},
+        {"KillCode", "0123456789ABCD*#",
+         [](auto& d) {
+             DtmfOf(d).KillCode.CodeLen = 16;
+             DtmfOf(d).KillCode.Code.Set("0123456789ABCD*#");
+         }},
+        {"EmbMsgLine0", "ON AIR",
+         [](auto& d) { d.RadioSetting.EmbMsg.EmbMsgLine[0].SetWithNul("ON AIR"); }},
+        {"EmbMsgLine1", "", [](auto& d) { d.RadioSetting.EmbMsg.EmbMsgLine[1].SetEmpty(); }},
+        {"RadioFre5", "87.5",
+         [](auto& d) {
+             UseFm(d, 5, "08750000");
+             Opt(d).PriorityCh = 0;  // the memory's store checks the feature references
+         }},
+        {"RadioFre6", "",
+         [](auto& d) {
+             d.RadioFreList[5].RadioFreMark = 1;
+             d.RadioFreList[5].RadioFre.Set("");
+             Opt(d).RadioCurCh = 2;  // the current memory was cleared
+             Opt(d).PriorityCh = 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        WriteRecord(Record());
+        const model::RadioImage before = Image();
+        model::RadioData expected = model::FromFileImage(before);
+        c.expect(expected);
+        const ToolRun run = Set(c.name, c.value);
+        ASSERT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(Differences(Image(), model::ToFileImage(expected)), std::vector<std::size_t>{});
+        // What get prints again: the value as typed, or as the screen shows it after the store.
+        const std::string shown = c.value == "12ab*#" ? "12AB*#"
+                                  : c.value == "87.5" ? "87.50000"
+                                                      : c.value;
+        const ToolRun got = Get(c.name);
+        EXPECT_EQ(got.status, kExitOk) << got.err;
+        EXPECT_EQ(got.out, shown + "\n");
+    }
+}
+
+TEST_F(SettingCommands, GetPrintsTheValueAsTheScreenShowsIt) {
+    const std::pair<std::string, std::string> shown[] = {
+        {"FreStep", "5K"},            // out of range: its first entry
+        {"PriorityCh", Text(14013)},  // a missing channel: no priority channel
+        {"VoxToneEnable", "0"},       // a check box
+        {"UhfCurCh", "1"},            // the channel list
+        {"RadioCurCh", "6"},          // the FM memory list
+        {"PowerOnText", "HI THERE"},  // the twelve boxes
+        {"MidCode", "0"},             // locked, still shown
+        {"FirstDigitDelay", "100"},   // stored 0: shown as its first entry
+        {"DtmfSignal", Text(18041)},  // a message entry
+        {"DtmfMem16", "1*#"},         // a code
+        {"PttIdEot", ""},             // an empty code
+        {"EmbMsgLine1", "ON AIR "},   // a line, trailing blank kept
+        {"RadioFre6", "100.00000"},   // an FM memory
+        {"RadioFre7", ""},            // an empty one
+    };
+    const model::RadioImage before = Image();
+    for (const auto& [name, value] : shown) {
+        SCOPED_TRACE(name);
+        const ToolRun run = Get(name);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.out, value + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
+}
+
+TEST_F(SettingCommands, ValueNotInTheListIsRefusedWithTheAcceptedValues) {
+    struct Case {
+        const char* name;
+        const char* value;
+        std::vector<std::string> accepted;
+    };
+    const Case cases[] = {
+        {"FreStep", "12.5", {"5K", "6.25K", "10K", "12.5K", "15K", "20K", "25K", "30K", "50K"}},
+        {"ScreenColor", "color 1", {Text(16043), Text(16044), Text(16045)}},
+        {"PriorityCh", "12", {Text(14013), "1", "3", "7"}},
+        {"RadioCurCh", "5", {"2", "6"}},
+        {"VoxToneEnable", "on", {"0", "1"}},
+        {"DtmfSignal", "", {Text(18041), Text(18042)}},
+    };
+    const model::RadioImage before = Image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Set(c.name, c.value);
+        EXPECT_EQ(run.status, kExitUsage);
+        std::string list;
+        for (const auto& value : c.accepted) {
+            list += "  " + value + "\n";
+        }
+        EXPECT_NE(run.err.find("Accepted values:\n" + list), std::string::npos) << run.err;
+        EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
+    }
+}
+
+TEST_F(SettingCommands, TextsTheBoxWouldChangeAreRefusedNotAltered) {
+    struct Case {
+        const char* name;
+        std::string value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"PowerOnText", "HI!", "does not take character 3"},
+        {"PowerOnText", "ABCDEFGHIJKLM", "at most 12 characters"},
+        {"DtmfMem1", "12E", "does not take character 3"},
+        {"StunCode", "12345678901234567", "at most 16 characters"},
+        {"EmbMsgLine2", "ABCDEFGHIJKLMNOPQ", "at most 16 characters"},
+        {"EmbMsgLine2", "caf\xc3\xa9", "does not take character 4"},
+        {"RadioFre1", "87,5", "does not take character 3"},
+        {"RadioFre1", "87.5000", "at most 6 characters"},
+    };
+    const model::RadioImage before = Image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        const ToolRun run = Set(c.name, c.value);
+        EXPECT_EQ(run.status, kExitUsage);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
+    }
+}
+
+TEST_F(SettingCommands, LockedHiddenAndUnknownFieldsAreRefusedWithTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void(model::RadioData&)> state;
+        std::vector<std::string> reason;
+    };
+    const Case cases[] = {
+        {"MidCode", [](auto&) {}, {"MidCode is locked", "DtmfSignal is \"" + Text(18041) + "\""}},
+        {"AutoAnswer", [](auto&) {}, {"AutoAnswer is locked", "CallAlert is \""}},
+        {"WorkMode",
+         [](auto& d) { Opt(d).ChDisplayMode = 1; },
+         {"WorkMode is locked", "ChDisplayMode is \"" + Text(16041) + "\""}},
+        {"Pf1Long", [](auto& d) { d = Record("ZT515G"); }, {"Pf1Long is locked", "ZT515G"}},
+        {"Pf1Short", [](auto& d) { d = Record("ZT515G"); }, {"Pf1Short is locked", "ZT515G"}},
+        {"WireClone", [](auto&) {}, {"WireClone is not offered"}},
+        {"FeatSpare", [](auto&) {}, {"FeatSpare is not offered"}},
+        {"Foo", [](auto&) {}, {"unknown setting name \"Foo\""}},
+        {"DtmfMem17", [](auto&) {}, {"unknown setting name"}},
+        {"RadioFre0", [](auto&) {}, {"unknown setting name"}},
+        {"EmbMsgLine4", [](auto&) {}, {"unknown setting name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::RadioData data = Record();
+        c.state(data);
+        WriteRecord(data);
+        const model::RadioImage before = Image();
+        const ToolRun run = Set(c.name, "0");
+        EXPECT_EQ(run.status, kExitUsage);
+        for (const auto& part : c.reason) {
+            EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
+    }
+    const ToolRun unknown = Get("Foo");
+    EXPECT_EQ(unknown.status, kExitUsage);
+    EXPECT_EQ(unknown.out, "");
+}
+
+TEST_F(SettingCommands, UnlockedByItsDependencyTheFieldIsAccepted) {
+    ASSERT_EQ(Set("MidCode", "#").status, kExitUsage);
+    ASSERT_EQ(Set("DtmfSignal", Text(18042)).status, kExitOk);
+    const ToolRun run = Set("MidCode", "#");
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(model::FromFileImage(Image()).RadioSetting.Dtmf.MidCode, 15);
+}
+
+TEST_F(SettingCommands, ChineseInstallationTakesAndShowsTheChineseTexts) {
+    SetLanguage(2);
+    const std::string chinese = Text(16041, 2);
+    ASSERT_FALSE(chinese.empty());
+    const model::RadioImage before = Image();
+    const ToolRun english = Set("ChDisplayMode", Text(16041, 1));
+    EXPECT_EQ(english.status, kExitUsage);
+    EXPECT_NE(english.err.find("  " + chinese + "\n"), std::string::npos) << english.err;
+    EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
+
+    const ToolRun run = Set("ChDisplayMode", chinese);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    model::RadioData after = model::FromFileImage(Image());
+    EXPECT_EQ(Opt(after).ChDisplayMode, 1);
+    EXPECT_EQ(Get("ChDisplayMode").out, chinese + "\n");
+    // show keeps to plain ASCII: the text in its escaped form.
+    EXPECT_NE(Run({"show", File().string()})
+                  .out.find("  ChDisplayMode: " + model::EscapeText(chinese) + "\n"),
+              std::string::npos);
+}
+
+TEST_F(SettingCommands, WithoutItsLanguageFileNoEntryTakesAnEmptyValue) {
+    fs::remove(m_root / "V200" / "language" / "english.ini");
+    const model::RadioImage before = Image();
+    const ToolRun run = Set("DtmfSignal", "");
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_NE(run.err.find("  [message 18041]\n"), std::string::npos) << run.err;
+    EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
+    EXPECT_EQ(Set("Tot", "60").status, kExitOk);  // number entries need no language file
+}
+
+TEST_F(SettingCommands, ShowListsEveryNamedSettingAsGetPrintsIt) {
+    const ToolRun show = Run({"show", File().string()});
+    ASSERT_EQ(show.status, kExitOk) << show.err;
+    const auto settings = show.out.find("Settings:\n");
+    ASSERT_NE(settings, std::string::npos) << show.out;
+    for (const auto& name : features::SettingNames()) {
+        SCOPED_TRACE(name);
+        const ToolRun get = Get(name);
+        const std::string line = "  " + name + ": ";
+        const auto at = show.out.find(line, settings);
+        ASSERT_NE(at, std::string::npos) << show.out;
+        const std::string shown = show.out.substr(at, show.out.find('\n', at) - at + 1);
+        if (get.status == kExitOk) {
+            const std::string value = model::EscapeText(get.out.substr(0, get.out.size() - 1));
+            EXPECT_EQ(shown.substr(0, line.size() + value.size()), line + value);
+        } else {
+            EXPECT_EQ(shown, line + "[not offered]\n");
+        }
+    }
+    EXPECT_NE(show.out.find("  MidCode: 0  [locked by DtmfSignal]\n"), std::string::npos);
+    EXPECT_NE(show.out.find("  WireClone: 0  [not offered]\n"), std::string::npos);
+}
+
+TEST_F(SettingCommands, ChannelFormOfSetKeepsWorking) {
+    const ToolRun run = Run({"set", File().string(), "3", "3", "BASE"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    model::RadioData expected = model::FromFileImage(Image());
+    EXPECT_EQ(expected.ChList[1].ChName.Text().substr(0, 4), "BASE");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"channel without value", {"3", "3"}},
+        {"too many", {"3", "3", "A", "B"}},
+        {"item not a number", {"3", "name", "A"}},
+        {"offset with a name", {"Tot", "60", "--use-offset"}},
+    };
+    const model::RadioImage before = Image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"set", File().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(args).status, kExitUsage);
+        EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
+    }
+}
+
+}  // namespace
+}  // namespace veloran::cli

@@ -1,0 +1,149 @@
+// A document edited with the tool's named set on every feature screen, written to the simulated
+// radio and read back, end to end through the real driver on a pseudo-terminal.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "link/memory_map.h"
+#include "link/sim_radio.h"
+#include "platform/qt_app.h"
+#include "platform/sim_pty.h"
+#include "shell/lang_text.h"
+
+namespace veloran::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class SettingRoundTrip : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { veloran::testing::TestApp(); }
+
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("veloran-setting-round-trip-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        radio.identity.model = "ZT515";
+        radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
+        radio.identity.version = "V200";
+        radio.turnaroundMs = 0;
+        m_pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
+        ASSERT_TRUE(m_pty->Open()) << m_pty->ErrorText().toStdString();
+        port = m_pty->SlavePath().toStdString();
+    }
+    void TearDown() override {
+        m_pty.reset();
+        fs::remove_all(m_dir);
+    }
+
+    int Tool(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--root", VELORAN_BUILD_ROOT});
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunCli(args, out, err);
+        lastErr = err.str();
+        return status;
+    }
+    std::string Text(int id) const {
+        return shell::LangTextFromFile(
+            fs::path(VELORAN_BUILD_ROOT) / "V200" / "language" / "english.ini", id);
+    }
+    fs::path Path(const std::string& name) const { return m_dir / name; }
+
+    link::SimRadio radio;
+    std::string port;
+    std::string lastErr;
+
+  private:
+    fs::path m_dir;
+    std::unique_ptr<platform::SimPty> m_pty;
+};
+
+TEST_F(SettingRoundTrip, EditedSettingsComeBackFromTheRadioByteForByte) {
+    const std::string doc = Path("doc.dat").string();
+    ASSERT_EQ(Tool({"new", "-o", doc}), kExitOk) << lastErr;
+    // The radio starts out holding the unedited document.
+    ASSERT_EQ(Tool({"encode", doc, "-o", Path("doc.mem").string()}), kExitOk) << lastErr;
+    const auto mem = FileBytes(Path("doc.mem"));
+    ASSERT_EQ(mem.size(), radio.mem.size());
+    std::copy(mem.begin(), mem.end(), radio.mem.begin());
+
+    const std::vector<std::pair<std::string, std::string>> edits = {
+        // optional features
+        {"FreStep", "12.5K"},
+        {"Tot", "60"},
+        {"SqlLevel", "3"},
+        {"VoxToneEnable", "1"},
+        {"PowerOnText", "HELLO"},
+        {"ChDisplayMode", Text(16041)},
+        // DTMF
+        {"DtmfSignal", Text(18042)},
+        {"MidCode", "#"},
+        {"DtmfMem3", "12AB*#"},
+        {"DtmfMem16", "0123456789ABCD*#"},
+        {"PttIdBot", "123"},
+        {"PttIdEot", "45"},
+        {"StunCode", "9A9"},
+        {"KillCode", "9B9"},
+        // embedded message
+        {"EmbMsgLine0", "ON AIR"},
+        {"EmbMsgLine3", "73 de Veloran~"},
+        // FM memories
+        {"RadioFre5", "87.5"},
+        {"RadioFre20", "108"},
+        {"RadioCurCh", "20"},
+    };
+    for (const auto& [name, value] : edits) {
+        ASSERT_EQ(Tool({"set", doc, name, value}), kExitOk) << name << ": " << lastErr;
+    }
+
+    ASSERT_EQ(Tool({"write", "--port", port, doc, "--yes"}), kExitOk) << lastErr;
+    const std::string out = Path("out.dat").string();
+    ASSERT_EQ(Tool({"read", "--port", port, "-o", out, "--yes"}), kExitOk) << lastErr;
+    // What came back is what the document's memory image decodes to: the same bytes as an
+    // encode and decode of the edited file without the radio (the image does not carry the text
+    // of an unused FM memory, so the data file itself is not the measure there).
+    ASSERT_EQ(Tool({"encode", doc, "-o", Path("sent.mem").string()}), kExitOk) << lastErr;
+    const std::string expected = Path("expected.dat").string();
+    ASSERT_EQ(Tool({"decode", Path("sent.mem").string(), "-o", expected}), kExitOk) << lastErr;
+    const auto back = FileBytes(out);
+    const auto want = FileBytes(expected);
+    ASSERT_EQ(back.size(), want.size());
+    std::vector<std::size_t> differences;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (back[i] != want[i]) {
+            differences.push_back(i);
+        }
+    }
+    EXPECT_EQ(differences, std::vector<std::size_t>{});
+    // And every edited setting reads back as it was set.
+    for (const auto& [name, value] : edits) {
+        SCOPED_TRACE(name);
+        std::ostringstream shown;
+        std::ostringstream err;
+        RunCli({"--root", VELORAN_BUILD_ROOT, "get", out, name}, shown, err);
+        EXPECT_EQ(shown.str(), (name == "RadioFre5"    ? std::string("87.50000")
+                                : name == "RadioFre20" ? std::string("108.00000")
+                                                       : value) +
+                                   "\n")
+            << name;
+    }
+}
+
+}  // namespace
+}  // namespace veloran::cli
