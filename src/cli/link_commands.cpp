@@ -1,10 +1,12 @@
 // The radio link commands: read, write, info.
 //
-// Each runs one transfer through the platform driver on the tool's event loop. Questions are
-// answered as the tool's contract says: --yes answers OK to the read/write confirmations (9004,
-// 9005) and to the band question (9014); without it those are asked on the terminal when standard
-// input is one, and cancelled otherwise. The password dialog is answered with --password. Every
-// other question (the failure prompt 9008, the radio-version question) gets Cancel / No.
+// Each runs one transfer through the platform driver on the tool's event loop; the steps around
+// it (encoding, decoding, the test data of factory test mode) are the radio session's, the same
+// as the window's. Questions are answered as the tool's contract says: --yes answers OK to the
+// read/write confirmations (9004, 9005) and to the band question (9014); without it those are
+// asked on the terminal when standard input is one, and cancelled otherwise. The password dialog
+// is answered with --password. Every other question (the failure prompt 9008, the radio-version
+// question) gets Cancel / No.
 
 #include <unistd.h>
 
@@ -20,7 +22,6 @@
 
 #include "cli/cli_app.h"
 #include "link/factory.h"
-#include "link/memory_map.h"
 #include "link/transfer.h"
 #include "model/data_file.h"
 #include "model/document.h"
@@ -29,6 +30,7 @@
 #include "model/version_table.h"
 #include "platform/transfer_driver.h"
 #include "shell/new_document.h"
+#include "shell/radio_session.h"
 
 namespace veloran::cli {
 
@@ -97,24 +99,21 @@ void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool 
     };
 }
 
-/// The link state of one run of the tool.
-link::LinkSession MakeSession(const CliContext& context) {
-    link::LinkSession session;
+/// The radio session of one run of the tool.
+shell::RadioSessionSetup SessionSetup(const CliContext& context) {
     platform::Folders folders = context.Folders();
-    session.factory = link::DetectFactoryMode(folders.program);
-    model::VersionTable versions = model::LoadVersionTable(folders.root);
-    session.IsSupportedRadioVersion = [versions](const std::string& radioVersion) {
-        return versions.IsSupportedPair(link::kProgramVersionTag, radioVersion);
-    };
-    return session;
+    shell::RadioSessionSetup setup;
+    setup.factoryMode = link::IsFactoryMarkerPresent(folders.program);
+    setup.versions = model::LoadVersionTable(folders.root);
+    return setup;
 }
 
 /// One transfer run on the tool's event loop.
 class LinkRun {
   public:
-    LinkRun(TerminalReporter& reporter, const LinkOptions& options, link::LinkSession& session)
+    LinkRun(TerminalReporter& reporter, const LinkOptions& options, shell::RadioSession& session)
         : m_passwords(options.password),
-          m_driver(session, reporter, m_passwords),
+          m_driver(session.Link(), reporter, m_passwords),
           m_port(options.port) {}
 
     link::Transfer& Engine() { return m_driver.Engine(); }
@@ -167,24 +166,17 @@ int RunRead(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
     InstallAnswers(reporter, context, options.yes);
-    link::LinkSession session = MakeSession(context);
+    shell::RadioSession session(SessionSetup(context));
     model::Document doc = NewDocumentFor(context, options.model, options.band, reporter);
-    link::DocumentFacts facts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)};
 
     LinkRun run(reporter, options, session);
-    auto result = run.Run(link::OpKind::OpReadAll, facts);
+    auto result = run.Run(link::OpKind::OpReadAll, shell::RadioSession::Facts(doc));
     if (!result || !result->success) {
         return kExitFailed;
     }
     // Only a complete read reaches the document and the output file.
-    link::MemImage image{};
-    std::copy(run.Engine().Mem().begin(), run.Engine().Mem().end(), image.begin());
-    link::StickyFeatureBits sticky = session.sticky;
-    std::optional<link::ReportedModelBand> reported;
-    if (const auto& identity = run.Engine().Identity()) {
-        reported = link::ReportedModelBand{identity->RadioModel, identity->RadioBandCode};
-    }
-    link::DecodeImage(image, doc, sticky, reporter, reported);
+    session.TakeRead(run.Engine());
+    session.FinishRead(doc, reporter);
     doc.DocFileName = options.out;
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
@@ -197,9 +189,10 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
     InstallAnswers(reporter, context, options.yes);
-    link::LinkSession session = MakeSession(context);
+    shell::RadioSession session(SessionSetup(context));
 
     model::Document doc;
+    session.Attach(doc);
     model::VersionEnv env;
     env.versions = model::LoadVersionTable(context.Folders().root);
     env.rootFolder = context.Folders().root;
@@ -207,13 +200,9 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
     if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
         return kExitFailed;
     }
-    link::DocumentFacts facts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)};
     LinkRun run(reporter, options, session);
-    link::MemImage image{};
-    image.fill(0xFF);
-    link::EncodeImage(doc, image);
-    std::copy(image.begin(), image.end(), run.Engine().Mem().begin());
-    auto result = run.Run(link::OpKind::OpWriteAll, facts);
+    session.PrepareWrite(doc, run.Engine());
+    auto result = run.Run(link::OpKind::OpWriteAll, shell::RadioSession::Facts(doc));
     if (!result || !result->success) {
         return kExitFailed;
     }
@@ -247,22 +236,18 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
     InstallAnswers(reporter, context, options.yes);
-    link::LinkSession session = MakeSession(context);
+    shell::RadioSession session(SessionSetup(context));
     // The information record starts as a new document's (model, band and version included) and
     // takes the radio's information area over it, as the radio-information screen does.
     model::Document doc;
     model::StoreModelInfo(doc);
     model::LocalInfo info = model::LocalInfoDefaults(doc.working.ModelInfo, model::Date::Today());
     LinkRun run(reporter, options, session);
-    auto result =
-        run.Run(link::OpKind::OpReadInfo,
-                link::DocumentFacts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)});
+    auto result = run.Run(link::OpKind::OpReadInfo, shell::RadioSession::Facts(doc));
     if (!result || !result->success) {
         return kExitFailed;
     }
-    link::InfoImage image{};
-    std::copy(run.Engine().Info().begin(), run.Engine().Info().end(), image.begin());
-    link::DecodeInfo(image, info);
+    shell::RadioSession::FinishInfoRead(run.Engine(), info);
     nlohmann::ordered_json json = InfoToJson(info);
     if (options.json) {
         context.out << json.dump(2) << "\n";

@@ -204,8 +204,10 @@ enum class Step {
     Leave,              ///< "END" -> 06
 };
 
-/// Process-wide link state that outlives one transfer; owned by the application, shared with the
-/// link check (EchoOff), the password command (ProgPassword) and the test-data window.
+/// Process-wide link state that outlives one transfer; held by the run's radio session
+/// (shell::RadioSession), shared with the link check (EchoOff) and the password command
+/// (ProgPassword). factory.TestData carries the test data through a transfer only: the session
+/// fills it from the document before a write and gives what a read brought to the document.
 struct LinkSession {
     bool EchoOff = true;       ///< true: the cable does not echo
     std::string ProgPassword;  ///< the password last confirmed in the dialog; never saved

@@ -7,8 +7,9 @@
 /// the timer, asking questions, reporting progress and finishing.
 ///
 /// Use (window and tool alike):
-/// - Keep one LinkSession for the whole run (EchoOff, ProgPassword, factory state, sticky bits).
-/// - For a write, fill `Engine().Mem()` with FF and encode the working image into it before Start.
+/// - Keep one shell::RadioSession for the whole run and give the driver its LinkSession (EchoOff,
+///   ProgPassword, factory state, sticky bits).
+/// - For a write, let the session prepare the engine (RadioSession::PrepareWrite) before Start.
 /// - Call Start(port, kind, doc). It resolves the port name (ports.h), opens and closes the port as
 ///   a test, and on failure shows the port message through the reporter and returns false.
 /// - Questions (9004, 9005, 9008, 9012, 9014, 9030-9032, the radio-version question, "PassWord
@@ -18,8 +19,9 @@
 /// - ProgressChanged reports the percentage; TransferFinished ends every started transfer exactly
 ///   once. The completion notice (9009 / 9010) is not shown by the driver: it is in the result,
 ///   so that the caller shows it once it has done its own part (decoding, saving).
-/// - On success: OpReadAll → decode `Engine().Mem()`; OpReadInfo → decode `Engine().Info()`.
-///   On failure the images may hold part of a transfer and must not be decoded.
+/// - On success: OpReadAll → RadioSession::TakeRead and FinishRead; OpReadInfo →
+///   RadioSession::FinishInfoRead. On failure the images may hold part of a transfer and must not
+///   be decoded.
 ///
 /// The read and write confirmations (9004 / 9005) end with a line naming the device the transfer
 /// opens (message 22012 and DeviceLabel()), so that the user sees which device is about to be

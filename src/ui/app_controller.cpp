@@ -8,8 +8,6 @@
 
 #include "channels/habits.h"
 #include "codec/frequency.h"
-#include "link/factory.h"
-#include "link/memory_map.h"
 #include "link/port_name.h"
 #include "model/data_file.h"
 #include "platform/desktop_settings.h"
@@ -38,6 +36,10 @@ QString Str(std::string_view text) {
 
 std::filesystem::path PathOf(const QString& text) {
     return std::filesystem::path(text.toStdString());
+}
+
+shell::RadioSessionSetup SessionSetup(const shell::StartupState& state) {
+    return shell::RadioSessionSetup{state.FactoryMode, state.StickyFeatureBits, state.Versions};
 }
 
 }  // namespace
@@ -103,7 +105,8 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
     AppController& m_app;
 };
 
-AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_env(std::move(env)) {
+AppController::AppController(AppEnv env, QObject* parent)
+    : QObject(parent), m_env(std::move(env)), m_session(SessionSetup(m_env.state)) {
     auto& state = m_env.state;
 
     m_lastFolder = PathOf(platform::LoadLastFolder(m_env.geometryFile));
@@ -117,21 +120,9 @@ AppController::AppController(AppEnv env, QObject* parent) : QObject(parent), m_e
     });
     m_versionEnv.process = m_process.get();
 
-    // The radio link lives for the whole run.
-    m_session.EchoOff = true;
-    m_session.sticky = state.StickyFeatureBits;
-    m_session.factory.FactoryMode = state.FactoryMode;
-    m_session.IsSupportedRadioVersion = [versions = state.Versions](const std::string& radio) {
-        return versions.IsSupportedPair(VELORAN_DATA_VERSION, radio);
-    };
-
     m_doc.CurModel = state.CurModel;
     m_doc.band.FreBandText = state.FreBandText;
-    m_doc.TestMode = state.FactoryMode;
-    if (state.FactoryMode) {
-        // In factory test mode every data file has its test data in a companion file.
-        model::SetTestDataFile(&link::TheTedFiles());
-    }
+    m_session.Attach(m_doc);
 
     MainWindowConfig config;
     config.programFolder = m_env.folders.program;
@@ -199,9 +190,6 @@ AppController::~AppController() {
     m_driver.reset();
     m_channelScreens.reset();
     m_window.reset();
-    if (m_env.state.FactoryMode) {
-        model::SetTestDataFile(nullptr);
-    }
 }
 
 QString AppController::Port() const {
@@ -316,7 +304,7 @@ void AppController::ShowLoadedDocument() {
 void AppController::ShowDocument() {
     auto& state = m_window->State();
     state.SetDocument(m_doc.CurModel, m_doc.band.FreBandText, m_doc.DocFileName);
-    state.SetDtmfOffered(m_session.sticky[3] != 0);
+    state.SetDtmfOffered(m_session.OffersDtmf());
     m_window->Change_Language();
 }
 
@@ -380,9 +368,9 @@ void AppController::AskPassword() {
     const auto typed = m_passwords->AskPassword(
         model::Message{
             {model::TextPiece{23101, {}}}, model::Icon::None, model::Buttons::OkCancel, 23100},
-        m_session.ProgPassword);
+        m_session.Link().ProgPassword);
     if (typed) {
-        m_session.ProgPassword = *typed;
+        m_session.Link().ProgPassword = *typed;
     }
 }
 
@@ -390,14 +378,12 @@ std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind 
     if (m_driver && m_driver->IsRunning()) {
         return std::nullopt;
     }
-    m_driver = std::make_unique<platform::TransferDriver>(m_session, *m_reporter, *m_passwords);
+    m_driver =
+        std::make_unique<platform::TransferDriver>(m_session.Link(), *m_reporter, *m_passwords);
     if (kind == link::OpKind::OpWriteAll) {
-        auto& mem = m_driver->Engine().Mem();
-        link::MemImage image{};
-        link::EncodeImage(m_doc, image);
-        std::copy(image.begin(), image.end(), mem.begin());
+        m_session.PrepareWrite(m_doc, m_driver->Engine());
     }
-    const link::DocumentFacts facts{m_doc.CurModel, model::BandCodeOf(m_doc.band.FreBandText)};
+    const link::DocumentFacts facts = shell::RadioSession::Facts(m_doc);
     // A full read or write runs behind its modal progress window. The information read has
     // none; the window takes no commands until it has ended.
     const bool quiet = kind == link::OpKind::OpReadInfo;
@@ -421,7 +407,7 @@ std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind 
         m_window->setEnabled(true);
     }
     // A radio that reported a feature bit may offer the DTMF screen from now on.
-    m_window->State().SetDtmfOffered(m_session.sticky[3] != 0);
+    m_window->State().SetDtmfOffered(m_session.OffersDtmf());
     return result;
 }
 
@@ -432,22 +418,14 @@ void AppController::ReadFromRadio() {
         emit TransferDone(false);
         return;
     }
-    std::copy(m_driver->Engine().Mem().begin(), m_driver->Engine().Mem().end(),
-              m_readImage.begin());
-    m_readRadio.reset();
-    if (const auto& identity = m_driver->Engine().Identity()) {
-        m_readRadio = link::ReportedModelBand{identity->RadioModel, identity->RadioBandCode};
-    }
+    m_session.TakeRead(m_driver->Engine());
     m_window->CloseCurAllWindows();
     m_pendingNotice = result->notice;
     m_readOkTimer.start();
 }
 
 void AppController::FinishRead() {
-    link::DecodeImage(m_readImage, m_doc, m_session.sticky, *m_reporter, m_readRadio);
-    m_doc.DocFileName = std::string(model::kUntitledFileName);
-    m_doc.DocUntitled = true;
-    m_channels->CheckRefs();
+    m_session.FinishRead(m_doc, *m_reporter, m_channels->openFeatureScreen);
     ShowLoadedDocument();
     if (m_pendingNotice) {
         m_reporter->Show(*m_pendingNotice);
@@ -463,6 +441,9 @@ void AppController::WriteToRadio() {
 
 void AppController::StartWrite() {
     const auto result = RunTransfer(link::OpKind::OpWriteAll);
+    if (result) {
+        m_session.FinishWrite(m_doc);
+    }
     const bool success = result && result->success;
     if (success && result->notice) {
         m_reporter->Show(*result->notice);
@@ -477,9 +458,7 @@ void AppController::ReadInfo() {
         emit TransferDone(false);
         return;
     }
-    link::InfoImage image{};
-    std::copy(m_driver->Engine().Info().begin(), m_driver->Engine().Info().end(), image.begin());
-    link::DecodeInfo(image, m_doc.localInfo);
+    shell::RadioSession::FinishInfoRead(m_driver->Engine(), m_doc.localInfo);
     m_window->ShowChildWindow(Str(shell::kScreenRadioInfo), [this] {
         auto* screen = new RadioInfoWindow(m_doc.localInfo);
         connect(screen, &RadioInfoWindow::HelpRequested, m_window.get(),
@@ -513,7 +492,7 @@ bool AppController::RunExitSequence() {
     };
     Platform platform(*this);
     platform::QtGeometryStore geometry(m_env.geometryFile);
-    m_env.state.StickyFeatureBits = m_session.sticky;
+    m_env.state.StickyFeatureBits = m_session.Sticky();
     CommitPendingEdits();
     return shell::RunExit(m_env.folders, m_env.state, m_doc, platform, geometry, *m_reporter) ==
            shell::ExitOutcome::Exit;

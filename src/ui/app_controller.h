@@ -27,6 +27,7 @@
 #include "platform/simulated_radio.h"
 #include "platform/transfer_driver.h"
 #include "shell/document_commands.h"
+#include "shell/radio_session.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "ui/main_window.h"
@@ -86,7 +87,7 @@ class AppController final : public QObject {
 
     MainWindow& Window() { return *m_window; }
     model::Document& Doc() { return m_doc; }
-    link::LinkSession& Session() { return m_session; }
+    link::LinkSession& Session() { return m_session.Link(); }
     shell::StartupState& State() { return m_env.state; }
     model::Reporter& Reporter() { return *m_reporter; }
     channels::ChannelContext& Channels() { return *m_channels; }
@@ -143,7 +144,7 @@ class AppController final : public QObject {
 
     AppEnv m_env;
     model::Document m_doc;
-    link::LinkSession m_session;
+    shell::RadioSession m_session;
     model::VersionEnv m_versionEnv;
     std::unique_ptr<model::Reporter> m_ownReporter;
     model::Reporter* m_reporter = nullptr;
@@ -154,10 +155,8 @@ class AppController final : public QObject {
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ChannelScreens> m_channelScreens;
     std::unique_ptr<platform::TransferDriver> m_driver;
-    link::MemImage m_readImage{};
     /// The folder of the file last chosen in the open or save dialog (user settings).
     std::filesystem::path m_lastFolder;
-    std::optional<link::ReportedModelBand> m_readRadio;  ///< the identity of the radio read
     std::optional<model::Message> m_pendingNotice;
     std::unique_ptr<model::ProcessControl> m_process;
     QTimer m_readOkTimer;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "common/test_files.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
 #include "model/data_file.h"
@@ -527,6 +528,38 @@ TEST_F(LinkE2eTest, FactoryModeReadsTestDataAndWritesItMarked) {
     for (std::size_t a = 0; a < expected.size(); ++a) {
         ASSERT_EQ(radio.mem[a], expected[a]) << "address " << a;
     }
+}
+
+TEST_F(LinkE2eTest, FactoryModeReadKeepsTheRadiosTestDataInTheCompanionFile) {
+    fs::path root = FactoryRoot();
+    for (std::size_t i = 0; i < radio.testData.size(); ++i) {
+        radio.testData[i] = static_cast<std::uint8_t>(0x30 + i);
+    }
+    const fs::path companion = Out().parent_path() / "out.ted";
+    // A companion file left from an earlier read is replaced, not kept.
+    testfiles::WriteBytes(companion, std::vector<std::uint8_t>(16, 0xEE));
+    ToolRun read = Read({"--yes"}, root);
+    ASSERT_EQ(read.status, 0) << read.err;
+    ASSERT_TRUE(fs::exists(companion));
+    EXPECT_EQ(FileBytes(companion),
+              std::vector<std::uint8_t>(radio.testData.begin(), radio.testData.end()));
+}
+
+TEST_F(LinkE2eTest, FactoryModeWriteSendsTheTestDataOfTheDocumentsCompanionFile) {
+    fs::path root = FactoryRoot();
+    radio.testData.fill(0x00);
+    std::vector<std::uint8_t> ted(16);
+    for (std::size_t i = 0; i < ted.size(); ++i) {
+        ted[i] = static_cast<std::uint8_t>(200 - i);
+    }
+    testfiles::WriteBytes(DocFile().parent_path() / "doc.ted", ted);
+    ToolRun write = Write({"--yes"}, root);
+    ASSERT_EQ(write.status, 0) << write.err;
+    std::vector<std::uint8_t> expected = ted;
+    expected[15] = 0xA5;  // marked as written
+    EXPECT_EQ(std::vector<std::uint8_t>(radio.testData.begin(), radio.testData.end()), expected);
+    // The companion file itself is left as it was.
+    EXPECT_EQ(FileBytes(DocFile().parent_path() / "doc.ted"), ted);
 }
 
 }  // namespace

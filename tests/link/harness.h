@@ -19,11 +19,16 @@
 namespace veloran::link::testing {
 
 class Harness {
+    LinkSession m_ownSession;  // first, so that it exists before session refers to it
+
   public:
-    explicit Harness(SimRadio& simRadio) : radio(simRadio), engine(session) {}
+    explicit Harness(SimRadio& simRadio) : Harness(simRadio, m_ownSession) {}
+    /// Runs the engine on a link session of the caller's (a radio session's).
+    Harness(SimRadio& simRadio, LinkSession& linkSession)
+        : radio(simRadio), session(linkSession), engine(session) {}
 
     SimRadio& radio;
-    LinkSession session;
+    LinkSession& session;
     Transfer engine;
 
     /// Answers consumed front to back; when they run out, questions get Cancel (No for Yes/No).

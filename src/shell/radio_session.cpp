@@ -1,0 +1,90 @@
+#include "shell/radio_session.h"
+
+#include <string>
+
+namespace veloran::shell {
+
+namespace {
+
+/// Factory-mode sessions alive now. The data files find the companion file handler through one
+/// process-wide slot (model::SetTestDataFile); it stays registered while any of them lives.
+int& FactorySessions() {
+    static int count = 0;
+    return count;
+}
+
+}  // namespace
+
+RadioSession::RadioSession(RadioSessionSetup setup) {
+    m_link.EchoOff = true;
+    m_link.factory = link::DetectFactoryMode(setup.factoryMode);
+    m_link.sticky = setup.sticky;
+    m_link.IsSupportedRadioVersion =
+        [versions = std::move(setup.versions)](const std::string& radioVersion) {
+            return versions.IsSupportedPair(link::kProgramVersionTag, radioVersion);
+        };
+    if (FactoryMode() && FactorySessions()++ == 0) {
+        model::SetTestDataFile(&link::TheTedFiles());
+    }
+}
+
+RadioSession::~RadioSession() {
+    if (FactoryMode() && --FactorySessions() == 0) {
+        model::SetTestDataFile(nullptr);
+    }
+}
+
+void RadioSession::Attach(model::Document& doc) const {
+    doc.TestMode = FactoryMode();
+}
+
+link::DocumentFacts RadioSession::Facts(const model::Document& doc) {
+    return link::DocumentFacts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)};
+}
+
+void RadioSession::PrepareWrite(model::Document& doc, link::Transfer& engine) {
+    link::EncodeImage(doc, engine.Mem());
+    if (FactoryMode()) {
+        m_link.factory.TestData = doc.workingTestData;
+    }
+}
+
+void RadioSession::FinishWrite(model::Document& doc) const {
+    if (FactoryMode()) {
+        doc.workingTestData = m_link.factory.TestData;
+    }
+}
+
+void RadioSession::TakeRead(const link::Transfer& engine) {
+    PendingRead read;
+    read.image = engine.Mem();
+    if (const auto& identity = engine.Identity()) {
+        read.radio = link::ReportedModelBand{identity->RadioModel, identity->RadioBandCode};
+    }
+    read.testData = m_link.factory.TestData;
+    m_read = std::move(read);
+}
+
+bool RadioSession::FinishRead(model::Document& doc, model::Reporter& reporter,
+                              const std::function<void()>& openFeatureScreen) {
+    if (!m_read) {
+        return false;
+    }
+    const PendingRead read = std::move(*m_read);
+    m_read.reset();
+    link::DecodeImage(read.image, doc, m_link.sticky, reporter, read.radio);
+    Attach(doc);
+    if (FactoryMode()) {
+        doc.workingTestData = read.testData;
+    }
+    doc.DocFileName = std::string(model::kUntitledFileName);
+    doc.DocUntitled = true;
+    model::CheckFeatureRefs(doc.working, openFeatureScreen);
+    return true;
+}
+
+void RadioSession::FinishInfoRead(const link::Transfer& engine, model::LocalInfo& info) {
+    link::DecodeInfo(engine.Info(), info);
+}
+
+}  // namespace veloran::shell

@@ -1,0 +1,204 @@
+// The radio session: the steps before and after a transfer, run around the real engine and the
+// simulated radio on a virtual clock, in normal and in factory test mode.
+
+#include "shell/radio_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/test_files.h"
+#include "link/harness.h"
+#include "link/memory_map.h"
+#include "link/sim_radio.h"
+#include "model/data_file.h"
+#include "shell/sample_radio.h"
+
+namespace veloran::shell {
+namespace {
+
+using link::OpKind;
+using link::testing::Harness;
+using link::testing::Ok;
+
+constexpr link::TestDataBytes kRadioTestData{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+constexpr link::TestDataBytes kDocTestData{90, 91, 92,  93,  94,  95,  96,  97,
+                                           98, 99, 100, 101, 102, 103, 104, 0};
+
+struct Mode {
+    const char* name;
+    bool factory;
+};
+constexpr Mode kModes[] = {{"normal", false}, {"factory test mode", true}};
+
+/// A radio holding the sample document, with test data of its own.
+link::SimRadio SampleRadio() {
+    link::SimRadio radio;
+    radio.turnaroundMs = 0;
+    radio.mem = SampleRadioImage();
+    radio.identity.model = "ZT515";
+    radio.identity.bandCode = 0;
+    radio.identity.version = "V200";
+    radio.testData = kRadioTestData;
+    return radio;
+}
+
+/// A document of another model and band, with test data of its own, attached to session.
+model::Document OtherDocument(const RadioSession& session) {
+    model::Document doc;
+    session.Attach(doc);
+    doc.CurModel = "ZT515G";
+    doc.band = codec::MakeBandState("136 - 174 MHz");
+    doc.workingTestData = kDocTestData;
+    doc.savedTestData = kDocTestData;
+    return doc;
+}
+
+TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatureBits) {
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        RadioSession session(RadioSessionSetup{mode.factory, {}, model::BuiltInVersionTable()});
+        link::SimRadio radio = SampleRadio();
+        radio.identity.featureByte = 0x01;  // the DTMF feature
+        Harness harness(radio, session.Link());
+        harness.script = {Ok()};
+        model::Document doc = OtherDocument(session);
+        doc.DocFileName = "/somewhere/old.dat";
+        doc.DocUntitled = false;
+
+        const auto finished = harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc));
+        ASSERT_TRUE(finished && finished->success);
+        session.TakeRead(harness.engine);
+        // Whatever the engine does next, the read kept stays as it was.
+        harness.engine.Mem().fill(0x00);
+        session.Link().factory.TestData.fill(0x77);
+        EXPECT_TRUE(session.HasPendingRead());
+        model::RecordingReporter reporter;
+        int rebuilt = 0;
+        ASSERT_TRUE(session.FinishRead(doc, reporter, [&] { ++rebuilt; }));
+
+        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_FALSE(session.HasPendingRead());
+        EXPECT_EQ(doc.CurModel, "ZT515");
+        EXPECT_EQ(doc.band.FreBandText, "400 - 470 MHz");
+        EXPECT_EQ(doc.working.ChCount, SampleRadioDocument().working.ChCount);
+        EXPECT_EQ(doc.DocFileName, "new.dat");
+        EXPECT_TRUE(doc.DocUntitled);
+        EXPECT_TRUE(model::IsDocumentModified(doc));
+        EXPECT_EQ(rebuilt, 1);  // references re-checked with the open features screen's rebuild
+        EXPECT_TRUE(session.OffersDtmf());
+        EXPECT_EQ(doc.TestMode, mode.factory);
+        EXPECT_EQ(doc.workingTestData, mode.factory ? kRadioTestData : kDocTestData);
+        EXPECT_EQ(doc.savedTestData, kDocTestData);
+
+        // Nothing kept: nothing to finish, and the document stays as it is.
+        const model::Document before = doc;
+        EXPECT_FALSE(session.FinishRead(doc, reporter));
+        EXPECT_EQ(doc.working.ChCount, before.working.ChCount);
+        EXPECT_EQ(doc.workingTestData, before.workingTestData);
+    }
+}
+
+TEST(RadioSession, ReadOfABlankRadioTakesTheModelAndBandTheRadioReported) {
+    RadioSession session;
+    link::SimRadio radio = SampleRadio();
+    radio.mem.fill(0xFF);
+    radio.identity.bandCode = 8;  // 136 - 174 MHz
+    Harness harness(radio, session.Link());
+    harness.script = {Ok()};
+    model::Document doc;
+    session.Attach(doc);
+    ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->success);
+    session.TakeRead(harness.engine);
+    model::RecordingReporter reporter;
+    ASSERT_TRUE(session.FinishRead(doc, reporter));
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{link::kMsgNoValidModelBand});
+    EXPECT_EQ(doc.CurModel, "ZT515");
+    EXPECT_EQ(doc.band.FreBandText, "136 - 174 MHz");
+}
+
+TEST(RadioSession, WriteSendsTheEncodedDocumentAndInFactoryModeItsTestDataMarked) {
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        RadioSession session(RadioSessionSetup{mode.factory, {}, model::BuiltInVersionTable()});
+        link::SimRadio radio = SampleRadio();
+        const link::MemImage image = SampleRadioImage();
+        radio.mem.fill(0x11);
+        radio.mem[link::kResetByteAddr] = image[link::kResetByteAddr];  // the radio's reset bit
+        Harness harness(radio, session.Link());
+        harness.script = {Ok()};
+        model::Document doc = SampleRadioDocument();
+        session.Attach(doc);
+        doc.workingTestData = kDocTestData;
+        doc.savedTestData = kDocTestData;
+        // The engine's image holds a former transfer; the write must not send any of it.
+        harness.engine.Mem().fill(0x22);
+
+        session.PrepareWrite(doc, harness.engine);
+        const auto finished = harness.Run(OpKind::OpWriteAll, RadioSession::Facts(doc));
+        ASSERT_TRUE(finished && finished->success);
+        session.FinishWrite(doc);
+
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12E0, radio.mem.begin()));
+        link::TestDataBytes marked = kDocTestData;
+        marked[15] = link::kTestDataWrittenMark;
+        EXPECT_EQ(radio.testData, mode.factory ? marked : kRadioTestData);
+        // The test data as sent are the document's now, for the next save.
+        EXPECT_EQ(doc.workingTestData, mode.factory ? marked : kDocTestData);
+        EXPECT_EQ(model::IsDocumentModified(doc), mode.factory);
+    }
+}
+
+TEST(RadioSession, FactoryModeKeepsTheTestDataInTheCompanionFileWhileASessionLives) {
+    testfiles::ScratchDir dir;
+    model::SilentReporter silent;
+    {
+        RadioSession first(RadioSessionSetup{true, {}, model::BuiltInVersionTable()});
+        {
+            RadioSession second(RadioSessionSetup{true, {}, model::BuiltInVersionTable()});
+            RadioSession normal;
+        }
+        // A document read in factory mode and saved has its test data beside it.
+        link::SimRadio radio = SampleRadio();
+        Harness harness(radio, first.Link());
+        harness.script = {Ok()};
+        model::Document doc = SampleRadioDocument();
+        first.Attach(doc);
+        ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->success);
+        first.TakeRead(harness.engine);
+        ASSERT_TRUE(first.FinishRead(doc, silent));
+        doc.DocFileName = (dir / "radio.dat").string();
+        ASSERT_TRUE(model::SaveDocument(doc, silent));
+        EXPECT_EQ(testfiles::ReadBytes(dir / "radio.ted"),
+                  std::vector<std::uint8_t>(kRadioTestData.begin(), kRadioTestData.end()));
+
+        // Loading it into another document of the session brings them back.
+        model::Document loaded;
+        first.Attach(loaded);
+        ASSERT_EQ(model::LoadDocument(loaded, dir / "radio.dat", model::VersionEnv{}, silent),
+                  model::LoadResult::Loaded);
+        EXPECT_EQ(loaded.workingTestData, kRadioTestData);
+    }
+    // With no factory-mode session left, data files have no companion file.
+    EXPECT_EQ(model::GetTestDataFile(), nullptr);
+}
+
+TEST(RadioSession, InformationReadFillsTheTextFieldsOnly) {
+    RadioSession session;
+    link::SimRadio radio = SampleRadio();
+    const std::string serial = "SN-0042";
+    std::copy(serial.begin(), serial.end(), radio.info.begin() + 0x30);
+    Harness harness(radio, session.Link());
+    ASSERT_TRUE(harness.Run(OpKind::OpReadInfo)->success);
+    model::LocalInfo info;
+    info.InfoModel = "ZT515G";
+    info.InfoBand = 8;
+    RadioSession::FinishInfoRead(harness.engine, info);
+    EXPECT_EQ(info.SerialNo.Text(), serial);
+    EXPECT_EQ(info.InfoModel, "ZT515G");
+    EXPECT_EQ(info.InfoBand, 8);
+}
+
+}  // namespace
+}  // namespace veloran::shell
