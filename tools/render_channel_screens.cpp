@@ -1,14 +1,17 @@
-// Renders the channel grid, the channel dialog, the habits dialog, the confirmation prompt and the
-// main window holding the grid to PNG files, in English and in Chinese, for checking the layout by
-// eye.
+// Renders the channel grid, the channel dialog, the habits dialog, the confirmation prompt, the
+// DTMF window (each page), the FM radio window and the main window holding them to PNG files, in
+// English and in Chinese, for checking the layout by eye.
 //
 //   QT_QPA_PLATFORM=offscreen render_channel_screens <program folder> <output folder>
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
@@ -21,8 +24,10 @@
 #include "ui/channel_dialog_window.h"
 #include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
+#include "ui/dtmf_window.h"
 #include "ui/habits_dialog.h"
 #include "ui/main_window.h"
+#include "ui/radio_fre_window.h"
 
 #include "render_support.h"
 
@@ -127,6 +132,35 @@ int main(int argc, char** argv) {
             ok &= Save(dialog, out, "channel_dialog_empty_switched" + suffix);
         }
         {
+            Document doc;
+            auto& dtmf = doc.data.RadioSetting.Dtmf;
+            dtmf.PttIdBot.Code.Set("123A");
+            dtmf.PttIdBot.CodeLen = 4;
+            dtmf.DtmfMem[0].Code.Set("0123456789ABCD*#");
+            dtmf.DtmfMem[0].CodeLen = 16;
+            ui::DtmfWindow window(doc.ctx);
+            window.show();
+            window.resize(window.sizeHint());
+            for (int page = 0; page < 3; ++page) {
+                window.Pages()->setCurrentIndex(page);
+                ok &= Save(window, out, QString("dtmf_page%1").arg(page) + suffix);
+            }
+            for (int n = 1; n <= 6; ++n) {
+                auto& memory = doc.data.RadioFreList[static_cast<std::size_t>(n - 1)];
+                memory.RadioFreMark = 0;
+                memory.RadioFre.Set(std::to_string(8750000 + n * 150000).insert(0, "0"));
+            }
+            ui::RadioFreWindow radio(doc.ctx);
+            radio.show();
+            radio.resize(radio.sizeHint());
+            QTableWidget* table = radio.Table();
+            const QPointF pos(table->visualItemRect(table->item(2, 1)).center());
+            QMouseEvent press(QEvent::MouseButtonPress, pos, table->viewport()->mapToGlobal(pos),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &press);
+            ok &= Save(radio, out, "radio" + suffix);
+        }
+        {
             channels::HabitData habits;
             habits.UseOffset = true;
             ui::HabitsDialog habitsDialog(habits);
@@ -159,6 +193,21 @@ int main(int argc, char** argv) {
             }
             screens.ShowDialog();
             ok &= Save(window, out, "main_with_dialog" + suffix);
+
+            // The feature screens in the main window at its first size on a common screen.
+            window.CloseCurAllWindows();
+            window.resize(1086, 760);
+            ui::ShowRadioFreWindow(window, doc.ctx);
+            ok &= Save(window, out, "main_with_radio" + suffix);
+            window.CloseCurAllWindows();
+            ui::DtmfWindow* dtmf = ui::ShowDtmfWindow(window, doc.ctx);
+            ok &= Save(window, out, "main_with_dtmf" + suffix);
+            if (dtmf != nullptr) {
+                for (int page = 0; page < 3; ++page) {
+                    dtmf->Pages()->setCurrentIndex(page);
+                    ok &= Save(window, out, QString("main_with_dtmf%1").arg(page) + suffix);
+                }
+            }
 
             window.CloseCurAllWindows();
         }

@@ -15,11 +15,13 @@
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "ui/channel_screens.h"
+#include "ui/dtmf_window.h"
 #include "ui/message_box_reporter.h"
 #include "ui/model_dialog.h"
 #include "ui/password_dialog.h"
 #include "ui/port_dialog.h"
 #include "ui/progress_window.h"
+#include "ui/radio_fre_window.h"
 #include "ui/radio_info_window.h"
 #include "ui/ui_text.h"
 
@@ -266,6 +268,9 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::WriteToRadio, [this] { WriteToRadio(); });
     window.SetCommandHandler(Command::LocalInfo, [this] { ReadInfo(); });
     m_channelScreens->Install();
+    window.SetCommandHandler(Command::RadioFre,
+                             [this] { ShowRadioFreWindow(*m_window, *m_channels); });
+    window.SetCommandHandler(Command::Dtmf, [this] { ShowDtmfWindow(*m_window, *m_channels); });
 }
 
 void AppController::LoadFirstDocument(const std::optional<std::filesystem::path>& file) {
@@ -319,6 +324,7 @@ void AppController::OpenChannelGrid() {
 
 void AppController::CommitPendingEdits() {
     m_channelScreens->CommitOpenEditors();
+    CommitRadioFreWindow(*m_window);
 }
 
 void AppController::ChooseModel() {

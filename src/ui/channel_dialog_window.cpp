@@ -43,6 +43,7 @@ class ChannelDialogWindow::Adapter final : public channels::ChannelView {
     void ChannelsChanged() override { m_window.Sync(); }
     void UseOffsetChanged(bool) override { m_window.Sync(); }
     void EditRowChanged(int, bool) override { m_window.Sync(); }
+    void AutoDialMemoriesChanged() override { m_window.Sync(); }
 
   private:
     ChannelDialogWindow& m_window;

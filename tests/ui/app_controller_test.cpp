@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "ui/channel_grid_window.h"
+#include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
 #include "ui/port_dialog.h"
@@ -459,6 +462,70 @@ TEST_F(AppControllerTest, SavedGeometryWinsOverTheFirstPlace) {
     // The grid does not fit whole, but fills the area, so its frame stays in view.
     EXPECT_TRUE(RunUntil([&] { return FillsTheArea(app->Window(), Grid()); }, 2000))
         << FillsTheArea(app->Window(), Grid());
+}
+
+TEST_F(AppControllerTest, FmAndDtmfScreensOpenOnceFromTheirMenuItemsAndTreeNodes) {
+    env.state.StickyFeatureBits = {0, 0, 0, 1};  // a radio with DTMF was connected before
+    Start();
+    MainWindow& window = app->Window();
+    const struct {
+        Command command;
+        const char* node;
+        const char* screen;
+        const char* helpPage;
+    } cases[] = {{Command::RadioFre, "N3", "FrmRadio", "3300.html"},
+                 {Command::Dtmf, "N4", "FrmDTMF", "3400.html"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(window.Action(c.command)->isVisible());
+        window.Action(c.command)->trigger();
+        QMdiSubWindow* sub = window.FindChildWindow(c.screen);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(window.DocumentArea()->currentSubWindow(), sub);
+        const auto open = window.DocumentArea()->subWindowList().size();
+        // Another screen comes to the front; the tree node brings this one back, not a second.
+        window.RunCommand(Command::ChannelInfo);
+        EXPECT_NE(window.DocumentArea()->currentSubWindow(), sub);
+        QTreeWidgetItem* node = nullptr;
+        QTreeWidgetItem* root = window.Tree()->topLevelItem(0);
+        for (int i = 0; i < root->childCount(); ++i) {
+            if (root->child(i)->data(0, Qt::UserRole).toString() == c.node) {
+                node = root->child(i);
+            }
+        }
+        ASSERT_NE(node, nullptr);
+        const QPoint at = window.Tree()->visualItemRect(node).center();
+        QTest::mouseClick(window.Tree()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(window.DocumentArea()->subWindowList().size(), open);
+        EXPECT_EQ(window.DocumentArea()->currentSubWindow(), sub);
+        EXPECT_EQ(window.FindChildWindow(c.screen), sub);
+        // F1 opens the screen's help topic.
+        window.ShowHelpForActiveScreen();
+        ASSERT_NE(window.Help(), nullptr);
+        EXPECT_EQ(window.Help()->CurrentPage().fileName(), c.helpPage);
+    }
+}
+
+TEST_F(AppControllerTest, ExitStoresTheFmFrequencyBeingTypedBeforeAskingToSave) {
+    Start();
+    MainWindow& window = app->Window();
+    window.RunCommand(Command::RadioFre);
+    QMdiSubWindow* sub = window.FindChildWindow("FrmRadio");
+    ASSERT_NE(sub, nullptr);
+    auto* table = sub->widget()->findChild<QTableView*>("MSFlexGrid1");
+    ASSERT_NE(table, nullptr);
+    const QModelIndex cell = table->model()->index(19, 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    auto* editor = sub->widget()->findChild<QLineEdit*>("Text1");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, "99.9");
+    ASSERT_FALSE(model::IsDocumentModified(app->Doc())) << "nothing stored while typing";
+    reporter.answers = {Answer::Cancel};
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{9006});
+    EXPECT_EQ(app->Doc().working.RadioFreList[19].RadioFreMark, 0);
+    EXPECT_EQ(app->Doc().working.RadioFreList[19].RadioFre.Text(), "09990000");
 }
 
 /// A simulated radio on a pseudo-terminal that the program uses as its port.

@@ -1,0 +1,369 @@
+#include "ui/radio_fre_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "channels/key_filter.h"
+#include "shell/main_window_state.h"
+#include "ui/channel_text_box.h"
+#include "ui/main_window.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+namespace {
+
+constexpr int kMsgHelp = 9025;
+constexpr int kMsgClose = 9023;
+constexpr int kMemories = features::kRadioRows - 1;
+/// Grey of the memory number column, as a fixed column is drawn.
+constexpr int kNumberColumnGrey = 230;
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+QString Str(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget(parent) {
+    setObjectName(Str(shell::kScreenRadio));
+    {
+        BusyScope busy(m_busy);
+        m_radio = std::make_unique<features::RadioFrePresenter>(ctx);
+    }
+
+    m_table = new QTableWidget(kMemories, 2, this);
+    m_table->setObjectName("MSFlexGrid1");
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setTabKeyNavigation(false);
+    m_table->setWordWrap(false);
+    m_table->setCornerButtonEnabled(false);
+    m_table->setContextMenuPolicy(Qt::NoContextMenu);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setSectionsClickable(false);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int row = 0; row < kMemories; ++row) {
+        auto* number = new QTableWidgetItem(QString::number(row + 1));
+        number->setTextAlignment(Qt::AlignCenter);
+        number->setFlags(Qt::ItemIsEnabled);
+        number->setBackground(QColor(kNumberColumnGrey, kNumberColumnGrey, kNumberColumnGrey));
+        m_table->setItem(row, 0, number);
+        auto* fre = new QTableWidgetItem;
+        fre->setTextAlignment(Qt::AlignCenter);
+        fre->setFlags(Qt::ItemIsEnabled);
+        m_table->setItem(row, 1, fre);
+    }
+    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
+
+    m_editor = new QLineEdit(m_table->viewport());
+    m_editor->setObjectName("Text1");
+    m_editor->setFrame(false);
+    m_editor->setAlignment(Qt::AlignCenter);
+    m_editor->setMaxLength(features::kRadioEditorMaxLength);
+    m_editor->setContextMenuPolicy(Qt::NoContextMenu);
+    m_editor->setAcceptDrops(false);
+    m_editor->setDragEnabled(false);
+    m_editor->hide();
+    m_editor->installEventFilter(this);
+    connect(m_editor, &QLineEdit::textEdited, this, &RadioFreWindow::OnEditorEdited);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &RadioFreWindow::PlaceEditor);
+
+    m_helpButton = new QPushButton(this);
+    m_helpButton->setObjectName("CommandHelp");
+    m_helpButton->setAutoDefault(false);
+    connect(m_helpButton, &QPushButton::clicked, this,
+            [this] { emit HelpRequested(features::kRadioHelpTopic); });
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName("CommandClose");
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &RadioFreWindow::CloseWindow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_helpButton);
+    buttons->addWidget(m_closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+    setTabOrder(m_table, m_helpButton);
+    setTabOrder(m_helpButton, m_closeButton);
+
+    const int rowHeight = std::max(m_table->fontMetrics().height() + 6, 22);
+    m_table->verticalHeader()->setMinimumSectionSize(rowHeight);
+    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
+
+    ApplyTexts();
+}
+
+RadioFreWindow::~RadioFreWindow() {
+    // While the window is taken down its editor loses the focus and is hidden: that is no edit.
+    // The presenter stores the pending input as it goes.
+    for (QObject* watched :
+         std::initializer_list<QObject*>{m_table, m_table->viewport(), m_editor}) {
+        watched->removeEventFilter(this);
+        disconnect(watched, nullptr, this, nullptr);
+    }
+    disconnect(m_table->verticalScrollBar(), nullptr, this, nullptr);
+    m_radio.reset();
+}
+
+void RadioFreWindow::ApplyTexts() {
+    setWindowTitle(Text(features::kMsgRadioCaption));
+    QStringList headings;
+    for (int col = 0; col < 2; ++col) {
+        headings << Text(features::RadioFrePresenter::Heading(col).messageId);
+    }
+    m_table->setHorizontalHeaderLabels(headings);
+    m_helpButton->setText(Text(kMsgHelp));
+    m_closeButton->setText(Text(kMsgClose));
+
+    const QFontMetrics cells = m_table->fontMetrics();
+    const QFontMetrics heads = m_table->horizontalHeader()->fontMetrics();
+    constexpr int kPad = 24;
+    m_table->setColumnWidth(
+        0, std::max(cells.horizontalAdvance("00"), heads.horizontalAdvance(headings[0])) + kPad);
+    m_table->setColumnWidth(
+        1, std::max(cells.horizontalAdvance("000.00000"), heads.horizontalAdvance(headings[1])) +
+               kPad);
+    Sync(false);
+}
+
+QString RadioFreWindow::FreText(int row) const {
+    const QTableWidgetItem* item = m_table->item(row - 1, 1);
+    return item != nullptr ? item->text() : QString();
+}
+
+QSize RadioFreWindow::sizeHint() const {
+    const int width = m_table->columnWidth(0) + m_table->columnWidth(1) +
+                      2 * m_table->frameWidth() +
+                      m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    const int height = m_table->horizontalHeader()->sizeHint().height() +
+                       kMemories * m_table->verticalHeader()->defaultSectionSize() +
+                       2 * m_table->frameWidth() + m_closeButton->sizeHint().height() + 24;
+    const int buttons = m_helpButton->sizeHint().width() + m_closeButton->sizeHint().width() + 24;
+    return {std::max(width, buttons), height};
+}
+
+// ---- drawing the presenter's state ------------------------------------------------------------
+
+void RadioFreWindow::Sync(bool focusEditor) {
+    BusyScope busy(m_busy);
+    for (int row = 1; row <= kMemories; ++row) {
+        QTableWidgetItem* item = m_table->item(row - 1, 1);
+        const QString text = QString::fromStdString(m_radio->FreCell(row));
+        if (item->text() != text) {
+            item->setText(text);
+        }
+    }
+    if (!m_radio->EditorVisible()) {
+        m_editor->hide();
+        return;
+    }
+    const QString text = QString::fromStdString(m_radio->EditorText());
+    if (m_editor->text() != text) {
+        m_editor->setText(text);
+    }
+    m_table->scrollToItem(m_table->item(m_radio->EditRow() - 1, 1));
+    m_editor->show();
+    PlaceEditor();
+    if (focusEditor) {
+        m_editor->setFocus(Qt::OtherFocusReason);
+        m_editor->selectAll();
+    }
+}
+
+void RadioFreWindow::PlaceEditor() {
+    if (!m_radio || !m_radio->EditorVisible()) {
+        return;
+    }
+    const QRect cell = m_table->visualItemRect(m_table->item(m_radio->EditRow() - 1, 1));
+    m_editor->setGeometry(cell.adjusted(1, 1, -1, -1));
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+void RadioFreWindow::EnterCell(int row) {
+    {
+        BusyScope busy(m_busy);
+        m_radio->EnterCell(row);
+    }
+    Sync(true);
+}
+
+void RadioFreWindow::CommitEdit() {
+    {
+        BusyScope busy(m_busy);
+        m_radio->SetEditorText(m_editor->text().toStdString());
+        m_radio->LeaveEditor();
+    }
+    Sync(false);
+}
+
+void RadioFreWindow::CloseWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+    } else {
+        close();
+    }
+}
+
+void RadioFreWindow::closeEvent(QCloseEvent* event) {
+    {
+        BusyScope busy(m_busy);
+        m_radio->Close();
+    }
+    Sync(false);
+    QWidget::closeEvent(event);
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+void RadioFreWindow::OnEditorEdited(const QString& text) {
+    BusyScope busy(m_busy);
+    m_radio->SetEditorText(text.toStdString());
+    const QString shown = QString::fromStdString(m_radio->EditorText());
+    if (shown != text) {
+        const int cursor =
+            m_editor->cursorPosition() - static_cast<int>(text.size() - shown.size());
+        m_editor->setText(shown);
+        m_editor->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(shown.size())));
+    }
+}
+
+bool RadioFreWindow::EditorKey(QKeyEvent* key) {
+    if (IsClipboardKey(key) || IsWideCharacter(key)) {
+        return true;
+    }
+    const int row = m_radio->EditRow();
+    if (IsEnter(key)) {
+        {
+            BusyScope busy(m_busy);
+            m_radio->SetEditorText(m_editor->text().toStdString());
+            m_radio->EditorKey(channels::kKeyEnter);
+        }
+        Sync(true);
+        return true;
+    }
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+        // The cursor moves to the memory above or below, storing this one.
+        const int next = key->key() == Qt::Key_Up ? row - 1 : row + 1;
+        if (next >= 1 && next <= kMemories) {
+            m_radio->SetEditorText(m_editor->text().toStdString());
+            EnterCell(next);
+        }
+        return true;
+    }
+    const QChar typed = PrintableOf(key->text());
+    if (typed.isNull()) {
+        return false;  // Backspace, Delete, Left and Right edit the box as usual
+    }
+    BusyScope busy(m_busy);
+    return TypeIntoBox(*m_editor, typed, [this](const QString& text) {
+        m_radio->SetEditorText(text.toStdString());
+        return QString::fromStdString(m_radio->EditorText());
+    });
+}
+
+bool RadioFreWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == m_editor) {
+        if (type == QEvent::KeyPress) {
+            return EditorKey(static_cast<QKeyEvent*>(event));
+        }
+        if (type == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (m_busy == 0 && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason) {
+                CommitEdit();
+            }
+            return false;
+        }
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+            type == QEvent::MouseButtonDblClick) {
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            return button == Qt::RightButton || button == Qt::MiddleButton;
+        }
+        return false;
+    }
+    if (watched == m_table) {
+        if (type == QEvent::FocusIn && m_busy == 0) {
+            // The focus came by the keyboard: the edit goes on where it was, or starts at row 1.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                EnterCell(m_radio->EditorVisible() ? m_radio->EditRow() : 1);
+            }
+            return false;
+        }
+        if (type == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsEnter(key) || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+                EnterCell(m_radio->EditorVisible() ? m_radio->EditRow() : 1);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (watched == m_table->viewport()) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const QModelIndex index = m_table->indexAt(mouse->position().toPoint());
+                if (index.isValid() && index.column() == 1) {
+                    EnterCell(index.row() + 1);
+                }
+            }
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {
+            return true;
+        }
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- opening in the main window ---------------------------------------------------------------
+
+RadioFreWindow* ShowRadioFreWindow(MainWindow& window, channels::ChannelContext& ctx) {
+    QMdiSubWindow* sub = window.ShowChildWindow(Str(shell::kScreenRadio), [&] {
+        auto* screen = new RadioFreWindow(ctx);
+        QObject::connect(screen, &RadioFreWindow::HelpRequested, &window,
+                         [&window](int topic) { window.ShowContextHelp(topic); });
+        return screen;
+    });
+    return sub != nullptr ? qobject_cast<RadioFreWindow*>(sub->widget()) : nullptr;
+}
+
+void CommitRadioFreWindow(MainWindow& window) {
+    if (QMdiSubWindow* sub = window.FindChildWindow(Str(shell::kScreenRadio))) {
+        if (auto* screen = qobject_cast<RadioFreWindow*>(sub->widget())) {
+            screen->CommitEdit();
+        }
+    }
+}
+
+}  // namespace veloran::ui
