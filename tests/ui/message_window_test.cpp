@@ -102,7 +102,9 @@ TEST_F(MessageWindowTest, RefusedKeysChangeNothingAndEnterMovesOn) {
     box->end(false);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
-    QTest::keyClicks(box, QString::fromUtf8("\u00e9\u4e2d"));
+    for (const char* wide : {"\u00e9", "\u4e2d"}) {
+        Key(Qt::Key_unknown, QString::fromUtf8(wide), Qt::NoModifier, box);
+    }
     EXPECT_EQ(box->text(), "keep");
     EXPECT_EQ(Stored(0), std::string_view("keep\0           ", 16));
     QTest::keyClick(box, Qt::Key_Return);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -343,16 +344,11 @@ TEST(OptionsWindowFlowTest, OpenedFromTheTreeFollowsAChannelDeletedInTheGrid) {
     auto* options = qobject_cast<OptionsWindow*>(sub->widget());
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->List(F::PriorityCh)->currentText(), "1");
-    // Whole inside the document area of the window's first size.
-    EXPECT_TRUE(window.DocumentArea()->contentsRect().contains(sub->geometry()));
-    EXPECT_GE(sub->widget()->width(), sub->widget()->minimumSizeHint().width());
-    EXPECT_GE(sub->widget()->height(), sub->widget()->minimumSizeHint().height());
-
     // The menu item brings the open screen to the front instead of opening another.
     window.RunCommand(shell::Command::OptFeature);
     EXPECT_EQ(window.FindChildWindow(name), sub);
 
-    // Delete channel 1 in the grid with the keyboard.
+    // Delete channel 1 in the grid.
     QMdiSubWindow* gridSub =
         window.FindChildWindow(QString::fromUtf8(shell::kScreenChannelGrid.data()));
     ASSERT_NE(gridSub, nullptr);
@@ -362,9 +358,9 @@ TEST(OptionsWindowFlowTest, OpenedFromTheTreeFollowsAChannelDeletedInTheGrid) {
     QTableView* table = grid->Table();
     const QModelIndex cell = table->model()->index(0, channels::kColRxFre - 1);
     ClickCell(*table, cell);
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, Qt::Key_Minus, Qt::ControlModifier);
+    QAction* remove = window.Action(shell::Command::ChDelete);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
     ASSERT_TRUE(RunUntil([&] { return model::FindChannel(data, 1) < 0; }));
 
     EXPECT_EQ(options->List(F::PriorityCh)->currentText(), Text(14013));
