@@ -48,7 +48,7 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
         box->setAlignment(Qt::AlignCenter);
         box->setMaxLength(features::kEmbMsgLineLength);
         box->setMinimumWidth(metrics.horizontalAdvance(QString(features::kEmbMsgLineLength, 'W')) +
-                             16);
+                             28);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->setAcceptDrops(false);
         box->setDragEnabled(false);
