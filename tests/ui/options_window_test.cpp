@@ -24,6 +24,7 @@
 #include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
 #include "ui/main_window.h"
+#include "ui/message_window.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -365,6 +366,18 @@ TEST(OptionsWindowFlowTest, OpenedFromTheTreeFollowsAChannelDeletedInTheGrid) {
 
     EXPECT_EQ(options->List(F::PriorityCh)->currentText(), Text(14013));
     EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, 0);
+
+    // The embedded message node opens its screen the same way.
+    QTreeWidgetItem* message = TreeNode(window, "N6");
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->isDisabled());
+    QTest::mouseClick(window.Tree()->viewport(), Qt::LeftButton, {},
+                      window.Tree()->visualItemRect(message).center());
+    Settle();
+    QMdiSubWindow* messageSub =
+        window.FindChildWindow(QString::fromUtf8(shell::kScreenEmbMsg.data()));
+    ASSERT_NE(messageSub, nullptr);
+    EXPECT_NE(qobject_cast<MessageWindow*>(messageSub->widget()), nullptr);
 
     app.reset();
     shell::SetLangFile({});
