@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -384,6 +385,13 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
             FocusNextAfter(static_cast<QWidget*>(watched));
             return true;
         }
+        return false;
+    }
+    if (type == QEvent::FocusIn && PowerOnBoxOf(watched) >= 0) {
+        // Entering a box selects its character, however the box was entered (a click places the
+        // cursor after the focus arrives, hence the deferred selection).
+        auto* box = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
         return false;
     }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||

@@ -90,6 +90,12 @@ TEST_F(OptionsWindowTest, PowerOnTextTakesLettersAndDigitsOneABoxAndMovesOn) {
     EXPECT_EQ(window.PowerOnBox(0)->text(), "");
     EXPECT_EQ(Block().PowerOnText.Raw(), std::string_view(" B          "));
 
+    // A click into a box selects its character, so the next one typed replaces it.
+    QTest::mouseClick(window.PowerOnBox(1), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), window.PowerOnBox(1));
+    EXPECT_EQ(window.PowerOnBox(1)->selectedText(), "B");
+
     // A character in the last box moves the focus out of the text, to the first check box.
     Focus(window.PowerOnBox(11));
     QTest::keyClicks(QApplication::focusWidget(), "9");
