@@ -7,10 +7,11 @@
 set -euo pipefail
 build="${1:-build}"
 out="${2:-$build/screens}"
-cmake --build "$build" --target render_screens render_channel_screens render_app
+cmake --build "$build" --target render_screens render_channel_screens render_option_screens render_app
 export QT_QPA_PLATFORM=offscreen
 program="$build/root/V200"
 "$build/src/render_screens" "$program" "$out"
 "$build/src/render_channel_screens" "$program" "$out"
+"$build/src/render_option_screens" "$program" "$out"
 "$build/src/render_app" "$build/root" "$out"
 echo "pictures in $out"

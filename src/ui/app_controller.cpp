@@ -17,7 +17,9 @@
 #include "ui/channel_screens.h"
 #include "ui/dtmf_window.h"
 #include "ui/message_box_reporter.h"
+#include "ui/message_window.h"
 #include "ui/model_dialog.h"
+#include "ui/options_window.h"
 #include "ui/password_dialog.h"
 #include "ui/port_dialog.h"
 #include "ui/progress_window.h"
@@ -267,6 +269,10 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::ReadFromRadio, [this] { ReadFromRadio(); });
     window.SetCommandHandler(Command::WriteToRadio, [this] { WriteToRadio(); });
     window.SetCommandHandler(Command::LocalInfo, [this] { ReadInfo(); });
+    window.SetCommandHandler(Command::OptFeature,
+                             [this] { ShowOptionsWindow(*m_window, *m_channels, m_doc.CurModel); });
+    window.SetCommandHandler(Command::EmbeddedMsg,
+                             [this] { ShowMessageWindow(*m_window, m_doc.working); });
     m_channelScreens->Install();
     window.SetCommandHandler(Command::RadioFre,
                              [this] { ShowRadioFreWindow(*m_window, *m_channels); });

@@ -1,0 +1,198 @@
+#include "ui/message_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/main_window_state.h"
+#include "ui/channel_text_box.h"
+#include "ui/main_window.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+namespace {
+
+/// Labels of the four lines, top to bottom.
+constexpr std::array<int, model::kEmbMsgLines> kLineLabels{20001, 20002, 20003, 20004};
+constexpr int kMsgClose = 9023;
+constexpr int kMsgHelp = 9025;
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::fromUtf8(shell::kScreenEmbMsg.data(),
+                                    static_cast<int>(shell::kScreenEmbMsg.size())));
+    m_presenter = std::make_unique<features::MessagePresenter>(radio);
+
+    const QFontMetrics metrics = fontMetrics();
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    for (int i = 0; i < static_cast<int>(model::kEmbMsgLines); ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        auto* label = new QLabel(this);
+        m_labels[index] = label;
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString("Text1_%1").arg(i));
+        box->setAlignment(Qt::AlignCenter);
+        box->setMaxLength(features::kEmbMsgLineLength);
+        box->setMinimumWidth(metrics.horizontalAdvance(QString(features::kEmbMsgLineLength, 'W')) +
+                             28);
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+        box->setAcceptDrops(false);
+        box->setDragEnabled(false);
+        box->setText(QString::fromStdString(m_presenter->Line(i)));
+        connect(box, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (m_busy != 0) {
+                return;
+            }
+            {
+                BusyScope busy(m_busy);
+                m_presenter->SetLineText(i, text.toStdString());
+            }
+            Sync(i);
+        });
+        m_lines[index] = box;
+        grid->addWidget(label, i, 0);
+        grid->addWidget(box, i, 1);
+    }
+
+    m_helpButton = new QPushButton(this);
+    m_helpButton->setObjectName("CommandHelp");
+    m_helpButton->setAutoDefault(false);
+    connect(m_helpButton, &QPushButton::clicked, this,
+            [this] { emit HelpRequested(features::kEmbMsgHelpTopic); });
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName("CommandClose");
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &MessageWindow::CloseWindow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_helpButton);
+    buttons->addWidget(m_closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_focusOrder.assign(m_lines.begin(), m_lines.end());
+    m_focusOrder.push_back(m_helpButton);
+    m_focusOrder.push_back(m_closeButton);
+    for (std::size_t i = 0; i + 1 < m_focusOrder.size(); ++i) {
+        setTabOrder(m_focusOrder[i], m_focusOrder[i + 1]);
+    }
+    for (QLineEdit* box : m_lines) {
+        box->installEventFilter(this);
+    }
+    ApplyTexts();
+}
+
+MessageWindow::~MessageWindow() {
+    for (QLineEdit* box : m_lines) {
+        box->removeEventFilter(this);
+    }
+    ++m_busy;
+}
+
+void MessageWindow::ApplyTexts() {
+    setWindowTitle(Text(features::kMsgEmbMsgCaption));
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
+        m_labels[i]->setText(Text(kLineLabels[i]));
+    }
+    m_helpButton->setText(Text(kMsgHelp));
+    m_closeButton->setText(Text(kMsgClose));
+}
+
+int MessageWindow::LineOf(QObject* object) const {
+    const auto it = std::find(m_lines.begin(), m_lines.end(), object);
+    return it == m_lines.end() ? -1 : static_cast<int>(it - m_lines.begin());
+}
+
+void MessageWindow::Sync(int line) {
+    QLineEdit* box = m_lines[static_cast<std::size_t>(line)];
+    const QString kept = QString::fromStdString(m_presenter->Line(line));
+    if (box->text() != kept) {
+        const QSignalBlocker block(box);
+        const int cursor = std::min(box->cursorPosition(), static_cast<int>(kept.size()));
+        box->setText(kept);
+        box->setCursorPosition(cursor);
+    }
+}
+
+void MessageWindow::FocusNextAfter(QWidget* control) {
+    const auto it = std::find(m_focusOrder.begin(), m_focusOrder.end(), control);
+    if (it == m_focusOrder.end()) {
+        return;
+    }
+    const auto start = static_cast<std::size_t>(it - m_focusOrder.begin());
+    m_focusOrder[(start + 1) % m_focusOrder.size()]->setFocus(Qt::TabFocusReason);
+}
+
+bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
+    const int line = LineOf(watched);
+    if (line < 0) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsClipboardKey(key) || IsWideCharacter(key)) {
+            return true;
+        }
+        if (IsEnter(key)) {
+            FocusNextAfter(static_cast<QWidget*>(watched));
+            return true;
+        }
+        const QChar typed = PrintableOf(key->text());
+        if (typed.isNull()) {
+            return false;  // Backspace, Delete, arrows: the box edits, textEdited stores
+        }
+        auto* box = static_cast<QLineEdit*>(watched);
+        BusyScope busy(m_busy);
+        return TypeIntoBox(*box, typed, [this, line](const QString& text) {
+            m_presenter->SetLineText(line, text.toStdString());
+            return QString::fromStdString(m_presenter->Line(line));
+        });
+    }
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick) {
+        // No context menu and no middle-button paste in the boxes.
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        return button == Qt::RightButton || button == Qt::MiddleButton;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageWindow::CloseWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+    } else {
+        close();
+    }
+}
+
+MessageWindow* ShowMessageWindow(MainWindow& window, model::RadioData& data) {
+    const QString name = QString::fromUtf8(shell::kScreenEmbMsg.data(),
+                                           static_cast<int>(shell::kScreenEmbMsg.size()));
+    QMdiSubWindow* sub = window.ShowChildWindow(name, [&] {
+        auto* screen = new MessageWindow(data);
+        QObject::connect(screen, &MessageWindow::HelpRequested, &window,
+                         [&window](int topic) { window.ShowContextHelp(topic); });
+        return screen;
+    });
+    return sub != nullptr ? qobject_cast<MessageWindow*>(sub->widget()) : nullptr;
+}
+
+}  // namespace veloran::ui

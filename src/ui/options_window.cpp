@@ -1,0 +1,428 @@
+#include "ui/options_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/main_window_state.h"
+#include "ui/channel_text_box.h"
+#include "ui/main_window.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+using features::ControlKind;
+using features::KeyAction;
+using features::OptField;
+using F = features::OptField;
+
+namespace {
+
+/// Label of the display mode option list, which shows beside the channel display mode list.
+constexpr int kMsgDisplayModeOption = 16038;
+constexpr int kGridColumns = 4;
+
+/// The offered lists as they sit in the grid, row by row (also their focus order).
+constexpr std::array<OptField, 29> kListGrid{
+    F::FreStep,       F::SqlLevel,          F::PriorityCh,  F::ScreenColor,
+    F::ChDisplayMode, F::DisplayModeOption, F::WorkMode,    F::UhfCurCh,
+    F::RadioFun,      F::RadioWorkMode,     F::RadioCurCh,  F::Backlight,
+    F::BatterySave,   F::TailElimMode,      F::VoicePrompt, F::KeyBeep,
+    F::BeepVolume,    F::PowerOnDisplay,    F::RevFreSet,   F::ScanPauseTime,
+    F::Tot,           F::TotPreAlert,       F::TotRekey,    F::TotReset,
+    F::VoxLevel,      F::VoxDelay,          F::Pf1Long,     F::Pf1Short,
+    F::Pf2Key,
+};
+/// The offered check boxes, left to right.
+constexpr std::array<OptField, 3> kOfferedChecks{F::VoxToneEnable, F::NoSignalTailElim,
+                                                 F::AlarmKey};
+
+std::size_t Index(OptField field) {
+    return static_cast<std::size_t>(field);
+}
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+int LabelIdOf(const features::OptFieldDef& def) {
+    return def.field == F::DisplayModeOption ? kMsgDisplayModeOption : def.labelId;
+}
+
+}  // namespace
+
+OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QString::fromUtf8(shell::kScreenOptFeatures.data(),
+                                    static_cast<int>(shell::kScreenOptFeatures.size())));
+    {
+        BusyScope busy(m_busy);
+        m_presenter = std::make_unique<features::OptionsPresenter>(ctx, std::move(curModel));
+    }
+    // The presenter took the channel context's hook; the window redraws after it re-selected.
+    ctx.openFeatureScreen = [this] {
+        {
+            BusyScope busy(m_busy);
+            m_presenter->ReshowByCh();
+        }
+        Sync();
+    };
+
+    for (const auto& def : features::OptFields()) {
+        const std::size_t i = Index(def.field);
+        if (def.control == ControlKind::List) {
+            auto* box = new QComboBox(this);
+            box->setObjectName(QString("Combo1_%1").arg(def.controlIndex));
+            box->setMaxVisibleItems(20);
+            box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            const OptField field = def.field;
+            connect(box, &QComboBox::activated, this, [this, field](int index) {
+                if (m_busy != 0) {
+                    return;
+                }
+                {
+                    BusyScope busy(m_busy);
+                    m_presenter->ChooseEntry(field, index);
+                }
+                Sync();
+            });
+            m_controls[i] = box;
+        } else if (def.control == ControlKind::Check) {
+            auto* box = new QCheckBox(this);
+            box->setObjectName(QString("Check1_%1").arg(def.controlIndex));
+            const OptField field = def.field;
+            connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
+                if (m_busy != 0) {
+                    return;
+                }
+                {
+                    BusyScope busy(m_busy);
+                    m_presenter->ClickCheck(field, checked);
+                }
+                Sync();
+            });
+            m_controls[i] = box;
+        }
+        if (def.control == ControlKind::List || def.control == ControlKind::Text) {
+            if (const int textId = LabelIdOf(def); textId != 0) {
+                auto* label = new QLabel(this);
+                label->setProperty("textId", textId);
+                m_labels[i] = label;
+            }
+        }
+        if (!def.offered) {
+            // Kept for drawing and storing only.
+            for (QWidget* widget : {m_controls[i], static_cast<QWidget*>(m_labels[i])}) {
+                if (widget != nullptr) {
+                    widget->hide();
+                }
+            }
+        }
+    }
+
+    const QFontMetrics metrics = fontMetrics();
+    auto* textRow = new QHBoxLayout;
+    textRow->setSpacing(3);
+    for (int b = 0; b < features::kPowerOnBoxes; ++b) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString("Text1_%1").arg(b));
+        box->setAlignment(Qt::AlignCenter);
+        box->setMaxLength(1);
+        box->setFixedWidth(metrics.horizontalAdvance("WW") + 12);
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+        box->setAcceptDrops(false);
+        box->setDragEnabled(false);
+        connect(box, &QLineEdit::textEdited, this, [this, b](const QString& text) {
+            if (m_busy != 0) {
+                return;
+            }
+            {
+                BusyScope busy(m_busy);
+                m_presenter->SetPowerOnBox(b, text.toStdString());
+            }
+            Sync();
+        });
+        m_powerOn[static_cast<std::size_t>(b)] = box;
+        textRow->addWidget(box);
+    }
+    textRow->addStretch(1);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(2);
+    for (int c = 0; c < kGridColumns; ++c) {
+        grid->setColumnStretch(c, 1);
+    }
+    int cell = 0;
+    for (OptField field : kListGrid) {
+        const int row = (cell / kGridColumns) * 2;
+        const int column = cell % kGridColumns;
+        grid->addWidget(m_labels[Index(field)], row, column);
+        grid->addWidget(m_controls[Index(field)], row + 1, column);
+        ++cell;
+    }
+    // The power-on text fills the rest of the last row of lists.
+    const int textRowAt = ((cell - 1) / kGridColumns) * 2;
+    const int textColumn = cell % kGridColumns;
+    grid->addWidget(m_labels[Index(F::PowerOnText)], textRowAt, textColumn, 1,
+                    kGridColumns - textColumn);
+    grid->addLayout(textRow, textRowAt + 1, textColumn, 1, kGridColumns - textColumn);
+
+    auto* checks = new QHBoxLayout;
+    for (OptField field : kOfferedChecks) {
+        checks->addWidget(m_controls[Index(field)]);
+    }
+    checks->addStretch(1);
+
+    m_helpButton = new QPushButton(this);
+    m_helpButton->setObjectName("CommandHelp");
+    m_helpButton->setAutoDefault(false);
+    connect(m_helpButton, &QPushButton::clicked, this,
+            [this] { emit HelpRequested(features::kOptHelpTopic); });
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName("CommandClose");
+    m_closeButton->setAutoDefault(false);
+    connect(m_closeButton, &QPushButton::clicked, this, &OptionsWindow::CloseWindow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_helpButton);
+    buttons->addWidget(m_closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(6);
+    layout->addLayout(checks);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    // Focus order: the lists row by row, the power-on text, the check boxes, Help and Close.
+    for (OptField field : kListGrid) {
+        m_focusOrder.push_back(m_controls[Index(field)]);
+    }
+    for (QLineEdit* box : m_powerOn) {
+        m_focusOrder.push_back(box);
+    }
+    for (OptField field : kOfferedChecks) {
+        m_focusOrder.push_back(m_controls[Index(field)]);
+    }
+    m_focusOrder.push_back(m_helpButton);
+    m_focusOrder.push_back(m_closeButton);
+    for (std::size_t i = 0; i + 1 < m_focusOrder.size(); ++i) {
+        setTabOrder(m_focusOrder[i], m_focusOrder[i + 1]);
+    }
+    for (QWidget* control : m_focusOrder) {
+        control->installEventFilter(this);
+    }
+
+    ApplyTexts();
+}
+
+OptionsWindow::~OptionsWindow() {
+    for (QWidget* control : m_focusOrder) {
+        control->removeEventFilter(this);
+    }
+    ++m_busy;             // nothing the controls send while going is the user's
+    m_presenter.reset();  // removes the channel context's hook
+}
+
+QComboBox* OptionsWindow::List(OptField field) const {
+    return qobject_cast<QComboBox*>(m_controls[Index(field)]);
+}
+
+QCheckBox* OptionsWindow::Check(OptField field) const {
+    return qobject_cast<QCheckBox*>(m_controls[Index(field)]);
+}
+
+QLabel* OptionsWindow::Label(OptField field) const {
+    return m_labels[Index(field)];
+}
+
+QString OptionsWindow::Shown(const channels::ShownText& text) const {
+    return text.messageId != 0 ? Text(text.messageId) : QString::fromStdString(text.text);
+}
+
+void OptionsWindow::ApplyTexts() {
+    setWindowTitle(Text(features::kMsgOptCaption));
+    for (const auto& def : features::OptFields()) {
+        const std::size_t i = Index(def.field);
+        if (QLabel* label = m_labels[i]) {
+            label->setText(Text(label->property("textId").toInt()));
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(m_controls[i])) {
+            box->setText(Text(def.labelId));
+        }
+        m_shown[i].clear();  // the lists are refilled in the language in force
+    }
+    m_helpButton->setText(Text(features::kMsgHelp));
+    m_closeButton->setText(Text(features::kMsgClose));
+    Sync();
+}
+
+// ---- drawing the presenter's state
+// ----------------------------------------------------------------
+
+void OptionsWindow::SyncList(OptField field) {
+    auto* box = static_cast<QComboBox*>(m_controls[Index(field)]);
+    auto& shown = m_shown[Index(field)];
+    const features::ControlState& state = m_presenter->State(field);
+    const QSignalBlocker block(box);
+    if (state.entries != shown || box->count() != static_cast<int>(state.entries.size())) {
+        box->clear();
+        QStringList texts;
+        texts.reserve(static_cast<int>(state.entries.size()));
+        for (const auto& entry : state.entries) {
+            texts << Shown(entry);
+        }
+        box->addItems(texts);
+        shown = state.entries;
+    }
+    box->setCurrentIndex(state.selected);
+    box->setEnabled(state.enabled);
+}
+
+void OptionsWindow::Sync() {
+    BusyScope busy(m_busy);
+    for (const auto& def : features::OptFields()) {
+        const std::size_t i = Index(def.field);
+        const features::ControlState& state = m_presenter->State(def.field);
+        if (def.control == ControlKind::List) {
+            SyncList(def.field);
+        } else if (def.control == ControlKind::Check) {
+            auto* box = static_cast<QCheckBox*>(m_controls[i]);
+            const QSignalBlocker block(box);
+            box->setChecked(state.checked);
+            box->setEnabled(state.enabled);
+        }
+        if (def.offered && m_controls[i] != nullptr) {
+            // Only the display mode option list comes and goes; its label goes with it.
+            m_controls[i]->setVisible(state.visible);
+            if (m_labels[i] != nullptr) {
+                m_labels[i]->setVisible(state.visible);
+            }
+        }
+    }
+    for (int b = 0; b < features::kPowerOnBoxes; ++b) {
+        QLineEdit* box = m_powerOn[static_cast<std::size_t>(b)];
+        const QString text = QString::fromStdString(m_presenter->PowerOnBox(b));
+        if (box->text() != text) {
+            const QSignalBlocker block(box);
+            box->setText(text);
+        }
+    }
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+int OptionsWindow::PowerOnBoxOf(QObject* object) const {
+    const auto it = std::find(m_powerOn.begin(), m_powerOn.end(), object);
+    return it == m_powerOn.end() ? -1 : static_cast<int>(it - m_powerOn.begin());
+}
+
+void OptionsWindow::FocusNextAfter(QWidget* control) {
+    const auto it = std::find(m_focusOrder.begin(), m_focusOrder.end(), control);
+    if (it == m_focusOrder.end()) {
+        return;
+    }
+    const auto start = static_cast<std::size_t>(it - m_focusOrder.begin());
+    for (std::size_t step = 1; step < m_focusOrder.size(); ++step) {
+        QWidget* next = m_focusOrder[(start + step) % m_focusOrder.size()];
+        if (next->isEnabled() && next->isVisibleTo(this)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool OptionsWindow::PowerOnKey(int box, QKeyEvent* key) {
+    if (IsClipboardKey(key) || IsWideCharacter(key)) {
+        return true;
+    }
+    char32_t code = 0;
+    if (IsEnter(key)) {
+        code = channels::kKeyEnter;
+    } else if (key->key() == Qt::Key_Backspace) {
+        code = channels::kKeyBackspace;
+    } else if (const QChar typed = PrintableOf(key->text()); !typed.isNull()) {
+        code = typed.unicode();
+    } else {
+        return false;  // Tab, arrows and the like keep their usual meaning
+    }
+    KeyAction action = KeyAction::Discarded;
+    {
+        BusyScope busy(m_busy);
+        action = m_presenter->PowerOnKey(box, code);
+    }
+    Sync();
+    if (action == KeyAction::NextControl) {
+        const int focus = m_presenter->FocusedPowerOnBox();
+        if (focus >= 0 && focus < features::kPowerOnBoxes) {
+            m_powerOn[static_cast<std::size_t>(focus)]->setFocus(Qt::TabFocusReason);
+        } else {
+            FocusNextAfter(m_powerOn.back());
+        }
+    }
+    return true;
+}
+
+bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (const int box = PowerOnBoxOf(watched); box >= 0) {
+            return PowerOnKey(box, key);
+        }
+        if (IsEnter(key) && watched != m_helpButton && watched != m_closeButton) {
+            FocusNextAfter(static_cast<QWidget*>(watched));
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::FocusIn && PowerOnBoxOf(watched) >= 0) {
+        // Entering a box selects its character, however the box was entered (a click places the
+        // cursor after the focus arrives, hence the deferred selection).
+        auto* box = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        return false;
+    }
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick) &&
+        PowerOnBoxOf(watched) >= 0) {
+        // No context menu and no middle-button paste in the text boxes.
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        return button == Qt::RightButton || button == Qt::MiddleButton;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OptionsWindow::CloseWindow() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->close();
+    } else {
+        close();
+    }
+}
+
+OptionsWindow* ShowOptionsWindow(MainWindow& window, channels::ChannelContext& ctx,
+                                 const std::string& curModel) {
+    const QString name = QString::fromUtf8(shell::kScreenOptFeatures.data(),
+                                           static_cast<int>(shell::kScreenOptFeatures.size()));
+    QMdiSubWindow* sub = window.ShowChildWindow(name, [&] {
+        auto* screen = new OptionsWindow(ctx, curModel);
+        QObject::connect(screen, &OptionsWindow::HelpRequested, &window,
+                         [&window](int topic) { window.ShowContextHelp(topic); });
+        return screen;
+    });
+    return sub != nullptr ? qobject_cast<OptionsWindow*>(sub->widget()) : nullptr;
+}
+
+}  // namespace veloran::ui
