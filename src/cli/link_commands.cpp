@@ -19,6 +19,7 @@
 #include <string>
 
 #include "cli/cli_app.h"
+#include "codec/message_ids.h"
 #include "link/factory.h"
 #include "link/memory_map.h"
 #include "link/transfer.h"
@@ -33,10 +34,6 @@
 namespace veloran::cli {
 
 namespace {
-
-constexpr int kMsgConfirmRead = 9004;
-constexpr int kMsgConfirmWrite = 9005;
-constexpr int kMsgBandDiffers = 9014;
 
 struct LinkOptions {
     std::string port;
@@ -80,7 +77,7 @@ void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool 
     reporter.answerQuestion = [&reporter, &context, yes, terminal](const model::Message& message) {
         int id = message.FirstId();
         bool confirmation =
-            id == kMsgConfirmRead || id == kMsgConfirmWrite || id == kMsgBandDiffers;
+            id == msg::ConfirmRead || id == msg::ConfirmWrite || id == msg::BandDiffers;
         const model::Answer negative = model::NegativeAnswer(message.buttons);
         if (!confirmation) {
             reporter.NoteUnasked(negative, "the tool cannot ask this question");

@@ -1,4 +1,5 @@
 #include "channels/batch_presenter.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,9 +31,9 @@ TEST_F(BatchPresenterFixture, ItemsRewriteFileAndBoxesNormalise) {
     BatchFlags flags;
     flags.fill(true);
     BatchPresenter batch(ctx, flags, path);
-    EXPECT_EQ(batch.PageButtonId(), kMsgBatchToSelection);
+    EXPECT_EQ(batch.PageButtonId(), msg::BatchToSelection);
     batch.TogglePage();
-    EXPECT_EQ(batch.PageButtonId(), kMsgBatchToSettings);
+    EXPECT_EQ(batch.PageButtonId(), msg::BatchToSettings);
     batch.SelectNone();
     batch.SetItem(kBatchChName, true);
     EXPECT_EQ(ReadBatchFlags(path), Only({kBatchChName}));

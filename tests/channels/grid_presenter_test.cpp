@@ -1,4 +1,5 @@
 #include "channels/grid_presenter.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,12 @@ TEST_F(GridFixture, OpensOnRowOneColumnOneWithHeadingsAndFixedColumns) {
     EXPECT_EQ(grid.Editor(), EditorKind::Text);
     EXPECT_EQ(grid.TitleSuffix(), " 1]");
     EXPECT_EQ(grid.Heading(kColRxFre).messageId, 14002);
-    EXPECT_EQ(grid.Cell(0, kColTxFre).messageId, kMsgGridTxHeading);
+    EXPECT_EQ(grid.Cell(0, kColTxFre).messageId, msg::GridTxFrequency);
     EXPECT_EQ(Text(grid, model::kVfoChNo, kColNumber), "VFO");
     EXPECT_EQ(Text(grid, 7, kColNumber), "7");
     EXPECT_EQ(Text(grid, 7, kColDialog), ">>");
     EXPECT_EQ(Text(grid, 7, kColRxFre), "");
-    EXPECT_EQ(grid.Cell(1, kColRxTone).messageId, kMsgGridToneOff);
+    EXPECT_EQ(grid.Cell(1, kColRxTone).messageId, msg::GridOff);
     EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14016);
 }
 
@@ -86,7 +87,7 @@ TEST_F(GridFixture, TypingFrequencyIntoEmptyRowCreatesChannelAndPresetsTx) {
 TEST_F(GridFixture, SignedShiftInTxColumnWithUseOffset) {
     ctx.habits.UseOffset = true;
     GridPresenter grid(ctx);
-    EXPECT_EQ(grid.Heading(kColTxFre).messageId, kMsgGridShiftHeading);
+    EXPECT_EQ(grid.Heading(kColTxFre).messageId, msg::GridTxOffset);
     grid.ClickCell(1, kColRxFre);
     grid.SetEditorText("435");
     grid.Enter();
@@ -110,7 +111,7 @@ TEST_F(GridFixture, NonNumericTxIsNotStoredOnEnterButClampedOnLeave) {
     grid.SetEditorText(".");
     grid.LeaveEditor();
     EXPECT_EQ(TxShow(1, false), "400.00000");
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{codec::kMsgOutOfBand});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::OutOfBand});
 }
 
 TEST_F(GridFixture, EnterInEmptyReceiveBoxMovesDownAndRemovesExistingChannel) {
@@ -192,7 +193,7 @@ TEST_F(GridFixture, UseOffsetChangeRetitlesAndRedrawsTxColumn) {
     SetText(1, kItemTxFre, "440");
     GridPresenter grid(ctx);
     ApplyHabits(ctx, HabitData{false, false, false, false, true});
-    EXPECT_EQ(grid.Heading(kColTxFre).messageId, kMsgGridShiftHeading);
+    EXPECT_EQ(grid.Heading(kColTxFre).messageId, msg::GridTxOffset);
     EXPECT_EQ(Text(grid, 1, kColTxFre), "+5.00000");
     ApplyHabits(ctx, HabitData{});
     EXPECT_EQ(Text(grid, 1, kColTxFre), "440.00000");

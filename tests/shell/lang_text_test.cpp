@@ -1,6 +1,7 @@
 // Message lookup in the language files, and the two shipped files against the code.
 
 #include "shell/lang_text.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ std::map<int, std::string> MessageNumbersInSource() {
 
 TEST(LanguageFiles, SourceScanFindsEachFormOfMessageNumber) {
     const std::string text =
-        "inline constexpr int kMsgFileError = 9002;\n"
+        "inline constexpr int msg::FileError = 9002;\n"
         "reporter.Show(Message::Numbered(9065, Icon::Critical));\n"
         "label->setText(Text(23001));  LangText( 12000 )\n"
         "int size = 10860; Foo(9003); x.Text(); kMsgX = 123; MyText(9004);\n";

@@ -3,6 +3,7 @@
 // pseudo-terminal through the progress window.
 
 #include "ui/app_controller.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -533,7 +534,7 @@ TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBan
     Start();
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, link::kMsgNoValidModelBand, 9009}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, msg::NoValidModelBand, 9009}));
     // The confirmation names the device; the notice names the model and band the data took.
     ASSERT_FALSE(reporter.Literals().empty());
     EXPECT_EQ(reporter.Literals().back(), " ZT515, 136 - 174 MHz");
