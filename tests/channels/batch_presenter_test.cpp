@@ -38,7 +38,7 @@ TEST_F(BatchPresenterFixture, ItemsRewriteFileAndBoxesNormalise) {
     batch.SetItem(kBatchChName, true);
     EXPECT_EQ(ReadBatchFlags(path), Only({kBatchChName}));
     EXPECT_EQ(flags, Only({kBatchChName}));
-    EXPECT_EQ(BatchPresenter::ItemName(4).messageId, 26014);
+    EXPECT_EQ(BatchPresenter::ItemName(4).messageId, msg::BatchChannelName);
 
     EXPECT_EQ(batch.BoxText(BatchBox::RxStart), "400.00000");
     batch.SetBoxText(BatchBox::RangeTo, "500");

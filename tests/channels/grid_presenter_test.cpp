@@ -29,14 +29,14 @@ TEST_F(GridFixture, OpensOnRowOneColumnOneWithHeadingsAndFixedColumns) {
     EXPECT_EQ(grid.CurrentCol(), 1);
     EXPECT_EQ(grid.Editor(), EditorKind::Text);
     EXPECT_EQ(grid.TitleSuffix(), " 1]");
-    EXPECT_EQ(grid.Heading(kColRxFre).messageId, 14002);
+    EXPECT_EQ(grid.Heading(kColRxFre).messageId, msg::GridRxFrequency);
     EXPECT_EQ(grid.Cell(0, kColTxFre).messageId, msg::GridTxFrequency);
     EXPECT_EQ(Text(grid, model::kVfoChNo, kColNumber), "VFO");
     EXPECT_EQ(Text(grid, 7, kColNumber), "7");
     EXPECT_EQ(Text(grid, 7, kColDialog), ">>");
     EXPECT_EQ(Text(grid, 7, kColRxFre), "");
     EXPECT_EQ(grid.Cell(1, kColRxTone).messageId, msg::GridOff);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14016);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridHigh);
 }
 
 TEST_F(GridFixture, CellsShowTheStoredChannel) {
@@ -54,9 +54,9 @@ TEST_F(GridFixture, CellsShowTheStoredChannel) {
     EXPECT_EQ(Text(grid, 1, kColName), "AB");
     EXPECT_EQ(Text(grid, 1, kColRxTone), "017N");
     EXPECT_EQ(Text(grid, 1, kColTxTone), "254.1");
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14014) << "out of list shows entry 0";
-    EXPECT_EQ(grid.Cell(1, kColScanSkip).messageId, 14018);
-    EXPECT_EQ(grid.Cell(1, kColSpacing).messageId, 14022);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridLow) << "out of list shows entry 0";
+    EXPECT_EQ(grid.Cell(1, kColScanSkip).messageId, msg::GridYes);
+    EXPECT_EQ(grid.Cell(1, kColSpacing).messageId, msg::Grid25KHz);
 }
 
 TEST_F(GridFixture, ClickIntoEmptyRowGoesToReceiveColumn) {
@@ -185,7 +185,7 @@ TEST_F(GridFixture, ChoosingListEntryStoresAtOnce) {
     EXPECT_EQ(grid.EditorSelection(), 2);
     grid.ChooseEntry(0);
     EXPECT_EQ(Ch(data, 1)->TxPower, 0);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14014);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridLow);
 }
 
 TEST_F(GridFixture, UseOffsetChangeRetitlesAndRedrawsTxColumn) {
@@ -247,7 +247,7 @@ TEST_F(GridFixture, DialogFollowsTheGridAndGridRedrawsDialogStores) {
     grid.ClickCell(1, kColTxPower);
     EXPECT_EQ(dialog.Channel(), 1);
     dialog.ChooseEntry(DialogList::Power, 1);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14015);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridMiddle);
     EXPECT_EQ(grid.EditorSelection(), 1);
     grid.ClickCell(30, kColRxFre);
     EXPECT_EQ(dialog.Channel(), 30);

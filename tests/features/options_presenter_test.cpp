@@ -80,7 +80,8 @@ TEST(OptFields, EveryMessageIsInBothLanguageFiles) {
         }
     }
     ids.insert(kDtmfPageCaptions.begin(), kDtmfPageCaptions.end());
-    for (int id : {msg::FmCaption, msg::FmNumberHeading, msg::FmFrequencyHeading, 20000}) {
+    for (int id :
+         {msg::FmCaption, msg::FmNumberHeading, msg::FmFrequencyHeading, msg::EmgCaption}) {
         ids.insert(id);
     }
     for (const char* file : {"english.ini", "chinese.ini"}) {

@@ -74,15 +74,19 @@ TEST_F(DocumentCommandsTest, NewAsksBothQuestionsInOrderAndOnlyOkStartsNewDocume
         bool started;
     };
     const Case cases[] = {
-        {"unmodified, OK", false, {Answer::Ok}, {9026}, true},
-        {"unmodified, Cancel", false, {Answer::Cancel}, {9026}, false},
+        {"unmodified, OK", false, {Answer::Ok}, {msg::ConfirmNew}, true},
+        {"unmodified, Cancel", false, {Answer::Cancel}, {msg::ConfirmNew}, false},
         // Cancel at the save question still asks whether to start anew.
         {"modified, Cancel then Cancel",
          true,
          {Answer::Cancel, Answer::Cancel},
-         {9006, 9026},
+         {msg::SaveChanges, msg::ConfirmNew},
          false},
-        {"modified, No then OK", true, {Answer::No, Answer::Ok}, {9006, 9026}, true},
+        {"modified, No then OK",
+         true,
+         {Answer::No, Answer::Ok},
+         {msg::SaveChanges, msg::ConfirmNew},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +110,7 @@ TEST_F(DocumentCommandsTest, NewWithYesOnUntitledDocumentGoesThroughSaveAs) {
     window.savePath = dir / "kept.dat";
     reporter.answers = {Answer::Yes, Answer::Ok};
     EXPECT_TRUE(FileNew(Env()));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9026}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmNew}));
     EXPECT_TRUE(std::filesystem::exists(dir / "kept.dat"));
     EXPECT_EQ(window.saveDialogStart, "new.dat");
     EXPECT_EQ(window.calls, (std::vector<std::string>{"commit", "save-dialog", "new-doc"}));
