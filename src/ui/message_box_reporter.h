@@ -14,14 +14,11 @@
 #include <functional>
 #include <memory>
 
-#include "codec/message_ids.h"
 #include "model/report.h"
 
 class QMessageBox;
 
 namespace veloran::ui {
-
-inline constexpr int msg::ProgramTitle = msg::ProgramTitle;
 
 class MessageBoxReporter final : public model::Reporter {
   public:

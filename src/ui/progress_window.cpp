@@ -16,7 +16,7 @@ namespace veloran::ui {
 
 ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(parent) {
     setObjectName("frmProgress");
-    setWindowTitle(Text(kMsgProgressCaptionBase + static_cast<int>(kind)));
+    setWindowTitle(Text(msg::ProgressRead - 1 + static_cast<int>(kind)));
     setModal(true);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -5,7 +5,6 @@
 #include <QString>
 #include <optional>
 
-#include "codec/message_ids.h"
 #include "link/transfer.h"
 #include "platform/transfer_driver.h"
 
@@ -13,9 +12,6 @@ class QLabel;
 class QProgressBar;
 
 namespace veloran::ui {
-
-inline constexpr int kMsgProgressCaptionBase =
-    msg::ProgressRead - 1;  ///< + OpKind: 9027 read, 9028 write
 
 /// Modal; caption message 9026 + kind (9027 read, 9028 write), label 9029, a bar from 0 to 100
 /// and the percentage as text ("0%" at start), and under the bar the device in use. The window has
