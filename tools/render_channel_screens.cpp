@@ -19,6 +19,7 @@
 
 #include "channels/channel_commands.h"
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "model/defaults.h"
 #include "shell/lang_text.h"
 #include "ui/channel_dialog_window.h"
@@ -167,8 +168,8 @@ int main(int argc, char** argv) {
             habitsDialog.show();
             ok &= Save(habitsDialog, out, "habits_dialog" + suffix);
             model::Message question = model::Message::Numbered(
-                channels::kMsgPromptDelete, model::Icon::Question, model::Buttons::YesNo);
-            question.titleId = channels::kMsgPromptCaption;
+                msg::PromptDelete, model::Icon::Question, model::Buttons::YesNo);
+            question.titleId = msg::PromptCaption;
             ui::ConfirmPrompt prompt(question);
             prompt.show();
             ok &= Save(prompt, out, "confirm_prompt" + suffix);

@@ -16,6 +16,7 @@
 
 #include "channels/channel_write.h"
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "model/radio_data.h"
 
 namespace veloran::channels {
@@ -23,7 +24,7 @@ namespace veloran::channels {
 inline constexpr int kBatchItemCount = 21;
 inline constexpr std::string_view kBatchFileName = "BatchFun.ini";
 /// Message number of batch item i's name: kMsgBatchItemFirst + i.
-inline constexpr int kMsgBatchItemFirst = 26010;
+inline constexpr int kMsgBatchItemFirst = msg::BatchRxFrequency;
 
 /// Batch items 0..20.
 enum BatchItem : int {

@@ -1,5 +1,7 @@
 #include "channels/batch_presenter.h"
 
+#include "codec/message_ids.h"
+
 namespace veloran::channels {
 
 BatchPresenter::BatchPresenter(ChannelContext& ctx, BatchFlags& flags,
@@ -9,7 +11,7 @@ BatchPresenter::BatchPresenter(ChannelContext& ctx, BatchFlags& flags,
 }
 
 int BatchPresenter::PageButtonId() const {
-    return m_selectionPage ? kMsgBatchToSettings : kMsgBatchToSelection;
+    return m_selectionPage ? msg::BatchToSettings : msg::BatchToSelection;
 }
 
 bool BatchPresenter::ItemSelected(int item) const {
@@ -190,7 +192,7 @@ std::vector<ShownText> BatchPresenter::ListEntries(int item) const {
     switch (item) {
         case kBatchRxTone:
         case kBatchTxTone:
-            return ToneEntries(kMsgDialogToneOff);
+            return ToneEntries(msg::DialogOff);
         case kBatchTxPower:
             return Entries(kPowerEntries);
         case kBatchOptSignal:

@@ -13,15 +13,6 @@
 
 namespace veloran::channels {
 
-inline constexpr int kMsgBatchCaption = 26000;
-inline constexpr int kMsgBatchToSelection = 26005;  ///< page button on the settings page
-inline constexpr int kMsgBatchToSettings = 26006;   ///< page button on the item-selection page
-inline constexpr int kMsgBatchApply = 26007;
-inline constexpr int kMsgBatchClose = 26008;
-inline constexpr int kMsgBatchSelectAll = 26045;
-inline constexpr int kMsgBatchSelectNone = 26046;
-inline constexpr int kMsgBatchDeleteOutside = 26099;
-
 /// The input boxes of the settings page.
 enum class BatchBox {
     RangeFrom,

@@ -1,5 +1,7 @@
 #include "channels/channel_commands.h"
 
+#include "codec/message_ids.h"
+
 #include <algorithm>
 
 namespace veloran::channels {
@@ -16,9 +18,9 @@ ChInfo& Slot(RadioData& data, int slot) {
 /// Asks the confirmation prompt; Yes/No set the habit flag and the check box its no-prompt flag,
 /// and "Habit.ini" is written. Closing the prompt changes nothing.
 void AskConfirmation(ChannelContext& ctx, bool paste) {
-    model::Message message = model::Message::Numbered(paste ? kMsgPromptPaste : kMsgPromptDelete,
+    model::Message message = model::Message::Numbered(paste ? msg::PromptPaste : msg::PromptDelete,
                                                       model::Icon::Question, model::Buttons::YesNo);
-    message.titleId = kMsgPromptCaption;
+    message.titleId = msg::PromptCaption;
     ConfirmReply reply;
     if (ctx.confirm) {
         reply = ctx.confirm(message);

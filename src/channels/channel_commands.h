@@ -5,18 +5,13 @@
 
 #include "channels/channel_write.h"
 #include "channels/habits.h"
+#include "codec/message_ids.h"
 
 namespace veloran::channels {
 
 /// Message numbers of the confirmation prompt and the habits dialog.
-inline constexpr int kMsgPromptCaption = 25000;
-inline constexpr int kMsgPromptPaste = 25001;
-inline constexpr int kMsgPromptDelete = 25002;
-inline constexpr int kMsgPromptDontAsk = 25003;
-inline constexpr int kMsgYes = 25004;
-inline constexpr int kMsgNo = 25005;
-inline constexpr int kMsgHabitsCaption = 25006;
-inline constexpr int kMsgHabitFirst = 25007;  ///< 25007..25011, one per flag in table order
+inline constexpr int kMsgHabitFirst =
+    msg::HabitPasteWithoutAsking;  ///< 25007..25011, one per flag in table order
 
 /// The channel edit commands, n = the selected channel. Each ends with CheckFeatureRefs (Copy
 /// changes nothing) and tells the open views what to redraw.

@@ -1,5 +1,6 @@
 #include "channels/channel_lists.h"
 
+#include "codec/message_ids.h"
 #include "codec/tone.h"
 
 namespace veloran::channels {
@@ -20,9 +21,9 @@ std::vector<ShownText> BuildToneEntries(int offMessage) {
 }  // namespace
 
 const std::vector<ShownText>& ToneEntries(int offMessage) {
-    static const std::vector<ShownText> grid = BuildToneEntries(kMsgGridToneOff);
-    static const std::vector<ShownText> dialog = BuildToneEntries(kMsgDialogToneOff);
-    return offMessage == kMsgGridToneOff ? grid : dialog;
+    static const std::vector<ShownText> grid = BuildToneEntries(msg::GridOff);
+    static const std::vector<ShownText> dialog = BuildToneEntries(msg::DialogOff);
+    return offMessage == msg::GridOff ? grid : dialog;
 }
 
 ShownText ToneShown(int code, int offMessage) {
@@ -46,7 +47,7 @@ std::vector<std::int16_t> AutoDialValues(const model::RadioData& data) {
 std::vector<ShownText> AutoDialEntries(const std::vector<std::int16_t>& values) {
     std::vector<ShownText> out;
     for (std::int16_t v : values) {
-        out.push_back(v == 0 ? ShownText::Message(kMsgGridToneOff)
+        out.push_back(v == 0 ? ShownText::Message(msg::GridOff)
                              : ShownText::Literal(std::to_string(v)));
     }
     return out;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/message_ids.h"
 #include "model/radio_data.h"
 
 namespace veloran::channels {
@@ -22,28 +23,31 @@ struct ShownText {
     bool operator==(const ShownText&) const = default;
 };
 
-/// Off text of the tone lists: the grid's and the dialog's own.
-inline constexpr int kMsgGridToneOff = 14013;
-inline constexpr int kMsgDialogToneOff = 15030;
-
 /// Entries (message numbers, in stored order) of the channel dialog's and batch setting's lists.
-inline constexpr std::array<int, 3> kPowerEntries{15044, 15045, 15046};
-inline constexpr std::array<int, 2> kOptSignalEntries{15030, 15043};
-inline constexpr std::array<int, 4> kPttIdEntries{15030, 15037, 15038, 15039};
-inline constexpr std::array<int, 3> kSpacingEntries{15040, 15041, 15042};
+inline constexpr std::array<int, 3> kPowerEntries{msg::DialogLow, msg::DialogMiddle,
+                                                  msg::DialogHigh};
+inline constexpr std::array<int, 2> kOptSignalEntries{msg::DialogOff, msg::DialogDtmf};
+inline constexpr std::array<int, 4> kPttIdEntries{msg::DialogOff, msg::DialogBot, msg::DialogEot,
+                                                  msg::DialogBotPlusEot};
+inline constexpr std::array<int, 3> kSpacingEntries{msg::Dialog12p5KHz, msg::Dialog20KHz,
+                                                    msg::Dialog25KHz};
 /// The master busy-lock list; the channel dialog offers the first two, and the third while the
 /// relevant tone is on; batch setting offers all four.
-inline constexpr std::array<int, 4> kBusyLockEntries{15030, 15031, 15032, 15033};
-inline constexpr std::array<int, 2> kRevTalkAroundEntries{15034, 15035};
-inline constexpr std::array<int, 2> kSignalRelationEntries{15050, 15051};
+inline constexpr std::array<int, 4> kBusyLockEntries{msg::DialogOff, msg::DialogLockCarrier,
+                                                     msg::DialogLockCtcssDcs,
+                                                     msg::DialogLockOptionalSignaling};
+inline constexpr std::array<int, 2> kRevTalkAroundEntries{msg::DialogRevReverse,
+                                                          msg::DialogRevTalkAround};
+inline constexpr std::array<int, 2> kSignalRelationEntries{msg::DialogAnd, msg::DialogOr};
 
 /// The grid's lists (columns 6 to 9).
-inline constexpr std::array<int, 3> kGridPowerEntries{14014, 14015, 14016};
-inline constexpr std::array<int, 2> kGridScanSkipEntries{14017, 14018};
-inline constexpr std::array<int, 2> kGridOptSignalEntries{14013, 14019};
-inline constexpr std::array<int, 3> kGridSpacingEntries{14020, 14021, 14022};
+inline constexpr std::array<int, 3> kGridPowerEntries{msg::GridLow, msg::GridMiddle, msg::GridHigh};
+inline constexpr std::array<int, 2> kGridScanSkipEntries{msg::GridNo, msg::GridYes};
+inline constexpr std::array<int, 2> kGridOptSignalEntries{msg::GridOff, msg::GridDtmf};
+inline constexpr std::array<int, 3> kGridSpacingEntries{msg::Grid12p5KHz, msg::Grid20KHz,
+                                                        msg::Grid25KHz};
 
-/// The 283 tone entries with offMessage (kMsgGridToneOff or kMsgDialogToneOff) as entry 0
+/// The 283 tone entries with offMessage (msg::GridOff or msg::DialogOff) as entry 0
 /// (position = ToneCode).
 const std::vector<ShownText>& ToneEntries(int offMessage);
 /// Text of a tone code in a list whose off entry is offMessage (codes outside 0..282 show off).

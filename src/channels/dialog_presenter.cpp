@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "codec/number.h"
 
 namespace veloran::channels {
@@ -91,7 +92,7 @@ std::vector<ShownText> ChannelDialogPresenter::AllEntries(DialogList list) {
     switch (list) {
         case DialogList::Decode:
         case DialogList::Encode:
-            return ToneEntries(kMsgDialogToneOff);
+            return ToneEntries(msg::DialogOff);
         case DialogList::Power:
             return Entries(kPowerEntries);
         case DialogList::OptSignal:
@@ -208,7 +209,7 @@ void ChannelDialogPresenter::BuildBusyLockList(const model::ChInfo& ch) {
 void ChannelDialogPresenter::Show() {
     m_showing = true;
     m_wandToSave = false;
-    m_txLabel = m_ctx.habits.UseOffset ? kMsgDialogShiftLabel : kMsgDialogTxLabel;
+    m_txLabel = m_ctx.habits.UseOffset ? msg::DialogTxOffset : msg::DialogTxFrequency;
     m_nameFocus = -1;
     m_rxTyped = m_txTyped = m_nameTyped = m_idTyped = false;
 
@@ -233,7 +234,7 @@ void ChannelDialogPresenter::Show() {
         }
 
         DialogListState& decode = MutableList(DialogList::Decode);
-        decode.entries = ToneEntries(kMsgDialogToneOff);
+        decode.entries = ToneEntries(msg::DialogOff);
         decode.selected = PositionOf(ch.RxTone, decode.entries.size());
         decode.enabled = true;
         DialogListState& encode = MutableList(DialogList::Encode);
@@ -449,7 +450,7 @@ void ChannelDialogPresenter::ClickCheck(DialogCheck check, bool checked) {
 }
 
 void ChannelDialogPresenter::ReShowEditTxFre(bool rOffSet) {
-    m_txLabel = rOffSet ? kMsgDialogShiftLabel : kMsgDialogTxLabel;
+    m_txLabel = rOffSet ? msg::DialogTxOffset : msg::DialogTxFrequency;
     const auto tx = codec::ParseNumber(m_tx.text);
     const auto rx = codec::ParseNumber(m_rx.text);
     if (!tx || !rx) {

@@ -13,12 +13,10 @@
 #include "channels/channel_lists.h"
 #include "channels/channel_write.h"
 #include "channels/key_filter.h"
+#include "codec/message_ids.h"
 
 namespace veloran::channels {
 
-inline constexpr int kMsgDialogCaption = 15000;
-inline constexpr int kMsgDialogTxLabel = 15003;
-inline constexpr int kMsgDialogShiftLabel = 15100;
 inline constexpr int kDialogHelpTopic = 3100;
 inline constexpr int kDialogNameBoxes = 5;
 inline constexpr int kDialogFreMaxLength = 9;
@@ -161,7 +159,7 @@ class ChannelDialogPresenter final : public ChannelView {
     bool m_showing = false;
     DialogText m_rx;
     DialogText m_tx;
-    int m_txLabel = kMsgDialogTxLabel;
+    int m_txLabel = msg::DialogTxFrequency;
     std::array<DialogText, kDialogNameBoxes> m_name{};
     int m_nameFocus = -1;
     std::array<DialogListState, kDialogListCount> m_lists{};

@@ -4,14 +4,17 @@
 #include <utility>
 
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "codec/number.h"
 
 namespace veloran::channels {
 
 namespace {
 
-constexpr std::array<int, kGridCols> kHeadings{14001, 14002, 14003, 14004, 14005, 14006,
-                                               14007, 14008, 14009, 14010, 14011};
+constexpr std::array<int, kGridCols> kHeadings{
+    msg::GridChannel,           msg::GridRxFrequency,    msg::GridTxFrequency, msg::GridName,
+    msg::GridCtcssDcsDecode,    msg::GridCtcssDcsEncode, msg::GridTxPower,     msg::GridScanSkip,
+    msg::GridOptionalSignaling, msg::GridChannelSpacing, msg::GridMore};
 const ShownText kEmpty{};
 const std::vector<ShownText> kNoEntries{};
 
@@ -86,7 +89,7 @@ ShownText GridPresenter::Heading(int col) const {
         return {};
     }
     if (col == kColTxFre && m_offsetHeading) {
-        return ShownText::Message(kMsgGridShiftHeading);
+        return ShownText::Message(msg::GridTxOffset);
     }
     return ShownText::Message(kHeadings[static_cast<std::size_t>(col)]);
 }
@@ -133,8 +136,8 @@ void GridPresenter::FillRow(int row) {
     MutableCell(row, kColTxFre) = ShownText::Literal(codec::TxShowText(
         ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, m_offsetHeading, band, reporter));
     MutableCell(row, kColName) = ShownText::Literal(ch.ChName.Text());
-    MutableCell(row, kColRxTone) = ToneShown(ch.RxTone, kMsgGridToneOff);
-    MutableCell(row, kColTxTone) = ToneShown(ch.TxTone, kMsgGridToneOff);
+    MutableCell(row, kColRxTone) = ToneShown(ch.RxTone, msg::GridOff);
+    MutableCell(row, kColTxTone) = ToneShown(ch.TxTone, msg::GridOff);
     MutableCell(row, kColTxPower) = ListShown(kGridPowerEntries, ch.TxPower);
     MutableCell(row, kColScanSkip) = ListShown(kGridScanSkipEntries, ch.ScanSkip);
     MutableCell(row, kColOptSignal) = ListShown(kGridOptSignalEntries, ch.OptSignal);
@@ -265,7 +268,7 @@ void GridPresenter::EnterGridEdit() {
             return;
         case kColRxTone:
         case kColTxTone:
-            m_entries = &ToneEntries(kMsgGridToneOff);
+            m_entries = &ToneEntries(msg::GridOff);
             break;
         case kColTxPower:
             m_listEntries = Entries(kGridPowerEntries);

@@ -31,10 +31,6 @@ inline constexpr int kColOptSignal = 8;
 inline constexpr int kColSpacing = 9;
 inline constexpr int kColDialog = 10;
 
-inline constexpr int kMsgGridTitle = 14012;  ///< title: message, " ", row or "VFO", "]"
-inline constexpr int kMsgGridTxHeading = 14003;
-inline constexpr int kMsgGridShiftHeading = 14100;
-inline constexpr int kMsgGridEditButton = 14023;
 inline constexpr int kGridHelpTopic = 3100;
 /// Colours the widget uses: the ">>" column red on RGB(220, 220, 220), the number column blue.
 inline constexpr int kDialogColumnBackground = 220;

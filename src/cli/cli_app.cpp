@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "codec/message_ids.h"
 #include "shell/lang_text.h"
 #include "shell/settings.h"
 
@@ -77,7 +78,7 @@ namespace {
 void ReportUnexpected(const CliContext& context, std::string_view what) {
     std::string text;
     try {
-        text = context.MessageText(model::kMsgUnexpectedError);
+        text = context.MessageText(msg::UnexpectedError);
     } catch (...) {
         text.clear();
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/message_ids.h"
 #include "model/report.h"
 #include "platform/paths.h"
 
@@ -59,7 +60,7 @@ void RegisterSimCommand(CLI::App& app, CommandRunner& runner);
 void RegisterSettingCommands(CLI::App& app, CommandRunner& runner);
 
 /// Runs the tool on args (without the program name) and returns its exit status. No exception
-/// leaves it: one that reaches the top is shown as model::kMsgUnexpectedError with its detail,
+/// leaves it: one that reaches the top is shown as msg::UnexpectedError with its detail,
 /// exit 1.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "codec/message_ids.h"
 #include "link/memory_map.h"
 #include "model/data_file.h"
 #include "model/document.h"
@@ -78,7 +79,7 @@ int RunEncode(CliContext& context, const EncodeOptions& options) {
     link::EncodeImage(doc, image);
     if (model::ReplaceFileContent(options.out, image, model::OldTail::Drop) !=
         model::FileError::None) {
-        reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
+        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
         return kExitFailed;
     }
     return kExitOk;
@@ -95,10 +96,10 @@ int RunDecode(CliContext& context, const DecodeOptions& options) {
         case MemRead::Ok:
             break;
         case MemRead::FileError:
-            reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
+            reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
             return kExitFailed;
         case MemRead::WrongSize:
-            reporter.Show(model::Message::Numbered(model::kMsgFileError, model::Icon::Critical));
+            reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
             context.err << options.mem << ": " << size << " bytes, a memory image has "
                         << link::kMemImageSize << "\n";
             return kExitFailed;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "cli/cli_app.h"
+#include "codec/message_ids.h"
 #include "link/factory.h"
 #include "link/transfer.h"
 #include "model/data_file.h"
@@ -35,10 +36,6 @@
 namespace veloran::cli {
 
 namespace {
-
-constexpr int kMsgConfirmRead = 9004;
-constexpr int kMsgConfirmWrite = 9005;
-constexpr int kMsgBandDiffers = 9014;
 
 struct LinkOptions {
     std::string port;
@@ -82,7 +79,7 @@ void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool 
     reporter.answerQuestion = [&reporter, &context, yes, terminal](const model::Message& message) {
         int id = message.FirstId();
         bool confirmation =
-            id == kMsgConfirmRead || id == kMsgConfirmWrite || id == kMsgBandDiffers;
+            id == msg::ConfirmRead || id == msg::ConfirmWrite || id == msg::BandDiffers;
         const model::Answer negative = model::NegativeAnswer(message.buttons);
         if (!confirmation) {
             reporter.NoteUnasked(negative, "the tool cannot ask this question");

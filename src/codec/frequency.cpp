@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "codec/message_ids.h"
 #include "codec/number.h"
 #include "codec/text_value.h"
 
@@ -141,7 +142,7 @@ double CheckFreLimit(double mhz, bool warn, const BandState& band, Reporter& rep
         return mhz;
     }
     if (warn) {
-        reporter.Show(Message::Numbered(kMsgOutOfBand, Icon::Warning));
+        reporter.Show(Message::Numbered(msg::OutOfBand, Icon::Warning));
     }
     return limited;
 }
@@ -151,7 +152,7 @@ std::string FormatFreLimited(std::string_view entered, bool warn, const BandStat
     auto value = ParseNumber(entered);
     if (!value) {
         if (warn) {
-            reporter.Show(Message::Numbered(kMsgOutOfBand, Icon::Warning));
+            reporter.Show(Message::Numbered(msg::OutOfBand, Icon::Warning));
         }
         return FormatMhz(band.FreLowLimit);
     }

@@ -57,7 +57,4 @@ double CheckFreLimit(double mhz, bool warn, const BandState& band, Reporter& rep
 std::string FormatFreLimited(std::string_view entered, bool warn, const BandState& band,
                              Reporter& reporter);
 
-/// Message number of the out-of-band warning.
-inline constexpr int kMsgOutOfBand = 9021;
-
 }  // namespace veloran::codec

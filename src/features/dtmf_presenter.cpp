@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "channels/key_filter.h"
+#include "codec/message_ids.h"
 
 namespace veloran::features {
 
@@ -15,13 +16,15 @@ using K = ControlKind;
 using S = DtmfStore;
 
 constexpr std::array<std::string_view, 4> kStarHash{"0", "100", "500", "1000"};
-constexpr std::array<int, 1> kDKeyOff{18040};
-constexpr std::array<int, 2> kSignal{18041, 18042};
-constexpr std::array<int, 3> kCallAlert{18043, 18044, 18045};
-constexpr std::array<int, 3> kAutoAnswer{18046, 18047, 18048};
+constexpr std::array<int, 1> kDKeyOff{msg::DtmfDKeyOff};
+constexpr std::array<int, 2> kSignal{msg::DtmfIdUpTo10Digits, msg::DtmfThreeDigitId};
+constexpr std::array<int, 3> kCallAlert{msg::DtmfCallAlertOff, msg::DtmfCallAlert,
+                                        msg::DtmfCallAutoAnswer};
+constexpr std::array<int, 3> kAutoAnswer{msg::DtmfAutoAnswerOff, msg::DtmfAnswerWithTone,
+                                         msg::DtmfAnswerWithVoice};
 constexpr std::array<std::string_view, 16> kMidCode{"0", "1", "2", "3", "4", "5", "6", "7",
                                                     "8", "9", "A", "B", "C", "D", "*", "#"};
-constexpr std::array<int, 1> kOff{18043};
+constexpr std::array<int, 1> kOff{msg::DtmfCallAlertOff};
 constexpr std::array<std::string_view, 6> kGroupCode{"A", "B", "C", "D", "*", "#"};
 constexpr std::array<std::string_view, 4> kNamedCodes{"PttIdBot", "PttIdEot", "StunCode",
                                                       "KillCode"};
@@ -35,18 +38,18 @@ constexpr ListSpec OffThenSeconds(std::span<const int> off, int count) {
 
 // clang-format off
 constexpr std::array<DtmfFieldDef, kDtmfFieldCount> kFields{{
-    {D::DtmfRate,        "DtmfRate",        18005, 0, K::List,  Run(10, 50, 50),           S::Position,        true,  &Dtmf::DtmfRate},
-    {D::FirstDigitTime,  "FirstDigitTime",  18006, 0, K::List,  Run(11, 0, 100),           S::Position,        true,  &Dtmf::FirstDigitTime},
-    {D::FirstDigitDelay, "FirstDigitDelay", 18007, 0, K::List,  Run(25, 100, 100),         S::PositionPlusOne, true,  &Dtmf::FirstDigitDelay},
-    {D::StarHashTime,    "StarHashTime",    18008, 0, K::List,  ListSpec{{}, kStarHash, {}}, S::Position,      true,  &Dtmf::StarHashTime},
-    {D::DKeySet,         "DKeySet",         18009, 0, K::List,  OffThenSeconds(kDKeyOff, 16), S::Position,     true,  &Dtmf::DKeySet},
-    {D::DtmfSideTone,    "DtmfSideTone",    18030, 0, K::Check, ListSpec{},                S::Check,           true,  &Dtmf::DtmfSideTone},
-    {D::DtmfSignal,      "DtmfSignal",      18010, 1, K::List,  ListSpec{kSignal, {}, {}}, S::Position,        true,  &Dtmf::DtmfSignal},
-    {D::CallAlert,       "CallAlert",       18011, 1, K::List,  ListSpec{kCallAlert, {}, {}}, S::Position,     true,  &Dtmf::CallAlert},
-    {D::AutoAnswer,      "AutoAnswer",      18012, 1, K::List,  ListSpec{kAutoAnswer, {}, {}}, S::Position,    false, &Dtmf::AutoAnswer},
-    {D::MidCode,         "MidCode",         18013, 1, K::List,  ListSpec{{}, kMidCode, {}}, S::Position,       true,  &Dtmf::MidCode},
-    {D::GroupCode,       "GroupCode",       18014, 1, K::List,  ListSpec{kOff, kGroupCode, {}}, S::Position,   true,  &Dtmf::GroupCode},
-    {D::AutoResetTime,   "AutoResetTime",   18015, 1, K::List,  OffThenSeconds(kOff, 15),  S::Position,        true,  &Dtmf::AutoResetTime},
+    {D::DtmfRate,        "DtmfRate",        msg::DtmfSpeed, 0, K::List,  Run(10, 50, 50),           S::Position,        true,  &Dtmf::DtmfRate},
+    {D::FirstDigitTime,  "FirstDigitTime",  msg::DtmfFirstDigitTime, 0, K::List,  Run(11, 0, 100),           S::Position,        true,  &Dtmf::FirstDigitTime},
+    {D::FirstDigitDelay, "FirstDigitDelay", msg::DtmfFirstDigitDelay, 0, K::List,  Run(25, 100, 100),         S::PositionPlusOne, true,  &Dtmf::FirstDigitDelay},
+    {D::StarHashTime,    "StarHashTime",    msg::DtmfStarHashTone, 0, K::List,  ListSpec{{}, kStarHash, {}}, S::Position,      true,  &Dtmf::StarHashTime},
+    {D::DKeySet,         "DKeySet",         msg::DtmfDKeySetting, 0, K::List,  OffThenSeconds(kDKeyOff, 16), S::Position,     true,  &Dtmf::DKeySet},
+    {D::DtmfSideTone,    "DtmfSideTone",    msg::DtmfSideTone, 0, K::Check, ListSpec{},                S::Check,           true,  &Dtmf::DtmfSideTone},
+    {D::DtmfSignal,      "DtmfSignal",      msg::DtmfSignaling, 1, K::List,  ListSpec{kSignal, {}, {}}, S::Position,        true,  &Dtmf::DtmfSignal},
+    {D::CallAlert,       "CallAlert",       msg::DtmfCallAlertAutoAnswer, 1, K::List,  ListSpec{kCallAlert, {}, {}}, S::Position,     true,  &Dtmf::CallAlert},
+    {D::AutoAnswer,      "AutoAnswer",      msg::DtmfAutoAnswer, 1, K::List,  ListSpec{kAutoAnswer, {}, {}}, S::Position,    false, &Dtmf::AutoAnswer},
+    {D::MidCode,         "MidCode",         msg::DtmfSeparatorCode, 1, K::List,  ListSpec{{}, kMidCode, {}}, S::Position,       true,  &Dtmf::MidCode},
+    {D::GroupCode,       "GroupCode",       msg::DtmfGroupCode, 1, K::List,  ListSpec{kOff, kGroupCode, {}}, S::Position,   true,  &Dtmf::GroupCode},
+    {D::AutoResetTime,   "AutoResetTime",   msg::DtmfAutoResetTime, 1, K::List,  OffThenSeconds(kOff, 15),  S::Position,        true,  &Dtmf::AutoResetTime},
 }};
 // clang-format on
 
@@ -85,7 +88,7 @@ const DtmfFieldDef* FindDtmfField(std::string_view name) {
 DtmfCodeDef DtmfCodeOf(int box) {
     if (box >= 0 && box < kDtmfFirstMemoryBox) {
         return {std::string(kNamedCodes[static_cast<std::size_t>(box)]),
-                ShownText::Message(18016 + box), box < 2 ? 0 : 1};
+                ShownText::Message(msg::DtmfPttIdBot + box), box < 2 ? 0 : 1};
     }
     const int memory = box - kDtmfFirstMemoryBox + 1;
     return {"DtmfMem" + std::to_string(memory), ShownText::Literal(std::to_string(memory)), 2};

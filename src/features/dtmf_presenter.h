@@ -14,15 +14,16 @@
 #include <string_view>
 
 #include "channels/channel_write.h"
+#include "codec/message_ids.h"
 #include "features/feature_lists.h"
 #include "features/options_presenter.h"
 
 namespace veloran::features {
 
-inline constexpr int kMsgDtmfCaption = 18000;
 inline constexpr int kDtmfHelpTopic = 3400;
 /// Page captions: encoding, decoding, auto-dial memories.
-inline constexpr std::array<int, 3> kDtmfPageCaptions{18002, 18003, 18004};
+inline constexpr std::array<int, 3> kDtmfPageCaptions{msg::DtmfEncode, msg::DtmfDecode,
+                                                      msg::DtmfAutoDialMemory};
 inline constexpr int kDtmfCodeBoxes = 20;  ///< PttIdBot, PttIdEot, StunCode, KillCode, 16 memories
 inline constexpr int kDtmfFirstMemoryBox = 4;
 inline constexpr int kDtmfCodeMaxLength = 16;

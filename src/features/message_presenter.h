@@ -14,7 +14,6 @@
 
 namespace veloran::features {
 
-inline constexpr int kMsgEmbMsgCaption = 20000;
 inline constexpr int kEmbMsgHelpTopic = 3500;
 inline constexpr int kEmbMsgLineLength = 16;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "model/radio_data.h"
 
 namespace veloran::features {
@@ -45,10 +46,10 @@ ModelChoiceResult ApplyModelChoice(model::Document& doc, std::string_view chosen
     if (chosenModel == doc.CurModel && chosenBand == doc.band.FreBandText) {
         return ModelChoiceResult::Unchanged;
     }
-    const model::Message question{{model::TextPiece{kMsgModelChangeQuestion, {}}},
+    const model::Message question{{model::TextPiece{msg::ModelChangeQuestion, {}}},
                                   model::Icon::Warning,
                                   model::Buttons::OkCancel,
-                                  kMsgModelChangeTitle};
+                                  msg::TitleWarning};
     if (reporter.Show(question) != model::Answer::Ok) {
         return ModelChoiceResult::Cancelled;
     }

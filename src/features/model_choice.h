@@ -15,10 +15,6 @@
 
 namespace veloran::features {
 
-/// The question asked before the document is replaced.
-inline constexpr int kMsgModelChangeQuestion = 9016;
-inline constexpr int kMsgModelChangeTitle = 9019;
-
 /// The model list, in order: "ZT515", "ZT515G".
 const std::array<std::string_view, 2>& ModelChoices();
 /// The band list of a model (the same 18 bands for both models, in the order the dialog shows).

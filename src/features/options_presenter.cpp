@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "channels/key_filter.h"
+#include "codec/message_ids.h"
 #include "model/document.h"
 
 namespace veloran::features {
@@ -19,23 +20,32 @@ using S = OptStore;
 // List entries in stored order.
 constexpr std::array<std::string_view, 9> kFreStep{"5K",  "6.25K", "10K", "12.5K", "15K",
                                                    "20K", "25K",   "30K", "50K"};
-constexpr std::array<int, 3> kDisplayMode{16040, 16041, 16042};
-constexpr std::array<int, 3> kScreenColor{16043, 16044, 16045};
-constexpr std::array<int, 3> kBacklight{16046, 16047, 16048};
-constexpr std::array<int, 4> kBatterySave{16046, 16049, 16050, 16051};
-constexpr std::array<int, 4> kTailElim{16300, 16301, 16054, 16055};
-constexpr std::array<int, 3> kVoicePrompt{16056, 16057, 16058};
-constexpr std::array<int, 2> kOffOn{16046, 16047};
-constexpr std::array<int, 3> kPowerOnDisplay{16059, 16060, 16061};
-constexpr std::array<int, 2> kWorkMode{16062, 16063};
-constexpr std::array<int, 2> kRadioWorkMode{16064, 16065};
-constexpr std::array<int, 3> kScanMode{16066, 16067, 16068};
-constexpr std::array<int, 4> kRevFreSet{16069, 16070, 16071, 16072};
-constexpr std::array<int, 1> kOff{16046};
-constexpr std::array<int, 3> kScanPause{16073, 16074, 16075};
-constexpr std::array<int, 4> kPf1{16076, 16077, 16078, 16080};
-constexpr std::array<int, 2> kPf2{16085, 16084};
-constexpr std::array<int, 2> kDisplayModeOption{16200, 16201};
+constexpr std::array<int, 3> kDisplayMode{msg::OptFrequency, msg::OptChannelNumber,
+                                          msg::OptChannelName};
+constexpr std::array<int, 3> kScreenColor{msg::OptColor1, msg::OptColor2, msg::OptColor3};
+constexpr std::array<int, 3> kBacklight{msg::OptOff, msg::OptOn, msg::OptAuto};
+constexpr std::array<int, 4> kBatterySave{msg::OptOff, msg::OptLevel1, msg::OptLevel2,
+                                          msg::OptLevel3};
+constexpr std::array<int, 4> kTailElim{msg::OptTailElimOff, msg::OptPhaseShift120,
+                                       msg::OptPhaseShift180, msg::OptPhaseShift240};
+constexpr std::array<int, 3> kVoicePrompt{msg::OptVoicePromptOff, msg::OptChinese, msg::OptEnglish};
+constexpr std::array<int, 2> kOffOn{msg::OptOff, msg::OptOn};
+constexpr std::array<int, 3> kPowerOnDisplay{msg::OptLogo, msg::OptShowPowerOnMessage,
+                                             msg::OptBatteryVoltage};
+constexpr std::array<int, 2> kWorkMode{msg::OptWorkFrequencyMode, msg::OptWorkChannelMode};
+constexpr std::array<int, 2> kRadioWorkMode{msg::OptFmFrequencyMode, msg::OptFmChannelMode};
+constexpr std::array<int, 3> kScanMode{msg::OptTimeOperated, msg::OptCarrierOperated,
+                                       msg::OptSearch};
+constexpr std::array<int, 4> kRevFreSet{msg::OptRevOff, msg::OptReverse, msg::OptTalkAround,
+                                        msg::OptReversePlusTalkAround};
+constexpr std::array<int, 1> kOff{msg::OptOff};
+constexpr std::array<int, 3> kScanPause{msg::OptScanPause5, msg::OptScanPause10,
+                                        msg::OptScanPause15};
+constexpr std::array<int, 4> kPf1{msg::OptPf1Off, msg::OptPf1Monitor, msg::OptPf1Scan,
+                                  msg::OptTxPowerSwitch};
+constexpr std::array<int, 2> kPf2{msg::OptPf2Monitor, msg::OptPf2Scan};
+constexpr std::array<int, 2> kDisplayModeOption{msg::OptChannelNumberPlusFrequency,
+                                                msg::OptChannelNumberPlusName};
 
 constexpr ListSpec Messages(std::span<const int> ids) {
     return ListSpec{ids, {}, {}};
@@ -51,45 +61,45 @@ constexpr ListSpec kNoList{};
 
 // clang-format off
 constexpr std::array<OptFieldDef, kOptFieldCount> kFields{{
-    {F::FreStep,           "FreStep",           16001, K::List,  0,  0,  ListSpec{{}, kFreStep, {}}, S::Position,       true,  &OptFeature::FreStep},
-    {F::SqlLevel,          "SqlLevel",          16002, K::List,  1,  1,  Numbers(10, 0),          S::Position,       true,  &OptFeature::SqlLevel},
-    {F::PriorityCh,        "PriorityCh",        16003, K::List,  2,  2,  kNoList,                 S::PriorityNumber, true,  &OptFeature::PriorityCh},
-    {F::ChDisplayMode,     "ChDisplayMode",     16004, K::List,  3,  3,  Messages(kDisplayMode),  S::Position,       true,  &OptFeature::ChDisplayMode},
-    {F::ScreenColor,       "ScreenColor",       16005, K::List,  4,  4,  Messages(kScreenColor),  S::Position,       true,  &OptFeature::ScreenColor},
-    {F::Backlight,         "Backlight",         16006, K::List,  5,  5,  Messages(kBacklight),    S::Position,       true,  &OptFeature::Backlight},
-    {F::BatterySave,       "BatterySave",       16007, K::List,  6,  6,  Messages(kBatterySave),  S::Position,       true,  &OptFeature::BatterySave},
-    {F::TailElimMode,      "TailElimMode",      16009, K::List,  8,  8,  Messages(kTailElim),     S::Position,       true,  &OptFeature::TailElimMode},
-    {F::VoicePrompt,       "VoicePrompt",       16010, K::List,  9,  9,  Messages(kVoicePrompt),  S::Position,       true,  &OptFeature::VoicePrompt},
-    {F::KeyBeep,           "KeyBeep",           16011, K::List,  10, 10, Messages(kOffOn),        S::Position,       true,  &OptFeature::KeyBeep},
-    {F::BeepVolume,        "BeepVolume",        16012, K::List,  11, 11, Numbers(5, 1),           S::Position,       true,  &OptFeature::BeepVolume},
+    {F::FreStep,           "FreStep",           msg::OptFrequencyStep, K::List,  0,  0,  ListSpec{{}, kFreStep, {}}, S::Position,       true,  &OptFeature::FreStep},
+    {F::SqlLevel,          "SqlLevel",          msg::OptSquelchLevel, K::List,  1,  1,  Numbers(10, 0),          S::Position,       true,  &OptFeature::SqlLevel},
+    {F::PriorityCh,        "PriorityCh",        msg::OptPriorityChannel, K::List,  2,  2,  kNoList,                 S::PriorityNumber, true,  &OptFeature::PriorityCh},
+    {F::ChDisplayMode,     "ChDisplayMode",     msg::OptChannelDisplayMode, K::List,  3,  3,  Messages(kDisplayMode),  S::Position,       true,  &OptFeature::ChDisplayMode},
+    {F::ScreenColor,       "ScreenColor",       msg::OptScreenColor, K::List,  4,  4,  Messages(kScreenColor),  S::Position,       true,  &OptFeature::ScreenColor},
+    {F::Backlight,         "Backlight",         msg::OptBacklight, K::List,  5,  5,  Messages(kBacklight),    S::Position,       true,  &OptFeature::Backlight},
+    {F::BatterySave,       "BatterySave",       msg::OptBatterySave, K::List,  6,  6,  Messages(kBatterySave),  S::Position,       true,  &OptFeature::BatterySave},
+    {F::TailElimMode,      "TailElimMode",      msg::OptCtcssTailElimination, K::List,  8,  8,  Messages(kTailElim),     S::Position,       true,  &OptFeature::TailElimMode},
+    {F::VoicePrompt,       "VoicePrompt",       msg::OptVoicePrompt, K::List,  9,  9,  Messages(kVoicePrompt),  S::Position,       true,  &OptFeature::VoicePrompt},
+    {F::KeyBeep,           "KeyBeep",           msg::OptKeyBeep, K::List,  10, 10, Messages(kOffOn),        S::Position,       true,  &OptFeature::KeyBeep},
+    {F::BeepVolume,        "BeepVolume",        msg::OptBeepVolume, K::List,  11, 11, Numbers(5, 1),           S::Position,       true,  &OptFeature::BeepVolume},
     {F::FeatSpare,         "FeatSpare",         0,     K::None,  -1, -1, kNoList,                 S::Other,          false, &OptFeature::FeatSpare},
-    {F::VoxToneEnable,     "VoxToneEnable",     16030, K::Check, 0,  29, kNoList,                 S::Other,          true,  &OptFeature::VoxToneEnable},
-    {F::PowerOnDisplay,    "PowerOnDisplay",    16013, K::List,  12, 12, Messages(kPowerOnDisplay), S::Position,     true,  &OptFeature::PowerOnDisplay},
-    {F::WireClone,         "WireClone",         16031, K::Check, 1,  30, kNoList,                 S::Other,          false, &OptFeature::WireClone},
-    {F::FactoryTestMode,   "FactoryTestMode",   16032, K::Check, 2,  31, kNoList,                 S::Other,          false, &OptFeature::FactoryTestMode},
-    {F::WhisperFun,        "WhisperFun",        16033, K::Check, 3,  32, kNoList,                 S::Other,          false, &OptFeature::WhisperFun},
-    {F::NoSignalTailElim,  "NoSignalTailElim",  16034, K::Check, 4,  33, kNoList,                 S::Other,          true,  &OptFeature::NoSignalTailElim},
-    {F::WorkMode,          "WorkMode",          16014, K::List,  13, 13, Messages(kWorkMode),     S::Position,       true,  &OptFeature::WorkMode},
-    {F::RadioWorkMode,     "RadioWorkMode",     16015, K::List,  14, 14, Messages(kRadioWorkMode), S::Position,      true,  &OptFeature::RadioWorkMode},
-    {F::ScanMode,          "ScanMode",          16016, K::List,  15, 15, Messages(kScanMode),     S::Position,       false, &OptFeature::ScanMode},
-    {F::RadioFun,          "RadioFun",          16035, K::List,  29, 46, Messages(kOffOn),        S::Position,       true,  &OptFeature::RadioFun},
-    {F::RevFreSet,         "RevFreSet",         16017, K::List,  16, 16, Messages(kRevFreSet),    S::Position,       true,  &OptFeature::RevFreSet},
-    {F::UhfCurCh,          "UhfCurCh",          16018, K::List,  17, 17, kNoList,                 S::ChannelNumber,  true,  &OptFeature::UhfCurCh},
-    {F::RadioCurCh,        "RadioCurCh",        16019, K::List,  18, 18, kNoList,                 S::FmNumber,       true,  &OptFeature::RadioCurCh},
-    {F::Tot,               "Tot",               16020, K::List,  19, 19, OffThenNumbers(16, 15, 15), S::Position,    true,  &OptFeature::Tot},
-    {F::ScanPauseTime,     "ScanPauseTime",     16021, K::List,  20, 20, Messages(kScanPause),    S::Position,       true,  &OptFeature::ScanPauseTime},
-    {F::TotPreAlert,       "TotPreAlert",       16022, K::List,  21, 21, OffThenNumbers(10, 1, 1), S::Position,      true,  &OptFeature::TotPreAlert},
-    {F::TotRekey,          "TotRekey",          16023, K::List,  22, 22, Numbers(61, 0),          S::Position,       true,  &OptFeature::TotRekey},
-    {F::TotReset,          "TotReset",          16024, K::List,  23, 23, Numbers(31, 0),          S::Position,       true,  &OptFeature::TotReset},
-    {F::Pf1Long,           "Pf1Long",           16027, K::List,  26, 26, Messages(kPf1),          S::Pf1Code,        true,  &OptFeature::Pf1Long},
-    {F::Pf1Short,          "Pf1Short",          16028, K::List,  27, 27, Messages(kPf1),          S::Pf1Code,        true,  &OptFeature::Pf1Short},
-    {F::VoxLevel,          "VoxLevel",          16025, K::List,  24, 24, OffThenNumbers(3, 1, 1), S::Position,       true,  &OptFeature::VoxLevel},
-    {F::VoxDelay,          "VoxDelay",          16026, K::List,  25, 25, ListSpec{{}, {}, NumberRun{10, 5, 5, true, {}}}, S::Position, true, &OptFeature::VoxDelay},
-    {F::Pf2Key,            "Pf2Key",            16029, K::List,  28, 28, Messages(kPf2),          S::Position,       true,  &OptFeature::Pf2Key},
-    {F::InitOperation,     "InitOperation",     16036, K::Check, 6,  35, kNoList,                 S::Other,          false, &OptFeature::InitOperation},
-    {F::PowerOnText,       "PowerOnText",       16039, K::Text,  -1, 40, kNoList,                 S::Other,          true,  nullptr},
+    {F::VoxToneEnable,     "VoxToneEnable",     msg::OptVoxTone, K::Check, 0,  29, kNoList,                 S::Other,          true,  &OptFeature::VoxToneEnable},
+    {F::PowerOnDisplay,    "PowerOnDisplay",    msg::OptPowerOnDisplay, K::List,  12, 12, Messages(kPowerOnDisplay), S::Position,     true,  &OptFeature::PowerOnDisplay},
+    {F::WireClone,         "WireClone",         msg::OptWiredClone, K::Check, 1,  30, kNoList,                 S::Other,          false, &OptFeature::WireClone},
+    {F::FactoryTestMode,   "FactoryTestMode",   msg::OptFactoryTestMode, K::Check, 2,  31, kNoList,                 S::Other,          false, &OptFeature::FactoryTestMode},
+    {F::WhisperFun,        "WhisperFun",        msg::OptWhisperFunction, K::Check, 3,  32, kNoList,                 S::Other,          false, &OptFeature::WhisperFun},
+    {F::NoSignalTailElim,  "NoSignalTailElim",  msg::OptTailEliminationWithoutSignaling, K::Check, 4,  33, kNoList,                 S::Other,          true,  &OptFeature::NoSignalTailElim},
+    {F::WorkMode,          "WorkMode",          msg::OptWorkMode, K::List,  13, 13, Messages(kWorkMode),     S::Position,       true,  &OptFeature::WorkMode},
+    {F::RadioWorkMode,     "RadioWorkMode",     msg::OptFmRadioWorkMode, K::List,  14, 14, Messages(kRadioWorkMode), S::Position,      true,  &OptFeature::RadioWorkMode},
+    {F::ScanMode,          "ScanMode",          msg::OptScanMode, K::List,  15, 15, Messages(kScanMode),     S::Position,       false, &OptFeature::ScanMode},
+    {F::RadioFun,          "RadioFun",          msg::OptFmRadio, K::List,  29, 46, Messages(kOffOn),        S::Position,       true,  &OptFeature::RadioFun},
+    {F::RevFreSet,         "RevFreSet",         msg::OptReverseFrequencySetting, K::List,  16, 16, Messages(kRevFreSet),    S::Position,       true,  &OptFeature::RevFreSet},
+    {F::UhfCurCh,          "UhfCurCh",          msg::OptCurrentWorkChannel, K::List,  17, 17, kNoList,                 S::ChannelNumber,  true,  &OptFeature::UhfCurCh},
+    {F::RadioCurCh,        "RadioCurCh",        msg::OptCurrentFmRadioChannel, K::List,  18, 18, kNoList,                 S::FmNumber,       true,  &OptFeature::RadioCurCh},
+    {F::Tot,               "Tot",               msg::OptTimeOutTimer, K::List,  19, 19, OffThenNumbers(16, 15, 15), S::Position,    true,  &OptFeature::Tot},
+    {F::ScanPauseTime,     "ScanPauseTime",     msg::OptScanPauseTime, K::List,  20, 20, Messages(kScanPause),    S::Position,       true,  &OptFeature::ScanPauseTime},
+    {F::TotPreAlert,       "TotPreAlert",       msg::OptTotPreAlert, K::List,  21, 21, OffThenNumbers(10, 1, 1), S::Position,      true,  &OptFeature::TotPreAlert},
+    {F::TotRekey,          "TotRekey",          msg::OptTotRekeyTime, K::List,  22, 22, Numbers(61, 0),          S::Position,       true,  &OptFeature::TotRekey},
+    {F::TotReset,          "TotReset",          msg::OptTotResetTime, K::List,  23, 23, Numbers(31, 0),          S::Position,       true,  &OptFeature::TotReset},
+    {F::Pf1Long,           "Pf1Long",           msg::OptPf1LongPress, K::List,  26, 26, Messages(kPf1),          S::Pf1Code,        true,  &OptFeature::Pf1Long},
+    {F::Pf1Short,          "Pf1Short",          msg::OptPf1ShortPress, K::List,  27, 27, Messages(kPf1),          S::Pf1Code,        true,  &OptFeature::Pf1Short},
+    {F::VoxLevel,          "VoxLevel",          msg::OptVoxLevel, K::List,  24, 24, OffThenNumbers(3, 1, 1), S::Position,       true,  &OptFeature::VoxLevel},
+    {F::VoxDelay,          "VoxDelay",          msg::OptVoxDelay, K::List,  25, 25, ListSpec{{}, {}, NumberRun{10, 5, 5, true, {}}}, S::Position, true, &OptFeature::VoxDelay},
+    {F::Pf2Key,            "Pf2Key",            msg::OptPf2Key, K::List,  28, 28, Messages(kPf2),          S::Position,       true,  &OptFeature::Pf2Key},
+    {F::InitOperation,     "InitOperation",     msg::OptAllowInitialization, K::Check, 6,  35, kNoList,                 S::Other,          false, &OptFeature::InitOperation},
+    {F::PowerOnText,       "PowerOnText",       msg::OptPowerOnMessage, K::Text,  -1, 40, kNoList,                 S::Other,          true,  nullptr},
     {F::DisplayModeOption, "DisplayModeOption", 0,     K::List,  30, 47, Messages(kDisplayModeOption), S::Position,  true,  &OptFeature::DisplayModeOption},
-    {F::AlarmKey,          "AlarmKey",          16037, K::Check, 7,  36, kNoList,                 S::Other,          true,  &OptFeature::AlarmKey},
+    {F::AlarmKey,          "AlarmKey",          msg::OptAlarmKey, K::Check, 7,  36, kNoList,                 S::Other,          true,  &OptFeature::AlarmKey},
 }};
 // clang-format on
 
@@ -267,7 +277,7 @@ void OptionsPresenter::BuildReferenceLists() {
     };
     ControlState& priority = Mutable(F::PriorityCh);
     priority.entries = numbers(scannable);
-    priority.entries.insert(priority.entries.begin(), ShownText::Message(kMsgNoPriorityChannel));
+    priority.entries.insert(priority.entries.begin(), ShownText::Message(msg::GridOff));
     Mutable(F::UhfCurCh).entries = numbers(all);
 
     std::vector<int> memories;

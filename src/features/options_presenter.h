@@ -25,12 +25,7 @@
 
 namespace veloran::features {
 
-inline constexpr int kMsgOptCaption = 16000;
-inline constexpr int kMsgClose = 9023;
-inline constexpr int kMsgHelp = 9025;
 inline constexpr int kOptHelpTopic = 3200;
-/// Entry 0 of the priority channel list: no priority channel.
-inline constexpr int kMsgNoPriorityChannel = 14013;
 inline constexpr int kComboCount = 31;  ///< Combo1 0..30; 7 has no field
 inline constexpr int kCheckCount = 8;   ///< Check1 0..7; 5 is a hidden duplicate with no field
 inline constexpr int kPowerOnBoxes = 12;

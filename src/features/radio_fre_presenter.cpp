@@ -2,6 +2,7 @@
 
 #include "channels/key_filter.h"
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "codec/number.h"
 
 namespace veloran::features {
@@ -56,7 +57,7 @@ RadioFrePresenter::~RadioFrePresenter() {
 }
 
 ShownText RadioFrePresenter::Heading(int col) {
-    return ShownText::Message(col == 0 ? kMsgRadioNumberHeading : kMsgRadioFreHeading);
+    return ShownText::Message(col == 0 ? msg::FmNumberHeading : msg::FmFrequencyHeading);
 }
 
 const std::string& RadioFrePresenter::FreCell(int row) const {

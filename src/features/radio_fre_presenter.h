@@ -16,9 +16,6 @@
 
 namespace veloran::features {
 
-inline constexpr int kMsgRadioCaption = 17000;
-inline constexpr int kMsgRadioNumberHeading = 17001;
-inline constexpr int kMsgRadioFreHeading = 17002;
 inline constexpr int kRadioHelpTopic = 3300;
 inline constexpr int kRadioRows = 21;  ///< row 0 the headings, rows 1..20 the memories
 inline constexpr int kRadioEditorMaxLength = 6;

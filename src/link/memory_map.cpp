@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "codec/message_ids.h"
 #include "codec/number.h"
 #include "model/fixed_text.h"
 
@@ -502,7 +503,7 @@ void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits&
     model::ApplyModelInfo(doc, reporter);
     if (replaced) {
         model::Message message =
-            model::Message::Numbered(kMsgNoValidModelBand, model::Icon::Warning);
+            model::Message::Numbered(msg::NoValidModelBand, model::Icon::Warning);
         std::string chosen(" ");
         chosen += doc.CurModel;
         chosen += ", ";

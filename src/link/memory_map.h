@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/message_ids.h"
 #include "link/images.h"
 #include "link/radio_layout.h"
 #include "model/defaults.h"
@@ -325,17 +326,13 @@ struct ReportedModelBand {
     std::uint8_t bandCode = 0;
 };
 
-/// Message shown when a read image holds no valid model or band (a factory-blank radio's FF
-/// bytes): the text is followed by the model and band the document takes instead.
-inline constexpr int kMsgNoValidModelBand = 9066;
-
 /// The whole read: DecodeRadioData into the working image and the document's adjustment
 /// frequencies; then CurModel, the band (limits re-parsed) and the radio information's model and
 /// band follow the image; the feature byte at 0x12FC is merged into sticky; finally
 /// RefreshIdCodeLen. When the image's model is not "ZT515"/"ZT515G" or its band code is not one of
 /// the band table, that part is taken from radio (the identity the radio reported) when it is
 /// valid there, else kept from the document as it was before the read, and message
-/// kMsgNoValidModelBand names the result; so the document always has a valid model and band.
+/// msg::NoValidModelBand names the result; so the document always has a valid model and band.
 void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits& sticky,
                  model::Reporter& reporter,
                  const std::optional<ReportedModelBand>& radio = std::nullopt);

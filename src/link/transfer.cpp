@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "codec/message_ids.h"
 #include "model/fixed_text.h"
 
 namespace veloran::link {
@@ -175,15 +176,15 @@ Actions Transfer::Start(OpKind kind, const DocumentFacts& doc) {
     switch (kind) {
         case OpKind::OpReadAll:
             m_step = Step::Confirm;
-            AskQuestion(
-                out, Question::ConfirmRead,
-                model::Message::Numbered(9004, model::Icon::Question, model::Buttons::OkCancel));
+            AskQuestion(out, Question::ConfirmRead,
+                        model::Message::Numbered(msg::ConfirmRead, model::Icon::Question,
+                                                 model::Buttons::OkCancel));
             break;
         case OpKind::OpWriteAll:
             m_step = Step::Confirm;
-            AskQuestion(
-                out, Question::ConfirmWrite,
-                model::Message::Numbered(9005, model::Icon::Question, model::Buttons::OkCancel));
+            AskQuestion(out, Question::ConfirmWrite,
+                        model::Message::Numbered(msg::ConfirmWrite, model::Icon::Question,
+                                                 model::Buttons::OkCancel));
             break;
         default:
             SendEntry(out);
@@ -417,10 +418,12 @@ void Transfer::TakeIdentity(Actions& out, std::span<const std::uint8_t> body) {
     const bool bit2 = id.RadioFeatureBits[1] != 0;
     m_identity = std::move(id);
     if (m_kind == OpKind::OpWriteAll && bit3) {
-        Refuse(out, Question::WriteProtected, model::Message::Numbered(9031, model::Icon::Critical),
+        Refuse(out, Question::WriteProtected,
+               model::Message::Numbered(msg::WriteProtected, model::Icon::Critical),
                Outcome::WriteProtected);
     } else if (m_kind == OpKind::OpWriteAll && bit2) {
-        Refuse(out, Question::WriteRefused, model::Message::Numbered(9032, model::Icon::Critical),
+        Refuse(out, Question::WriteRefused,
+               model::Message::Numbered(msg::WriteRefused, model::Icon::Critical),
                Outcome::WriteRefused);
     } else {
         Advance(out);
@@ -503,8 +506,10 @@ void Transfer::CheckPassword(Actions& out, const Bytes& data) {
         CheckRadioMatch(out);
         return;
     }
-    model::Message dialog{
-        {model::TextPiece{23101, {}}}, model::Icon::None, model::Buttons::OkCancel, 23100};
+    model::Message dialog{{model::TextPiece{msg::PasswordLabel, {}}},
+                          model::Icon::None,
+                          model::Buttons::OkCancel,
+                          msg::PasswordCaption};
     AskQuestion(out, Question::Password, std::move(dialog));
     std::get<Ask>(out.back()).passwordPrefill = m_session.ProgPassword;
 }
@@ -545,15 +550,16 @@ void Transfer::CheckRadioMatch(Actions& out) {
         return;
     }
     if (m_doc.CurModel != radio.RadioModel) {
-        Refuse(out, Question::ModelMismatch, model::Message::Numbered(9012),
+        Refuse(out, Question::ModelMismatch, model::Message::Numbered(msg::ModelMismatch),
                Outcome::ModelMismatch);
         return;
     }
     if (!versionOk) {
         model::Message question{
-            {model::TextPiece{9062, {}}, model::TextPiece{0, "\r\n"}, model::TextPiece{9060, {}},
+            {model::TextPiece{msg::VersionQuestion, {}}, model::TextPiece{0, "\r\n"},
+             model::TextPiece{msg::RadioDataVersion, {}},
              model::TextPiece{0, " " + VersionForDisplay(radio.RadioVersion) + "\r\n"},
-             model::TextPiece{9061, {}},
+             model::TextPiece{msg::ProgramDataVersion, {}},
              model::TextPiece{0, " " + VersionForDisplay(kProgramVersionTag)}},
             model::Icon::Question,
             model::Buttons::YesNo,
@@ -564,9 +570,11 @@ void Transfer::CheckRadioMatch(Actions& out) {
     const int docGroup = m_doc.BandCode / 8;
     if (docGroup <= 3 && docGroup == radio.RadioBandCode / 8) {
         AskQuestion(out, Question::BandDiffers,
-                    model::Message::Numbered(9014, model::Icon::Warning, model::Buttons::OkCancel));
+                    model::Message::Numbered(msg::BandDiffers, model::Icon::Warning,
+                                             model::Buttons::OkCancel));
     } else {
-        Refuse(out, Question::BandRefused, model::Message::Numbered(9030, model::Icon::Warning),
+        Refuse(out, Question::BandRefused,
+               model::Message::Numbered(msg::BandRefused, model::Icon::Warning),
                Outcome::BandRefused);
     }
 }
@@ -642,9 +650,9 @@ void Transfer::AwaitQuiet(Actions& out) {
 void Transfer::FailurePrompt(Actions& out) {
     m_rxActive = false;
     if (m_kind == OpKind::OpReadInfo) {
-        AskQuestion(
-            out, Question::InfoPrompt,
-            model::Message::Numbered(9008, model::Icon::Question, model::Buttons::RetryCancel));
+        AskQuestion(out, Question::InfoPrompt,
+                    model::Message::Numbered(msg::CommunicationFailed, model::Icon::Question,
+                                             model::Buttons::RetryCancel));
         return;
     }
     m_identRetries = kIdentRetries;
@@ -652,7 +660,8 @@ void Transfer::FailurePrompt(Actions& out) {
     std::fill(m_blockRetries.begin(), m_blockRetries.end(), kBlockRetries);
     m_entryTries = 0;
     AskQuestion(out, Question::FailurePrompt,
-                model::Message::Numbered(9008, model::Icon::Question, model::Buttons::OkCancel));
+                model::Message::Numbered(msg::CommunicationFailed, model::Icon::Question,
+                                         model::Buttons::OkCancel));
 }
 
 void Transfer::AskQuestion(Actions& out, Question question, model::Message message) {
@@ -740,7 +749,8 @@ void Transfer::EndTransfer(Actions& out, bool success, Outcome outcome, std::str
     StopTimer(out);
     Finished finished{m_kind, success, outcome, std::nullopt, std::move(handOverTag)};
     if (success && m_kind != OpKind::OpReadInfo) {
-        finished.notice = model::Message::Numbered(9008 + static_cast<int>(m_kind));
+        finished.notice =
+            model::Message::Numbered(msg::ReadComplete - 1 + static_cast<int>(m_kind));
     }
     out.emplace_back(std::move(finished));
     Reset();

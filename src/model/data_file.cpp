@@ -1,5 +1,7 @@
 #include "model/data_file.h"
 
+#include "codec/message_ids.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -50,9 +52,9 @@ Message VersionQuestion(std::string_view fileTag) {
     std::string programLine(" ");
     programLine += ShowVersionTag(kProgramDataVersion);
     Message message;
-    message.pieces = {TextPiece{kMsgVersionQuestion, {}}, TextPiece{0, "\r\n"},
-                      TextPiece{kMsgVersionFile, {}},     TextPiece{0, std::move(fileLine)},
-                      TextPiece{kMsgVersionNew, {}},      TextPiece{0, std::move(programLine)}};
+    message.pieces = {TextPiece{msg::VersionQuestion, {}},    TextPiece{0, "\r\n"},
+                      TextPiece{msg::FileDataVersion, {}},    TextPiece{0, std::move(fileLine)},
+                      TextPiece{msg::ProgramDataVersion, {}}, TextPiece{0, std::move(programLine)}};
     message.icon = Icon::Question;
     message.buttons = Buttons::YesNo;
     return message;
@@ -81,7 +83,7 @@ bool SaveDocument(Document& doc, Reporter& reporter) {
     if (!ok) {
         doc.saved = previousSaved;
         doc.savedTestData = previousTestData;
-        reporter.Show(Message::Numbered(kMsgFileError, Icon::Critical));
+        reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
         return false;
     }
     doc.DocUntitled = false;
@@ -110,7 +112,7 @@ FileError ReadDataFile(const std::filesystem::path& path, bool testMode, RadioDa
 
 TagCheck CheckFileTag(std::string_view tagBytes, const VersionEnv& env, Reporter& reporter) {
     if (!IsDataVersionTag(tagBytes)) {
-        reporter.Show(Message::Numbered(kMsgNotDataFile, Icon::Critical));
+        reporter.Show(Message::Numbered(msg::NotDataFile, Icon::Critical));
         return TagCheck::NotDataFile;
     }
     const std::string tag = TrimFixStr(tagBytes);
@@ -124,7 +126,7 @@ TagCheck CheckFileTag(std::string_view tagBytes, const VersionEnv& env, Reporter
         case HandOverResult::Started:
             return TagCheck::HandedOver;
         case HandOverResult::StartFailed:
-            reporter.Show(Message::Numbered(kMsgFileError, Icon::Critical));
+            reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
             return TagCheck::OtherVersion;
         case HandOverResult::NoProgram:
             break;
@@ -139,10 +141,10 @@ LoadResult LoadDocument(Document& doc, const std::filesystem::path& path, const 
         case FileError::None:
             break;
         case FileError::TooShort:  // fewer than four bytes: no valid tag
-            reporter.Show(Message::Numbered(kMsgNotDataFile, Icon::Critical));
+            reporter.Show(Message::Numbered(msg::NotDataFile, Icon::Critical));
             return LoadResult::NotDataFile;
         default:
-            reporter.Show(Message::Numbered(kMsgFileError, Icon::Critical));
+            reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
             return LoadResult::FileError;
     }
     switch (CheckFileTag(std::string_view(reinterpret_cast<const char*>(tagBytes.data()), 4), env,
@@ -161,7 +163,7 @@ LoadResult LoadDocument(Document& doc, const std::filesystem::path& path, const 
     RadioData data;
     TestData testData = doc.savedTestData;
     if (ReadDataFile(path, doc.TestMode, data, testData) != FileError::None) {
-        reporter.Show(Message::Numbered(kMsgFileError, Icon::Critical));
+        reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
         return LoadResult::FileError;
     }
     doc.saved = data;

@@ -17,17 +17,6 @@
 
 namespace veloran::model {
 
-/// Message numbers of the data file.
-inline constexpr int kMsgFileDescription = 9001;
-inline constexpr int kMsgFileError = 9002;
-inline constexpr int kMsgSaveChanges = 9006;
-inline constexpr int kMsgConfirmSave = 9007;
-inline constexpr int kMsgConfirmNew = 9026;
-inline constexpr int kMsgVersionNew = 9061;
-inline constexpr int kMsgVersionQuestion = 9062;
-inline constexpr int kMsgVersionFile = 9064;
-inline constexpr int kMsgNotDataFile = 9065;
-
 /// Writes image as the first bytes of the file at path, keeping bytes beyond the record
 /// (ReplaceFileContent with OldTail::Keep).
 FileError WriteRecordFile(const std::filesystem::path& path, const RadioImage& image);

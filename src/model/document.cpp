@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "codec/message_ids.h"
 #include "model/data_file.h"
 
 namespace veloran::model {
@@ -77,7 +78,7 @@ void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& report
     std::array<std::uint8_t, 4> tagBytes{};
     if (ReadFixedRecord(modelFile, tagBytes) != FileError::None) {
         // The shipped installation always has both model files: a missing one is no data file.
-        reporter.Show(Message::Numbered(kMsgNotDataFile, Icon::Critical));
+        reporter.Show(Message::Numbered(msg::NotDataFile, Icon::Critical));
     } else if (CheckFileTag(std::string_view(reinterpret_cast<const char*>(tagBytes.data()), 4),
                             env.version, reporter) == TagCheck::Accepted) {
         RadioData data;
@@ -91,7 +92,7 @@ void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& report
             }
             RestoreFromSaved(doc, reporter);
         } else {
-            reporter.Show(Message::Numbered(kMsgFileError, Icon::Critical));
+            reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
         }
     }
     ResetToDefaultChannels(doc.working, doc.band);

@@ -17,8 +17,4 @@ using codec::Reporter;
 using codec::SilentReporter;
 using codec::TextPiece;
 
-/// An exception that reached the top of the window or the tool: the text is followed by the
-/// exception's own detail, and the step it interrupted is abandoned.
-inline constexpr int kMsgUnexpectedError = 9067;
-
 }  // namespace veloran::model

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "model/ini_file.h"
 
 namespace veloran::model {
@@ -66,7 +67,7 @@ bool IsPlainFileName(std::string_view name) {
 HandOverResult HandOver(std::string_view fileTag, const VersionEnv& env, Reporter& reporter) {
     const std::string prog = env.versions.ProgramForFileTag(fileTag);
     if (prog.empty()) {
-        reporter.Show(Message::Numbered(kMsgNoProgramVersion, Icon::Information));
+        reporter.Show(Message::Numbered(msg::NoProgramVersion, Icon::Information));
         return HandOverResult::NoProgram;
     }
     // The path is built only from the root folder, a checked tag and our own file name, so the

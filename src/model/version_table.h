@@ -11,7 +11,6 @@
 
 namespace veloran::model {
 
-inline constexpr int kMsgNoProgramVersion = 9063;
 inline constexpr std::string_view kVersionFileName = "Version.ini";
 
 /// One entry "FirmN" of Version.ini: ProgTag handles files tagged FileTag.

@@ -1,5 +1,7 @@
 #include "platform/serial_port.h"
 
+#include "codec/message_ids.h"
+
 #include <QFileInfo>
 
 #ifdef __linux__
@@ -41,7 +43,7 @@ PortFault ClassifyOpenError(QSerialPort::SerialPortError error, bool exists, boo
 }
 
 model::Message PortOpenMessage(PortFault fault, const QString& device, const QString& detail) {
-    model::Message message = model::Message::Numbered(kMsgCannotOpenPort, model::Icon::Critical);
+    model::Message message = model::Message::Numbered(msg::CannotOpenPort, model::Icon::Critical);
     std::string name = device.toStdString();
     std::string reason = detail.toStdString();
     switch (fault) {

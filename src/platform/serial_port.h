@@ -76,9 +76,6 @@ class SerialPort final : public QObject {
 /// permission error too; only a device the user may not open is a matter of access rights.
 PortFault ClassifyOpenError(QSerialPort::SerialPortError error, bool exists, bool accessible);
 
-/// Message numbers of the port.
-inline constexpr int kMsgCannotOpenPort = 9003;
-
 /// The message for a port that could not be opened: 9003, followed for a device the user may not
 /// open by how to get access (membership of the device's group, usually "dialout"), and for other
 /// faults by the device and the system's reason.

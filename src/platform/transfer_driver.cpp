@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "codec/message_ids.h"
 #include "platform/ports.h"
 
 namespace veloran::platform {
@@ -17,9 +18,6 @@ link::Bytes FromQBytes(const QByteArray& bytes) {
     return link::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                        reinterpret_cast<const std::uint8_t*>(bytes.constData()) + bytes.size());
 }
-
-constexpr int kMsgConfirmRead = 9004;
-constexpr int kMsgConfirmWrite = 9005;
 
 }  // namespace
 
@@ -143,11 +141,11 @@ void TransferDriver::Carry(const link::Action& action, link::Actions& followUp) 
                         m_passwords.AskPassword(a.message, a.passwordPrefill);
                     answered.answer = typed ? model::Answer::Ok : model::Answer::Cancel;
                     answered.text = typed.value_or(std::string());
-                } else if (a.message.FirstId() == kMsgConfirmRead ||
-                           a.message.FirstId() == kMsgConfirmWrite) {
+                } else if (a.message.FirstId() == msg::ConfirmRead ||
+                           a.message.FirstId() == msg::ConfirmWrite) {
                     model::Message confirmation = a.message;
                     confirmation.pieces.push_back(model::TextPiece{0, "\n\n"});
-                    confirmation.pieces.push_back(model::TextPiece{kMsgDeviceLine, {}});
+                    confirmation.pieces.push_back(model::TextPiece{msg::DeviceLine, {}});
                     confirmation.pieces.push_back(
                         model::TextPiece{0, " " + DeviceLabel().toStdString()});
                     answered.answer = m_reporter.Show(confirmation);

@@ -71,9 +71,6 @@ class FixedPasswordAsker final : public PasswordAsker {
     std::optional<std::string> m_password;
 };
 
-/// The caption of the device line of the confirmations and the progress window ("Device:").
-inline constexpr int kMsgDeviceLine = 22012;
-
 /// How a transfer ended.
 struct TransferResult {
     link::OpKind kind = link::OpKind::OpIdle;

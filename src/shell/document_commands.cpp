@@ -1,5 +1,6 @@
 #include "shell/document_commands.h"
 
+#include "codec/message_ids.h"
 #include "model/data_file.h"
 
 #include <system_error>
@@ -25,7 +26,7 @@ Answer AskSaveChanges(const DocumentCommandEnv& env) {
         return Answer::No;
     }
     return env.reporter.Show(
-        Message::Numbered(model::kMsgSaveChanges, Icon::Warning, Buttons::YesNoCancel));
+        Message::Numbered(msg::SaveChanges, Icon::Warning, Buttons::YesNoCancel));
 }
 
 /// The save dialog and the save, without storing pending edits again.
@@ -77,7 +78,7 @@ bool FileSave(const DocumentCommandEnv& env) {
         return SaveUnderChosenName(env);
     }
     Message question{{model::TextPiece{0, "\"" + FileNamePartOf(env.doc.DocFileName) + "\""},
-                      model::TextPiece{kMsgSaveQuestion, {}}},
+                      model::TextPiece{msg::ConfirmSave, {}}},
                      Icon::Question,
                      Buttons::OkCancel,
                      0};
@@ -96,7 +97,7 @@ bool FileNew(const DocumentCommandEnv& env) {
     if (AskSaveChanges(env) == Answer::Yes) {
         FileSave(env);
     }
-    if (env.reporter.Show(Message::Numbered(kMsgNewDocument, Icon::Warning, Buttons::OkCancel)) !=
+    if (env.reporter.Show(Message::Numbered(msg::ConfirmNew, Icon::Warning, Buttons::OkCancel)) !=
         Answer::Ok) {
         return false;
     }

@@ -14,9 +14,6 @@
 
 namespace veloran::shell {
 
-inline constexpr int kMsgSaveQuestion = 9007;  ///< after the quoted file name
-inline constexpr int kMsgNewDocument = 9026;
-
 /// What the document commands need from the window.
 class DocumentWindow {
   public:

@@ -1,5 +1,7 @@
 #include "shell/main_window_state.h"
 
+#include "codec/message_ids.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,74 +20,79 @@ constexpr MenuItemSpec Separator() {
 }
 
 constexpr std::array kFileItems{
-    Item(Command::FileNew, "mnuFileNew", 10001),
-    Item(Command::FileOpen, "mnuFileOpen", 10002),
-    Item(Command::FileSave, "mnuFileSave", 10003),
-    Item(Command::FileSaveAs, "mnuFileSaveAs", 10004),
-    Item(Command::FilePrint, "mnuFilePrint", 10005),
+    Item(Command::FileNew, "mnuFileNew", msg::MenuNew),
+    Item(Command::FileOpen, "mnuFileOpen", msg::MenuOpen),
+    Item(Command::FileSave, "mnuFileSave", msg::MenuSave),
+    Item(Command::FileSaveAs, "mnuFileSaveAs", msg::MenuSaveAs),
+    Item(Command::FilePrint, "mnuFilePrint", msg::MenuPrint),
     Separator(),
-    Item(Command::FileExit, "mnuFileExit", 10006),
+    Item(Command::FileExit, "mnuFileExit", msg::MenuExit),
 };
-constexpr std::array kModelItems{Item(Command::ModelInfo, "mnuModelInfo", 10101)};
+constexpr std::array kModelItems{
+    Item(Command::ModelInfo, "mnuModelInfo", msg::MenuModelInformation)};
 constexpr std::array kChEditItems{
-    Item(Command::ChCut, "MnuCHCut", 10801),
-    Item(Command::ChCopy, "MnuCHCopy", 10802),
-    Item(Command::ChPaste, "MnuCHPaste", 10803),
+    Item(Command::ChCut, "MnuCHCut", msg::MenuCut),
+    Item(Command::ChCopy, "MnuCHCopy", msg::MenuCopy),
+    Item(Command::ChPaste, "MnuCHPaste", msg::MenuPaste),
     Separator(),
-    Item(Command::ChInsert, "MnuCHInsert", 10804),
-    Item(Command::ChDelete, "MnuCHDelete", 10805),
+    Item(Command::ChInsert, "MnuCHInsert", msg::MenuInsert),
+    Item(Command::ChDelete, "MnuCHDelete", msg::MenuDelete),
     Separator(),
-    Item(Command::ChMoveUp, "MnuCHMoveUp", 10806),
-    Item(Command::ChMoveDown, "MnuCHMoveDown", 10807),
+    Item(Command::ChMoveUp, "MnuCHMoveUp", msg::MenuMoveUp),
+    Item(Command::ChMoveDown, "MnuCHMoveDown", msg::MenuMoveDown),
 };
 constexpr std::array kEditItems{
-    Item(Command::ChannelInfo, "mnuChannelInfo", 10201),
-    Item(Command::OptFeature, "mnuOptFeature", 10202),
-    Item(Command::RadioFre, "MnuRadioFre", 10203),
-    Item(Command::Dtmf, "MnuDTMF", 10204),
-    Item(Command::TestFre, "MnuTestFre", 10205),
-    Item(Command::TestData, "mnuTestData", 10212),
-    Item(Command::EmbeddedMsg, "mnuEmbeddedMsg", 10206),
+    Item(Command::ChannelInfo, "mnuChannelInfo", msg::MenuChannelInformation),
+    Item(Command::OptFeature, "mnuOptFeature", msg::MenuOptionalFeatures),
+    Item(Command::RadioFre, "MnuRadioFre", msg::MenuFmRadio),
+    Item(Command::Dtmf, "MnuDTMF", msg::MenuDtmf),
+    Item(Command::TestFre, "MnuTestFre", msg::MenuTestFrequencies),
+    Item(Command::TestData, "mnuTestData", msg::MenuTestData),
+    Item(Command::EmbeddedMsg, "mnuEmbeddedMsg", msg::MenuEmbeddedMessage),
     Separator(),
-    Item(Command::LocalInfo, "MnuLocalInfo", 10207),
-    Item(Command::ChBatch, "MnuCHBatch", 10208),
+    Item(Command::LocalInfo, "MnuLocalInfo", msg::MenuRadioInformation),
+    Item(Command::ChBatch, "MnuCHBatch", msg::MenuChannelBatchSetting),
 };
 constexpr std::array kProgramItems{
-    Item(Command::ReadFromRadio, "mnuReadFromRadio", 10301),
-    Item(Command::WriteToRadio, "mnuWriteToRadio", 10302),
+    Item(Command::ReadFromRadio, "mnuReadFromRadio", msg::MenuReadFromRadio),
+    Item(Command::WriteToRadio, "mnuWriteToRadio", msg::MenuWriteToRadio),
     Separator(),
-    Item(Command::ProPassword, "MnuProPassWord", 10303),
+    Item(Command::ProPassword, "MnuProPassWord", msg::MenuProgrammingPassword),
 };
 constexpr std::array kSetItems{
-    Item(Command::Comm, "mnuComm", 10401),
-    Item(Command::Language, "mnuLanguage", 10402),
-    Item(Command::Init, "MnuInit", 10403),
-    Item(Command::ChHabits, "MnuCHHabits", 10808),
+    Item(Command::Comm, "mnuComm", msg::MenuCommPort),
+    Item(Command::Language, "mnuLanguage", msg::MenuLanguage),
+    Item(Command::Init, "MnuInit", msg::MenuInitialize),
+    Item(Command::ChHabits, "MnuCHHabits", msg::MenuEditingHabits),
 };
 constexpr std::array kViewItems{
-    Item(Command::TreeView, "mnuTreeView", 10501),
-    Item(Command::ViewToolbar, "mnuViewToolbar", 10502),
-    Item(Command::ViewStatusBar, "mnuViewStatusBar", 10503),
+    Item(Command::TreeView, "mnuTreeView", msg::MenuTreeView),
+    Item(Command::ViewToolbar, "mnuViewToolbar", msg::MenuToolbar),
+    Item(Command::ViewStatusBar, "mnuViewStatusBar", msg::MenuStatusBar),
 };
 constexpr std::array kWindowItems{
-    Item(Command::WindowCascade, "mnuWindowCascade", 10601),
+    Item(Command::WindowCascade, "mnuWindowCascade", msg::MenuCascade),
     Fixed(Command::WindowTileHorizontal, "mnuWindowTileHorizontal", "Tile Windows &Horizontally"),
     Fixed(Command::WindowTileVertical, "mnuWindowTileVertical", "Tile Windows &Vertically"),
     Fixed(Command::WindowArrangeIcons, "mnuWindowArrangeIcons", "&Arrange Icons"),
-    Item(Command::CloseAll, "mnuCloseAll", 10602),
+    Item(Command::CloseAll, "mnuCloseAll", msg::MenuCloseAll),
 };
 constexpr std::array kHelpMenuItems{
-    Item(Command::HelpTopic, "mnuHelpTopic", 10701),
+    Item(Command::HelpTopic, "mnuHelpTopic", msg::MenuHelpTopics),
     Separator(),
-    Item(Command::HelpAbout, "mnuHelpAbout", 10702),
+    Item(Command::HelpAbout, "mnuHelpAbout", msg::MenuAbout),
 };
 
 constexpr std::array kMenuBar{
-    MenuSpec{"mnuFile", 10000, kFileItems},       MenuSpec{"mnuModel", 10100, kModelItems},
-    MenuSpec{"MnuCHEdit", 10800, kChEditItems},   MenuSpec{"mnuEdit", 10200, kEditItems},
-    MenuSpec{"mnuProgram", 10300, kProgramItems}, MenuSpec{"mnuSet", 10400, kSetItems},
-    MenuSpec{"mnuView", 10500, kViewItems},       MenuSpec{"mnuWindow", 10600, kWindowItems},
-    MenuSpec{"mnuHelp", 10700, kHelpMenuItems},
+    MenuSpec{"mnuFile", msg::MenuFile, kFileItems},
+    MenuSpec{"mnuModel", msg::MenuModel, kModelItems},
+    MenuSpec{"MnuCHEdit", msg::MenuChannelEdit, kChEditItems},
+    MenuSpec{"mnuEdit", msg::MenuEdit, kEditItems},
+    MenuSpec{"mnuProgram", msg::MenuProgram, kProgramItems},
+    MenuSpec{"mnuSet", msg::MenuSettings, kSetItems},
+    MenuSpec{"mnuView", msg::MenuView, kViewItems},
+    MenuSpec{"mnuWindow", msg::MenuWindow, kWindowItems},
+    MenuSpec{"mnuHelp", msg::MenuHelp, kHelpMenuItems},
 };
 
 constexpr ToolButtonSpec Tool(int position, std::string_view key, int tooltipId, Command command) {
@@ -96,26 +103,26 @@ constexpr ToolButtonSpec ToolSeparator(int position) {
 }
 
 constexpr std::array kToolBar{
-    Tool(1, "NewFile", 11000, Command::FileNew),
-    Tool(2, "OpenFile", 11001, Command::FileOpen),
-    Tool(3, "SaveFile", 11002, Command::FileSave),
+    Tool(1, "NewFile", msg::ToolNew, Command::FileNew),
+    Tool(2, "OpenFile", msg::ToolOpen, Command::FileOpen),
+    Tool(3, "SaveFile", msg::ToolSave, Command::FileSave),
     ToolSeparator(4),
-    Tool(5, "Print", 11003, Command::FilePrint),
+    Tool(5, "Print", msg::ToolPrint, Command::FilePrint),
     ToolSeparator(6),
-    Tool(7, "ReadRadio", 11004, Command::ReadFromRadio),
-    Tool(8, "CommSet", 11005, Command::Comm),
-    Tool(9, "WriteRadio", 11006, Command::WriteToRadio),
+    Tool(7, "ReadRadio", msg::ToolReadFromRadio, Command::ReadFromRadio),
+    Tool(8, "CommSet", msg::ToolCommPortSettings, Command::Comm),
+    Tool(9, "WriteRadio", msg::ToolWriteToRadio, Command::WriteToRadio),
     ToolSeparator(10),
-    Tool(11, "CHCut", 11010, Command::ChCut),
-    Tool(12, "CHCopy", 11011, Command::ChCopy),
-    Tool(13, "CHPaste", 11012, Command::ChPaste),
+    Tool(11, "CHCut", msg::ToolCutChannel, Command::ChCut),
+    Tool(12, "CHCopy", msg::ToolCopyChannel, Command::ChCopy),
+    Tool(13, "CHPaste", msg::ToolPasteChannel, Command::ChPaste),
     ToolSeparator(14),
-    Tool(15, "CHInsert", 11013, Command::ChInsert),
-    Tool(16, "CHDelete", 11014, Command::ChDelete),
-    Tool(17, "CHMoveUp", 11015, Command::ChMoveUp),
-    Tool(18, "CHMoveDown", 11016, Command::ChMoveDown),
+    Tool(15, "CHInsert", msg::ToolInsertChannel, Command::ChInsert),
+    Tool(16, "CHDelete", msg::ToolDeleteChannel, Command::ChDelete),
+    Tool(17, "CHMoveUp", msg::ToolMoveChannelUp, Command::ChMoveUp),
+    Tool(18, "CHMoveDown", msg::ToolMoveChannelDown, Command::ChMoveDown),
     ToolSeparator(19),
-    Tool(20, "About", 11007, Command::HelpAbout),
+    Tool(20, "About", msg::ToolAbout, Command::HelpAbout),
 };
 
 bool IsChannelEditCommand(Command command) {
@@ -287,8 +294,8 @@ std::string MainWindowState::FileNamePart() const {
 }
 
 std::string MainWindowState::Title(const TextLookup& text) const {
-    return text(12000) + "[" + m_curModel + ":" + m_freBandText + "][" + text(12009) + ":" +
-           FileNamePart() + "]";
+    return text(msg::ProgramTitle) + "[" + m_curModel + ":" + m_freBandText + "][" +
+           text(msg::MainFile) + ":" + FileNamePart() + "]";
 }
 
 std::string MainWindowState::ModelPanel() const {
@@ -296,7 +303,7 @@ std::string MainWindowState::ModelPanel() const {
 }
 
 std::string MainWindowState::PortPanel(const TextLookup& text) const {
-    std::string label = text(12008);
+    std::string label = text(msg::MainPortCom);
     if (IsDevicePath(m_port)) {
         constexpr std::string_view kCom = "COM";
         if (label.size() >= kCom.size() &&
@@ -310,17 +317,17 @@ std::string MainWindowState::PortPanel(const TextLookup& text) const {
 std::vector<TreeNode> MainWindowState::Tree() const {
     std::vector<TreeNode> nodes;
     nodes.push_back(TreeNode{"N0", 0, m_curModel, std::nullopt});
-    nodes.push_back(TreeNode{"N1", 12001, {}, Command::ChannelInfo});
-    nodes.push_back(TreeNode{"N2", 12002, {}, Command::OptFeature});
-    nodes.push_back(TreeNode{"N3", 12003, {}, Command::RadioFre});
+    nodes.push_back(TreeNode{"N1", msg::MainChannelInformation, {}, Command::ChannelInfo});
+    nodes.push_back(TreeNode{"N2", msg::MainOptionalFeatures, {}, Command::OptFeature});
+    nodes.push_back(TreeNode{"N3", msg::MainFmRadio, {}, Command::RadioFre});
     if (m_dtmfOffered) {
-        nodes.push_back(TreeNode{"N4", 12004, {}, Command::Dtmf});
+        nodes.push_back(TreeNode{"N4", msg::MainDtmf, {}, Command::Dtmf});
     }
     if (m_testMode) {
-        nodes.push_back(TreeNode{"N11", 12013, {}, Command::TestData});
+        nodes.push_back(TreeNode{"N11", msg::MainTestData, {}, Command::TestData});
     }
-    nodes.push_back(TreeNode{"N6", 12006, {}, Command::EmbeddedMsg});
-    nodes.push_back(TreeNode{"N7", 12007, {}, Command::LocalInfo});
+    nodes.push_back(TreeNode{"N6", msg::MainEmbeddedMessage, {}, Command::EmbeddedMsg});
+    nodes.push_back(TreeNode{"N7", msg::MainRadioInformation, {}, Command::LocalInfo});
     return nodes;
 }
 

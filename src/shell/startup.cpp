@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "codec/message_ids.h"
 #include "model/data_file.h"
 #include "shell/help.h"
 #include "shell/lang_text.h"
@@ -85,7 +86,7 @@ ExitOutcome RunExit(const SettingsFolders& folders, const StartupState& state,
     }
     if (model::IsDocumentModified(doc)) {
         const auto answer = reporter.Show(model::Message::Numbered(
-            model::kMsgSaveChanges, model::Icon::Warning, model::Buttons::YesNoCancel));
+            msg::SaveChanges, model::Icon::Warning, model::Buttons::YesNoCancel));
         if (answer == model::Answer::Cancel) {
             return ExitOutcome::Cancelled;
         }

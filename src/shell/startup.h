@@ -18,8 +18,6 @@
 
 namespace veloran::shell {
 
-inline constexpr int kMsgProgramTitle = 12000;
-
 /// The main window's geometry in twips (1/1440 inch).
 struct WindowGeometry {
     int MainLeft = 1000;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "codec/message_ids.h"
 #include "ui/artwork.h"
 #include "ui/ui_text.h"
 
@@ -14,14 +15,14 @@ namespace veloran::ui {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAbout");
-    setWindowTitle(Text(24000));
+    setWindowTitle(Text(msg::AboutCaption));
 
     auto* logo = new QLabel(this);
     logo->setObjectName("picIcon");
     logo->setPixmap(LogoPixmap(96, devicePixelRatioF()));
     logo->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    auto* title = new QLabel(Text(24001), this);
+    auto* title = new QLabel(Text(msg::AboutTitle), this);
     title->setObjectName("lblTitle");
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
@@ -29,30 +30,31 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     title->setFont(titleFont);
     title->setWordWrap(true);
 
-    auto* description = new QLabel(Text(24002), this);
+    auto* description = new QLabel(Text(msg::AboutDescription), this);
     description->setObjectName("lblDescription");
     description->setWordWrap(true);
 
     auto* programVersion = new QLabel(
-        Text(24006) + QStringLiteral(" ") + QStringLiteral(VELORAN_PROGRAM_VERSION), this);
+        Text(msg::AboutVersion) + QStringLiteral(" ") + QStringLiteral(VELORAN_PROGRAM_VERSION),
+        this);
     programVersion->setObjectName("lblProgramVersion");
     programVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* version = new QLabel(Text(24003), this);
+    auto* version = new QLabel(Text(msg::AboutDataVersion), this);
     version->setObjectName("lblVersion");
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    auto* disclaimer = new QLabel(Text(24004), this);
+    auto* disclaimer = new QLabel(Text(msg::AboutDisclaimer), this);
     disclaimer->setObjectName("lblDisclaimer");
     disclaimer->setWordWrap(true);
     QPalette muted = disclaimer->palette();
     muted.setColor(QPalette::WindowText, palette().color(QPalette::PlaceholderText));
     disclaimer->setPalette(muted);
 
-    auto* ok = new QPushButton(Text(24005), this);
+    auto* ok = new QPushButton(Text(msg::AboutOk), this);
     ok->setObjectName("cmdOK");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

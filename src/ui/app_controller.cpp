@@ -8,6 +8,7 @@
 
 #include "channels/habits.h"
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "link/port_name.h"
 #include "model/data_file.h"
 #include "platform/desktop_settings.h"
@@ -30,9 +31,6 @@
 namespace veloran::ui {
 
 namespace {
-
-/// Named after a chosen device that is not present now.
-constexpr int kMsgDeviceNotConnected = 22013;
 
 QString Str(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -228,7 +226,7 @@ QString AppController::PortLabel() const {
         if (const auto present = platform::PresentDevicePath(device)) {
             return Str(*present);
         }
-        return Str(device) + QStringLiteral(" (") + Text(kMsgDeviceNotConnected) +
+        return Str(device) + QStringLiteral(" (") + Text(msg::DeviceNotConnected) +
                QStringLiteral(")");
     }
     const int portNo = m_env.state.PortNo;
@@ -377,10 +375,12 @@ void AppController::ChoosePort() {
 }
 
 void AppController::AskPassword() {
-    const auto typed = m_passwords->AskPassword(
-        model::Message{
-            {model::TextPiece{23101, {}}}, model::Icon::None, model::Buttons::OkCancel, 23100},
-        m_session.Link().ProgPassword);
+    const auto typed =
+        m_passwords->AskPassword(model::Message{{model::TextPiece{msg::PasswordLabel, {}}},
+                                                model::Icon::None,
+                                                model::Buttons::OkCancel,
+                                                msg::PasswordCaption},
+                                 m_session.Link().ProgPassword);
     if (typed) {
         m_session.Link().ProgPassword = *typed;
     }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/ui_text.h"
@@ -53,11 +54,20 @@ class ChannelDialogWindow::Adapter final : public channels::ChannelView {
 namespace {
 
 /// Label messages of the lists, in DialogList order.
-constexpr std::array<int, channels::kDialogListCount> kListLabels{
-    15005, 15006, 15007, 15008, 15009, 15010, 15011, 15012, 15013, 15022};
+constexpr std::array<int, channels::kDialogListCount> kListLabels{msg::DialogCtcssDcsDecode,
+                                                                  msg::DialogCtcssDcsEncode,
+                                                                  msg::DialogTxPower,
+                                                                  msg::DialogOptionalSignaling,
+                                                                  msg::DialogPttId,
+                                                                  msg::DialogChannelSpacing,
+                                                                  msg::DialogBusyChannelLockout,
+                                                                  msg::DialogReverseTalkAround,
+                                                                  msg::DialogAutoDialMemory,
+                                                                  msg::DialogSignalingLogic};
 /// Captions of the check boxes, in DialogCheck order.
-constexpr std::array<int, channels::kDialogCheckCount> kCheckCaptions{15014, 15015, 15016, 15017,
-                                                                      15018, 15019, 15020};
+constexpr std::array<int, channels::kDialogCheckCount> kCheckCaptions{
+    msg::DialogScanSkip, msg::DialogVoiceScrambler, msg::DialogTxInhibit, msg::DialogTalkAround,
+    msg::DialogReverse,  msg::DialogWhisper,        msg::DialogCompander};
 constexpr std::array<const char*, channels::kDialogListCount> kListNames{
     "ComboRxTone",  "ComboTxTone",   "ComboTxPower", "ComboOptSignal", "ComboPttId",
     "ComboSpacing", "ComboBusyLock", "ComboRevTalk", "ComboAutoDial",  "ComboSignalRelation"};
@@ -65,12 +75,6 @@ constexpr std::array<const char*, channels::kDialogListCount> kListNames{
 constexpr std::array<const char*, channels::kDialogCheckCount> kCheckNames{
     "CheckScanSkip", "CheckVoiceEncrypt", "CheckTxInhibit", "CheckTalkAround",
     "CheckReverse",  "CheckWhisper",      "CheckCompander"};
-constexpr int kMsgSelector = 15001;
-constexpr int kMsgRx = 15002;
-constexpr int kMsgName = 15004;
-constexpr int kMsgIdCode = 15021;
-constexpr int kMsgHelp = 9025;
-constexpr int kMsgClose = 9023;
 /// Room beside a list's longest entry, so that it is never drawn against the arrow.
 constexpr int kListTextMargin = 8;
 
@@ -126,7 +130,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
         Sync();
     });
     auto* top = new QHBoxLayout;
-    top->addWidget(label(kMsgSelector));
+    top->addWidget(label(msg::DialogChannel));
     top->addWidget(m_selector);
     top->addStretch(1);
 
@@ -188,13 +192,13 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
     fields->setColumnStretch(3, 1);
     fields->setHorizontalSpacing(10);
     int row = 0;
-    fields->addWidget(label(kMsgRx), row, 0);
+    fields->addWidget(label(msg::DialogRxFrequency), row, 0);
     fields->addWidget(m_rx, row++, 1, Qt::AlignLeft);
     fields->addWidget(m_txLabel, row, 0);
     fields->addWidget(m_tx, row++, 1, Qt::AlignLeft);
-    fields->addWidget(label(kMsgName), row, 0);
+    fields->addWidget(label(msg::DialogChannelName), row, 0);
     fields->addLayout(nameRow, row++, 1);
-    fields->addWidget(label(kMsgIdCode), row, 0);
+    fields->addWidget(label(msg::DialogIdCode), row, 0);
     fields->addWidget(m_idCode, row++, 1, Qt::AlignLeft);
     auto addList = [&](DialogList list, int at, int column) {
         const auto index = static_cast<std::size_t>(list);
@@ -283,7 +287,7 @@ QString ChannelDialogWindow::Shown(const channels::ShownText& text) const {
 }
 
 void ChannelDialogWindow::ApplyTexts() {
-    setWindowTitle(Text(channels::kMsgDialogCaption));
+    setWindowTitle(Text(msg::DialogCaption));
     for (QLabel* caption : m_labels) {
         caption->setText(Text(caption->property("textId").toInt()));
     }
@@ -291,8 +295,8 @@ void ChannelDialogWindow::ApplyTexts() {
         m_checks[static_cast<std::size_t>(i)]->setText(
             Text(kCheckCaptions[static_cast<std::size_t>(i)]));
     }
-    m_helpButton->setText(Text(kMsgHelp));
-    m_closeButton->setText(Text(kMsgClose));
+    m_helpButton->setText(Text(msg::ButtonHelp));
+    m_closeButton->setText(Text(msg::ButtonClose));
     for (auto& shown : m_listShown) {
         shown.clear();
     }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/ui_text.h"
@@ -307,9 +308,9 @@ ChannelGridWindow::~ChannelGridWindow() {
 void ChannelGridWindow::ApplyTexts() {
     m_model->ForgetTexts();
     m_listShown.clear();
-    m_editButton->setText(Text(channels::kMsgGridEditButton));
-    m_helpButton->setText(Text(9025));
-    m_closeButton->setText(Text(9023));
+    m_editButton->setText(Text(msg::GridEditButton));
+    m_helpButton->setText(Text(msg::ButtonHelp));
+    m_closeButton->setText(Text(msg::ButtonClose));
     FitColumns();
     m_model->AllChanged();
     Sync(false);
@@ -331,7 +332,7 @@ void ChannelGridWindow::FitColumns() {
     content[channels::kColRxFre] = cells.horizontalAdvance("000.00000") + kPad;
     content[channels::kColTxFre] = cells.horizontalAdvance("+000.00000") + kPad;
     content[channels::kColName] = cells.horizontalAdvance("WWWWW") + kPad;
-    const int tones = widest(channels::ToneEntries(channels::kMsgGridToneOff)) + arrow + kPad;
+    const int tones = widest(channels::ToneEntries(msg::GridOff)) + arrow + kPad;
     content[channels::kColRxTone] = tones;
     content[channels::kColTxTone] = tones;
     content[channels::kColTxPower] =
@@ -402,7 +403,7 @@ void ChannelGridWindow::Sync(bool takeFocus) {
     }
     m_model->RowChanged(row);
     m_shownRow = row;
-    setWindowTitle(Text(channels::kMsgGridTitle) + QString::fromStdString(m_grid->TitleSuffix()));
+    setWindowTitle(Text(msg::GridTitle) + QString::fromStdString(m_grid->TitleSuffix()));
 
     m_view->selectionModel()->setCurrentIndex(m_model->index(row - 1, col - 1),
                                               QItemSelectionModel::NoUpdate);

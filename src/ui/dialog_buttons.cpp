@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 
+#include "codec/message_ids.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -11,10 +12,10 @@ namespace veloran::ui {
 OkCancelButtons MakeOkCancelButtons(QDialog* dialog, bool okAccepts) {
     OkCancelButtons buttons;
     buttons.box = new QDialogButtonBox(dialog);
-    buttons.ok = buttons.box->addButton(Text(9017), QDialogButtonBox::AcceptRole);
+    buttons.ok = buttons.box->addButton(Text(msg::ButtonOk), QDialogButtonBox::AcceptRole);
     buttons.ok->setObjectName("CommandOK");
     buttons.ok->setDefault(true);
-    buttons.cancel = buttons.box->addButton(Text(9018), QDialogButtonBox::RejectRole);
+    buttons.cancel = buttons.box->addButton(Text(msg::ButtonCancel), QDialogButtonBox::RejectRole);
     buttons.cancel->setObjectName("CommandCancel");
     if (okAccepts) {
         QObject::connect(buttons.box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "codec/message_ids.h"
 #include "model/report.h"
 #include "ui/message_box_reporter.h"
 
@@ -27,8 +28,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void GuardedApplication::ShowUnexpected(const std::string& detail) {
-    model::Message message =
-        model::Message::Numbered(model::kMsgUnexpectedError, model::Icon::Critical);
+    model::Message message = model::Message::Numbered(msg::UnexpectedError, model::Icon::Critical);
     message.pieces.push_back(model::TextPiece{0, " " + detail});
     MessageBoxReporter reporter(nullptr);
     reporter.Show(message);

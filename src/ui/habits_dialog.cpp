@@ -7,13 +7,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "codec/message_ids.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
 
 HabitsDialog::HabitsDialog(const channels::HabitData& habits, QWidget* parent) : QDialog(parent) {
     setObjectName("FrmHabit");
-    setWindowTitle(Text(channels::kMsgHabitsCaption));
+    setWindowTitle(Text(msg::HabitsCaption));
     auto* layout = new QVBoxLayout(this);
     const std::array<bool, 5> flags{habits.PasteNoPrompt, habits.PasteInsert, habits.DeleteNoPrompt,
                                     habits.DeleteRemoveSlot, habits.UseOffset};
@@ -24,10 +25,10 @@ HabitsDialog::HabitsDialog(const channels::HabitData& habits, QWidget* parent) :
         m_boxes[static_cast<std::size_t>(i)] = box;
         layout->addWidget(box);
     }
-    m_ok = new QPushButton(Text(channels::kMsgYes), this);
+    m_ok = new QPushButton(Text(msg::PromptYes), this);
     m_ok->setObjectName("CommandOK");
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(Text(channels::kMsgNo), this);
+    m_cancel = new QPushButton(Text(msg::PromptNo), this);
     m_cancel->setObjectName("CommandCancel");
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -52,7 +53,7 @@ channels::HabitData HabitsDialog::Habits() const {
 
 ConfirmPrompt::ConfirmPrompt(const model::Message& message, QWidget* parent) : QDialog(parent) {
     setObjectName("FrmPrompt");
-    setWindowTitle(Text(message.titleId != 0 ? message.titleId : channels::kMsgPromptCaption));
+    setWindowTitle(Text(message.titleId != 0 ? message.titleId : msg::PromptCaption));
     QString question;
     for (const auto& piece : message.pieces) {
         question += piece.id != 0 ? Text(piece.id) : QString::fromStdString(piece.literal);
@@ -65,12 +66,12 @@ ConfirmPrompt::ConfirmPrompt(const model::Message& message, QWidget* parent) : Q
     text->setObjectName("LabelQuestion");
     text->setWordWrap(true);
     text->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
-    m_dontAsk = new QCheckBox(Text(channels::kMsgPromptDontAsk), this);
+    m_dontAsk = new QCheckBox(Text(msg::PromptDontAsk), this);
     m_dontAsk->setObjectName("CheckNoPrompt");
-    m_yes = new QPushButton(Text(channels::kMsgYes), this);
+    m_yes = new QPushButton(Text(msg::PromptYes), this);
     m_yes->setObjectName("CommandYes");
     m_yes->setDefault(true);
-    m_no = new QPushButton(Text(channels::kMsgNo), this);
+    m_no = new QPushButton(Text(msg::PromptNo), this);
     m_no->setObjectName("CommandNo");
     connect(m_yes, &QPushButton::clicked, this, [this] {
         m_answer = model::Answer::Yes;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "codec/message_ids.h"
 #include "ui/dialog_buttons.h"
 #include "ui/ui_text.h"
 
@@ -15,15 +16,15 @@ namespace veloran::ui {
 
 LanguageDialog::LanguageDialog(int current, QWidget* parent) : QDialog(parent) {
     setObjectName("FrmSetLanguage");
-    setWindowTitle(Text(23000));
+    setWindowTitle(Text(msg::LangCaption));
     m_list = new QComboBox(this);
     m_list->setObjectName("ComboLanguage");
-    m_list->addItem(Text(23002), shell::kLanguageEnglish);
-    m_list->addItem(Text(23003), shell::kLanguageChinese);
+    m_list->addItem(Text(msg::LangEnglish), shell::kLanguageEnglish);
+    m_list->addItem(Text(msg::LangChinese), shell::kLanguageChinese);
     m_list->setCurrentIndex(current == shell::kLanguageChinese ? 1 : 0);
     m_list->installEventFilter(this);
 
-    auto* label = new QLabel(Text(23001), this);
+    auto* label = new QLabel(Text(msg::LangLabel), this);
     label->setBuddy(m_list);
 
     auto* buttons = MakeOkCancelButtons(this).box;

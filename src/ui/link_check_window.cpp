@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "link/link_check.h"
 #include "link/port_name.h"
 #include "platform/serial_port.h"
@@ -17,21 +18,11 @@ namespace veloran::ui {
 
 namespace {
 
-/// The message of the button that tries the program with a simulated radio.
-constexpr int kMsgUseSimulatedRadio = 22010;
-
 bool SamePaths(const std::vector<platform::SerialDevice>& a,
                const std::vector<platform::SerialDevice>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const auto& x, const auto& y) { return x.path == y.path; });
 }
-// The window's own texts; their English texts are the captions the window always had.
-constexpr int kMsgInitialSetupCaption = 22100;  // "Initial Setup"
-constexpr int kMsgComPortLabel = 22101;         // "Com Port"
-constexpr int kMsgInitialSetupOk = 22102;       // "&OK"
-constexpr int kMsgInitialSetupCancel = 22103;   // "&Cancel"
-constexpr int kMsgCommunicationError = 22104;   // "Communication Error!"
-constexpr int kMsgCannotOpenPort = 22105;       // "Cannot Open Communication Port."
 
 }  // namespace
 
@@ -46,34 +37,35 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
         m_lister = [] { return platform::ListSerialDevices(); };
     }
     setObjectName("frmInitialSetup");
-    setWindowTitle(Text(kMsgInitialSetupCaption));
+    setWindowTitle(Text(msg::InitialSetupCaption));
 
     m_instructions = new QPlainTextEdit(this);
     m_instructions->setObjectName("txtInstructions");
     m_instructions->setReadOnly(true);
-    m_instructions->setPlainText(Text(9054) + "\n\n" + Text(9050) + "\n" + Text(9051) + "\n" +
-                                 Text(9052) + "\n" + Text(9053));
+    m_instructions->setPlainText(Text(msg::LinkInstructions) + "\n\n" + Text(msg::LinkStep1) +
+                                 "\n" + Text(msg::LinkStep2) + "\n" + Text(msg::LinkStep3) + "\n" +
+                                 Text(msg::LinkStep4));
     m_instructions->setMinimumSize(520, m_instructions->fontMetrics().lineSpacing() * 8);
 
     m_list = new QComboBox(this);
     m_list->setObjectName("cboComPort");
     m_list->setMinimumWidth(120);
     m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto* label = new QLabel(Text(kMsgComPortLabel), this);
+    auto* label = new QLabel(Text(msg::InitialSetupComPort), this);
     label->setBuddy(m_list);
     connect(m_list, &QComboBox::activated, this, [this](int index) {
         m_portNo = link::PortNoOfSelection(
             m_ports, index < 0 ? std::nullopt : std::optional<std::size_t>(index));
     });
 
-    m_ok = new QPushButton(Text(kMsgInitialSetupOk), this);
+    m_ok = new QPushButton(Text(msg::InitialSetupOk), this);
     m_ok->setObjectName("cmdOK");
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(Text(kMsgInitialSetupCancel), this);
+    m_cancel = new QPushButton(Text(msg::InitialSetupCancel), this);
     m_cancel->setObjectName("cmdCancel");
     connect(m_ok, &QPushButton::clicked, this, &LinkCheckWindow::RunCheck);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_simulate = new QPushButton(Text(kMsgUseSimulatedRadio), this);
+    m_simulate = new QPushButton(Text(msg::UseSimulatedRadio), this);
     m_simulate->setObjectName("cmdSimulatedRadio");
     m_simulate->setAutoDefault(false);
     connect(m_simulate, &QPushButton::clicked, this, &LinkCheckWindow::UseSimulatedRadio);
@@ -81,7 +73,7 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     connect(&m_driver, &platform::LinkCheckDriver::Answered, this, [this] { m_answered = true; });
     connect(&m_driver, &platform::LinkCheckDriver::Done, this, [this] { accept(); });
     connect(&m_driver, &platform::LinkCheckDriver::Failed, this, [this] {
-        m_reporter.Show(model::Message::Numbered(kMsgCommunicationError, model::Icon::None,
+        m_reporter.Show(model::Message::Numbered(msg::CommunicationErrorTitle, model::Icon::None,
                                                  model::Buttons::Ok));
     });
     connect(&m_driver, &platform::LinkCheckDriver::PortLost, this, [this] {
@@ -168,8 +160,8 @@ void LinkCheckWindow::RunCheck() {
     }
     m_answered = false;
     if (!m_driver.Start(port)) {
-        m_reporter.Show(model::Message::Numbered(kMsgCannotOpenPort, model::Icon::Critical,
-                                                 model::Buttons::Ok));
+        m_reporter.Show(model::Message::Numbered(msg::InitialSetupCannotOpenPort,
+                                                 model::Icon::Critical, model::Buttons::Ok));
     }
 }
 

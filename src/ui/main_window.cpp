@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 
+#include "codec/message_ids.h"
 #include "platform/desktop_settings.h"
 #include "shell/help.h"
 #include "ui/about_dialog.h"
@@ -396,7 +397,7 @@ void MainWindow::RefreshCommands() {
 }
 
 void MainWindow::ApplyMainTexts() {
-    m_fileFilter = Text(9001) + " (*.dat)";
+    m_fileFilter = Text(msg::FileDescription) + " (*.dat)";
     for (const auto& menuDef : shell::MenuBar()) {
         if (QMenu* menu = Menu(Str(menuDef.name))) {
             menu->setTitle(Text(menuDef.textId));
@@ -418,12 +419,12 @@ void MainWindow::ApplyMainTexts() {
             Action(tool.command)->setToolTip(tip);
         }
     }
-    m_toolBar->setWindowTitle(Text(10502).remove('&'));
+    m_toolBar->setWindowTitle(Text(msg::MenuToolbar).remove('&'));
     m_panels[2]->setText(QString::fromStdString(m_state.ModelPanel()));
     m_panels[3]->setText(QString::fromStdString(m_state.PortPanel(StdText)));
     if (m_help) {
         m_help->SetButtonTips(QString::fromUtf8("\u2190"), QString::fromUtf8("\u2192"),
-                              Text(10701).remove('&'));
+                              Text(msg::MenuHelpTopics).remove('&'));
     }
     ShowMainTxt();
     RefreshCommands();
@@ -696,7 +697,7 @@ void MainWindow::ShowHelpTopics() {
         m_help->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_help->SetButtonTips(QString::fromUtf8("\u2190"), QString::fromUtf8("\u2192"),
-                          Text(10701).remove('&'));
+                          Text(msg::MenuHelpTopics).remove('&'));
     m_help->ShowHelpTopics(HelpFolder());
     m_help->show();
     m_help->raise();

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "codec/message_ids.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -39,11 +40,11 @@ struct BoxButton {
 };
 
 std::vector<BoxButton> ButtonsOf(model::Buttons buttons) {
-    const BoxButton ok{kMsgButtonOk, QMessageBox::AcceptRole, model::Answer::Ok};
-    const BoxButton cancel{kMsgButtonCancel, QMessageBox::RejectRole, model::Answer::Cancel};
-    const BoxButton yes{kMsgButtonYes, QMessageBox::YesRole, model::Answer::Yes};
-    const BoxButton no{kMsgButtonNo, QMessageBox::NoRole, model::Answer::No};
-    const BoxButton retry{kMsgButtonRetry, QMessageBox::AcceptRole, model::Answer::Retry};
+    const BoxButton ok{msg::ButtonOk, QMessageBox::AcceptRole, model::Answer::Ok};
+    const BoxButton cancel{msg::ButtonCancel, QMessageBox::RejectRole, model::Answer::Cancel};
+    const BoxButton yes{msg::ButtonYes, QMessageBox::YesRole, model::Answer::Yes};
+    const BoxButton no{msg::ButtonNo, QMessageBox::NoRole, model::Answer::No};
+    const BoxButton retry{msg::ButtonRetry, QMessageBox::AcceptRole, model::Answer::Retry};
     switch (buttons) {
         case model::Buttons::Ok:
             return {ok};
@@ -75,7 +76,7 @@ std::unique_ptr<QMessageBox> MessageBoxReporter::BuildBox(const model::Message& 
                                                           QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setObjectName("MessageBox");
-    box->setWindowTitle(Text(message.titleId != 0 ? message.titleId : kMsgProgramTitle));
+    box->setWindowTitle(Text(message.titleId != 0 ? message.titleId : msg::ProgramTitle));
     box->setText(MessageText(message));
     box->setIcon(IconOf(message.icon));
     box->setTextFormat(Qt::PlainText);

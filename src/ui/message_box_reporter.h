@@ -20,15 +20,6 @@ class QMessageBox;
 
 namespace veloran::ui {
 
-/// Captions of the message box buttons.
-inline constexpr int kMsgButtonOk = 9017;
-inline constexpr int kMsgButtonCancel = 9018;
-inline constexpr int kMsgButtonYes = 9033;
-inline constexpr int kMsgButtonNo = 9034;
-inline constexpr int kMsgButtonRetry = 9035;
-/// The program title, used when a message names no title.
-inline constexpr int kMsgProgramTitle = 12000;
-
 class MessageBoxReporter final : public model::Reporter {
   public:
     explicit MessageBoxReporter(QWidget* parent = nullptr) : m_parent(parent) {}

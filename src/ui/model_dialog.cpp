@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "codec/message_ids.h"
 #include "ui/dialog_buttons.h"
 #include "ui/ui_text.h"
 
@@ -25,7 +26,7 @@ ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
                          features::ModelChoiceHooks hooks, QWidget* parent)
     : QDialog(parent), m_doc(doc), m_reporter(reporter), m_hooks(std::move(hooks)) {
     setObjectName("FrmModelInfo");
-    setWindowTitle(Text(13000));
+    setWindowTitle(Text(msg::ModelCaption));
 
     m_model = new QComboBox(this);
     m_model->setObjectName("ComboModel");
@@ -44,9 +45,9 @@ ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
     m_model->installEventFilter(this);
     m_band->installEventFilter(this);
 
-    auto* modelLabel = new QLabel(Text(13001), this);
+    auto* modelLabel = new QLabel(Text(msg::ModelLabel), this);
     modelLabel->setBuddy(m_model);
-    auto* bandLabel = new QLabel(Text(13002), this);
+    auto* bandLabel = new QLabel(Text(msg::ModelBandLabel), this);
     bandLabel->setBuddy(m_band);
 
     const auto buttonRow = MakeOkCancelButtons(this, false);

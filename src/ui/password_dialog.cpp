@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "codec/message_ids.h"
 #include "model/fixed_text.h"
 #include "ui/dialog_buttons.h"
 #include "ui/message_box_reporter.h"
@@ -17,9 +18,9 @@ namespace veloran::ui {
 
 PasswordDialog::PasswordDialog(const QString& prefill, QWidget* parent) : QDialog(parent) {
     setObjectName("FrmPassWord");
-    setWindowTitle(Text(kMsgPasswordCaption));
+    setWindowTitle(Text(msg::PasswordCaption));
 
-    m_label = new QLabel(Text(kMsgPasswordLabel), this);
+    m_label = new QLabel(Text(msg::PasswordLabel), this);
     m_label->setObjectName("LabelPassword");
     m_label->setWordWrap(true);
 
@@ -67,8 +68,8 @@ std::optional<std::string> DialogPasswordAsker::AskPassword(const model::Message
     QWidget* parent = m_parent != nullptr ? m_parent.data() : QApplication::activeWindow();
     PasswordDialog box(QString::fromStdString(prefill), parent);
     if (dialog.titleId != 0 || !dialog.pieces.empty()) {
-        box.SetTexts(Text(dialog.titleId != 0 ? dialog.titleId : kMsgPasswordCaption),
-                     dialog.pieces.empty() ? Text(kMsgPasswordLabel)
+        box.SetTexts(Text(dialog.titleId != 0 ? dialog.titleId : msg::PasswordCaption),
+                     dialog.pieces.empty() ? Text(msg::PasswordLabel)
                                            : MessageBoxReporter::MessageText(dialog));
     }
     if (box.exec() != QDialog::Accepted) {

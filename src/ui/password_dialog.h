@@ -15,8 +15,6 @@ class QLineEdit;
 
 namespace veloran::ui {
 
-inline constexpr int kMsgPasswordCaption = 23100;
-inline constexpr int kMsgPasswordLabel = 23101;
 /// The radio keeps a password of up to 4 characters.
 inline constexpr int kPasswordMaxLength = 4;
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "link/port_name.h"
 #include "ui/dialog_buttons.h"
 #include "ui/ui_text.h"
@@ -26,7 +27,7 @@ QString DeviceText(const platform::SerialDevice& device) {
     QString text = QString::fromStdString(device.path);
     QString what;
     if (device.description == platform::kSimDeviceDescription) {
-        what = Text(kMsgSimulatedRadio);
+        what = Text(msg::SimulatedRadio);
     } else {
         const QString maker = QString::fromStdString(device.manufacturer).trimmed();
         what = QString::fromStdString(device.description).trimmed();
@@ -47,16 +48,16 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister, const s
         m_lister = [] { return platform::ListSerialDevices(); };
     }
     setObjectName("FrmComm");
-    setWindowTitle(Text(22000));
+    setWindowTitle(Text(msg::PortCaption));
 
-    auto* frame = new QGroupBox(Text(22001), this);
+    auto* frame = new QGroupBox(Text(msg::PortSelect), this);
     frame->setObjectName("FramePorts");
     auto* grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(18);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     for (int k = 1; k <= link::kPortDialogChoices; ++k) {
-        auto* choice = new QRadioButton(Text(22002) + QString::number(k), frame);
+        auto* choice = new QRadioButton(Text(msg::PortComPrefix) + QString::number(k), frame);
         choice->setObjectName(QStringLiteral("OptionCom%1").arg(k));
         m_group->addButton(choice, k);
         // Column by column, as port numbers are read: COM1-COM4 in the first column.
@@ -117,7 +118,8 @@ void PortDialog::Refresh() {
 void PortDialog::ShowDeviceLine() {
     const int selected = SelectedChoice();
     if (selected == 0) {
-        m_deviceLine->setText(m_portNo > 0 ? Text(12008) + QString::number(m_portNo) : QString());
+        m_deviceLine->setText(m_portNo > 0 ? Text(msg::MainPortCom) + QString::number(m_portNo)
+                                           : QString());
     } else if (static_cast<std::size_t>(selected) <= m_devices.size()) {
         m_deviceLine->setText(DeviceText(m_devices[static_cast<std::size_t>(selected - 1)]));
     } else {

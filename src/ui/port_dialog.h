@@ -20,9 +20,6 @@ namespace veloran::ui {
 /// Lists the serial devices present (COMn is the n-th).
 using DeviceLister = std::function<std::vector<platform::SerialDevice>()>;
 
-/// What a simulated radio is called in the port lists.
-inline constexpr int kMsgSimulatedRadio = 22011;
-
 /// A device as the port lists name it: its path, then in parentheses what it is: for a USB
 /// adapter its maker and product as the system reports them ("/dev/ttyUSB0 (FTDI FT232R USB
 /// UART)"), for a simulated radio message 22011; the path alone when nothing is known.

@@ -9,18 +9,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
 
 ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(parent) {
     setObjectName("frmProgress");
-    setWindowTitle(Text(kMsgProgressCaptionBase + static_cast<int>(kind)));
+    setWindowTitle(Text(msg::ProgressRead - 1 + static_cast<int>(kind)));
     setModal(true);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto* label = new QLabel(Text(kMsgProgressLabel), this);
+    auto* label = new QLabel(Text(msg::ProgressLabel), this);
     label->setObjectName("lblPleaseWait");
     label->setWordWrap(true);
 
@@ -59,7 +60,7 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
 }
 
 void ProgressWindow::SetDevice(const QString& label) {
-    m_device->setText(Text(platform::kMsgDeviceLine) + QStringLiteral(" ") + label);
+    m_device->setText(Text(msg::DeviceLine) + QStringLiteral(" ") + label);
     m_device->setVisible(!label.isEmpty());
 }
 

@@ -13,9 +13,6 @@ class QProgressBar;
 
 namespace veloran::ui {
 
-inline constexpr int kMsgProgressCaptionBase = 9026;  ///< + OpKind: 9027 read, 9028 write
-inline constexpr int kMsgProgressLabel = 9029;
-
 /// Modal; caption message 9026 + kind (9027 read, 9028 write), label 9029, a bar from 0 to 100
 /// and the percentage as text ("0%" at start), and under the bar the device in use. The window has
 /// no buttons; while a transfer runs it cannot be closed by the user (Escape and the title bar's

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "model/fixed_text.h"
 #include "model/radio_data.h"
 #include "shell/main_window_state.h"
@@ -61,7 +62,7 @@ void MakeDisplayOnly(QComboBox* list) {
 RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) : QWidget(parent) {
     setObjectName(QString::fromUtf8(shell::kScreenRadioInfo.data(),
                                     static_cast<qsizetype>(shell::kScreenRadioInfo.size())));
-    setWindowTitle(Text(21000));
+    setWindowTitle(Text(msg::InfoCaption));
 
     auto field = [this](const char* name, std::string_view value) {
         auto* box = new QLineEdit(Shown(value), this);
@@ -100,7 +101,7 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     auto* radio = new QGroupBox(this);
     radio->setObjectName("FrameRadio");
     auto* form = new QFormLayout(radio);
-    auto* dealer = new QGroupBox(Text(21001), this);
+    auto* dealer = new QGroupBox(Text(msg::InfoDealerInformation), this);
     dealer->setObjectName("FrameDealer");
     auto* dealerForm = new QFormLayout(dealer);
     QList<QLabel*> labels;
@@ -110,20 +111,20 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
         labels << label;
         layout->addRow(label, box);
     };
-    row(form, 21002, field("SalesAreaCode", info.SalesAreaCode));
-    row(form, 21003, field("BatchNo", info.BatchNo.Raw()));
-    row(form, 21004, field("CustomerCode", info.CustomerCode.Raw()));
-    row(form, 21005, m_model);
-    row(form, 21006, m_band);
-    row(form, 21007, field("SerialNo", info.SerialNo.Raw()));
-    row(form, 21008, field("ProductionDate", info.ProductionDate.Raw()));
-    row(form, 21009, field("RepairDate", info.RepairDate.Raw()));
-    row(form, 21010, field("InfoVersion", info.InfoVersion));
-    row(form, 21011, m_repairReason);
-    row(dealerForm, 21013, field("DealerCode", info.DealerCode.Raw()));
-    row(dealerForm, 21014, field("StockInTime", info.StockInTime.Raw()));
-    row(dealerForm, 21015, field("SaleTime", info.SaleTime.Raw()));
-    row(dealerForm, 21016, field("SalesPerson", info.SalesPerson.Raw()));
+    row(form, msg::InfoSalesAreaCode, field("SalesAreaCode", info.SalesAreaCode));
+    row(form, msg::InfoBatchNo, field("BatchNo", info.BatchNo.Raw()));
+    row(form, msg::InfoCustomerCode, field("CustomerCode", info.CustomerCode.Raw()));
+    row(form, msg::InfoModel, m_model);
+    row(form, msg::InfoFrequencyBand, m_band);
+    row(form, msg::InfoSerialNo, field("SerialNo", info.SerialNo.Raw()));
+    row(form, msg::InfoProductionDate, field("ProductionDate", info.ProductionDate.Raw()));
+    row(form, msg::InfoRepairDate, field("RepairDate", info.RepairDate.Raw()));
+    row(form, msg::InfoVersion, field("InfoVersion", info.InfoVersion));
+    row(form, msg::InfoRepairReason, m_repairReason);
+    row(dealerForm, msg::InfoDealerCode, field("DealerCode", info.DealerCode.Raw()));
+    row(dealerForm, msg::InfoStockInDate, field("StockInTime", info.StockInTime.Raw()));
+    row(dealerForm, msg::InfoSaleDate, field("SaleTime", info.SaleTime.Raw()));
+    row(dealerForm, msg::InfoSalesperson, field("SalesPerson", info.SalesPerson.Raw()));
     // The lists take the height of the boxes, so the rows are evenly spaced.
     const int boxHeight = findChild<QLineEdit*>()->sizeHint().height();
     m_model->setMinimumHeight(boxHeight);
@@ -136,9 +137,9 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
         label->setMinimumWidth(labelWidth);
     }
 
-    m_help = new QPushButton(Text(9025), this);
+    m_help = new QPushButton(Text(msg::ButtonHelp), this);
     m_help->setObjectName("CommandHelp");
-    m_close = new QPushButton(Text(9023), this);
+    m_close = new QPushButton(Text(msg::ButtonClose), this);
     m_close->setObjectName("CommandClose");
     m_close->setDefault(true);
     connect(m_help, &QPushButton::clicked, this,

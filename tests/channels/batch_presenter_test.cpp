@@ -1,4 +1,5 @@
 #include "channels/batch_presenter.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,14 +31,14 @@ TEST_F(BatchPresenterFixture, ItemsRewriteFileAndBoxesNormalise) {
     BatchFlags flags;
     flags.fill(true);
     BatchPresenter batch(ctx, flags, path);
-    EXPECT_EQ(batch.PageButtonId(), kMsgBatchToSelection);
+    EXPECT_EQ(batch.PageButtonId(), msg::BatchToSelection);
     batch.TogglePage();
-    EXPECT_EQ(batch.PageButtonId(), kMsgBatchToSettings);
+    EXPECT_EQ(batch.PageButtonId(), msg::BatchToSettings);
     batch.SelectNone();
     batch.SetItem(kBatchChName, true);
     EXPECT_EQ(ReadBatchFlags(path), Only({kBatchChName}));
     EXPECT_EQ(flags, Only({kBatchChName}));
-    EXPECT_EQ(BatchPresenter::ItemName(4).messageId, 26014);
+    EXPECT_EQ(BatchPresenter::ItemName(4).messageId, msg::BatchChannelName);
 
     EXPECT_EQ(batch.BoxText(BatchBox::RxStart), "400.00000");
     batch.SetBoxText(BatchBox::RangeTo, "500");

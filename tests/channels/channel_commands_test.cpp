@@ -1,4 +1,5 @@
 #include "channels/channel_commands.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,7 @@ TEST_F(PromptFixture, PromptAnswerSetsFlagsAndWritesHabits) {
         std::vector<int> asked;
         ctx.confirm = [&](const model::Message& m) {
             asked.push_back(m.FirstId());
-            EXPECT_EQ(m.titleId, kMsgPromptCaption);
+            EXPECT_EQ(m.titleId, msg::PromptCaption);
             return c.reply;
         };
         SetText(3, kItemRxFre, "450");
@@ -258,7 +259,7 @@ TEST_F(PromptFixture, PromptAnswerSetsFlagsAndWritesHabits) {
         } else {
             DeleteChannel(ctx, 3);
         }
-        EXPECT_EQ(asked, std::vector<int>{c.paste ? kMsgPromptPaste : kMsgPromptDelete});
+        EXPECT_EQ(asked, std::vector<int>{c.paste ? msg::PromptPaste : msg::PromptDelete});
         EXPECT_EQ(ctx.habits, c.expected);
         EXPECT_EQ(std::filesystem::exists(ctx.habitFile), c.written);
         if (c.written) {

@@ -1,4 +1,5 @@
 #include "channels/channel_write.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST_F(ChannelFixture, OutOfBandEntryIsClampedWithWarning) {
         reporter.shown.clear();
         SetText(1, kItemRxFre, c.entry);
         EXPECT_EQ(Ch(data, 1)->RxFre.Text(), c.stored);
-        EXPECT_EQ(reporter.Ids(), std::vector<int>{codec::kMsgOutOfBand});
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::OutOfBand});
     }
 }
 
@@ -91,7 +92,7 @@ TEST_F(ChannelFixture, RxChangeClampsImpliedTxIntoBand) {
     SetText(1, kItemRxFre, "468");
     EXPECT_EQ(TxShow(1, false), "470.00000");
     EXPECT_EQ(TxShow(1, true), "+2.00000");
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{codec::kMsgOutOfBand});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::OutOfBand});
 }
 
 TEST_F(ChannelFixture, TypedShiftIsClampedIntoBandWithUseOffset) {
@@ -100,7 +101,7 @@ TEST_F(ChannelFixture, TypedShiftIsClampedIntoBandWithUseOffset) {
     reporter.shown.clear();
     SetText(1, kItemTxFre, "+10");
     EXPECT_EQ(TxShow(1, true), "+5.00000");
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{codec::kMsgOutOfBand});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::OutOfBand});
     SetText(1, kItemTxFre, "-0.0125");
     EXPECT_EQ(TxShow(1, true), "-0.01250");
     EXPECT_EQ(Ch(data, 1)->TxStep625, 1);

@@ -1,4 +1,5 @@
 #include "channels/dialog_presenter.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(DialogFixture, AutoDialListOffersUsedMemoriesOnly) {
     ChannelDialogPresenter dialog(ctx);
     const auto& list = dialog.List(DialogList::AutoDial);
     ASSERT_EQ(list.entries.size(), 3u);
-    EXPECT_EQ(list.entries[0].messageId, kMsgGridToneOff);
+    EXPECT_EQ(list.entries[0].messageId, msg::GridOff);
     EXPECT_EQ(list.entries[1].text, "5");
     EXPECT_EQ(list.selected, 0);
     dialog.ChooseEntry(DialogList::AutoDial, 1);
@@ -181,10 +182,10 @@ TEST_F(DialogFixture, UseOffsetSwitchRewritesTransmitField) {
     SetText(1, kItemTxFre, "440");
     ctx.editRow = 1;
     ChannelDialogPresenter dialog(ctx);
-    EXPECT_EQ(dialog.TxLabelId(), kMsgDialogTxLabel);
+    EXPECT_EQ(dialog.TxLabelId(), msg::DialogTxFrequency);
     ApplyHabits(ctx, HabitData{false, false, false, false, true});
     EXPECT_EQ(dialog.Tx().text, "+5.00000");
-    EXPECT_EQ(dialog.TxLabelId(), kMsgDialogShiftLabel);
+    EXPECT_EQ(dialog.TxLabelId(), msg::DialogTxOffset);
     dialog.ReShowEditTxFre(false);
     EXPECT_EQ(dialog.Tx().text, "440.00000");
     struct Case {

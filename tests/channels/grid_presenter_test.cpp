@@ -1,4 +1,5 @@
 #include "channels/grid_presenter.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,14 @@ TEST_F(GridFixture, OpensOnRowOneColumnOneWithHeadingsAndFixedColumns) {
     EXPECT_EQ(grid.CurrentCol(), 1);
     EXPECT_EQ(grid.Editor(), EditorKind::Text);
     EXPECT_EQ(grid.TitleSuffix(), " 1]");
-    EXPECT_EQ(grid.Heading(kColRxFre).messageId, 14002);
-    EXPECT_EQ(grid.Cell(0, kColTxFre).messageId, kMsgGridTxHeading);
+    EXPECT_EQ(grid.Heading(kColRxFre).messageId, msg::GridRxFrequency);
+    EXPECT_EQ(grid.Cell(0, kColTxFre).messageId, msg::GridTxFrequency);
     EXPECT_EQ(Text(grid, model::kVfoChNo, kColNumber), "VFO");
     EXPECT_EQ(Text(grid, 7, kColNumber), "7");
     EXPECT_EQ(Text(grid, 7, kColDialog), ">>");
     EXPECT_EQ(Text(grid, 7, kColRxFre), "");
-    EXPECT_EQ(grid.Cell(1, kColRxTone).messageId, kMsgGridToneOff);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14016);
+    EXPECT_EQ(grid.Cell(1, kColRxTone).messageId, msg::GridOff);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridHigh);
 }
 
 TEST_F(GridFixture, CellsShowTheStoredChannel) {
@@ -53,9 +54,9 @@ TEST_F(GridFixture, CellsShowTheStoredChannel) {
     EXPECT_EQ(Text(grid, 1, kColName), "AB");
     EXPECT_EQ(Text(grid, 1, kColRxTone), "017N");
     EXPECT_EQ(Text(grid, 1, kColTxTone), "254.1");
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14014) << "out of list shows entry 0";
-    EXPECT_EQ(grid.Cell(1, kColScanSkip).messageId, 14018);
-    EXPECT_EQ(grid.Cell(1, kColSpacing).messageId, 14022);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridLow) << "out of list shows entry 0";
+    EXPECT_EQ(grid.Cell(1, kColScanSkip).messageId, msg::GridYes);
+    EXPECT_EQ(grid.Cell(1, kColSpacing).messageId, msg::Grid25KHz);
 }
 
 TEST_F(GridFixture, ClickIntoEmptyRowGoesToReceiveColumn) {
@@ -86,7 +87,7 @@ TEST_F(GridFixture, TypingFrequencyIntoEmptyRowCreatesChannelAndPresetsTx) {
 TEST_F(GridFixture, SignedShiftInTxColumnWithUseOffset) {
     ctx.habits.UseOffset = true;
     GridPresenter grid(ctx);
-    EXPECT_EQ(grid.Heading(kColTxFre).messageId, kMsgGridShiftHeading);
+    EXPECT_EQ(grid.Heading(kColTxFre).messageId, msg::GridTxOffset);
     grid.ClickCell(1, kColRxFre);
     grid.SetEditorText("435");
     grid.Enter();
@@ -110,7 +111,7 @@ TEST_F(GridFixture, NonNumericTxIsNotStoredOnEnterButClampedOnLeave) {
     grid.SetEditorText(".");
     grid.LeaveEditor();
     EXPECT_EQ(TxShow(1, false), "400.00000");
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{codec::kMsgOutOfBand});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::OutOfBand});
 }
 
 TEST_F(GridFixture, EnterInEmptyReceiveBoxMovesDownAndRemovesExistingChannel) {
@@ -184,7 +185,7 @@ TEST_F(GridFixture, ChoosingListEntryStoresAtOnce) {
     EXPECT_EQ(grid.EditorSelection(), 2);
     grid.ChooseEntry(0);
     EXPECT_EQ(Ch(data, 1)->TxPower, 0);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14014);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridLow);
 }
 
 TEST_F(GridFixture, UseOffsetChangeRetitlesAndRedrawsTxColumn) {
@@ -192,7 +193,7 @@ TEST_F(GridFixture, UseOffsetChangeRetitlesAndRedrawsTxColumn) {
     SetText(1, kItemTxFre, "440");
     GridPresenter grid(ctx);
     ApplyHabits(ctx, HabitData{false, false, false, false, true});
-    EXPECT_EQ(grid.Heading(kColTxFre).messageId, kMsgGridShiftHeading);
+    EXPECT_EQ(grid.Heading(kColTxFre).messageId, msg::GridTxOffset);
     EXPECT_EQ(Text(grid, 1, kColTxFre), "+5.00000");
     ApplyHabits(ctx, HabitData{});
     EXPECT_EQ(Text(grid, 1, kColTxFre), "440.00000");
@@ -246,7 +247,7 @@ TEST_F(GridFixture, DialogFollowsTheGridAndGridRedrawsDialogStores) {
     grid.ClickCell(1, kColTxPower);
     EXPECT_EQ(dialog.Channel(), 1);
     dialog.ChooseEntry(DialogList::Power, 1);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, 14015);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridMiddle);
     EXPECT_EQ(grid.EditorSelection(), 1);
     grid.ClickCell(30, kColRxFre);
     EXPECT_EQ(dialog.Channel(), 30);

@@ -11,6 +11,7 @@
 
 #include "channels/channel_write.h"
 #include "cli/cli_app.h"
+#include "codec/message_ids.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/version_table.h"
@@ -51,7 +52,7 @@ struct ChannelCommandsTest : ::testing::Test {
         fs::create_directories(language);
         fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language" / "english.ini",
                       language / "english.ini");
-        clampText = shell::LangTextFromFile(language / "english.ini", codec::kMsgOutOfBand);
+        clampText = shell::LangTextFromFile(language / "english.ini", msg::OutOfBand);
         ASSERT_FALSE(clampText.empty());
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -202,7 +203,7 @@ TEST_F(ChannelCommandsTest, SetOnAFifoIsRefusedAsAFileThatCannotBeRead) {
     const ToolRun run = RunTool({"--root", root.string(), "set", fifo.string(), "1", "6", "1"});
     EXPECT_EQ(run.status, kExitFailed);
     const std::string fileError = shell::LangTextFromFile(
-        root / VELORAN_DATA_VERSION / "language" / "english.ini", model::kMsgFileError);
+        root / VELORAN_DATA_VERSION / "language" / "english.ini", msg::FileError);
     ASSERT_FALSE(fileError.empty());
     EXPECT_NE(run.err.find(fileError), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_fifo(fifo));

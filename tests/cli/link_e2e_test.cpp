@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "codec/message_ids.h"
 #include "common/test_files.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
@@ -383,17 +384,19 @@ TEST_F(LinkE2eTest, RefusedWritesLeaveTheRadioUntouched) {
         int message;        ///< message number expected on standard error
         int status;
     };
+    // clang-format off
     const Case cases[] = {
-        {"other model (9012)", "ZT515G", 0, "V200", 0x00, {"--yes"}, nullptr, 9012, 1},
-        {"near band answered OK (9014)", "ZT515", 1, "V200", 0x00, {"--yes"}, nullptr, 9014, 0},
-        {"near band OK on the terminal", "ZT515", 1, "V200", 0x00, {}, "y\ny\n", 9014, 0},
-        {"near band cancelled on the terminal", "ZT515", 1, "V200", 0x00, {}, "y\nn\n", 9014, 1},
-        {"near band without a terminal", "ZT515", 1, "V200", 0x00, {}, nullptr, 9005, 1},
-        {"far band (9030)", "ZT515", 8, "V200", 0x00, {"--yes"}, nullptr, 9030, 1},
-        {"write protected (9031)", "ZT515", 0, "V200", 0x08, {"--yes"}, nullptr, 9031, 1},
-        {"refuses this program (9032)", "ZT515", 0, "V200", 0x04, {"--yes"}, nullptr, 9032, 1},
-        {"unsupported version", "ZT515", 0, "V100", 0x00, {"--yes"}, nullptr, 9062, 1},
+        {"other model (9012)", "ZT515G", 0, "V200", 0x00, {"--yes"}, nullptr, msg::ModelMismatch, 1},
+        {"near band answered OK (9014)", "ZT515", 1, "V200", 0x00, {"--yes"}, nullptr, msg::BandDiffers, 0},
+        {"near band OK on the terminal", "ZT515", 1, "V200", 0x00, {}, "y\ny\n", msg::BandDiffers, 0},
+        {"near band cancelled on the terminal", "ZT515", 1, "V200", 0x00, {}, "y\nn\n", msg::BandDiffers, 1},
+        {"near band without a terminal", "ZT515", 1, "V200", 0x00, {}, nullptr, msg::ConfirmWrite, 1},
+        {"far band (9030)", "ZT515", 8, "V200", 0x00, {"--yes"}, nullptr, msg::BandRefused, 1},
+        {"write protected (9031)", "ZT515", 0, "V200", 0x08, {"--yes"}, nullptr, msg::WriteProtected, 1},
+        {"refuses this program (9032)", "ZT515", 0, "V200", 0x04, {"--yes"}, nullptr, msg::WriteRefused, 1},
+        {"unsupported version", "ZT515", 0, "V100", 0x00, {"--yes"}, nullptr, msg::VersionQuestion, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<TerminalInput> terminal;
@@ -411,13 +414,13 @@ TEST_F(LinkE2eTest, RefusedWritesLeaveTheRadioUntouched) {
         int writesBefore = radio.WriteCount();
         ToolRun run = Write(c.extra);
         EXPECT_EQ(run.status, c.status) << run.err;
-        std::string text = c.message == 9012   ? "radio model does not match"
-                           : c.message == 9014 ? "band of the radio differs"
-                           : c.message == 9030 ? "cannot be written to this radio"
-                           : c.message == 9031 ? "write protected"
-                           : c.message == 9032 ? "does not accept data"
-                           : c.message == 9005 ? "Write the current data to the radio?"
-                                               : "not supported by this program";
+        std::string text = c.message == msg::ModelMismatch    ? "radio model does not match"
+                           : c.message == msg::BandDiffers    ? "band of the radio differs"
+                           : c.message == msg::BandRefused    ? "cannot be written to this radio"
+                           : c.message == msg::WriteProtected ? "write protected"
+                           : c.message == msg::WriteRefused   ? "does not accept data"
+                           : c.message == msg::ConfirmWrite ? "Write the current data to the radio?"
+                                                            : "not supported by this program";
         EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
         if (c.status != 0) {
             EXPECT_EQ(radio.WriteCount(), writesBefore);

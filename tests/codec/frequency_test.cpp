@@ -4,6 +4,8 @@
 
 #include "codec/frequency.h"
 
+#include "codec/message_ids.h"
+
 namespace veloran::codec {
 namespace {
 
@@ -164,7 +166,7 @@ TEST(CheckFreLimit, ClampsWithWarningWhenAsked) {
     for (const auto& c : cases) {
         RecordingReporter reporter;
         EXPECT_EQ(FormatFreLimited(c.entered, c.warn, kUhf, reporter), c.shown) << c.entered;
-        EXPECT_EQ(reporter.Ids(), c.warned ? std::vector<int>{9021} : std::vector<int>{})
+        EXPECT_EQ(reporter.Ids(), c.warned ? std::vector<int>{msg::OutOfBand} : std::vector<int>{})
             << c.entered;
     }
 }

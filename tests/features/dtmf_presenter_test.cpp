@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "channels/dialog_presenter.h"
+#include "codec/message_ids.h"
 #include "feature_test_support.h"
 
 namespace veloran::features {
@@ -148,7 +149,7 @@ TEST_F(DtmfFixture, CodeBoxesByName) {
     EXPECT_EQ(FindDtmfCode("DtmfMem0"), -1);
     EXPECT_EQ(FindDtmfCode("DtmfMem17"), -1);
     EXPECT_EQ(&DtmfCodeRecord(DtmfOf(data), 5), &DtmfOf(data).DtmfMem[1]);
-    EXPECT_EQ(DtmfCodeOf(2).label.messageId, 18018);
+    EXPECT_EQ(DtmfCodeOf(2).label.messageId, msg::DtmfRemoteStunCode);
     EXPECT_EQ(DtmfCodeOf(kDtmfFirstMemoryBox + 7).label.text, "8");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "codec/message_ids.h"
 #include "feature_test_support.h"
 #include "features/message_presenter.h"
 #include "features/options_presenter.h"
@@ -117,7 +118,7 @@ TEST_F(RadioFixture, OpensShowingEveryMemoryWithNoCellEntered) {
     EXPECT_FALSE(radio.EditorVisible());
     EXPECT_EQ(radio.EditRow(), 0);
     EXPECT_EQ(radio.EditCol(), 0);
-    EXPECT_EQ(RadioFrePresenter::Heading(0).messageId, kMsgRadioNumberHeading);
+    EXPECT_EQ(RadioFrePresenter::Heading(0).messageId, msg::FmNumberHeading);
     const model::RadioData before = data;
     radio.LeaveEditor();  // no cell entered yet: nothing stored
     radio.Close();

@@ -1,5 +1,7 @@
 #include "features/model_choice.h"
 
+#include "codec/message_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,8 +105,8 @@ TEST_F(ModelChoiceTest, BandChangeAnsweredOkStoresTheBandCodeAndLimits) {
                   ModelChoiceResult::Changed);
         ASSERT_EQ(reporter.shown.size(), 1u);
         const model::Message& asked = reporter.shown[0];
-        EXPECT_EQ(asked.FirstId(), 9016);
-        EXPECT_EQ(asked.titleId, 9019);
+        EXPECT_EQ(asked.FirstId(), msg::ModelChangeQuestion);
+        EXPECT_EQ(asked.titleId, msg::TitleWarning);
         EXPECT_EQ(asked.icon, model::Icon::Warning);
         EXPECT_EQ(asked.buttons, model::Buttons::OkCancel);
         EXPECT_EQ(calls, (std::vector<std::string>{"close", "new"}));
@@ -123,7 +125,7 @@ TEST_F(ModelChoiceTest, CancelKeepsEverything) {
     reporter.answers = {model::Answer::Cancel};
     EXPECT_EQ(ApplyModelChoice(doc, "ZT515", "136 - 174 MHz", reporter, hooks),
               ModelChoiceResult::Cancelled);
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{9016});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ModelChangeQuestion});
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(doc.CurModel, before.CurModel);
     EXPECT_EQ(doc.band.FreBandText, before.band.FreBandText);

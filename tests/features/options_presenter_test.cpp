@@ -1,4 +1,5 @@
 #include "features/options_presenter.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST(OptFields, ControlsAndSaveIdsLeadToTheirFields) {
 
 /// Every message a feature screen shows must be in both language files.
 TEST(OptFields, EveryMessageIsInBothLanguageFiles) {
-    std::set<int> ids{kMsgOptCaption, kMsgNoPriorityChannel, kMsgDtmfCaption, kMsgClose, kMsgHelp};
+    std::set<int> ids{msg::OptCaption, msg::GridOff, msg::DtmfCaption, msg::ButtonClose,
+                      msg::ButtonHelp};
     for (const auto& def : OptFields()) {
         if (def.labelId != 0) {
             ids.insert(def.labelId);
@@ -78,7 +80,8 @@ TEST(OptFields, EveryMessageIsInBothLanguageFiles) {
         }
     }
     ids.insert(kDtmfPageCaptions.begin(), kDtmfPageCaptions.end());
-    for (int id : {kMsgRadioCaption, kMsgRadioNumberHeading, kMsgRadioFreHeading, 20000}) {
+    for (int id :
+         {msg::FmCaption, msg::FmNumberHeading, msg::FmFrequencyHeading, msg::EmgCaption}) {
         ids.insert(id);
     }
     for (const char* file : {"english.ini", "chinese.ini"}) {

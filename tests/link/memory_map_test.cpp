@@ -1,6 +1,7 @@
 // The radio memory map: worked examples, one golden image per record, round trips, odd input.
 
 #include "link/memory_map.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -862,7 +863,7 @@ TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSay
         // error) is shown.
         EXPECT_EQ(reporter.Literals(),
                   std::vector<std::string>{std::string(" ") + c.model + ", " + c.band});
-        EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgNoValidModelBand});
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::NoValidModelBand});
     }
 }
 

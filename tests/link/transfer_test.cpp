@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "harness.h"
 
 namespace veloran::link {
@@ -67,8 +68,8 @@ TEST(TransferReadTest, FullReadCopiesEveryBlockAndReportsCompletion) {
     EXPECT_TRUE(done->success);
     EXPECT_EQ(done->outcome, Outcome::Completed);
     ASSERT_TRUE(done->notice);
-    EXPECT_EQ(done->notice->FirstId(), 9009);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004}));
+    EXPECT_EQ(done->notice->FirstId(), msg::ReadComplete);
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
     EXPECT_EQ(h.engine.Mem(), radio.mem);
     EXPECT_EQ(h.timeouts, 0);
     EXPECT_EQ(radio.ReadCount(), 1 + 304);  // password block + memory
@@ -120,7 +121,7 @@ TEST(TransferWriteTest, FullWriteCarriesRadioIdentityAndKeepsItsResetBit) {
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->success);
     ASSERT_TRUE(done->notice);
-    EXPECT_EQ(done->notice->FirstId(), 9010);
+    EXPECT_EQ(done->notice->FirstId(), msg::WriteComplete);
     EXPECT_EQ(radio.WriteCount(), 304);
 
     MemImage expected = image;
@@ -241,7 +242,7 @@ TEST(TransferFaultTest, SingleFaultOnABlockIsRetriedAndReadCompletes) {
         EXPECT_TRUE(done->success);
         EXPECT_EQ(h.timeouts, c.expectedTimeouts);
         EXPECT_EQ(h.engine.Mem(), radio.mem);
-        EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004}));
+        EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
     }
 }
 
@@ -277,7 +278,7 @@ TEST(TransferFaultTest, FourthBadReplyBringsFailurePromptAndOkRestartsFromFirstB
     const auto& done = h.Run(OpKind::OpReadAll, Doc());
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->success);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed}));
     EXPECT_EQ(h.asks[1].message.buttons, model::Buttons::OkCancel);
     EXPECT_EQ(h.CountSent(ReadOf(0x0000)), 2);  // restarted from 0x0000
     EXPECT_EQ(h.CountSent(kEnter), 2);
@@ -334,7 +335,7 @@ TEST(TransferFaultTest, EndlessRepeatRequestsAreBoundedByTheFailurePrompt) {
     ASSERT_TRUE(done);
     EXPECT_EQ(done->outcome, Outcome::Cancelled);
     EXPECT_EQ(h.CountSent(WriteHead(0x0100)), kMaxRepeatRequests + 1);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9005, 9008}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmWrite, msg::CommunicationFailed}));
 }
 
 TEST(TransferFaultTest, SilentRadioTriesEntryPerKindThenPrompts) {
@@ -364,7 +365,7 @@ TEST(TransferFaultTest, SilentRadioTriesEntryPerKindThenPrompts) {
         EXPECT_EQ(h.CountSent(kEnter), c.entries);
         EXPECT_EQ(h.timeouts, c.entries);
         ASSERT_FALSE(h.asks.empty());
-        EXPECT_EQ(h.asks.back().message.FirstId(), 9008);
+        EXPECT_EQ(h.asks.back().message.FirstId(), msg::CommunicationFailed);
         EXPECT_EQ(h.asks.back().message.buttons, c.promptButtons);
         // The echo setting was toggled once per repeat.
         EXPECT_EQ(h.session.EchoOff, (c.entries - 1) % 2 == 0);
@@ -396,7 +397,7 @@ TEST(TransferFaultTest, MissingIdentityReentersTwiceWithoutTogglingEcho) {
     EXPECT_EQ(h.CountSent(Bytes{kIdentifyFrame}), 3);
     EXPECT_EQ(h.CountSent(kEnter), 3);
     EXPECT_TRUE(h.session.EchoOff);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed}));
 }
 
 TEST(TransferFaultTest, MissingPasswordBlockIsAskedThreeTimes) {
@@ -409,7 +410,7 @@ TEST(TransferFaultTest, MissingPasswordBlockIsAskedThreeTimes) {
     h.script = {Ok(), Cancel()};
     h.Run(OpKind::OpReadAll, Doc());
     EXPECT_EQ(h.CountSent(ReadOf(kPasswordBlockAddress)), 3);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed}));
 }
 
 TEST(TransferFaultTest, MissingResetBlockPromptsAtOnce) {
@@ -422,7 +423,7 @@ TEST(TransferFaultTest, MissingResetBlockPromptsAtOnce) {
     h.script = {Ok(), Cancel()};
     h.Run(OpKind::OpWriteAll, Doc());
     EXPECT_EQ(h.CountSent(ReadOf(kResetBlockAddress)), 1);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9005, 9008}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmWrite, msg::CommunicationFailed}));
     EXPECT_EQ(radio.WriteCount(), 0);
 }
 
@@ -435,7 +436,8 @@ TEST(TransferFaultTest, HangUpMidReadEndsAfterPromptWithoutSuccess) {
     ASSERT_TRUE(done);
     EXPECT_FALSE(done->success);
     EXPECT_EQ(done->outcome, Outcome::Cancelled);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008, 9008}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed,
+                                              msg::CommunicationFailed}));
     EXPECT_EQ(h.CountSent(ReadOf(0x0800)), 4);
     EXPECT_EQ(h.engine.Mem()[0x07F0], radio.mem[0x07F0]);
     EXPECT_EQ(h.engine.Mem()[0x0800], 0xFF);
@@ -539,12 +541,13 @@ TEST(TransferLateAckTest, LateAcknowledgeOfAnEarlierTryIsNeverTakenForALaterBloc
             ASSERT_TRUE(done);
             EXPECT_EQ(done->success, c.success);
             if (c.success) {
-                EXPECT_EQ(h.AskedIds(), (std::vector<int>{9005}));
+                EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmWrite}));
                 EXPECT_EQ(radio.mem, h.engine.Mem());
             } else {
                 EXPECT_EQ(done->outcome, Outcome::Cancelled);
                 EXPECT_FALSE(done->notice);
-                EXPECT_EQ(h.AskedIds(), (std::vector<int>{9005, 9008}));
+                EXPECT_EQ(h.AskedIds(),
+                          (std::vector<int>{msg::ConfirmWrite, msg::CommunicationFailed}));
                 // The radio still holds its old 0x0050 and everything after it.
                 EXPECT_TRUE(std::equal(radio.mem.begin() + 0x0050, radio.mem.end(),
                                        before.begin() + 0x0050));
@@ -580,7 +583,9 @@ TEST(TransferLateAckTest, EveryReplyLateFailsAfterTheRetriesForWriteAsForRead) {
             ASSERT_TRUE(done);
             EXPECT_FALSE(done->success);
             EXPECT_EQ(h.AskedIds(),
-                      (std::vector<int>{c.kind == OpKind::OpReadAll ? 9004 : 9005, 9008}));
+                      (std::vector<int>{
+                          c.kind == OpKind::OpReadAll ? msg::ConfirmRead : msg::ConfirmWrite,
+                          msg::CommunicationFailed}));
             EXPECT_EQ(h.CountSent(c.failingFrame), c.tries);
             EXPECT_EQ(h.CountSent(WriteHead(0x0010)), 0);
             // Virtual time: the failure comes after the retries, not after minutes.
@@ -625,7 +630,7 @@ TEST(TransferInfoTest, RetryOnInformationPromptStartsAgainFromFirstInfoBlock) {
     const auto& done = h.Run(OpKind::OpReadInfo, Doc());
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->success);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9008}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::CommunicationFailed}));
     EXPECT_EQ(h.CountSent(ReadOf(0x1400)), 2);
     EXPECT_EQ(h.CountSent(ReadOf(0x1500)), 2);
     EXPECT_EQ(h.engine.Info(), radio.info);
@@ -659,7 +664,7 @@ TEST(TransferPasswordTest, UnprotectedRadioAsksForNoPassword) {
         Harness h(radio);
         h.script = {Ok()};
         EXPECT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-        EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004}));
+        EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
     }
 }
 
@@ -697,7 +702,8 @@ TEST(TransferPasswordTest, ProtectedRadioOutcomes) {
             ASSERT_TRUE(done);
             EXPECT_EQ(done->success, c.success);
             EXPECT_EQ(h.session.ProgPassword, c.storedAfter);
-            std::vector<int> expected{kind == OpKind::OpReadAll ? 9004 : 9005};
+            std::vector<int> expected{kind == OpKind::OpReadAll ? msg::ConfirmRead
+                                                                : msg::ConfirmWrite};
             if (c.dialog) {
                 expected.push_back(-2);
                 ASSERT_GE(h.asks.size(), 2u);
@@ -725,7 +731,7 @@ TEST(TransferPasswordTest, PasswordGivenOnceServesTheNextRead) {
     h.asks.clear();
     h.script = {Ok()};
     ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
 }
 
 // ---- Radio match check and refusals ------------------------------------------------------------
@@ -764,7 +770,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          kBand,
          {"ZT999", kBand, "V200", 0, 0},
          {Ok()},
-         {9012},
+         {msg::ModelMismatch},
          false,
          Outcome::ModelMismatch},
         {"ReadIgnoresBand",
@@ -784,7 +790,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          kBand,
          zt515g,
          {Ok()},
-         {9012},
+         {msg::ModelMismatch},
          false,
          Outcome::ModelMismatch},
         {"FactoryWriteOtherModelProceeds",
@@ -814,7 +820,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          0x0B,
          zt515,
          {Ok()},
-         {9014},
+         {msg::BandDiffers},
          true,
          Outcome::Completed},
         {"WriteBandInSameGroupAskedCancel",
@@ -824,7 +830,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          0x0B,
          zt515,
          {Cancel()},
-         {9014},
+         {msg::BandDiffers},
          false,
          Outcome::BandCancelled},
         {"WriteBandInOtherGroupRefused",
@@ -834,7 +840,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          0x12,
          zt515,
          {Ok()},
-         {9030},
+         {msg::BandRefused},
          false,
          Outcome::BandRefused},
         {"WriteBandGroupAboveThreeRefused",
@@ -844,7 +850,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          0x21,
          {"ZT515", 0x22, "V200", 0, 0},
          {Ok()},
-         {9030},
+         {msg::BandRefused},
          false,
          Outcome::BandRefused},
         {"VersionQuestionYesHandsOver",
@@ -854,7 +860,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          kBand,
          {"ZT515", kBand, "V100", 0, 0},
          {Yes()},
-         {9062},
+         {msg::VersionQuestion},
          false,
          Outcome::HandOver},
         {"VersionQuestionNoRefuses",
@@ -864,7 +870,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          kBand,
          {"ZT515", kBand, "V100", 0, 0},
          {No()},
-         {9062},
+         {msg::VersionQuestion},
          false,
          Outcome::VersionRefused},
         {"WriteProtectedRadioRefused",
@@ -874,7 +880,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          kBand,
          {"ZT515", kBand, "V200", 0x08, 0},
          {Ok()},
-         {9031},
+         {msg::WriteProtected},
          false,
          Outcome::WriteProtected},
         {"WriteRefusingRadioRefused",
@@ -884,7 +890,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          kBand,
          {"ZT515", kBand, "V200", 0x04, 0},
          {Ok()},
-         {9032},
+         {msg::WriteRefused},
          false,
          Outcome::WriteRefused},
         {"BothFeatureBitsGive9031",
@@ -894,7 +900,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          kBand,
          {"ZT515", kBand, "V200", 0x0C, 0},
          {Ok()},
-         {9031},
+         {msg::WriteProtected},
          false,
          Outcome::WriteProtected},
         {"ProtectedRadioCanBeRead",
@@ -1032,7 +1038,7 @@ TEST(TransferFactoryTest, MissingTestDataReplyBringsFailurePrompt) {
     h.script = {Ok(), Cancel()};
     h.Run(OpKind::OpReadAll, Doc());
     EXPECT_EQ(h.CountSent(ReadOf(kTestDataAddress)), 1);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{9004, 9008}));
+    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed}));
 }
 
 // ---- Engine edges ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // version question and hand-over, the modified check.
 
 #include "model/data_file.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -155,7 +156,7 @@ TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
             FullDisk full(room);
             EXPECT_FALSE(SaveDocument(doc, reporter));
         }
-        EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgFileError});
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
         EXPECT_EQ(ReadBytes(path), old);
         // The document stays in memory, untitled as before.
         EXPECT_TRUE(doc.DocUntitled);
@@ -187,7 +188,7 @@ TEST(SaveDocument, UnwritableTargetShows9002AndLeavesOldFileIntact) {
         doc.DocFileName = c.path.string();
         RecordingReporter reporter;
         EXPECT_FALSE(SaveDocument(doc, reporter));
-        EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgFileError});
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
     }
     EXPECT_EQ(ReadBytes(dir / "plain"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
@@ -207,7 +208,7 @@ TEST(SaveDocument, ReadOnlyFolderShows9002AndLeavesOldFileIntact) {
     doc.DocFileName = path.string();
     RecordingReporter reporter;
     EXPECT_FALSE(SaveDocument(doc, reporter));
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgFileError});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
     EXPECT_EQ(ReadBytes(path), old);
 }
 
@@ -314,14 +315,14 @@ TEST_F(LoadFixture, BadFilesGiveTheirMessageAndLeaveDocumentAsItWas) {
     auto shortRecord = record("V200");
     shortRecord.resize(RadioData::kSize - 1);
     const Case cases[] = {
-        {"shorter than a record", shortRecord, kMsgFileError, LoadResult::FileError},
-        {"only a tag", {'V', '2', '0', '0'}, kMsgFileError, LoadResult::FileError},
-        {"empty", {}, kMsgNotDataFile, LoadResult::NotDataFile},
-        {"three bytes", {'V', '2', '0'}, kMsgNotDataFile, LoadResult::NotDataFile},
-        {"letters after V", record("Vabc"), kMsgNotDataFile, LoadResult::NotDataFile},
-        {"first byte not V", record("X200"), kMsgNotDataFile, LoadResult::NotDataFile},
-        {"lower-case v", record("v200"), kMsgNotDataFile, LoadResult::NotDataFile},
-        {"short tag", record("V20"), kMsgNotDataFile, LoadResult::NotDataFile},
+        {"shorter than a record", shortRecord, msg::FileError, LoadResult::FileError},
+        {"only a tag", {'V', '2', '0', '0'}, msg::FileError, LoadResult::FileError},
+        {"empty", {}, msg::NotDataFile, LoadResult::NotDataFile},
+        {"three bytes", {'V', '2', '0'}, msg::NotDataFile, LoadResult::NotDataFile},
+        {"letters after V", record("Vabc"), msg::NotDataFile, LoadResult::NotDataFile},
+        {"first byte not V", record("X200"), msg::NotDataFile, LoadResult::NotDataFile},
+        {"lower-case v", record("v200"), msg::NotDataFile, LoadResult::NotDataFile},
+        {"short tag", record("V20"), msg::NotDataFile, LoadResult::NotDataFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,7 +340,7 @@ TEST_F(LoadFixture, MissingFileOrFolderGives9002) {
         SCOPED_TRACE(path.string());
         RecordingReporter shown;
         EXPECT_EQ(LoadDocument(doc, path, env, shown), LoadResult::FileError);
-        EXPECT_EQ(shown.Ids(), std::vector<int>{kMsgFileError});
+        EXPECT_EQ(shown.Ids(), std::vector<int>{msg::FileError});
         ExpectUnchanged();
     }
 }
@@ -364,11 +365,11 @@ TEST_F(LoadFixture, OtherVersionAsksTheVersionQuestion) {
     const Message& question = reporter.shown[0];
     EXPECT_EQ(question.buttons, Buttons::YesNo);
     ASSERT_EQ(question.pieces.size(), 6u);
-    EXPECT_EQ(question.pieces[0].id, kMsgVersionQuestion);
+    EXPECT_EQ(question.pieces[0].id, msg::VersionQuestion);
     EXPECT_EQ(question.pieces[1].literal, "\r\n");
-    EXPECT_EQ(question.pieces[2].id, kMsgVersionFile);
+    EXPECT_EQ(question.pieces[2].id, msg::FileDataVersion);
     EXPECT_EQ(question.pieces[3].literal, " V1.00\r\n");
-    EXPECT_EQ(question.pieces[4].id, kMsgVersionNew);
+    EXPECT_EQ(question.pieces[4].id, msg::ProgramDataVersion);
     EXPECT_EQ(question.pieces[5].literal, " V2.00");
     EXPECT_TRUE(process.started.empty());
     ExpectUnchanged();
@@ -395,7 +396,7 @@ TEST_F(LoadFixture, YesWithoutProgramVersionShows9063) {
     WriteBytes(path, RecordBytes(Other(), "V100"));
     reporter.answers = {Answer::Yes};
     EXPECT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::OtherVersion);
-    EXPECT_EQ(reporter.Ids().back(), kMsgNoProgramVersion);
+    EXPECT_EQ(reporter.Ids().back(), msg::NoProgramVersion);
     EXPECT_TRUE(process.started.empty());
     EXPECT_EQ(process.endStatus, -1);
     ExpectUnchanged();
@@ -426,7 +427,7 @@ TEST_F(LoadFixture, HandOverThatCannotStartShows9002AndGoesOn) {
         RecordingReporter shown;
         shown.answers = {Answer::Yes};
         EXPECT_EQ(LoadDocument(doc, path, env, shown), LoadResult::OtherVersion);
-        EXPECT_EQ(shown.Ids().back(), kMsgFileError);
+        EXPECT_EQ(shown.Ids().back(), msg::FileError);
         EXPECT_EQ(fake.endStatus, -1);
         if (!c.startSucceeds) {
             EXPECT_EQ(fake.started.size(), 1u);
@@ -499,7 +500,7 @@ TEST_F(CompanionFixture, FailedCompanionReadLeavesDocumentAsItWas) {
     WriteBytes(path, RecordBytes(Other()));
     io.readSucceeds = false;
     EXPECT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::FileError);
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgFileError});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
     ExpectUnchanged();
 }
 
@@ -509,7 +510,7 @@ TEST_F(CompanionFixture, FailedCompanionWriteShows9002) {
     doc.DocUntitled = true;
     io.writeSucceeds = false;
     EXPECT_FALSE(SaveDocument(doc, reporter));
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgFileError});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
     EXPECT_TRUE(doc.DocUntitled);
 }
 

@@ -1,6 +1,7 @@
 // New documents seeded from the default data files of the program folder.
 
 #include "model/document.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -143,18 +144,18 @@ TEST_F(NewDocumentFixture, BadModelDefaultFileIsReportedAndTheBuiltInDocumentSta
         std::vector<int> messages;
     };
     const Case cases[] = {
-        {"missing", [](const std::filesystem::path&) {}, {kMsgNotDataFile}},
+        {"missing", [](const std::filesystem::path&) {}, {msg::NotDataFile}},
         {"invalid tag",
          [](const std::filesystem::path& p) { WriteRecord(p, RecordWithChannels({1}), "XYZW"); },
-         {kMsgNotDataFile}},
+         {msg::NotDataFile}},
         {"short",
          [](const std::filesystem::path& p) {
              WriteBytes(p, {'V', '2', '0', '0', 0});
          },
-         {kMsgFileError}},
+         {msg::FileError}},
         {"other version",
          [](const std::filesystem::path& p) { WriteRecord(p, RecordWithChannels({1}), "V100"); },
-         {kMsgVersionQuestion}},
+         {msg::VersionQuestion}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

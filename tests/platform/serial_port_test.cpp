@@ -1,4 +1,5 @@
 #include "platform/serial_port.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -104,7 +105,7 @@ TEST(SerialPortTest, OpenFailuresAreClassifiedByCause) {
 TEST(SerialPortTest, PermissionMessageSaysHowToGetAccess) {
     model::Message message =
         PortOpenMessage(PortFault::NoPermission, "/dev/ttyUSB0", "Permission denied");
-    EXPECT_EQ(message.FirstId(), kMsgCannotOpenPort);
+    EXPECT_EQ(message.FirstId(), msg::CannotOpenPort);
     std::string text;
     for (const auto& piece : message.pieces) {
         text += piece.literal;

@@ -1,4 +1,5 @@
 #include "platform/transfer_driver.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(TransferDriverTest, LostPortEndsTheTransferWithItsCause) {
 TEST_F(TransferDriverTest, PortThatCannotOpenShowsTheMessageAndDoesNotStart) {
     EXPECT_FALSE(driver.Start("/dev/veloran-missing", link::OpKind::OpReadInfo, {}));
     ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.shown[0].FirstId(), kMsgCannotOpenPort);
+    EXPECT_EQ(reporter.shown[0].FirstId(), msg::CannotOpenPort);
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(driver.IsRunning());
 }

@@ -1,4 +1,5 @@
 #include "shell/document_commands.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,8 @@ namespace {
 
 using model::Answer;
 using model::Document;
-using model::kMsgSaveChanges;
+using msg::SaveChanges;
 using testfiles::ScratchDir;
-
-constexpr int kMsgFileError = 9002;
 
 /// Records what the commands asked of the window; the dialogs answer from fields.
 class FakeWindow final : public DocumentWindow {
@@ -75,15 +74,19 @@ TEST_F(DocumentCommandsTest, NewAsksBothQuestionsInOrderAndOnlyOkStartsNewDocume
         bool started;
     };
     const Case cases[] = {
-        {"unmodified, OK", false, {Answer::Ok}, {9026}, true},
-        {"unmodified, Cancel", false, {Answer::Cancel}, {9026}, false},
+        {"unmodified, OK", false, {Answer::Ok}, {msg::ConfirmNew}, true},
+        {"unmodified, Cancel", false, {Answer::Cancel}, {msg::ConfirmNew}, false},
         // Cancel at the save question still asks whether to start anew.
         {"modified, Cancel then Cancel",
          true,
          {Answer::Cancel, Answer::Cancel},
-         {9006, 9026},
+         {msg::SaveChanges, msg::ConfirmNew},
          false},
-        {"modified, No then OK", true, {Answer::No, Answer::Ok}, {9006, 9026}, true},
+        {"modified, No then OK",
+         true,
+         {Answer::No, Answer::Ok},
+         {msg::SaveChanges, msg::ConfirmNew},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +110,7 @@ TEST_F(DocumentCommandsTest, NewWithYesOnUntitledDocumentGoesThroughSaveAs) {
     window.savePath = dir / "kept.dat";
     reporter.answers = {Answer::Yes, Answer::Ok};
     EXPECT_TRUE(FileNew(Env()));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9026}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmNew}));
     EXPECT_TRUE(std::filesystem::exists(dir / "kept.dat"));
     EXPECT_EQ(window.saveDialogStart, "new.dat");
     EXPECT_EQ(window.calls, (std::vector<std::string>{"commit", "save-dialog", "new-doc"}));
@@ -122,7 +125,7 @@ TEST_F(DocumentCommandsTest, SaveOfTitledDocumentAsksWithQuotedFileName) {
     const auto& question = reporter.shown[0];
     ASSERT_EQ(question.pieces.size(), 2u);
     EXPECT_EQ(question.pieces[0].literal, "\"club.dat\"");
-    EXPECT_EQ(question.pieces[1].id, kMsgSaveQuestion);
+    EXPECT_EQ(question.pieces[1].id, msg::ConfirmSave);
     EXPECT_EQ(question.buttons, model::Buttons::OkCancel);
     EXPECT_TRUE(model::IsDocumentModified(doc));
 
@@ -149,7 +152,7 @@ TEST_F(DocumentCommandsTest, SaveAsIntoMissingFolderKeepsFormerNameAndShowsFileE
     Modify();
     window.savePath = dir / "no-such-folder" / "x.dat";
     EXPECT_FALSE(FileSaveAs(Env()));
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgFileError});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
     EXPECT_EQ(doc.DocFileName, "new.dat");
     EXPECT_TRUE(doc.DocUntitled);
     EXPECT_TRUE(model::IsDocumentModified(doc));
@@ -204,7 +207,7 @@ TEST_F(DocumentCommandsTest, OpenOnModifiedDocumentFollowsTheSaveAnswer) {
         reporter.answers = {c.answer};
         const auto result = FileOpen(Env());
         EXPECT_EQ(result.has_value(), c.opens);
-        EXPECT_EQ(reporter.Ids(), std::vector<int>{kMsgSaveChanges});
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
         if (c.opens) {
             EXPECT_EQ(doc.DocFileName, other.string());
             EXPECT_FALSE(model::IsDocumentModified(doc));
@@ -222,7 +225,7 @@ TEST_F(DocumentCommandsTest, OpenOfBrokenFileKeepsDocumentAndReopensEditors) {
     reporter.answers = {Answer::No};
     window.openPath = dir / "short.dat";
     EXPECT_EQ(FileOpen(Env()), model::LoadResult::FileError);
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{kMsgSaveChanges, kMsgFileError}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::FileError}));
     EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(doc.DocFileName, "new.dat");
     EXPECT_EQ(window.calls, (std::vector<std::string>{"open-dialog", "close-all", "show-loaded"}));

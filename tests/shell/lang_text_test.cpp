@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "codec/message_ids.h"
 #include "common/test_files.h"
 #include "model/ini_file.h"
 #include "shell/help.h"
@@ -181,17 +182,34 @@ TEST(LanguageFiles, SourceScanFindsEachFormOfMessageNumber) {
     EXPECT_EQ(MessageNumbersIn(text), (std::vector<int>{9002, 9065, 12000, 23001}));
 }
 
-TEST(LanguageFiles, EveryMessageNumberTheCodeUsesHasATextInBothLanguages) {
-    const auto numbers = MessageNumbersInSource();
-    ASSERT_GT(numbers.size(), 20u) << "the scan found too few numbers: is the pattern broken?";
-    for (const char* name : {"english.ini", "chinese.ini"}) {
-        SCOPED_TRACE(name);
-        const std::string content = ReadText(kLanguageFolder / name);
+/// The table of named messages as a map from number to name.
+std::map<int, std::string_view> NamedMessages() {
+    std::map<int, std::string_view> named;
+    for (const auto& message : msg::kAll) {
+        named.emplace(message.number, message.name);
+    }
+    return named;
+}
+
+TEST(LanguageFiles, EveryNamedMessageHasATextInBothLanguages) {
+    ASSERT_EQ(NamedMessages().size(), msg::kAll.size()) << "a number is named twice";
+    for (const char* file : {"english.ini", "chinese.ini"}) {
+        SCOPED_TRACE(file);
+        const std::string content = ReadText(kLanguageFolder / file);
         ASSERT_FALSE(content.empty());
-        for (const auto& [id, file] : numbers) {
-            EXPECT_FALSE(LangTextIn(content, id).empty())
-                << "message " << id << " used in " << file;
+        for (const auto& message : msg::kAll) {
+            EXPECT_FALSE(LangTextIn(content, message.number).empty())
+                << "message " << message.number << " (msg::" << message.name << ")";
         }
+    }
+}
+
+TEST(LanguageFiles, EveryMessageNumberStillWrittenAsANumberIsNamed) {
+    // Code names messages as msg::Name; a number written out must still be one of the table.
+    const auto named = NamedMessages();
+    for (const auto& [id, file] : MessageNumbersInSource()) {
+        EXPECT_TRUE(named.contains(id))
+            << "message " << id << " used in " << file << " is not in message_ids.txt";
     }
 }
 
@@ -219,13 +237,15 @@ std::set<std::pair<std::string, std::string>> KeysOf(const std::string& content)
     return keys;
 }
 
-TEST(LanguageFiles, BothFilesHoldTheSameKeysEachInItsSection) {
+TEST(LanguageFiles, BothFilesHoldTheSameKeysEachInItsSectionAndNamedInTheTable) {
     const auto english = KeysOf(ReadText(kLanguageFolder / "english.ini"));
     const auto chinese = KeysOf(ReadText(kLanguageFolder / "chinese.ini"));
     EXPECT_EQ(english, chinese);
+    const auto named = NamedMessages();
     for (const auto& [section, key] : english) {
         SCOPED_TRACE(key);
         EXPECT_EQ(section, LangSection(std::stoi(key)));
+        EXPECT_TRUE(named.contains(std::stoi(key))) << "no name in message_ids.txt";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "shell/main_window_state.h"
 
+#include "codec/message_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,11 +12,11 @@ namespace {
 
 std::string FakeText(int id) {
     switch (id) {
-        case 12000:
+        case msg::ProgramTitle:
             return "Prog";
-        case 12009:
+        case msg::MainFile:
             return "File";
-        case 12008:
+        case msg::MainPortCom:
             return "Port: COM";
         default:
             return "#" + std::to_string(id);
@@ -61,7 +63,7 @@ TEST(MainWindowToolBar, HasTwentyPositionsWithSeparatorsAtTheGaps) {
     }
     EXPECT_EQ(tools[6].key, "ReadRadio");
     EXPECT_EQ(tools[6].command, Command::ReadFromRadio);
-    EXPECT_EQ(tools[19].tooltipId, 11007);
+    EXPECT_EQ(tools[19].tooltipId, msg::ToolAbout);
 }
 
 TEST(MainWindowVisibility, ChannelEditCommandsOnlyWhileTheGridIsActive) {
@@ -160,7 +162,7 @@ TEST(MainWindowTree, RootShowsTheModelAndOpensNothing) {
     EXPECT_EQ(tree[0].literal, "ZT515G");
     EXPECT_FALSE(tree[0].command.has_value());
     EXPECT_EQ(tree.back().command, Command::LocalInfo);
-    EXPECT_EQ(tree.back().textId, 12007);
+    EXPECT_EQ(tree.back().textId, msg::MainRadioInformation);
 }
 
 TEST(MainWindowTitle, NamesModelBandAndFileNamePart) {

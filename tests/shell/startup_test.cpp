@@ -1,6 +1,7 @@
 // The start-up and exit sequences against scripted desktop pieces.
 
 #include "shell/startup.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class FakeStartup final : public StartupPlatform {
     int SystemLanguage() override { return systemLanguage; }
     WizardOutcome RunFirstRunWizard(int& portNo, std::string& device) override {
         ++wizardRuns;
-        wizardTitle = LangText(kMsgProgramTitle);
+        wizardTitle = LangText(msg::ProgramTitle);
         if (wizardOutcome == WizardOutcome::RadioAnswered) {
             portNo = 5;
             device = "/dev/serial/by-id/usb-Maker_Cable_X1-if00-port0";
@@ -60,7 +61,7 @@ TEST_F(StartupFixture, FirstRunOnChineseSystemStartsInChinese) {
     EXPECT_EQ(state.CurrentLanguage, 2);
     EXPECT_EQ(state.PrevLanguage, 2);
     EXPECT_EQ(state.LangFileName.filename(), "chinese.ini");
-    EXPECT_EQ(LangText(kMsgProgramTitle), "Biaoti");
+    EXPECT_EQ(LangText(msg::ProgramTitle), "Biaoti");
     EXPECT_EQ(platform.splashLanguage, 2);
     EXPECT_EQ(state.PortNo, 5);
     EXPECT_EQ(state.ComDevice, "/dev/serial/by-id/usb-Maker_Cable_X1-if00-port0");
@@ -109,7 +110,7 @@ TEST_F(StartupFixture, FirstRunKeepsTheSavedLanguageOverTheSystems) {
         // The wizard speaks the saved language as well.
         EXPECT_EQ(platform.wizardTitle, c.title);
         EXPECT_EQ(fresh.CurrentLanguage, c.language);
-        EXPECT_EQ(LangText(kMsgProgramTitle), c.title);
+        EXPECT_EQ(LangText(msg::ProgramTitle), c.title);
         EXPECT_EQ(platform.splashLanguage, c.language);
         EXPECT_EQ(
             ReadText(MySetup()),

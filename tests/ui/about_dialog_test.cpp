@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
 #include "shell/lang_text.h"
 
@@ -23,20 +24,21 @@ TEST_F(DialogsTest, AboutWindowShowsItsMessages) {
         shell::SetLangFile(kProgramFolder / "language" / shell::LanguageFileName(language));
         AboutDialog about;
         EXPECT_EQ(about.objectName(), "frmAbout");
-        EXPECT_EQ(about.windowTitle(), FileText(language, 24000));
+        EXPECT_EQ(about.windowTitle(), FileText(language, msg::AboutCaption));
         auto* ok = about.findChild<QPushButton*>("cmdOK");
         ASSERT_NE(ok, nullptr);
-        EXPECT_EQ(ok->text(), FileText(language, 24005));
+        EXPECT_EQ(ok->text(), FileText(language, msg::AboutOk));
         QStringList texts;
         for (auto* label : about.findChildren<QLabel*>()) {
             texts << label->text();
         }
-        for (int id = 24001; id <= 24004; ++id) {
+        for (int id = msg::AboutTitle; id <= msg::AboutDisclaimer; ++id) {
             EXPECT_TRUE(texts.contains(FileText(language, id))) << id;
         }
         // The program's version as the build names it.
-        EXPECT_FALSE(FileText(language, 24006).isEmpty());
-        EXPECT_TRUE(texts.contains(FileText(language, 24006) + " " + VELORAN_PROGRAM_VERSION))
+        EXPECT_FALSE(FileText(language, msg::AboutVersion).isEmpty());
+        EXPECT_TRUE(
+            texts.contains(FileText(language, msg::AboutVersion) + " " + VELORAN_PROGRAM_VERSION))
             << texts.join(" | ").toStdString();
     }
     shell::SetLangFile(kProgramFolder / "language" / "english.ini");

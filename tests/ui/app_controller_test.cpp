@@ -3,6 +3,7 @@
 // pseudo-terminal through the progress window.
 
 #include "ui/app_controller.h"
+#include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -190,14 +191,14 @@ TEST_F(AppControllerTest, FileNewAsksBothQuestionsAndOnlyOkReplacesTheDocument) 
     Modify();
     reporter.answers = {Answer::Cancel, Answer::Cancel};
     app->Window().RunCommand(Command::FileNew);
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9026}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmNew}));
     EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_NE(Grid(), nullptr);
 
     reporter = {};
     reporter.answers = {Answer::No, Answer::Ok};
     app->Window().RunCommand(Command::FileNew);
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9026}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmNew}));
     EXPECT_EQ(Grid(), nullptr);  // closed until the new document is built
     ASSERT_TRUE(WaitForNewDocument());
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
@@ -221,7 +222,7 @@ TEST_F(AppControllerTest, SaveOfUntitledDocumentGoesToSaveAsThenAsksWithTheFileN
     app->Window().RunCommand(Command::FileSave);
     ASSERT_EQ(reporter.shown.size(), 1u);
     EXPECT_EQ(reporter.shown[0].pieces[0].literal, "\"club.dat\"");
-    EXPECT_EQ(reporter.shown[0].pieces[1].id, 9007);
+    EXPECT_EQ(reporter.shown[0].pieces[1].id, msg::ConfirmSave);
     model::Document reloaded;
     EXPECT_EQ(model::LoadDocument(reloaded, dir / "club.dat", model::VersionEnv{}, reporter),
               model::LoadResult::Loaded);
@@ -249,7 +250,7 @@ TEST_F(AppControllerTest, OpenOfBrokenFileKeepsTheDocument) {
     reporter.answers = {Answer::No};
     openPath = dir / "broken.dat";
     app->Window().RunCommand(Command::FileOpen);
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9006, 9002}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::FileError}));
     EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_TRUE(Title().endsWith(":new.dat]"));
     EXPECT_NE(Grid(), nullptr);
@@ -261,7 +262,7 @@ TEST_F(AppControllerTest, ExitAsksOnModifiedDocumentAndCancelKeepsTheWindow) {
     reporter.answers = {Answer::Cancel};
     EXPECT_FALSE(app->Window().close());
     EXPECT_TRUE(app->Window().isVisible());
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{9006});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
 
     app->Session().sticky = {0, 0, 0, 1};
     reporter.answers = {Answer::No};
@@ -286,15 +287,15 @@ TEST_F(AppControllerTest, LanguageDialogSwitchesTheWindowAndKeepsTheChoice) {
     app->Window().RunCommand(Command::Language);
     ASSERT_TRUE(chooser.Done());
     EXPECT_NE(Title(), english);
-    EXPECT_TRUE(Title().startsWith(QString::fromStdString(
-        shell::LangTextFromFile(env.folders.program / "language" / "chinese.ini", 12000))));
+    EXPECT_TRUE(Title().startsWith(QString::fromStdString(shell::LangTextFromFile(
+        env.folders.program / "language" / "chinese.ini", msg::ProgramTitle))));
     EXPECT_NE(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini")
                   .find("CurrentLanguage=2"),
               std::string::npos);
     // The child windows were closed and the channel grid comes back in the new language.
     ASSERT_TRUE(WaitForNewDocument());
-    EXPECT_TRUE(Grid()->windowTitle().startsWith(QString::fromStdString(
-        shell::LangTextFromFile(env.folders.program / "language" / "chinese.ini", 14012))));
+    EXPECT_TRUE(Grid()->windowTitle().startsWith(QString::fromStdString(shell::LangTextFromFile(
+        env.folders.program / "language" / "chinese.ini", msg::GridTitle))));
 }
 
 TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
@@ -305,7 +306,7 @@ TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
     Start();
     reporter.answers = {Answer::Cancel};
     app->Window().RunCommand(Command::ModelInfo);
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{9016});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ModelChangeQuestion});
     EXPECT_EQ(app->Doc().band.FreBandText, "400 - 470 MHz");
 
     reporter = {};
@@ -581,7 +582,7 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     app->Window().RunCommand(Command::FileSave);
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, 9009}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmRead, msg::ReadComplete}));
     EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 2);
     // The document read is untitled and counts as modified.
     EXPECT_TRUE(app->Doc().DocUntitled);
@@ -600,7 +601,8 @@ TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBan
     Start();
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, link::kMsgNoValidModelBand, 9009}));
+    EXPECT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmRead, msg::NoValidModelBand, msg::ReadComplete}));
     // The confirmation names the device; the notice names the model and band the data took.
     ASSERT_FALSE(reporter.Literals().empty());
     EXPECT_EQ(reporter.Literals().back(), " ZT515, 136 - 174 MHz");
@@ -628,7 +630,7 @@ TEST_F(AppWithRadioTest, CancelledReadConfirmationLeavesTheDocument) {
     Modify();
     reporter.answers = {Answer::Cancel};
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{9004});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ConfirmRead});
     EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(radio.EntryCount(), 0);
 }
@@ -638,7 +640,7 @@ TEST_F(AppWithRadioTest, FullWriteSendsTheDocumentToTheRadio) {
     app->Doc().working.RadioSetting.OptFeature.SqlLevel = 4;
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9005, 9010}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
     link::MemImage expected{};
     link::EncodeImage(app->Doc(), expected);
     // Everything but the radio's own identity bytes is the document's.
@@ -675,7 +677,7 @@ TEST_F(AppWithRadioTest, MissingPortShowsThePortMessageAndStartsNothing) {
     env.port = QString::fromStdString((dir / "no-such-device").string());
     Start();
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{9003});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::CannotOpenPort});
 }
 
 TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber) {
@@ -694,7 +696,7 @@ TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber
         }
         Click(dialog->Choice(2));
         for (auto* button : dialog->findChildren<QPushButton*>()) {
-            if (button->text() == Text(9017)) {
+            if (button->text() == Text(msg::ButtonOk)) {
                 Click(button);
             }
         }
@@ -718,7 +720,7 @@ TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber
     EXPECT_GT(radio.WriteCount(), 0);
     // The confirmation, the progress window and the status bar name the device written.
     const QString named = QString::fromStdString(chosen) + " (FTDI FT232R USB UART)";
-    ASSERT_EQ(reporter.Ids(), (std::vector<int>{9005, 9010}));
+    ASSERT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
     EXPECT_TRUE(TextOf(reporter.shown[0]).endsWith("\n\nDevice: " + named))
         << TextOf(reporter.shown[0]).toStdString();
     EXPECT_EQ(progressDevice, "Device: " + named);
@@ -736,7 +738,7 @@ TEST_F(AppWithRadioTest, ChosenDeviceThatIsGoneIsReportedMissingNotReplaced) {
               "Port: " + QString::fromStdString(gone) + " (not connected)");
     reporter.answers = {Answer::Ok};
     EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
-    ASSERT_EQ(reporter.Ids(), std::vector<int>{9003});
+    ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::CannotOpenPort});
     EXPECT_TRUE(TextOf(reporter.shown[0]).contains(QString::fromStdString(gone)));
     EXPECT_EQ(radio.EntryCount(), 0);
 }
@@ -788,7 +790,7 @@ TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRad
     Modify();
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9004, 9009}));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmRead, msg::ReadComplete}));
     EXPECT_NE(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(app->Doc().CurModel, "ZT515");
 

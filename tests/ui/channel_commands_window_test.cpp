@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "channel_ui_support.h"
+#include "codec/message_ids.h"
 #include "ui/channel_dialog_window.h"
 #include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
@@ -276,8 +277,9 @@ TEST_F(ChannelCommandsTest, ConfirmationPromptSetsTheHabitAndWritesTheFile) {
         });
         FromMenu(c.command);
         ASSERT_TRUE(answer.Done());
-        EXPECT_EQ(question, QString::fromStdString(
-                                shell::LangText(c.command == Command::ChPaste ? 25001 : 25002)));
+        EXPECT_EQ(question,
+                  QString::fromStdString(shell::LangText(
+                      c.command == Command::ChPaste ? msg::PromptPaste : msg::PromptDelete)));
         EXPECT_EQ(Names(2, 4), c.rows2to4);
         EXPECT_EQ(HabitFileBytes(), c.file);
     }

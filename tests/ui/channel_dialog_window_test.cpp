@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "channel_ui_support.h"
+#include "codec/message_ids.h"
 #include "ui/channel_grid_window.h"
 
 namespace veloran::ui {
@@ -247,7 +248,7 @@ TEST_F(DialogWindowTest, ReceiveFieldClampsAndTransmitFieldFollowsUseOffset) {
     dialog.RxEdit()->selectAll();
     Type("500\r");
     EXPECT_EQ(doc.Rx(2), "470.00000");
-    EXPECT_EQ(doc.reporter.Ids(), std::vector<int>{9021});
+    EXPECT_EQ(doc.reporter.Ids(), std::vector<int>{msg::OutOfBand});
     EXPECT_EQ(dialog.RxEdit()->text(), "470.00000");
     ASSERT_TRUE(dialog.TxEdit()->hasFocus());
     EXPECT_EQ(dialog.TxEdit()->text(), "402.00000") << "the transmit frequency stays";

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
 #include "link/sim_radio.h"
 #include "platform/sim_pty.h"
@@ -55,9 +56,9 @@ TEST_F(DialogsTest, LinkCheckListFollowsThePortRules) {
         EXPECT_EQ(window.PortNo(), c.portAfter);
     }
     LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] { return Devices(3); });
-    EXPECT_EQ(window.Instructions()->toPlainText(), Text(9054) + "\n\n" + Text(9050) + "\n" +
-                                                        Text(9051) + "\n" + Text(9052) + "\n" +
-                                                        Text(9053));
+    EXPECT_EQ(window.Instructions()->toPlainText(),
+              Text(msg::LinkInstructions) + "\n\n" + Text(msg::LinkStep1) + "\n" +
+                  Text(msg::LinkStep2) + "\n" + Text(msg::LinkStep3) + "\n" + Text(msg::LinkStep4));
     window.PortList()->setCurrentIndex(2);
     emit window.PortList()->activated(2);
     EXPECT_EQ(window.PortNo(), 3);
@@ -111,8 +112,8 @@ TEST_F(DialogsTest, LinkCheckSpeaksTheLanguageInForce) {
         EXPECT_EQ(window.CancelButton()->text(), QString::fromUtf8(c.cancel));
     }
     // The messages of the check come in the language in force as well.
-    EXPECT_EQ(Text(22104), QString::fromUtf8("通信错误！"));
-    EXPECT_EQ(Text(22105), QString::fromUtf8("无法打开通信端口。"));
+    EXPECT_EQ(Text(msg::CommunicationErrorTitle), QString::fromUtf8("通信错误！"));
+    EXPECT_EQ(Text(msg::InitialSetupCannotOpenPort), QString::fromUtf8("无法打开通信端口。"));
     shell::SetLangFile(kProgramFolder / "language" / "english.ini");
 }
 
@@ -153,8 +154,8 @@ TEST_F(LinkCheckWindowTest, SilentRadioReportsCommunicationErrorAndStaysOpen) {
     window.show();
     window.OkButton()->click();
     ASSERT_TRUE(RunUntil([&] { return !reporter.shown.empty(); }, 3000));
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{22104});
-    EXPECT_EQ(Text(22104), "Communication Error!");
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::CommunicationErrorTitle});
+    EXPECT_EQ(Text(msg::CommunicationErrorTitle), "Communication Error!");
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.Answered());
     window.CancelButton()->click();
@@ -169,8 +170,8 @@ TEST_F(LinkCheckWindowTest, PortThatCannotOpenIsReportedAndTheWindowStays) {
     window.show();
     window.OkButton()->click();
     ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{22105});
-    EXPECT_EQ(Text(22105), "Cannot Open Communication Port.");
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::InitialSetupCannotOpenPort});
+    EXPECT_EQ(Text(msg::InitialSetupCannotOpenPort), "Cannot Open Communication Port.");
     EXPECT_EQ(reporter.shown[0].icon, model::Icon::Critical);
     EXPECT_TRUE(window.isVisible());
 }

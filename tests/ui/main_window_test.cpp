@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
 #include "shell/lang_text.h"
 #include "ui/help_viewer.h"
@@ -129,13 +130,13 @@ TEST_F(MainWindowTest, TitleTreeAndStatusBarShowTheDocument) {
     window->State().SetDocument("ZT515G", "136 - 174 MHz", "/home/u/club.dat");
     window->State().SetPort("3");
     window->Change_Language();
-    EXPECT_EQ(window->windowTitle(),
-              FileText(1, 12000) + "[ZT515G:136 - 174 MHz][" + FileText(1, 12009) + ":club.dat]");
+    EXPECT_EQ(window->windowTitle(), FileText(1, msg::ProgramTitle) + "[ZT515G:136 - 174 MHz][" +
+                                         FileText(1, msg::MainFile) + ":club.dat]");
     EXPECT_EQ(window->Tree()->topLevelItem(0)->text(0), "ZT515G");
     EXPECT_TRUE(window->Tree()->topLevelItem(0)->isExpanded());
     EXPECT_EQ(window->StatusPanel(2)->text(), "ZT515G[136 - 174 MHz]");
-    EXPECT_EQ(window->StatusPanel(3)->text(), FileText(1, 12008) + "3");
-    EXPECT_EQ(window->FileFilter(), FileText(1, 9001) + " (*.dat)");
+    EXPECT_EQ(window->StatusPanel(3)->text(), FileText(1, msg::MainPortCom) + "3");
+    EXPECT_EQ(window->FileFilter(), FileText(1, msg::FileDescription) + " (*.dat)");
 }
 
 TEST_F(MainWindowTest, DtmfItemAndTreeNodeFollowTheStickyFeatureBit) {
@@ -149,7 +150,7 @@ TEST_F(MainWindowTest, DtmfItemAndTreeNodeFollowTheStickyFeatureBit) {
     EXPECT_TRUE(window->Action(Command::Dtmf)->isVisible());
     QTreeWidgetItem* dtmf = Node(*window, "N4");
     ASSERT_NE(dtmf, nullptr);
-    EXPECT_EQ(dtmf->text(0), FileText(1, 12004));
+    EXPECT_EQ(dtmf->text(0), FileText(1, msg::MainDtmf));
     // N4 sits between N3 and N6.
     QTreeWidgetItem* root = window->Tree()->topLevelItem(0);
     EXPECT_EQ(root->indexOfChild(dtmf), root->indexOfChild(Node(*window, "N3")) + 1);
@@ -282,13 +283,13 @@ TEST_F(MainWindowTest, LanguageSwitchRetextsTheWindowAndReopensTheChannelGrid) {
 
     window->SetLanguage(2);
     // Nothing changes until the window takes the change.
-    EXPECT_EQ(window->Menu("mnuFile")->title(), FileText(1, 10000));
+    EXPECT_EQ(window->Menu("mnuFile")->title(), FileText(1, msg::MenuFile));
     EXPECT_TRUE(window->CheckLanguageChange());
     QApplication::processEvents();
-    EXPECT_EQ(window->Menu("mnuFile")->title(), FileText(2, 10000));
-    EXPECT_EQ(window->Action(Command::ReadFromRadio)->text(), FileText(2, 10301));
-    EXPECT_EQ(Node(*window, "N1")->text(0), FileText(2, 12001));
-    EXPECT_TRUE(window->windowTitle().startsWith(FileText(2, 12000)));
+    EXPECT_EQ(window->Menu("mnuFile")->title(), FileText(2, msg::MenuFile));
+    EXPECT_EQ(window->Action(Command::ReadFromRadio)->text(), FileText(2, msg::MenuReadFromRadio));
+    EXPECT_EQ(Node(*window, "N1")->text(0), FileText(2, msg::MainChannelInformation));
+    EXPECT_TRUE(window->windowTitle().startsWith(FileText(2, msg::ProgramTitle)));
     EXPECT_EQ(gridOpened, 1);
     EXPECT_EQ(window->FindChildWindow("FrmOptFeatures"), nullptr);
     EXPECT_NE(window->FindChildWindow("frmCommChInfo"), nullptr);

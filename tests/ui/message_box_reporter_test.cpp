@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
 #include "ui/ui_text.h"
 #include "ui_app.h"
@@ -48,10 +49,10 @@ TEST_F(DialogsTest, MessageBoxCarriesTextTitleIconAndTheButtonsOfItsSet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const model::Message message{
-            {{9060, {}}, {0, " V1.00"}}, model::Icon::Question, c.buttons, 0};
+            {{msg::RadioDataVersion, {}}, {0, " V1.00"}}, model::Icon::Question, c.buttons, 0};
         auto box = MessageBoxReporter::BuildBox(message, nullptr);
         EXPECT_EQ(box->text(), "Radio data version: V1.00");
-        EXPECT_EQ(box->windowTitle(), Text(12000));
+        EXPECT_EQ(box->windowTitle(), Text(msg::ProgramTitle));
         EXPECT_EQ(box->icon(), QMessageBox::Question);
         QStringList captions;
         for (QAbstractButton* button : box->buttons()) {
@@ -69,8 +70,10 @@ TEST_F(DialogsTest, MessageBoxCarriesTextTitleIconAndTheButtonsOfItsSet) {
 }
 
 TEST_F(DialogsTest, MessageBoxTitleComesFromTheMessageWhenItNamesOne) {
-    const model::Message message{
-        {{9016, {}}}, model::Icon::Warning, model::Buttons::OkCancel, 9019};
+    const model::Message message{{{msg::ModelChangeQuestion, {}}},
+                                 model::Icon::Warning,
+                                 model::Buttons::OkCancel,
+                                 msg::TitleWarning};
     auto box = MessageBoxReporter::BuildBox(message, nullptr);
     EXPECT_EQ(box->windowTitle(), "Warning");
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
@@ -103,7 +106,8 @@ TEST_F(DialogsTest, OpenMessageBoxIsAnsweredByClickingItsButton) {
             ButtonNamed(box, c.click)->click();
             return true;
         });
-        EXPECT_EQ(reporter.Show(model::Message::Numbered(9008, model::Icon::Question, c.buttons)),
+        EXPECT_EQ(reporter.Show(model::Message::Numbered(msg::CommunicationFailed,
+                                                         model::Icon::Question, c.buttons)),
                   c.answer);
         EXPECT_TRUE(clicker.Done());
         EXPECT_TRUE(seenText.startsWith("Communication with the radio failed."));
@@ -116,8 +120,8 @@ TEST_F(DialogsTest, OpenMessageBoxIsAnsweredByClickingItsButton) {
         PressKey(modal, Qt::Key_Escape);
         return true;
     });
-    EXPECT_EQ(reporter.Show(
-                  model::Message::Numbered(9004, model::Icon::Question, model::Buttons::OkCancel)),
+    EXPECT_EQ(reporter.Show(model::Message::Numbered(msg::ConfirmRead, model::Icon::Question,
+                                                     model::Buttons::OkCancel)),
               model::Answer::Cancel);
 }
 

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
+#include "features/model_choice.h"
 #include "model/document.h"
 #include "model/report.h"
-#include "features/model_choice.h"
 #include "ui/message_box_reporter.h"
 #include "ui_app.h"
 
@@ -78,7 +79,8 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(newDocs, 1);
     }
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{9016, 9016}));
+    EXPECT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ModelChangeQuestion, msg::ModelChangeQuestion}));
 }
 
 TEST_F(DialogsTest, ModelQuestionThroughMessageBoxes) {
@@ -133,7 +135,7 @@ TEST_F(DialogsTest, ModelDialogStepsAsideForItsQuestionAndClosesOnEitherAnswer) 
         });
         EXPECT_EQ(dialog.exec(),
                   answer == model::Answer::Ok ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_EQ(reporter.ids, std::vector<int>{9016});
+        EXPECT_EQ(reporter.ids, std::vector<int>{msg::ModelChangeQuestion});
         EXPECT_EQ(reporter.dialogShown, std::vector<bool>{false});
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(doc.band.FreBandText,

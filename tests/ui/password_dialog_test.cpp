@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <string>
 
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
 #include "link/transfer.h"
 #include "ui/ui_text.h"
@@ -22,7 +23,7 @@ using uitest::WhenModal;
 
 TEST_F(DialogsTest, PasswordDialogShowsStarsAndGivesTheTrimmedText) {
     PasswordDialog dialog("ab");
-    EXPECT_EQ(dialog.windowTitle(), Text(23100));
+    EXPECT_EQ(dialog.windowTitle(), Text(msg::PasswordCaption));
     EXPECT_EQ(dialog.Edit()->text(), "ab");
     EXPECT_EQ(dialog.Edit()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.Edit()->maxLength(), 4);

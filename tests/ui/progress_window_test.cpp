@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
 #include "link/sim_radio.h"
 #include "platform/sim_pty.h"
@@ -124,7 +125,7 @@ TEST_F(TransferWindowTest, FullReadRunsBehindTheProgressWindowAndAsksThePassword
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->success);
     ASSERT_TRUE(result->notice.has_value());
-    EXPECT_EQ(result->notice->FirstId(), 9009);
+    EXPECT_EQ(result->notice->FirstId(), msg::ReadComplete);
     EXPECT_TRUE(typer.Done());
     EXPECT_EQ(session.ProgPassword, "77");
     ASSERT_GE(percents.size(), 2u);
@@ -148,7 +149,7 @@ TEST_F(TransferWindowTest, FullWriteRunsBehindTheProgressWindow) {
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->success);
     ASSERT_TRUE(result->notice.has_value());
-    EXPECT_EQ(result->notice->FirstId(), 9010);
+    EXPECT_EQ(result->notice->FirstId(), msg::WriteComplete);
     ASSERT_GE(percents.size(), 2u);
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_GT(percents.back(), 90);
@@ -174,7 +175,7 @@ TEST_F(TransferWindowTest, PortThatCannotOpenGivesNothing) {
                                          link::OpKind::OpReadAll, {})
                      .has_value());
     ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.shown[0].FirstId(), 9003);
+    EXPECT_EQ(reporter.shown[0].FirstId(), msg::CannotOpenPort);
 }
 
 TEST_F(TransferWindowTest, InformationReadWaitsWithoutAWindow) {
