@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/main_window.h"
@@ -28,8 +29,6 @@ using features::DtmfField;
 
 namespace {
 
-constexpr int kMsgHelp = 9025;
-constexpr int kMsgClose = 9023;
 constexpr int kMemoryRowsPerColumn = 8;
 
 bool IsEnter(const QKeyEvent* key) {
@@ -220,7 +219,7 @@ QString DtmfWindow::Shown(const features::ShownText& text) const {
 }
 
 void DtmfWindow::ApplyTexts() {
-    setWindowTitle(Text(features::kMsgDtmfCaption));
+    setWindowTitle(Text(msg::DtmfCaption));
     for (int page = 0; page < m_pages->count(); ++page) {
         m_pages->setTabText(page,
                             Text(features::kDtmfPageCaptions[static_cast<std::size_t>(page)]));
@@ -230,8 +229,8 @@ void DtmfWindow::ApplyTexts() {
         caption->setText(id.isValid() ? Text(id.toInt()) : caption->property("literal").toString());
     }
     m_sideTone->setText(Text(m_sideTone->property("textId").toInt()));
-    m_helpButton->setText(Text(kMsgHelp));
-    m_closeButton->setText(Text(kMsgClose));
+    m_helpButton->setText(Text(msg::ButtonHelp));
+    m_closeButton->setText(Text(msg::ButtonClose));
     for (const auto& def : features::DtmfFields()) {
         QComboBox* box = List(def.field);
         if (box == nullptr) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/main_window.h"
@@ -21,9 +22,8 @@ namespace veloran::ui {
 namespace {
 
 /// Labels of the four lines, top to bottom.
-constexpr std::array<int, model::kEmbMsgLines> kLineLabels{20001, 20002, 20003, 20004};
-constexpr int kMsgClose = 9023;
-constexpr int kMsgHelp = 9025;
+constexpr std::array<int, model::kEmbMsgLines> kLineLabels{msg::EmgLine1, msg::EmgLine2,
+                                                           msg::EmgLine3, msg::EmgLine4};
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -107,12 +107,12 @@ MessageWindow::~MessageWindow() {
 }
 
 void MessageWindow::ApplyTexts() {
-    setWindowTitle(Text(features::kMsgEmbMsgCaption));
+    setWindowTitle(Text(msg::EmgCaption));
     for (std::size_t i = 0; i < m_labels.size(); ++i) {
         m_labels[i]->setText(Text(kLineLabels[i]));
     }
-    m_helpButton->setText(Text(kMsgHelp));
-    m_closeButton->setText(Text(kMsgClose));
+    m_helpButton->setText(Text(msg::ButtonHelp));
+    m_closeButton->setText(Text(msg::ButtonClose));
 }
 
 int MessageWindow::LineOf(QObject* object) const {

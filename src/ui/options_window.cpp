@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/main_window.h"
@@ -29,7 +30,6 @@ using F = features::OptField;
 namespace {
 
 /// Label of the display mode option list, which shows beside the channel display mode list.
-constexpr int kMsgDisplayModeOption = 16038;
 constexpr int kGridColumns = 4;
 
 /// The offered lists as they sit in the grid, row by row (also their focus order).
@@ -56,7 +56,7 @@ bool IsEnter(const QKeyEvent* key) {
 }
 
 int LabelIdOf(const features::OptFieldDef& def) {
-    return def.field == F::DisplayModeOption ? kMsgDisplayModeOption : def.labelId;
+    return def.field == F::DisplayModeOption ? msg::OptDisplayContentLabel : def.labelId;
 }
 
 }  // namespace
@@ -252,7 +252,7 @@ QString OptionsWindow::Shown(const channels::ShownText& text) const {
 }
 
 void OptionsWindow::ApplyTexts() {
-    setWindowTitle(Text(features::kMsgOptCaption));
+    setWindowTitle(Text(msg::OptCaption));
     for (const auto& def : features::OptFields()) {
         const std::size_t i = Index(def.field);
         if (QLabel* label = m_labels[i]) {
@@ -263,8 +263,8 @@ void OptionsWindow::ApplyTexts() {
         }
         m_shown[i].clear();  // the lists are refilled in the language in force
     }
-    m_helpButton->setText(Text(features::kMsgHelp));
-    m_closeButton->setText(Text(features::kMsgClose));
+    m_helpButton->setText(Text(msg::ButtonHelp));
+    m_closeButton->setText(Text(msg::ButtonClose));
     Sync();
 }
 

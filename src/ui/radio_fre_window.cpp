@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "channels/key_filter.h"
+#include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/main_window.h"
@@ -25,8 +26,6 @@ namespace veloran::ui {
 
 namespace {
 
-constexpr int kMsgHelp = 9025;
-constexpr int kMsgClose = 9023;
 constexpr int kMemories = features::kRadioRows - 1;
 /// Grey of the memory number column, as a fixed column is drawn.
 constexpr int kNumberColumnGrey = 230;
@@ -132,14 +131,14 @@ RadioFreWindow::~RadioFreWindow() {
 }
 
 void RadioFreWindow::ApplyTexts() {
-    setWindowTitle(Text(features::kMsgRadioCaption));
+    setWindowTitle(Text(msg::FmCaption));
     QStringList headings;
     for (int col = 0; col < 2; ++col) {
         headings << Text(features::RadioFrePresenter::Heading(col).messageId);
     }
     m_table->setHorizontalHeaderLabels(headings);
-    m_helpButton->setText(Text(kMsgHelp));
-    m_closeButton->setText(Text(kMsgClose));
+    m_helpButton->setText(Text(msg::ButtonHelp));
+    m_closeButton->setText(Text(msg::ButtonClose));
 
     const QFontMetrics cells = m_table->fontMetrics();
     const QFontMetrics heads = m_table->horizontalHeader()->fontMetrics();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "codec/message_ids.h"
 #include "common/test_files.h"
 #include "link/harness.h"
 #include "link/memory_map.h"
@@ -113,7 +114,7 @@ TEST(RadioSession, ReadOfABlankRadioTakesTheModelAndBandTheRadioReported) {
     session.TakeRead(harness.engine);
     model::RecordingReporter reporter;
     ASSERT_TRUE(session.FinishRead(doc, reporter));
-    EXPECT_EQ(reporter.Ids(), std::vector<int>{link::kMsgNoValidModelBand});
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::NoValidModelBand});
     EXPECT_EQ(doc.CurModel, "ZT515");
     EXPECT_EQ(doc.band.FreBandText, "136 - 174 MHz");
 }
