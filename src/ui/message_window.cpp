@@ -44,7 +44,7 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
         auto* label = new QLabel(this);
         m_labels[index] = label;
         auto* box = new QLineEdit(this);
-        box->setObjectName(QString("Text1_%1").arg(i));
+        box->setObjectName(QString("txtMessageLine%1").arg(i));
         box->setAlignment(Qt::AlignCenter);
         box->setMaxLength(features::kEmbMsgLineLength);
         box->setMinimumWidth(metrics.horizontalAdvance(QString(features::kEmbMsgLineLength, 'W')) +

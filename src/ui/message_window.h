@@ -4,7 +4,8 @@
 ///
 /// The widget draws features::MessagePresenter and hands each change of a box to it. Clipboard
 /// keys, characters above 127, the middle-button paste, drops and the context menu of the boxes
-/// are refused; Enter moves the focus to the next control. The boxes are "Text1_<n>" (n 0..3).
+/// are refused; Enter moves the focus to the next control. The boxes are "txtMessageLine<n>" (n
+/// 0..3).
 
 #include <QWidget>
 #include <array>

@@ -82,7 +82,9 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
         const std::size_t i = Index(def.field);
         if (def.control == ControlKind::List) {
             auto* box = new QComboBox(this);
-            box->setObjectName(QString("Combo1_%1").arg(def.controlIndex));
+            box->setObjectName(
+                QStringLiteral("cbo") +
+                QString::fromUtf8(def.name.data(), static_cast<int>(def.name.size())));
             box->setMaxVisibleItems(20);
             box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             const OptField field = def.field;
@@ -99,7 +101,9 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
             m_controls[i] = box;
         } else if (def.control == ControlKind::Check) {
             auto* box = new QCheckBox(this);
-            box->setObjectName(QString("Check1_%1").arg(def.controlIndex));
+            box->setObjectName(
+                QStringLiteral("chk") +
+                QString::fromUtf8(def.name.data(), static_cast<int>(def.name.size())));
             const OptField field = def.field;
             connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
                 if (m_busy != 0) {
@@ -135,7 +139,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
     textRow->setSpacing(3);
     for (int b = 0; b < features::kPowerOnBoxes; ++b) {
         auto* box = new QLineEdit(this);
-        box->setObjectName(QString("Text1_%1").arg(b));
+        box->setObjectName(QString("txtPowerOnText%1").arg(b));
         box->setAlignment(Qt::AlignCenter);
         box->setMaxLength(1);
         box->setFixedWidth(metrics.horizontalAdvance("WW") + 12);

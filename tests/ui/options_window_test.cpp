@@ -193,8 +193,8 @@ TEST_F(OptionsWindowTest, FieldsNotOfferedKeepHiddenControlsThatStoreBack) {
     Block().ScanMode = 9;  // outside the list: shown and stored as entry 0
     Block().FeatSpare = 77;
     auto& window = Open();
-    QCheckBox* wire = window.findChild<QCheckBox*>("Check1_1");
-    QComboBox* scan = window.findChild<QComboBox*>("Combo1_15");
+    QCheckBox* wire = window.findChild<QCheckBox*>("chkWireClone");
+    QComboBox* scan = window.findChild<QComboBox*>("cboScanMode");
     ASSERT_NE(wire, nullptr);
     ASSERT_NE(scan, nullptr);
     EXPECT_EQ(wire, window.Check(F::WireClone));
