@@ -84,8 +84,6 @@ class BackgroundArea final : public QMdiArea {
     QSize m_scaledFor;
 };
 
-constexpr char kGeometryGroup[] = "Settings";
-
 QKeySequence ShortcutOf(Command command) {
     switch (command) {
         case Command::FileNew:
