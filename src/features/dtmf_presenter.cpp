@@ -29,11 +29,11 @@ constexpr std::array<std::string_view, 6> kGroupCode{"A", "B", "C", "D", "*", "#
 constexpr std::array<std::string_view, 4> kNamedCodes{"PttIdBot", "PttIdEot", "StunCode",
                                                       "KillCode"};
 
-constexpr ListSpec Run(int count, int start, int step) {
-    return ListSpec{{}, {}, NumberRun{count, start * 10, step * 10, false, {}}};
+constexpr EntryList Run(int count, int start, int step) {
+    return EntryList{{}, {}, NumberRun{count, start * 10, step * 10, false, {}}};
 }
-constexpr ListSpec OffThenSeconds(std::span<const int> off, int count) {
-    return ListSpec{off, {}, NumberRun{count, 10, 10, false, "s"}};
+constexpr EntryList OffThenSeconds(std::span<const int> off, int count) {
+    return EntryList{off, {}, NumberRun{count, 10, 10, false, "s"}};
 }
 
 // clang-format off
@@ -41,14 +41,14 @@ constexpr std::array<DtmfFieldDef, kDtmfFieldCount> kFields{{
     {D::DtmfRate,        "DtmfRate",        msg::DtmfSpeed, 0, K::List,  Run(10, 50, 50),           S::Position,        true,  &Dtmf::DtmfRate},
     {D::FirstDigitTime,  "FirstDigitTime",  msg::DtmfFirstDigitTime, 0, K::List,  Run(11, 0, 100),           S::Position,        true,  &Dtmf::FirstDigitTime},
     {D::FirstDigitDelay, "FirstDigitDelay", msg::DtmfFirstDigitDelay, 0, K::List,  Run(25, 100, 100),         S::PositionPlusOne, true,  &Dtmf::FirstDigitDelay},
-    {D::StarHashTime,    "StarHashTime",    msg::DtmfStarHashTone, 0, K::List,  ListSpec{{}, kStarHash, {}}, S::Position,      true,  &Dtmf::StarHashTime},
+    {D::StarHashTime,    "StarHashTime",    msg::DtmfStarHashTone, 0, K::List,  EntryList{{}, kStarHash, {}}, S::Position,      true,  &Dtmf::StarHashTime},
     {D::DKeySet,         "DKeySet",         msg::DtmfDKeySetting, 0, K::List,  OffThenSeconds(kDKeyOff, 16), S::Position,     true,  &Dtmf::DKeySet},
-    {D::DtmfSideTone,    "DtmfSideTone",    msg::DtmfSideTone, 0, K::Check, ListSpec{},                S::Check,           true,  &Dtmf::DtmfSideTone},
-    {D::DtmfSignal,      "DtmfSignal",      msg::DtmfSignaling, 1, K::List,  ListSpec{kSignal, {}, {}}, S::Position,        true,  &Dtmf::DtmfSignal},
-    {D::CallAlert,       "CallAlert",       msg::DtmfCallAlertAutoAnswer, 1, K::List,  ListSpec{kCallAlert, {}, {}}, S::Position,     true,  &Dtmf::CallAlert},
-    {D::AutoAnswer,      "AutoAnswer",      msg::DtmfAutoAnswer, 1, K::List,  ListSpec{kAutoAnswer, {}, {}}, S::Position,    false, &Dtmf::AutoAnswer},
-    {D::MidCode,         "MidCode",         msg::DtmfSeparatorCode, 1, K::List,  ListSpec{{}, kMidCode, {}}, S::Position,       true,  &Dtmf::MidCode},
-    {D::GroupCode,       "GroupCode",       msg::DtmfGroupCode, 1, K::List,  ListSpec{kOff, kGroupCode, {}}, S::Position,   true,  &Dtmf::GroupCode},
+    {D::DtmfSideTone,    "DtmfSideTone",    msg::DtmfSideTone, 0, K::Check, EntryList{},                S::Check,           true,  &Dtmf::DtmfSideTone},
+    {D::DtmfSignal,      "DtmfSignal",      msg::DtmfSignaling, 1, K::List,  EntryList{kSignal, {}, {}}, S::Position,        true,  &Dtmf::DtmfSignal},
+    {D::CallAlert,       "CallAlert",       msg::DtmfCallAlertAutoAnswer, 1, K::List,  EntryList{kCallAlert, {}, {}}, S::Position,     true,  &Dtmf::CallAlert},
+    {D::AutoAnswer,      "AutoAnswer",      msg::DtmfAutoAnswer, 1, K::List,  EntryList{kAutoAnswer, {}, {}}, S::Position,    false, &Dtmf::AutoAnswer},
+    {D::MidCode,         "MidCode",         msg::DtmfSeparatorCode, 1, K::List,  EntryList{{}, kMidCode, {}}, S::Position,       true,  &Dtmf::MidCode},
+    {D::GroupCode,       "GroupCode",       msg::DtmfGroupCode, 1, K::List,  EntryList{kOff, kGroupCode, {}}, S::Position,   true,  &Dtmf::GroupCode},
     {D::AutoResetTime,   "AutoResetTime",   msg::DtmfAutoResetTime, 1, K::List,  OffThenSeconds(kOff, 15),  S::Position,        true,  &Dtmf::AutoResetTime},
 }};
 // clang-format on

@@ -57,7 +57,7 @@ struct DtmfFieldDef {
     int labelId;
     int page;  ///< 0 encoding, 1 decoding
     ControlKind control;
-    ListSpec list;
+    EntryList list;
     DtmfStore store;
     bool offered;  ///< false: a hidden control
     std::int16_t model::Dtmf::*member;

@@ -23,17 +23,17 @@ bool IsDigit(char c) {
 
 }  // namespace
 
-std::vector<ShownText> BuildEntries(const ListSpec& spec) {
+std::vector<ShownText> BuildEntries(const EntryList& list) {
     std::vector<ShownText> out;
-    out.reserve(static_cast<std::size_t>(spec.Count()));
-    for (int id : spec.messages) {
+    out.reserve(static_cast<std::size_t>(list.Count()));
+    for (int id : list.messages) {
         out.push_back(ShownText::Message(id));
     }
-    for (std::string_view literal : spec.literals) {
+    for (std::string_view literal : list.literals) {
         out.push_back(ShownText::Literal(std::string(literal)));
     }
-    for (int i = 0; i < spec.numbers.count; ++i) {
-        out.push_back(ShownText::Literal(NumberText(spec.numbers, i)));
+    for (int i = 0; i < list.numbers.count; ++i) {
+        out.push_back(ShownText::Literal(NumberText(list.numbers, i)));
     }
     return out;
 }

@@ -28,7 +28,7 @@ struct NumberRun {
 
 /// One choice list in stored order: its message entries, then its literal entries, then its run
 /// of numbers. Position p of the built list is entry p.
-struct ListSpec {
+struct EntryList {
     std::span<const int> messages;
     std::span<const std::string_view> literals;
     NumberRun numbers;
@@ -39,7 +39,7 @@ struct ListSpec {
 };
 
 /// The entries of a list, in stored order.
-std::vector<ShownText> BuildEntries(const ListSpec& spec);
+std::vector<ShownText> BuildEntries(const EntryList& list);
 
 /// Selected position of a stored position: itself when the list has it, else entry 0 (none for an
 /// empty list).

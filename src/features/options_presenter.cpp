@@ -47,21 +47,21 @@ constexpr std::array<int, 2> kPf2{msg::OptPf2Monitor, msg::OptPf2Scan};
 constexpr std::array<int, 2> kDisplayModeOption{msg::OptChannelNumberPlusFrequency,
                                                 msg::OptChannelNumberPlusName};
 
-constexpr ListSpec Messages(std::span<const int> ids) {
-    return ListSpec{ids, {}, {}};
+constexpr EntryList Messages(std::span<const int> ids) {
+    return EntryList{ids, {}, {}};
 }
-constexpr ListSpec Numbers(int count, int start, int step = 1) {
-    return ListSpec{{}, {}, NumberRun{count, start * 10, step * 10, false, {}}};
+constexpr EntryList Numbers(int count, int start, int step = 1) {
+    return EntryList{{}, {}, NumberRun{count, start * 10, step * 10, false, {}}};
 }
-constexpr ListSpec OffThenNumbers(int count, int start, int step) {
-    return ListSpec{kOff, {}, NumberRun{count, start * 10, step * 10, false, {}}};
+constexpr EntryList OffThenNumbers(int count, int start, int step) {
+    return EntryList{kOff, {}, NumberRun{count, start * 10, step * 10, false, {}}};
 }
 
-constexpr ListSpec kNoList{};
+constexpr EntryList kNoList{};
 
 // clang-format off
 constexpr std::array<OptFieldDef, kOptFieldCount> kFields{{
-    {F::FreStep,           "FreStep",           msg::OptFrequencyStep, K::List,  0,  0,  ListSpec{{}, kFreStep, {}}, S::Position,       true,  &OptFeature::FreStep},
+    {F::FreStep,           "FreStep",           msg::OptFrequencyStep, K::List,  0,  0,  EntryList{{}, kFreStep, {}}, S::Position,       true,  &OptFeature::FreStep},
     {F::SqlLevel,          "SqlLevel",          msg::OptSquelchLevel, K::List,  1,  1,  Numbers(10, 0),          S::Position,       true,  &OptFeature::SqlLevel},
     {F::PriorityCh,        "PriorityCh",        msg::OptPriorityChannel, K::List,  2,  2,  kNoList,                 S::PriorityNumber, true,  &OptFeature::PriorityCh},
     {F::ChDisplayMode,     "ChDisplayMode",     msg::OptChannelDisplayMode, K::List,  3,  3,  Messages(kDisplayMode),  S::Position,       true,  &OptFeature::ChDisplayMode},
@@ -94,7 +94,7 @@ constexpr std::array<OptFieldDef, kOptFieldCount> kFields{{
     {F::Pf1Long,           "Pf1Long",           msg::OptPf1LongPress, K::List,  26, 26, Messages(kPf1),          S::Pf1Code,        true,  &OptFeature::Pf1Long},
     {F::Pf1Short,          "Pf1Short",          msg::OptPf1ShortPress, K::List,  27, 27, Messages(kPf1),          S::Pf1Code,        true,  &OptFeature::Pf1Short},
     {F::VoxLevel,          "VoxLevel",          msg::OptVoxLevel, K::List,  24, 24, OffThenNumbers(3, 1, 1), S::Position,       true,  &OptFeature::VoxLevel},
-    {F::VoxDelay,          "VoxDelay",          msg::OptVoxDelay, K::List,  25, 25, ListSpec{{}, {}, NumberRun{10, 5, 5, true, {}}}, S::Position, true, &OptFeature::VoxDelay},
+    {F::VoxDelay,          "VoxDelay",          msg::OptVoxDelay, K::List,  25, 25, EntryList{{}, {}, NumberRun{10, 5, 5, true, {}}}, S::Position, true, &OptFeature::VoxDelay},
     {F::Pf2Key,            "Pf2Key",            msg::OptPf2Key, K::List,  28, 28, Messages(kPf2),          S::Position,       true,  &OptFeature::Pf2Key},
     {F::InitOperation,     "InitOperation",     msg::OptAllowInitialization, K::Check, 6,  35, kNoList,                 S::Other,          false, &OptFeature::InitOperation},
     {F::PowerOnText,       "PowerOnText",       msg::OptPowerOnMessage, K::Text,  -1, 40, kNoList,                 S::Other,          true,  nullptr},

@@ -101,7 +101,7 @@ struct OptFieldDef {
     ControlKind control;
     int controlIndex;  ///< Combo1 or Check1 index, -1 none
     int saveId;        ///< SaveOptFeat id, -1 none
-    ListSpec list;     ///< entries of a fixed list (empty for the three reference lists)
+    EntryList list;    ///< entries of a fixed list (empty for the three reference lists)
     OptStore store;
     bool offered;                             ///< false: a hidden control the user cannot change
     std::int16_t model::OptFeature::*member;  ///< null for PowerOnText
