@@ -22,6 +22,7 @@
 #include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
+#include "ui/list_sync.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -282,10 +283,6 @@ ChannelDialogWindow::~ChannelDialogWindow() {
     m_dialog.reset();
 }
 
-QString ChannelDialogWindow::Shown(const channels::ShownText& text) const {
-    return text.messageId != 0 ? Text(text.messageId) : QString::fromStdString(text.text);
-}
-
 void ChannelDialogWindow::ApplyTexts() {
     setWindowTitle(Text(msg::DialogCaption));
     for (QLabel* caption : m_labels) {
@@ -311,7 +308,7 @@ void ChannelDialogWindow::FitLists() {
         int widest = 0;
         for (const auto& entry :
              channels::ChannelDialogPresenter::AllEntries(static_cast<DialogList>(i))) {
-            widest = std::max(widest, metrics.horizontalAdvance(Shown(entry)));
+            widest = std::max(widest, metrics.horizontalAdvance(ShownTextOf(entry)));
         }
         QStyleOptionComboBox option;
         option.initFrom(box);
@@ -338,19 +335,7 @@ void ChannelDialogWindow::SyncText(QLineEdit* edit, const channels::DialogText& 
 
 void ChannelDialogWindow::SyncList(QComboBox* box, std::vector<channels::ShownText>& shown,
                                    const channels::DialogListState& state) {
-    const QSignalBlocker block(box);
-    if (state.entries != shown || box->count() != static_cast<int>(state.entries.size())) {
-        box->clear();
-        QStringList texts;
-        texts.reserve(static_cast<int>(state.entries.size()));
-        for (const auto& entry : state.entries) {
-            texts << Shown(entry);
-        }
-        box->addItems(texts);
-        shown = state.entries;
-    }
-    box->setCurrentIndex(state.selected);
-    box->setEnabled(state.enabled);
+    SyncComboBox(box, shown, state.entries, state.selected, state.enabled);
 }
 
 void ChannelDialogWindow::Sync() {

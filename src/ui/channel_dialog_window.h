@@ -75,7 +75,6 @@ class ChannelDialogWindow : public QWidget {
     void SyncText(QLineEdit* edit, const channels::DialogText& state);
     void SyncList(QComboBox* box, std::vector<channels::ShownText>& shown,
                   const channels::DialogListState& state);
-    QString Shown(const channels::ShownText& text) const;
     /// Every list is at least as wide as its longest entry in the language in force, whatever
     /// channel it shows (an empty channel's lists hold a single blank entry).
     void FitLists();

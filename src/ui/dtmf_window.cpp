@@ -20,6 +20,7 @@
 #include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
+#include "ui/list_sync.h"
 #include "ui/main_window.h"
 #include "ui/ui_text.h"
 
@@ -214,10 +215,6 @@ QComboBox* DtmfWindow::List(DtmfField field) const {
     return m_lists[Index(field)];
 }
 
-QString DtmfWindow::Shown(const features::ShownText& text) const {
-    return text.messageId != 0 ? Text(text.messageId) : QString::fromStdString(text.text);
-}
-
 void DtmfWindow::ApplyTexts() {
     setWindowTitle(Text(msg::DtmfCaption));
     for (int page = 0; page < m_pages->count(); ++page) {
@@ -239,7 +236,7 @@ void DtmfWindow::ApplyTexts() {
         const QSignalBlocker block(box);
         box->clear();
         for (const auto& entry : m_dtmf->State(def.field).entries) {
-            box->addItem(Shown(entry));
+            box->addItem(ShownTextOf(entry));
         }
     }
     Sync();

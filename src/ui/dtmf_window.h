@@ -63,7 +63,6 @@ class DtmfWindow : public QWidget {
   private:
     /// Draws the presenter's state into every control (no signals, no stores).
     void Sync();
-    QString Shown(const features::ShownText& text) const;
     bool CodeKey(int box, QKeyEvent* key);
     void OnCodeEdited(int box, const QString& text);
     /// The controls Enter walks through: the page bar, the shown page's controls, Help, Close.

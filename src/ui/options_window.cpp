@@ -17,6 +17,7 @@
 #include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
+#include "ui/list_sync.h"
 #include "ui/main_window.h"
 #include "ui/ui_text.h"
 
@@ -251,10 +252,6 @@ QLabel* OptionsWindow::Label(OptField field) const {
     return m_labels[Index(field)];
 }
 
-QString OptionsWindow::Shown(const channels::ShownText& text) const {
-    return text.messageId != 0 ? Text(text.messageId) : QString::fromStdString(text.text);
-}
-
 void OptionsWindow::ApplyTexts() {
     setWindowTitle(Text(msg::OptCaption));
     for (const auto& def : features::OptFields()) {
@@ -277,21 +274,8 @@ void OptionsWindow::ApplyTexts() {
 
 void OptionsWindow::SyncList(OptField field) {
     auto* box = static_cast<QComboBox*>(m_controls[Index(field)]);
-    auto& shown = m_shown[Index(field)];
     const features::ControlState& state = m_presenter->State(field);
-    const QSignalBlocker block(box);
-    if (state.entries != shown || box->count() != static_cast<int>(state.entries.size())) {
-        box->clear();
-        QStringList texts;
-        texts.reserve(static_cast<int>(state.entries.size()));
-        for (const auto& entry : state.entries) {
-            texts << Shown(entry);
-        }
-        box->addItems(texts);
-        shown = state.entries;
-    }
-    box->setCurrentIndex(state.selected);
-    box->setEnabled(state.enabled);
+    SyncComboBox(box, m_shown[Index(field)], state.entries, state.selected, state.enabled);
 }
 
 void OptionsWindow::Sync() {

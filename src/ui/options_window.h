@@ -63,7 +63,6 @@ class OptionsWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QString Shown(const channels::ShownText& text) const;
     void SyncList(features::OptField field);
     bool PowerOnKey(int box, QKeyEvent* key);
     void FocusNextAfter(QWidget* control);
