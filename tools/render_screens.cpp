@@ -1,6 +1,7 @@
 // Renders the main window, the about window, the splash, the language dialog, the help window and
 // the radio and model dialogs (model, port, Initial Setup, password, progress, radio information,
-// a message box) to PNG files, in English and in Chinese, for checking the layout by eye.
+// factory test data, a message box) to PNG files, in English and in Chinese, for checking the
+// layout by eye.
 //
 //   QT_QPA_PLATFORM=offscreen render_screens <program folder> <output folder>
 
@@ -31,6 +32,7 @@
 #include "ui/progress_window.h"
 #include "ui/radio_info_window.h"
 #include "ui/splash_window.h"
+#include "ui/test_data_window.h"
 
 #include "render_support.h"
 
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
 
         // With the DTMF screen offered and the channel grid active (a stand-in grid).
         window.State().SetDtmfOffered(true);
+        window.State().SetTestMode(true);  // factory test mode: the Test Data entries show
         window.State().SetPort("/dev/ttyUSB0");
         window.State().SetDocument("ZT515G", "136 - 174 MHz", "/home/user/radios/club.dat");
         window.Change_Language();
@@ -164,6 +167,18 @@ int main(int argc, char** argv) {
         ui::PasswordDialog password("1234", &window);
         password.show();
         ok &= Save(password, out, "password" + suffix);
+
+        // The factory test-data window, with a calibrated radio's values.
+        link::TestDataBytes bench{};
+        const std::uint8_t values[] = {128, 200, 150, 60, 95, 255, 7, 0, 88, 101, 233};
+        std::copy(std::begin(values), std::end(values), bench.begin());
+        ui::TestDataWindowSetup testDataSetup;
+        testDataSetup.language = language;
+        testDataSetup.reporter = &silent;
+        ui::TestDataWindow testData(bench, testDataSetup, &window);
+        testData.show();
+        ok &= Save(testData, out, "test_data" + suffix);
+        testData.hide();
 
         ui::ProgressWindow progress(link::OpKind::OpReadAll, &window);
         progress.SetPercent(42);

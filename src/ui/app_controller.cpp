@@ -275,6 +275,12 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::RadioFre,
                              [this] { ShowRadioFreWindow(*m_window, *m_channels); });
     window.SetCommandHandler(Command::Dtmf, [this] { ShowDtmfWindow(*m_window, *m_channels); });
+    window.SetCommandHandler(Command::TestData, [this] {
+        if (m_session.FactoryMode()) {
+            RunTestDataCommand(m_doc, m_env.state.CurrentLanguage, m_lastFolder,
+                               m_env.testDataDialogs, m_env.reporter, m_window.get());
+        }
+    });
 }
 
 void AppController::LoadFirstDocument(const std::optional<std::filesystem::path>& file) {

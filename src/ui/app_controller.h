@@ -31,6 +31,7 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "ui/main_window.h"
+#include "ui/test_data_window.h"
 
 namespace veloran::ui {
 
@@ -71,6 +72,8 @@ struct AppEnv {
     std::function<std::optional<std::pair<std::string, std::string>>()> chooseModel;
     /// The port dialog's choice (tests): the chosen port number, nothing for Cancel.
     std::function<std::optional<int>()> choosePort;
+    /// The test-data window's Load and Save dialogs (tests); empty: the real dialogs.
+    TestDataFileDialogs testDataDialogs;
 };
 
 class AppController final : public QObject {

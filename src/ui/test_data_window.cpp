@@ -1,0 +1,286 @@
+#include "ui/test_data_window.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/document_commands.h"
+#include "ui/channel_text_box.h"
+#include "ui/dialog_buttons.h"
+#include "ui/message_box_reporter.h"
+
+namespace veloran::ui {
+
+namespace {
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+std::filesystem::path PathOf(const QString& text) {
+    return std::filesystem::path(text.toStdString());
+}
+
+}  // namespace
+
+TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindowSetup setup,
+                               QWidget* parent)
+    : QDialog(parent), m_setup(std::move(setup)) {
+    setObjectName("FrmTestData");
+    setModal(true);
+    if (m_setup.reporter == nullptr) {
+        m_ownReporter = std::make_unique<MessageBoxReporter>(this);
+        m_setup.reporter = m_ownReporter.get();
+    }
+    m_presenter = std::make_unique<features::TestDataPresenter>(working);
+    const features::TestDataTexts texts = features::TestDataWindowTexts(m_setup.language);
+    setWindowTitle(Utf8(texts.caption));
+
+    // Wide enough for "255" and the frame, narrow enough that the eleven rows read as a table.
+    const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 24;
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    for (int i = 0; i < features::kTestDataBoxes; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("TextTestData%1").arg(i));
+        box->setMaxLength(features::kTestDataBoxLength);
+        box->setAlignment(Qt::AlignRight);
+        box->setFixedWidth(boxWidth);
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+        box->setAcceptDrops(false);
+        box->setDragEnabled(false);
+        box->setText(QString::fromStdString(m_presenter->BoxText(i)));
+        connect(box, &QLineEdit::textChanged, this, [this, i](const QString& text) {
+            if (m_busy != 0) {
+                return;
+            }
+            {
+                BusyScope busy(m_busy);
+                m_presenter->SetBoxText(i, text.toStdString());
+            }
+            Sync(i);
+        });
+        auto* label = new QLabel(Utf8(features::TestDataLabel(i)), this);
+        label->setObjectName(QStringLiteral("LabelTestData%1").arg(i));
+        label->setBuddy(box);
+        m_boxes[index] = box;
+        m_labels[index] = label;
+        grid->addWidget(label, i, 0);
+        grid->addWidget(box, i, 1);
+    }
+    grid->setColumnStretch(0, 1);
+
+    m_loadButton = new QPushButton(Utf8(texts.loadButton), this);
+    m_loadButton->setObjectName("CommandLoad");
+    m_loadButton->setAutoDefault(false);
+    connect(m_loadButton, &QPushButton::clicked, this, &TestDataWindow::Load);
+    m_saveButton = new QPushButton(Utf8(texts.saveButton), this);
+    m_saveButton->setObjectName("CommandSave");
+    m_saveButton->setAutoDefault(false);
+    connect(m_saveButton, &QPushButton::clicked, this, &TestDataWindow::Save);
+    const OkCancelButtons okCancel = MakeOkCancelButtons(this);
+    m_okButton = okCancel.ok;
+    m_cancelButton = okCancel.cancel;
+
+    auto* fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(m_loadButton);
+    fileButtons->addWidget(m_saveButton);
+    fileButtons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(6);
+    layout->addLayout(fileButtons);
+    layout->addStretch(1);
+    layout->addWidget(okCancel.box);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+
+    m_focusOrder.assign(m_boxes.begin(), m_boxes.end());
+    m_focusOrder.push_back(m_loadButton);
+    m_focusOrder.push_back(m_saveButton);
+    m_focusOrder.push_back(m_okButton);
+    m_focusOrder.push_back(m_cancelButton);
+    for (std::size_t i = 0; i + 1 < m_focusOrder.size(); ++i) {
+        setTabOrder(m_focusOrder[i], m_focusOrder[i + 1]);
+    }
+    for (QLineEdit* box : m_boxes) {
+        box->installEventFilter(this);
+    }
+    m_boxes[0]->setFocus();
+    m_boxes[0]->selectAll();
+}
+
+TestDataWindow::~TestDataWindow() {
+    for (QLineEdit* box : m_boxes) {
+        box->removeEventFilter(this);
+    }
+    ++m_busy;
+}
+
+void TestDataWindow::TakeResult(link::TestDataBytes& working) {
+    m_presenter->Accept(working);
+}
+
+int TestDataWindow::BoxOf(QObject* object) const {
+    const auto it = std::find(m_boxes.begin(), m_boxes.end(), object);
+    return it == m_boxes.end() ? -1 : static_cast<int>(it - m_boxes.begin());
+}
+
+void TestDataWindow::Sync(int box) {
+    QLineEdit* edit = m_boxes[static_cast<std::size_t>(box)];
+    const QString kept = QString::fromStdString(m_presenter->BoxText(box));
+    if (edit->text() != kept) {
+        BusyScope busy(m_busy);
+        const bool emptied = edit->text().isEmpty();
+        const int cursor = std::min(edit->cursorPosition(), static_cast<int>(kept.size()));
+        edit->setText(kept);
+        if (emptied) {
+            edit->selectAll();  // the "0" of an emptied box is typed over, not typed after
+        } else {
+            edit->setCursorPosition(cursor);
+        }
+    }
+}
+
+void TestDataWindow::SyncAll() {
+    for (int i = 0; i < features::kTestDataBoxes; ++i) {
+        Sync(i);
+    }
+}
+
+void TestDataWindow::FocusNextAfter(QWidget* control) {
+    const auto it = std::find(m_focusOrder.begin(), m_focusOrder.end(), control);
+    if (it == m_focusOrder.end()) {
+        return;
+    }
+    const auto start = static_cast<std::size_t>(it - m_focusOrder.begin());
+    m_focusOrder[(start + 1) % m_focusOrder.size()]->setFocus(Qt::TabFocusReason);
+}
+
+bool TestDataWindow::eventFilter(QObject* watched, QEvent* event) {
+    const int box = BoxOf(watched);
+    if (box < 0) {
+        return QDialog::eventFilter(watched, event);
+    }
+    auto* edit = static_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsClipboardKey(key) || IsWideCharacter(key)) {
+                return true;
+            }
+            if (IsEnter(key)) {
+                FocusNextAfter(edit);
+                return true;
+            }
+            const QChar typed = PrintableOf(key->text());
+            // Backspace, Delete and the arrows edit as usual; the box's change is normalised.
+            return !typed.isNull() && !features::TestDataBoxAdmits(typed.unicode());
+        }
+        case QEvent::FocusIn:
+            // After a click the press that follows would place the cursor: select once it is done.
+            QTimer::singleShot(0, edit, [edit] {
+                if (edit->hasFocus()) {
+                    edit->selectAll();
+                }
+            });
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            // No context menu and no middle-button paste in the boxes.
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            return button == Qt::RightButton || button == Qt::MiddleButton;
+        }
+        default:
+            return QDialog::eventFilter(watched, event);
+    }
+}
+
+void TestDataWindow::Load() {
+    std::optional<std::filesystem::path> chosen;
+    if (m_setup.dialogs.chooseOpenPath) {
+        chosen = m_setup.dialogs.chooseOpenPath(m_setup.openFolder);
+    } else {
+        const QString path = QFileDialog::getOpenFileName(
+            this, QString(), QString::fromStdString(m_setup.openFolder.string()),
+            Utf8(features::TestDataWindowTexts(m_setup.language).fileFilter));
+        if (!path.isEmpty()) {
+            chosen = PathOf(path);
+        }
+    }
+    if (!chosen) {
+        return;
+    }
+    const features::TestDataFileResult result = m_presenter->Load(*chosen);
+    SyncAll();
+    Report(result, *chosen);
+}
+
+void TestDataWindow::Save() {
+    std::optional<std::filesystem::path> chosen;
+    if (m_setup.dialogs.chooseSavePath) {
+        chosen = m_setup.dialogs.chooseSavePath(m_setup.saveStart);
+    } else {
+        const features::TestDataTexts texts = features::TestDataWindowTexts(m_setup.language);
+        QString path = QFileDialog::getSaveFileName(
+            this, QString(), QString::fromStdString(m_setup.saveStart.string()),
+            Utf8(texts.fileFilter));
+        if (!path.isEmpty()) {
+            // As the data-file dialog adds ".dat": a name typed without the suffix gets it.
+            if (!path.endsWith(Utf8(texts.fileSuffix), Qt::CaseInsensitive)) {
+                path += Utf8(texts.fileSuffix);
+            }
+            chosen = PathOf(path);
+        }
+    }
+    if (!chosen) {
+        return;
+    }
+    const features::TestDataFileResult result = m_presenter->Save(*chosen);
+    SyncAll();
+    Report(result, *chosen);
+}
+
+void TestDataWindow::Report(features::TestDataFileResult result,
+                            const std::filesystem::path& file) {
+    if (result != features::TestDataFileResult::Done) {
+        m_setup.reporter->Show(features::TestDataFileMessage(result, file));
+    }
+}
+
+bool RunTestDataCommand(model::Document& doc, int language, const std::filesystem::path& lastFolder,
+                        TestDataFileDialogs dialogs, model::Reporter* reporter, QWidget* parent) {
+    const std::filesystem::path home = PathOf(QDir::homePath());
+    TestDataWindowSetup setup;
+    setup.language = language;
+    setup.openFolder = shell::DialogStartFolder(lastFolder, doc, home);
+    setup.saveStart =
+        features::TestDataSaveName(shell::SaveDialogStart(doc.DocFileName, lastFolder, doc, home));
+    setup.dialogs = std::move(dialogs);
+    setup.reporter = reporter;
+    TestDataWindow window(doc.workingTestData, std::move(setup), parent);
+    if (window.exec() != QDialog::Accepted) {
+        return false;
+    }
+    window.TakeResult(doc.workingTestData);
+    return true;
+}
+
+}  // namespace veloran::ui
