@@ -365,18 +365,29 @@ TEST_F(TestDataWindowTest, EveryControlShowsWholeAtTheMainWindowsDefaultSizeInBo
 
 // ---- through the main window in factory test mode
 
-/// The laid-out installation (without the executables) and the factory marker file, copied so
-/// that what the program writes stays in the test's folder.
-void CopyFactoryInstallation(const fs::path& to) {
+/// The laid-out installation (without the executables), with the factory marker file when asked,
+/// copied so that what the program writes stays in the test's folder; the program's start-up
+/// values for it, factory test mode decided by the marker file.
+AppEnv InstallationEnv(const fs::path& dir, bool marker) {
     const fs::path build(VELORAN_BUILD_ROOT);
-    fs::create_directories(to / VELORAN_DATA_VERSION);
-    fs::copy(build / "Version.ini", to / "Version.ini");
-    fs::copy(build / "language", to / "language", fs::copy_options::recursive);
+    const fs::path root = dir / "root";
+    fs::create_directories(root / VELORAN_DATA_VERSION);
+    fs::copy(build / "Version.ini", root / "Version.ini");
+    fs::copy(build / "language", root / "language", fs::copy_options::recursive);
     for (const char* folder : {"language", "Init", "PIC", "help"}) {
-        fs::copy(build / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
+        fs::copy(build / VELORAN_DATA_VERSION / folder, root / VELORAN_DATA_VERSION / folder,
                  fs::copy_options::recursive);
     }
-    testfiles::WriteText(to / VELORAN_DATA_VERSION / link::kFactoryMarkerFileName, "");
+    if (marker) {
+        testfiles::WriteText(root / VELORAN_DATA_VERSION / link::kFactoryMarkerFileName, "");
+    }
+    AppEnv env;
+    env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+    env.state.Versions = model::LoadVersionTable(root);
+    env.state.CurrentLanguage = env.state.PrevLanguage = 1;
+    env.state.FactoryMode = link::IsFactoryMarkerPresent(env.folders.program);
+    env.geometryFile = QString::fromStdString((dir / "window.ini").string());
+    return env;
 }
 
 QTreeWidgetItem* TreeNode(MainWindow& window, const QString& key) {
@@ -390,15 +401,8 @@ QTreeWidgetItem* TreeNode(MainWindow& window, const QString& key) {
 }
 
 TEST_F(TestDataWindowTest, FactoryModeEditsSavesAndReopensTheCompanionFileThroughTheMainWindow) {
-    const fs::path root = dir / "root";
-    CopyFactoryInstallation(root);
-    AppEnv env;
-    env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-    env.state.Versions = model::LoadVersionTable(root);
-    env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-    env.state.FactoryMode = link::IsFactoryMarkerPresent(env.folders.program);
+    AppEnv env = InstallationEnv(dir.path(), true);
     ASSERT_TRUE(env.state.FactoryMode);
-    env.geometryFile = QString::fromStdString((dir / "window.ini").string());
     env.reporter = &reporter;
     std::optional<fs::path> open;
     std::optional<fs::path> save;
@@ -481,6 +485,28 @@ TEST_F(TestDataWindowTest, FactoryModeEditsSavesAndReopensTheCompanionFileThroug
     EXPECT_EQ(shownAfter, "77");
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
     app.reset();
+}
+
+TEST_F(TestDataWindowTest, WithoutTheMarkerFileTheCommandIsHiddenAndOpensNothing) {
+    AppEnv env = InstallationEnv(dir.path(), false);
+    ASSERT_FALSE(env.state.FactoryMode);
+    env.reporter = &reporter;
+    auto app = std::make_unique<AppController>(env);
+    app->LoadFirstDocument();
+    app->Window().show();
+    Settle();
+    EXPECT_FALSE(app->Window().Action(shell::Command::TestData)->isVisible());
+    EXPECT_EQ(TreeNode(app->Window(), "N11"), nullptr);
+    WhenModal anyWindow([](QWidget* modal) {
+        if (modal != nullptr) {
+            modal->close();
+        }
+        return modal != nullptr;
+    });
+    app->Window().RunCommand(shell::Command::TestData);  // as a shortcut would
+    Settle();
+    EXPECT_FALSE(anyWindow.Done());
+    EXPECT_EQ(app->Doc().workingTestData, link::TestDataBytes{});
 }
 
 }  // namespace
