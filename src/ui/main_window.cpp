@@ -293,7 +293,14 @@ void MainWindow::BuildTreePanel() {
     m_tree->setRootIsDecorated(true);
     m_tree->setIconSize(QSize(20, 20));
     m_tree->setFrameShape(QFrame::NoFrame);
-    connect(m_tree, &QTreeWidget::itemClicked, this, &MainWindow::OnTreeItemActivated);
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        // Styles that activate an item on a single click report that click as an activation as
+        // well; running the command for both would open a modal screen again once it closed.
+        if (m_tree->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr,
+                                       m_tree) == 0) {
+            OnTreeItemActivated(item);
+        }
+    });
     connect(m_tree, &QTreeWidget::itemActivated, this, &MainWindow::OnTreeItemActivated);
     layout->addWidget(m_tree);
 }

@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -246,6 +248,42 @@ TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledAndInstalledHandlersRun)
     for (auto command : {Command::FilePrint, Command::TestFre, Command::WindowTileHorizontal,
                          Command::WindowArrangeIcons}) {
         EXPECT_FALSE(window->Action(command)->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, ATreeNodeRunsItsCommandOncePerClickOrEnterWhateverTheStyle) {
+    // Some desktop styles activate an item on a single click; the click must still run the
+    // command once, or a modal screen would open again as soon as it was closed.
+    class SingleClickStyle : public QProxyStyle {
+      public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override {
+            if (hint == SH_ItemView_ActivateItemOnSingleClick) {
+                return 1;
+            }
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    };
+    for (bool singleClick : {false, true}) {
+        SCOPED_TRACE(singleClick);
+        auto window = Make();
+        SingleClickStyle style;
+        if (singleClick) {
+            window->Tree()->setStyle(&style);
+        }
+        window->show();
+        int runs = 0;
+        window->SetCommandHandler(Command::LocalInfo, [&runs] { ++runs; });
+        QTreeWidgetItem* node = Node(*window, "N7");
+        ASSERT_NE(node, nullptr);
+        Click(window->Tree()->viewport(), window->Tree()->visualItemRect(node).center());
+        EXPECT_EQ(runs, 1);
+        window->Tree()->setCurrentItem(node);
+        window->Tree()->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(window->Tree(), &enter);
+        EXPECT_EQ(runs, 2);
+        window->Tree()->setStyle(nullptr);
     }
 }
 
