@@ -437,6 +437,8 @@ TEST_F(BatchCommand, RefusalsExitTwoAndLeaveTheFileByteForByte) {
         {"seed not a number", {"--all", "--power", "Low", "--seed", "x"}, {"--seed"}},
         {"nothing to do", {"--all"}, {"nothing to do"}},
         {"unknown option", {"--all", "--colour", "red"}, {}},
+        {"list option twice", {"--all", "--power", "Low", "--power", "High"}, {"--power"}},
+        {"tx given twice", {"--all", "--tx", "simplex", "--tx", "simplex"}, {"--tx"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
