@@ -246,8 +246,11 @@ void NormalizeBatchInputs(BatchInputs& in, const BatchFlags& flags, const codec:
 }
 
 BatchRandom ClockSeededRandom() {
-    const auto seed =
-        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return SeededRandom(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
+BatchRandom SeededRandom(std::uint32_t seed) {
     auto engine = std::make_shared<std::mt19937>(seed);
     return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
 }

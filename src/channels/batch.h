@@ -145,6 +145,8 @@ void NormalizeBatchInputs(BatchInputs& inputs, const BatchFlags& flags,
 using BatchRandom = std::function<double()>;
 /// A generator seeded from the clock, as Apply uses when the tones are random.
 BatchRandom ClockSeededRandom();
+/// The same generator with a fixed seed: the same seed gives the same sequence.
+BatchRandom SeededRandom(std::uint32_t seed);
 
 /// What one Apply did.
 struct BatchResult {

@@ -1,6 +1,7 @@
 #include "channels/batch_presenter.h"
 
 #include "codec/message_ids.h"
+#include "codec/tone.h"
 
 namespace veloran::channels {
 
@@ -140,6 +141,11 @@ bool BatchPresenter::BoxKey(BatchBox box, char32_t key) {
     return true;
 }
 
+bool BatchPresenter::BoxTakes(BatchBox box, std::string_view text) const {
+    return static_cast<int>(text.size()) <= BoxMaxLength(box) &&
+           FilterText(std::string(text), BoxMaxLength(box), BoxKeyClass(box)).size() == text.size();
+}
+
 void BatchPresenter::SetBoxText(BatchBox box, const std::string& text) {
     std::string value = FilterText(text, BoxMaxLength(box), BoxKeyClass(box));
     if (box == BatchBox::RangeFrom || box == BatchBox::RangeTo) {
@@ -225,14 +231,47 @@ std::int16_t BatchPresenter::ListValue(int item, int position) const {
 }
 
 void BatchPresenter::ChooseListEntry(int item, int position) {
-    if (item < kBatchTxPower || item > kBatchSignalRelation) {
-        return;
-    }
     const auto entries = ListEntries(item);
     if (position < 0 || static_cast<std::size_t>(position) >= entries.size()) {
         return;
     }
-    m_inputs.listValues[static_cast<std::size_t>(item - kBatchTxPower)] = ListValue(item, position);
+    if (item == kBatchRxTone) {
+        m_inputs.decodeStart = position;
+    } else if (item == kBatchTxTone) {
+        m_inputs.encodeStart = position;
+    } else {
+        m_inputs.listValues[static_cast<std::size_t>(item - kBatchTxPower)] =
+            ListValue(item, position);
+    }
+}
+
+std::vector<std::string> BatchPresenter::ListTexts(int item,
+                                                   const BatchMessageText& messageText) const {
+    std::vector<std::string> texts;
+    for (const ShownText& entry : ListEntries(item)) {
+        texts.push_back(entry.messageId == 0 ? entry.text
+                        : messageText        ? messageText(entry.messageId)
+                                             : std::to_string(entry.messageId));
+    }
+    return texts;
+}
+
+int BatchPresenter::ListPosition(int item, std::string_view text,
+                                 const BatchMessageText& messageText) const {
+    const auto texts = ListTexts(item, messageText);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i] == text) {
+            return static_cast<int>(i);
+        }
+    }
+    if (item == kBatchRxTone || item == kBatchTxTone) {
+        // 0 is "no match" here: off is only taken by its shown text.
+        const int code = codec::ToneTextToCode(text);
+        if (code > 0) {
+            return code;
+        }
+    }
+    return -1;
 }
 
 BatchResult BatchPresenter::Apply(const BatchRandom& random) {

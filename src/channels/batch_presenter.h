@@ -4,7 +4,9 @@
 /// Apply. The widget forwards input and redraws from the state.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "channels/batch.h"
@@ -30,6 +32,9 @@ enum class BatchBox {
     IdStart,
     IdInterval,
 };
+
+/// The text of a message number in the current language.
+using BatchMessageText = std::function<std::string(int messageId)>;
 
 class BatchPresenter {
   public:
@@ -58,6 +63,9 @@ class BatchPresenter {
     int BoxMaxLength(BatchBox box) const;
     /// A key typed into a box (filtered); Enter normalises the box (the widget moves on).
     bool BoxKey(BatchBox box, char32_t key);
+    /// True when the box would take text as typed: every character passes its filter and the
+    /// text fits its maximum length (letters of the name box count although they are upper-cased).
+    bool BoxTakes(BatchBox box, std::string_view text) const;
     /// The box's whole text changed (filtered, then the on-change rules of range and step boxes).
     void SetBoxText(BatchBox box, const std::string& text);
     /// The box lost the focus (or Enter): its text is normalised.
@@ -66,8 +74,15 @@ class BatchPresenter {
     std::vector<ShownText> ListEntries(int item) const;
     /// The value item 6..13 stores for list position p (item 12: the memory number).
     std::int16_t ListValue(int item, int position) const;
-    /// Chooses entry p of the list of item 6..13.
+    /// Chooses entry p of the list of item 6..13, or the start tone (entry p = ToneCode) of
+    /// item 2 or 3. A position the list does not hold is ignored.
     void ChooseListEntry(int item, int position);
+    /// The entries of ListEntries(item) as shown, message entries through messageText.
+    std::vector<std::string> ListTexts(int item, const BatchMessageText& messageText) const;
+    /// Position of the entry of item item's list (2, 3, 6..13) whose shown text is text; the tone
+    /// lists also take a tone as the tone conversion reads it ("D023N", "88.50"). -1 when the
+    /// list offers no such entry.
+    int ListPosition(int item, std::string_view text, const BatchMessageText& messageText) const;
 
     /// Runs the batch (the dialog stays open).
     BatchResult Apply(const BatchRandom& random = {});

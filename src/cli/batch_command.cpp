@@ -1,0 +1,525 @@
+// The batch command: the window's batch channel setting run over a data file, item by item as
+// the dialog takes its inputs.
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "channels/batch_presenter.h"
+#include "cli/cli_app.h"
+#include "cli/setting_commands.h"
+#include "codec/number.h"
+#include "codec/tone.h"
+#include "model/data_file.h"
+#include "model/document.h"
+#include "model/version_table.h"
+
+namespace veloran::cli {
+
+namespace {
+
+using channels::BatchBox;
+using channels::BatchPresenter;
+
+/// An option that sets one list or check item.
+struct ItemOption {
+    const char* name;
+    int item;
+    const char* help;
+};
+
+constexpr std::array<ItemOption, 8> kListOptions{{
+    {"--power", channels::kBatchTxPower, "TX power: Low, Middle or High"},
+    {"--opt-signal", channels::kBatchOptSignal, "Optional signaling: Off or DTMF"},
+    {"--ptt-id", channels::kBatchPttId,
+     "PTT ID: Off, BOT (Begin of TX), EOT (End of TX) or BOT + EOT"},
+    {"--spacing", channels::kBatchChSpacing, "Channel spacing: 12.5 kHz, 20 kHz or 25 kHz"},
+    {"--busy-lock", channels::kBatchBusyLock,
+     "Busy channel lockout: Off, Carrier, CTCSS/DCS or Optional Signaling (CTCSS/DCS is "
+     "stored as Carrier on a channel without the tone it needs)"},
+    {"--rev-talk-around", channels::kBatchRevTalkAround,
+     "Reverse/talk around: Reverse or Talk Around"},
+    {"--auto-dial", channels::kBatchAutoDialMem,
+     "Auto dial memory: Off, or the number of a DTMF memory holding a code"},
+    {"--signal-relation", channels::kBatchSignalRelation, "Signaling logic: AND or OR"},
+}};
+
+constexpr std::array<ItemOption, 7> kCheckOptions{{
+    {"--scan-skip", channels::kBatchScanSkip, "Scan skip"},
+    {"--encrypt", channels::kBatchVoiceEncrypt, "Voice scrambler"},
+    {"--tx-inhibit", channels::kBatchTxInhibit, "TX inhibit"},
+    {"--talk-around", channels::kBatchTalkAround, "Talk around"},
+    {"--reverse", channels::kBatchReverse, "Reverse"},
+    {"--whisper", channels::kBatchWhisper, "Whisper"},
+    {"--compander", channels::kBatchCompander, "Compander"},
+}};
+
+/// The command line as given: every value option keeps all the words it took, so that a
+/// repeated or incomplete option can be named.
+struct BatchOptions {
+    std::string file;
+    bool all = false;
+    std::vector<std::string> from;
+    std::vector<std::string> to;
+    bool deleteOutside = false;
+    std::vector<std::string> rx;
+    std::vector<std::string> tx;
+    std::vector<std::string> decode;
+    std::vector<std::string> encode;
+    std::vector<std::string> name;
+    std::vector<std::string> nameNumbered;
+    std::vector<std::string> id;
+    std::vector<std::string> seed;
+    std::array<std::vector<std::string>, kListOptions.size()> lists;
+    std::array<std::vector<std::string>, kCheckOptions.size()> checks;
+};
+
+/// The version environment of the tool: the installation's version table, no hand-over.
+model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(folders.root);
+    env.rootFolder = folders.root;
+    return env;
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+/// Puts the options into the dialog, one input at a time; the first mistake stops it with a
+/// message on standard error.
+class BatchRun {
+  public:
+    BatchRun(CliContext& context, const BatchOptions& options, BatchPresenter& batch,
+             channels::BatchMessageText text)
+        : m_context(context), m_options(options), m_batch(batch), m_text(std::move(text)) {}
+
+    /// The range and every item given; false after a message when something is refused.
+    bool Fill();
+
+  private:
+    bool Refuse(const std::string& option, const std::string& why) {
+        m_context.err << "veloran-cli batch: " << option << ": " << why << "\n";
+        return false;
+    }
+    bool Direction(const std::string& option, const std::string& word, bool& decreasing);
+    bool Box(const std::string& option, BatchBox box, const std::string& value, bool numeric);
+    bool StartTone(const std::string& option, int item, const std::string& value);
+    bool Range();
+    bool Rx();
+    bool Tx();
+    bool Tones();
+    bool Name();
+    bool Id();
+    bool Lists();
+    bool Checks();
+
+    CliContext& m_context;
+    const BatchOptions& m_options;
+    BatchPresenter& m_batch;
+    channels::BatchMessageText m_text;
+};
+
+bool BatchRun::Direction(const std::string& option, const std::string& word, bool& decreasing) {
+    if (word != "up" && word != "down") {
+        return Refuse(option, "the direction is up or down, not " + Quoted(word));
+    }
+    decreasing = word == "down";
+    return true;
+}
+
+/// Types value into the box as a whole and leaves it, as the window normalises it then. The box
+/// must take every character; a number box needs a number.
+bool BatchRun::Box(const std::string& option, BatchBox box, const std::string& value,
+                   bool numeric) {
+    if (!m_batch.BoxTakes(box, value) || (numeric && !codec::IsNumeric(value))) {
+        const int maxLength = m_batch.BoxMaxLength(box);
+        std::string what;
+        switch (box) {
+            case BatchBox::RxStart:
+            case BatchBox::RxStep:
+            case BatchBox::Shift:
+            case BatchBox::TxStart:
+            case BatchBox::TxStep:
+                what = "a number (digits and .)";
+                break;
+            case BatchBox::NameText:
+                what = "letters A-Z, a-z and digits";
+                break;
+            default:
+                what = "digits";
+                break;
+        }
+        return Refuse(option, Quoted(value) + " is not accepted; it takes " + what + ", at most " +
+                                  std::to_string(maxLength) + " characters");
+    }
+    m_batch.SetBoxText(box, value);
+    m_batch.NormalizeBox(box);
+    return true;
+}
+
+bool BatchRun::StartTone(const std::string& option, int item, const std::string& value) {
+    const int position = m_batch.ListPosition(item, value, m_text);
+    if (position < 0) {
+        const auto texts = m_batch.ListTexts(item, m_text);
+        return Refuse(option,
+                      Quoted(value) + " is not a tone of the list; give it as the list shows it (" +
+                          Quoted(texts[0]) + ", " + texts[1] + " ... " +
+                          texts[codec::kFirstDcsNormal] + " ... " + texts.back() + ") or as D023N");
+    }
+    m_batch.ChooseListEntry(item, position);
+    return true;
+}
+
+bool BatchRun::Range() {
+    const BatchOptions& o = m_options;
+    channels::BatchInputs& in = m_batch.Inputs();
+    if (o.all) {
+        if (!o.from.empty() || !o.to.empty()) {
+            return Refuse("--all", "give either --all or --from N --to M, not both");
+        }
+        in.allChannels = true;
+        return true;
+    }
+    if (o.from.empty() || o.to.empty()) {
+        return Refuse(o.from.empty() ? "--from" : "--to",
+                      "the range is missing: give --all or both --from N and --to M");
+    }
+    if (o.from.size() > 1 || o.to.size() > 1) {
+        return Refuse(o.from.size() > 1 ? "--from" : "--to", "given more than once");
+    }
+    in.allChannels = false;
+    return Box("--from", BatchBox::RangeFrom, o.from[0], true) &&
+           Box("--to", BatchBox::RangeTo, o.to[0], true);
+}
+
+bool BatchRun::Rx() {
+    const auto& v = m_options.rx;
+    if (v.empty()) {
+        return true;
+    }
+    if (v.size() != 3) {
+        return Refuse("--rx", "give START STEP up|down once");
+    }
+    m_batch.SetItem(channels::kBatchRxFre, true);
+    return Box("--rx START", BatchBox::RxStart, v[0], true) &&
+           Box("--rx STEP", BatchBox::RxStep, v[1], true) &&
+           Direction("--rx", v[2], m_batch.Inputs().rxDecreasing);
+}
+
+bool BatchRun::Tx() {
+    const auto& v = m_options.tx;
+    if (v.empty()) {
+        return true;
+    }
+    channels::BatchInputs& in = m_batch.Inputs();
+    m_batch.SetItem(channels::kBatchTxFre, true);
+    if (v[0] == "simplex" && v.size() == 1) {
+        in.txMode = channels::BatchTxMode::Simplex;
+        return true;
+    }
+    if (v[0] == "shift" && v.size() == 3) {
+        if (v[1] != "+" && v[1] != "-") {
+            return Refuse("--tx shift", "the sign is + or -, not " + Quoted(v[1]));
+        }
+        in.txMode = channels::BatchTxMode::Shift;
+        in.shiftMinus = v[1] == "-";
+        return Box("--tx shift MHZ", BatchBox::Shift, v[2], true);
+    }
+    if (v[0] == "start" && v.size() == 4) {
+        in.txMode = channels::BatchTxMode::Start;
+        return Box("--tx start START", BatchBox::TxStart, v[1], true) &&
+               Box("--tx start STEP", BatchBox::TxStep, v[2], true) &&
+               Direction("--tx start", v[3], in.txDecreasing);
+    }
+    return Refuse("--tx", "give it once as simplex, shift +|- MHZ or start START STEP up|down");
+}
+
+bool BatchRun::Tones() {
+    channels::BatchInputs& in = m_batch.Inputs();
+    const auto& dec = m_options.decode;
+    if (!dec.empty()) {
+        m_batch.SetItem(channels::kBatchRxTone, true);
+        if (dec.size() == 1 && dec[0] == "random") {
+            in.decodeRandom = true;
+        } else if (dec.size() == 3) {
+            in.decodeRandom = false;
+            if (!StartTone("--decode START", channels::kBatchRxTone, dec[0]) ||
+                !Box("--decode INTERVAL", BatchBox::DecodeInterval, dec[1], true) ||
+                !Direction("--decode", dec[2], in.decodeDecreasing)) {
+                return false;
+            }
+        } else {
+            return Refuse("--decode", "give it once as START INTERVAL up|down or random");
+        }
+    }
+    const auto& enc = m_options.encode;
+    if (!enc.empty()) {
+        m_batch.SetItem(channels::kBatchTxTone, true);
+        if (enc.size() == 1 && enc[0] == "same") {
+            in.encodeSameAsDecode = true;
+        } else if (enc.size() == 1 && enc[0] == "random") {
+            in.encodeSameAsDecode = false;
+            in.encodeRandom = true;
+        } else if (enc.size() == 3) {
+            in.encodeSameAsDecode = false;
+            in.encodeRandom = false;
+            if (!StartTone("--encode START", channels::kBatchTxTone, enc[0]) ||
+                !Box("--encode INTERVAL", BatchBox::EncodeInterval, enc[1], true) ||
+                !Direction("--encode", enc[2], in.encodeDecreasing)) {
+                return false;
+            }
+        } else {
+            return Refuse("--encode", "give it once as START INTERVAL up|down, random or same");
+        }
+    }
+    return true;
+}
+
+bool BatchRun::Name() {
+    const auto& fixed = m_options.name;
+    const auto& numbered = m_options.nameNumbered;
+    if (fixed.empty() && numbered.empty()) {
+        return true;
+    }
+    if (!fixed.empty() && !numbered.empty()) {
+        return Refuse("--name", "give either --name or --name-numbered, not both");
+    }
+    channels::BatchInputs& in = m_batch.Inputs();
+    m_batch.SetItem(channels::kBatchChName, true);
+    if (!fixed.empty()) {
+        if (fixed.size() != 1) {
+            return Refuse("--name", "give TEXT once");
+        }
+        in.nameMode = channels::BatchNameMode::Fixed;
+        return Box("--name", BatchBox::NameText, fixed[0], false);
+    }
+    if (numbered.size() != 4) {
+        return Refuse("--name-numbered", "give TEXT START STEP up|down once");
+    }
+    in.nameMode = channels::BatchNameMode::Numbered;
+    return Box("--name-numbered TEXT", BatchBox::NameText, numbered[0], false) &&
+           Box("--name-numbered START", BatchBox::NameStart, numbered[1], true) &&
+           Box("--name-numbered STEP", BatchBox::NameStep, numbered[2], true) &&
+           Direction("--name-numbered", numbered[3], in.nameDecreasing);
+}
+
+bool BatchRun::Id() {
+    const auto& v = m_options.id;
+    if (v.empty()) {
+        return true;
+    }
+    if (v.size() != 3) {
+        return Refuse("--id", "give START INTERVAL up|down once");
+    }
+    m_batch.SetItem(channels::kBatchIdCode, true);
+    return Box("--id START", BatchBox::IdStart, v[0], true) &&
+           Box("--id INTERVAL", BatchBox::IdInterval, v[1], true) &&
+           Direction("--id", v[2], m_batch.Inputs().idDecreasing);
+}
+
+bool BatchRun::Lists() {
+    for (std::size_t i = 0; i < kListOptions.size(); ++i) {
+        const auto& v = m_options.lists[i];
+        const ItemOption& option = kListOptions[i];
+        if (v.empty()) {
+            continue;
+        }
+        if (v.size() != 1) {
+            return Refuse(option.name, "given more than once");
+        }
+        const int position = m_batch.ListPosition(option.item, v[0], m_text);
+        if (position < 0) {
+            std::string offered;
+            for (const auto& entry : m_batch.ListTexts(option.item, m_text)) {
+                offered += (offered.empty() ? "" : ", ") + Quoted(entry);
+            }
+            return Refuse(option.name,
+                          Quoted(v[0]) + " is not offered; the list offers " + offered);
+        }
+        m_batch.SetItem(option.item, true);
+        m_batch.ChooseListEntry(option.item, position);
+    }
+    return true;
+}
+
+bool BatchRun::Checks() {
+    for (std::size_t i = 0; i < kCheckOptions.size(); ++i) {
+        const auto& v = m_options.checks[i];
+        const ItemOption& option = kCheckOptions[i];
+        if (v.empty()) {
+            continue;
+        }
+        if (v.size() != 1 || (v[0] != "0" && v[0] != "1")) {
+            return Refuse(option.name, "give 0 or 1 once");
+        }
+        m_batch.SetItem(option.item, true);
+        m_batch.Inputs()
+            .checkValues[static_cast<std::size_t>(option.item - channels::kBatchScanSkip)] =
+            v[0] == "1" ? 1 : 0;
+    }
+    return true;
+}
+
+bool BatchRun::Fill() {
+    m_batch.Inputs().deleteOutside = m_options.deleteOutside;
+    return Range() && Rx() && Tx() && Tones() && Name() && Id() && Lists() && Checks();
+}
+
+/// --seed N: a whole number 0 to 4294967295.
+bool ParseSeed(const std::string& text, std::uint32_t& seed) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+    return !text.empty() && ec == std::errc{} && ptr == end;
+}
+
+int RunBatch(CliContext& context, const BatchOptions& options) {
+    std::uint32_t seed = 0;
+    if (options.seed.size() > 1 || (!options.seed.empty() && !ParseSeed(options.seed[0], seed))) {
+        context.err << "veloran-cli batch: --seed: give one whole number 0 to 4294967295\n";
+        return kExitUsage;
+    }
+    if (!options.all && options.from.empty() && options.to.empty()) {
+        context.err << "veloran-cli batch: the range is missing: give --all or --from N --to M\n";
+        return kExitUsage;
+    }
+
+    TerminalReporter reporter(context);
+    model::Document doc;
+    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+        model::LoadResult::Loaded) {
+        return kExitFailed;
+    }
+    const features::TextLookup text = LanguageTexts(context);
+    channels::ChannelContext channelContext(doc.working, doc.band, reporter);
+    // Only the items given take part; the window's item file is not read or written.
+    channels::BatchFlags flags{};
+    BatchPresenter batch(channelContext, flags, {});
+    BatchRun run(context, options, batch, text);
+    if (!run.Fill()) {
+        return kExitUsage;
+    }
+    bool anyItem = false;
+    std::string itemNames;
+    for (int item = 0; item < channels::kBatchItemCount; ++item) {
+        if (batch.ItemSelected(item)) {
+            anyItem = true;
+            itemNames +=
+                (itemNames.empty() ? "" : ", ") + text(BatchPresenter::ItemName(item).messageId);
+        }
+    }
+    if (!anyItem && !options.deleteOutside) {
+        context.err << "veloran-cli batch: nothing to do: give at least one item option or "
+                       "--delete-outside (veloran-cli batch --help lists them)\n";
+        return kExitUsage;
+    }
+
+    const channels::BatchResult result =
+        batch.Apply(options.seed.empty() ? channels::BatchRandom{} : channels::SeededRandom(seed));
+    if (!model::SaveDocument(doc, reporter)) {
+        return kExitFailed;
+    }
+    context.out << "Channels " << result.first << " to " << result.last << ": " << result.created
+                << " created, " << result.deleted << " deleted\n";
+    if (anyItem) {
+        context.out << "Items: " << itemNames << "\n";
+    }
+    return kExitOk;
+}
+
+constexpr const char* kBatchFooter =
+    "Only the items given take part (the window's item selection is not used). Every input is\n"
+    "normalised as the batch window does it: the range is clamped to 1-128 and applied low to\n"
+    "high, steps are put on the 5 kHz or 6.25 kHz grid, start frequencies into the band, a start\n"
+    "ID of fewer than 3 digits becomes 000. List values are the texts the window shows in the\n"
+    "installation's language; tones as the tone lists show them (88.5, 023N, 023I) or as D023N.\n"
+    "A value not offered, a malformed option or a missing range exits 2 and leaves FILE as it "
+    "was.\n"
+    "Examples:\n"
+    "  veloran-cli batch radio.dat --from 1 --to 16 --rx 435 12.5 up --tx shift - 5\n"
+    "  veloran-cli batch radio.dat --all --decode 88.5 1 up --encode same --power High\n"
+    "  veloran-cli batch radio.dat --from 1 --to 10 --name-numbered CH 01 1 up --delete-outside\n";
+
+}  // namespace
+
+void RegisterBatchCommand(CLI::App& app, CommandRunner& runner) {
+    auto options = std::make_shared<BatchOptions>();
+    CLI::App* batch = app.add_subcommand(
+        "batch",
+        "Set chosen channel fields over a range of channel numbers at once, as the batch "
+        "channel setting window does, and save FILE");
+    batch->add_option("file", options->file, "Data file")->required();
+    batch->add_flag("--all", options->all, "The range is channels 1 to 128");
+    batch->add_option("--from", options->from, "First channel of the range (1-128)")
+        ->expected(1)
+        ->type_name("N");
+    batch->add_option("--to", options->to, "Last channel of the range (1-128)")
+        ->expected(1)
+        ->type_name("M");
+    batch->add_flag("--delete-outside", options->deleteOutside,
+                    "Delete every memory channel outside the range (the VFO stays)");
+    batch
+        ->add_option("--rx", options->rx,
+                     "RX frequency from START MHz, STEP kHz further per channel; creates the "
+                     "missing channels of the range")
+        ->expected(3)
+        ->type_name("START STEP up|down");
+    batch
+        ->add_option("--tx", options->tx,
+                     "TX frequency: simplex, a shift of MHZ, or from START MHz in steps of STEP "
+                     "kHz")
+        ->expected(1, 4)
+        ->type_name("simplex|shift +|- MHZ|start START STEP up|down");
+    batch
+        ->add_option("--decode", options->decode,
+                     "CTCSS/DCS decode tone: from START, INTERVAL list entries further per "
+                     "channel, or random")
+        ->expected(1, 3)
+        ->type_name("START INTERVAL up|down|random");
+    batch
+        ->add_option("--encode", options->encode,
+                     "CTCSS/DCS encode tone: stepped as --decode, random, or the channel's "
+                     "decode tone (same)")
+        ->expected(1, 3)
+        ->type_name("START INTERVAL up|down|random|same");
+    batch
+        ->add_option("--name", options->name,
+                     "One channel name for all (up to 5 letters and digits)")
+        ->expected(1)
+        ->type_name("TEXT");
+    batch
+        ->add_option("--name-numbered", options->nameNumbered,
+                     "TEXT followed by a number as many digits wide as START (CH 01 1 up gives "
+                     "CH01, CH02, ...)")
+        ->expected(4)
+        ->type_name("TEXT START STEP up|down");
+    batch->add_option("--id", options->id, "Own ID codes as many digits long as START")
+        ->expected(3)
+        ->type_name("START INTERVAL up|down");
+    for (std::size_t i = 0; i < kListOptions.size(); ++i) {
+        batch->add_option(kListOptions[i].name, options->lists[i], kListOptions[i].help)
+            ->expected(1)
+            ->type_name("ENTRY");
+    }
+    for (std::size_t i = 0; i < kCheckOptions.size(); ++i) {
+        batch->add_option(kCheckOptions[i].name, options->checks[i], kCheckOptions[i].help)
+            ->expected(1)
+            ->type_name("0|1");
+    }
+    batch
+        ->add_option("--seed", options->seed,
+                     "Seed of the random tones: the same seed gives the same tones (without it "
+                     "the clock seeds them)")
+        ->expected(1)
+        ->type_name("N");
+    batch->footer(kBatchFooter);
+    batch->callback([&runner, options] {
+        runner = [options](CliContext& context) { return RunBatch(context, *options); };
+    });
+}
+
+}  // namespace veloran::cli
