@@ -22,6 +22,7 @@ if [[ "${1:-}" == --packaging ]]; then
         dpkg-dev file
         # checking it, its desktop entry, metadata, data file type and udev rule
         lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils udev
+        bash-completion
     )
 fi
 

@@ -65,7 +65,9 @@ std::filesystem::path SettingsFolders::ReadPath(const std::filesystem::path& hom
     if ((installed || !IsFolderWritable(home)) && !userConfig.empty()) {
         std::error_code ec;
         const auto user = userConfig / name;
-        if (std::filesystem::exists(user, ec)) {
+        if (std::filesystem::exists(user, ec) || !std::filesystem::exists(home / name, ec)) {
+            // A file found nowhere is the user's: a reader that creates a missing record empty
+            // (as opening one does) must not create it in the installation.
             return user;
         }
     }

@@ -66,8 +66,10 @@ struct SettingsFolders {
     static SettingsFolders For(const std::filesystem::path& root,
                                const std::filesystem::path& program);
 
-    /// Where a file of folder `home` is read: the user's copy when it exists and home is not
-    /// written (installed, or a folder that cannot be written), else home's copy.
+    /// Where a file of folder `home` is read. When home is not written (installed, or a folder
+    /// that cannot be written): the user's copy when it exists, else home's copy when that
+    /// exists, else the user's path (so that creating the missing file creates the user's).
+    /// Otherwise home's copy.
     std::filesystem::path ReadPath(const std::filesystem::path& home, std::string_view name) const;
     /// Where a file of folder `home` is written: home when the copy is not installed and home can
     /// be written, else the user's configuration folder (created when needed). Empty for an

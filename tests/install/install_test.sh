@@ -74,15 +74,16 @@ cd "$work/docs"
 user="$XDG_CONFIG_HOME/veloran"
 
 step "veloran-cli new, set, show"
-veloran-cli new -o radio.dat --model ZT515 --band "136 - 174 MHz" || fail "new"
+veloran-cli new -o radio.dat --model ZT515 --band "400 - 470 MHz" || fail "new"
 [ "$(stat -c %s radio.dat 2>/dev/null)" = 10860 ] || fail "new wrote no 10860-byte data file"
 [ "$(head -c 4 radio.dat 2>/dev/null)" = V200 ] || fail "the data file does not begin with V200"
-veloran-cli set radio.dat 5 1 145.125 || fail "set"
+veloran-cli set radio.dat 5 1 435.125 || fail "set"
 veloran-cli show radio.dat > show.txt || fail "show"
-grep -q "145.125" show.txt || fail "show does not print the channel set"
-grep -q "136 - 174 MHz" show.txt || fail "show does not print the band"
+grep -q "435.125" show.txt || fail "show does not print the channel set"
+grep -q "400 - 470 MHz" show.txt || fail "show does not print the band"
 
 step "veloran-cli sim, read, write"
+# The simulated radio is a programmed ZT515 of the 400 - 470 MHz band, as the document is.
 veloran-cli sim > sim.txt 2> sim.err &
 sim_pid=$!
 for _ in $(seq 100); do
@@ -95,7 +96,7 @@ if [ -c "$port" ]; then
     [ "$(stat -c %s read.dat 2>/dev/null)" = 10860 ] || fail "read wrote no data file"
     veloran-cli write --port "$port" radio.dat --yes || fail "write to the simulated radio"
     veloran-cli read --port "$port" -o back.dat --yes || fail "read after the write"
-    veloran-cli show back.dat | grep -q "145.125" || fail "the radio does not hold what was written"
+    veloran-cli show back.dat | grep -q "435.125" || fail "the radio does not hold what was written"
 else
     fail "the simulated radio gave no device ($(cat sim.err))"
 fi
@@ -135,6 +136,27 @@ mkdir -p "$home2/.config/veloran"
 printf '[language]\nIsFirstRun=0\ncomPort=1\n' > "$home2/.config/veloran/mysetup.ini"
 HOME="$home2" XDG_CONFIG_HOME= window
 [ -f "$home2/.config/veloran/Setting.ini" ] || fail "Setting.ini is not in ~/.config/veloran"
+
+step "bash completion"
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+    # Completes "$@" (the last word is the one being typed) with the installed completion.
+    complete_words() {
+        bash -c 'source /usr/share/bash-completion/bash_completion
+            source "$1"; shift
+            COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            COMP_LINE="${COMP_WORDS[*]}"; COMP_POINT=${#COMP_LINE}
+            _veloran_cli veloran-cli "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+            printf "%s\n" "${COMPREPLY[@]}"' \
+            sh "$prefix/share/bash-completion/completions/veloran-cli" "$@"
+    }
+    complete_words veloran-cli ex | grep -qx export-csv || fail "no command completed"
+    complete_words veloran-cli new --band 14 | grep -qx '144\\ -\\ 146\\ MHz' ||
+        fail "no band completed"
+    # The setting names come from the installed tool's own help.
+    complete_words veloran-cli get radio.dat Fre | grep -qx FreStep || fail "no setting name completed"
+else
+    echo "(bash-completion is not installed: completion not checked)"
+fi
 
 step "nothing written below the prefix"
 after="$(snapshot)"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "channels/habits.h"
 #include "common/test_files.h"
 
 namespace veloran::shell {
@@ -187,6 +188,21 @@ TEST_F(SettingsFixture, InstalledCopyIsNeverWrittenEvenWhenItCouldBe) {
     EXPECT_EQ(setup.comDevice, "/dev/ttyUSB0");
     EXPECT_EQ(ReadHabits(folders), habits);
     EXPECT_TRUE(ReadStickyAndBatch(folders).readOk);
+}
+
+TEST_F(SettingsFixture, InstalledCopyIsNotWrittenByReadingAMissingRecord) {
+    // Opening a record that exists nowhere creates it empty (channels::ReadHabits does so that
+    // the next write has a file to replace); for an installed copy that file is the user's.
+    WriteText(folders.root / kInstalledMarkerFileName, "");
+    folders.installed = true;
+    const auto path = folders.ReadPath(folders.program, kHabitFileName);
+    EXPECT_EQ(path, folders.WritePath(folders.program, kHabitFileName));
+    EXPECT_EQ(channels::ReadHabits(path).UseOffset, false);
+    EXPECT_FALSE(std::filesystem::exists(folders.program / kHabitFileName));
+    // Once the installation has a copy and the user none, the installation's is read.
+    WriteRecord(kHabitFileName, std::string(10, '\xFF'));
+    std::filesystem::remove(folders.userConfig / kHabitFileName);
+    EXPECT_TRUE(channels::ReadHabits(folders.ReadPath(folders.program, kHabitFileName)).UseOffset);
 }
 
 TEST_F(SettingsFixture, InstalledCopyWithoutUserFolderRefusesWrites) {
