@@ -114,6 +114,10 @@ if(VELORAN_TESTS AND NOT VELORAN_SANITIZE)
     set_tests_properties(install_prefix PROPERTIES TIMEOUT 300 LABELS install)
 endif()
 if(VELORAN_TESTS)
+    add_test(NAME docs_cover_cli
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/docs_cover_cli_test.sh
+                     $<TARGET_FILE:veloran-cli> $<TARGET_FILE:veloran>)
+    set_tests_properties(docs_cover_cli PROPERTIES LABELS install)
     add_test(NAME packaging_files COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-packaging.sh)
     set_tests_properties(packaging_files PROPERTIES SKIP_RETURN_CODE 77 LABELS install)
 endif()

@@ -19,9 +19,9 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
 export CCACHE_BASEDIR="$PWD"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DVELORAN_BENCH=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DVELORAN_TESTS=OFF -DVELORAN_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS"
-cmake --build "$build"
+nice -n 15 cmake --build "$build"
 (cd "$build" && cpack -G DEB)
 deb=$(ls -t "$build"/veloran_*.deb | head -n 1)
 
