@@ -147,6 +147,9 @@ int RunWindowProgram(int argc, char** argv) {
     ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Veloran");
     QApplication::setOrganizationName("Veloran");
+    // The desktop entry installed with the program (its Wayland app id): the desktop shows the
+    // entry's name and icon for the program's windows.
+    QGuiApplication::setDesktopFileName("org.veloran.Veloran");
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Programs ZT515 and ZT515G radios.");
