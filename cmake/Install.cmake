@@ -33,6 +33,19 @@ set(doc_dest ${CMAKE_INSTALL_DATADIR}/doc/veloran)
 
 # The root folder and the program folder.
 install(TARGETS veloran veloran-cli RUNTIME DESTINATION ${program_dest})
+# A stripped installation (`cmake --install --strip`, the package) also drops the compiler's
+# .comment and .note sections, as Debian's own packages do.
+if(CMAKE_OBJCOPY)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            foreach(name veloran veloran-cli)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program_dest}/\${name}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endforeach()
+        endif()")
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/language/ DESTINATION ${program_dest}/language
         FILES_MATCHING PATTERN "*.ini")
 install(FILES ${VELORAN_PROGRAM_DIR}/Init/ZT515_0.dat ${VELORAN_PROGRAM_DIR}/Init/ZT515G_0.dat
@@ -40,9 +53,12 @@ install(FILES ${VELORAN_PROGRAM_DIR}/Init/ZT515_0.dat ${VELORAN_PROGRAM_DIR}/Ini
 # Band default files a dealer adds to resources/Init.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/Init/ DESTINATION ${program_dest}/Init
         FILES_MATCHING PATTERN "*.dat")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/PIC/ DESTINATION ${program_dest}/PIC)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/help/ DESTINATION ${program_dest}/help)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/program/ DESTINATION ${program_dest})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/PIC/ DESTINATION ${program_dest}/PIC
+        PATTERN .keep EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/help/ DESTINATION ${program_dest}/help
+        PATTERN .keep EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/program/ DESTINATION ${program_dest}
+        PATTERN .keep EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/root/Version.ini DESTINATION ${VELORAN_INSTALL_ROOT})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/root/language/mysetup.ini
         DESTINATION ${VELORAN_INSTALL_ROOT}/language)

@@ -21,7 +21,7 @@ export CCACHE_BASEDIR="$PWD"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DVELORAN_TESTS=OFF -DVELORAN_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS"
-nice -n 15 cmake --build "$build"
+cmake --build "$build"
 (cd "$build" && cpack -G DEB)
 deb=$(ls -t "$build"/veloran_*.deb | head -n 1)
 
