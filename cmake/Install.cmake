@@ -119,8 +119,10 @@ install(FILES ${packaging}/completion/veloran-cli
 install(FILES ${packaging}/copyright DESTINATION ${doc_dest})
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${doc_dest})
 
-# The installation test installs into a scratch prefix and runs both programs from there (not in
-# the sanitizer build: its programs need the sanitizers' run-time settings of the test command).
+# The installation test installs into a scratch prefix and runs both programs from there; the
+# documentation test checks that the manual pages and the completion name every command and
+# option the programs list. Neither runs in the sanitizer build (its programs need the
+# sanitizers' run-time settings, and the documentation is the same).
 # The packaging check validates the desktop entry, metadata, data file type and udev rule; it
 # counts as skipped where its tools are missing (scripts/install-deps.sh --packaging).
 if(VELORAN_TESTS AND NOT VELORAN_SANITIZE)
@@ -128,8 +130,6 @@ if(VELORAN_TESTS AND NOT VELORAN_SANITIZE)
              COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR}
                      ${CMAKE_COMMAND})
     set_tests_properties(install_prefix PROPERTIES TIMEOUT 300 LABELS install)
-endif()
-if(VELORAN_TESTS)
     add_test(NAME docs_cover_cli
              COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/docs_cover_cli_test.sh
                      $<TARGET_FILE:veloran-cli> $<TARGET_FILE:veloran>)
