@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Veloran need (Debian 12, as root).
 # Packages already installed are skipped, so a second run is quick and needs no network.
+#
+#   bash scripts/install-deps.sh [--packaging]
+#
+# --packaging adds the tools that build and check the Debian package and the desktop files.
 set -euo pipefail
 
 packages=(
@@ -12,6 +16,15 @@ packages=(
     # running the window without a display, Chinese glyphs, a locale with a decimal comma for tests
     xvfb xauth fonts-noto-cjk locales
 )
+if [[ "${1:-}" == --packaging ]]; then
+    packages+=(
+        # building the package and finding its dependencies
+        dpkg-dev file
+        # checking it, its desktop entry, metadata, data file type and udev rule
+        lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils udev
+        bash-completion
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 echo "== Layers"
 bash scripts/check-layers.sh
 
-bash scripts/install-deps.sh
+# --packaging: the tools of the packaging check (desktop entry, metadata, udev rule) as well.
+bash scripts/install-deps.sh --packaging
 
 jobs=$(nproc)
 # Compiler cache keyed on paths relative to this checkout, so another clone reuses the results.

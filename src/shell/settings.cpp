@@ -55,15 +55,19 @@ bool IsFolderWritable(const std::filesystem::path& folder) {
 
 SettingsFolders SettingsFolders::For(const std::filesystem::path& root,
                                      const std::filesystem::path& program) {
-    return SettingsFolders{root, program, UserConfigFolder()};
+    std::error_code ec;
+    const bool installed = std::filesystem::exists(root / kInstalledMarkerFileName, ec);
+    return SettingsFolders{root, program, UserConfigFolder(), installed};
 }
 
 std::filesystem::path SettingsFolders::ReadPath(const std::filesystem::path& home,
                                                 std::string_view name) const {
-    if (!IsFolderWritable(home) && !userConfig.empty()) {
+    if ((installed || !IsFolderWritable(home)) && !userConfig.empty()) {
         std::error_code ec;
         const auto user = userConfig / name;
-        if (std::filesystem::exists(user, ec)) {
+        if (std::filesystem::exists(user, ec) || !std::filesystem::exists(home / name, ec)) {
+            // A file found nowhere is the user's: a reader that creates a missing record empty
+            // (as opening one does) must not create it in the installation.
             return user;
         }
     }
@@ -72,7 +76,10 @@ std::filesystem::path SettingsFolders::ReadPath(const std::filesystem::path& hom
 
 std::filesystem::path SettingsFolders::WritePath(const std::filesystem::path& home,
                                                  std::string_view name) const {
-    if (IsFolderWritable(home) || userConfig.empty()) {
+    if (installed && userConfig.empty()) {
+        return {};
+    }
+    if (!installed && (IsFolderWritable(home) || userConfig.empty())) {
         return home / name;
     }
     std::error_code ec;
@@ -111,6 +118,9 @@ bool WriteMySetupValue(const SettingsFolders& folders, std::string_view key, int
 bool WriteMySetupText(const SettingsFolders& folders, std::string_view key,
                       const std::string& value) {
     const auto target = folders.MySetupWrite();
+    if (target.empty()) {
+        return false;
+    }
     const auto source = folders.MySetupRead();
     std::error_code ec;
     if (target != source && !std::filesystem::exists(target, ec)) {

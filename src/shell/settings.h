@@ -7,10 +7,14 @@
 /// whole at offset 0 (bytes a longer file holds past the record are kept). A file shorter than its
 /// record counts as a failed read.
 ///
-/// Installed copies: where a folder cannot be written (a program installed read-only), the files
-/// this program writes live in the user's configuration folder instead ($XDG_CONFIG_HOME/veloran,
-/// else ~/.config/veloran), with the same names and formats. Reading prefers the user's copy and
-/// falls back to the one in the installation.
+/// Where they are written: a root folder holding the marker file "installed" (laid there by
+/// `cmake --install` and by the package) is an installed copy, shared by every user and never
+/// written by the programs, whoever runs them (root included). Every file they write lives in the
+/// user's configuration folder instead ($XDG_CONFIG_HOME/veloran, else ~/.config/veloran), with the
+/// same names and formats. A root folder without the marker (the build tree, a copy unpacked by
+/// hand) keeps its files where they are, except in a folder that cannot be written, whose files
+/// go to the user's folder in the same way. Reading prefers the user's copy and falls back to the
+/// one in the installation, so the installation's files are the defaults of a user's first run.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +40,8 @@ inline constexpr std::string_view kKeyAreaNo = "AreaNo";
 inline constexpr std::string_view kSettingFileName = "Setting.ini";
 inline constexpr std::string_view kBatchFunFileName = "BatchFun.ini";
 inline constexpr std::string_view kHabitFileName = "Habit.ini";
+/// The marker file of an installed copy, in its root folder; its content is not examined.
+inline constexpr std::string_view kInstalledMarkerFileName = "installed";
 
 /// Bytes 0..3 hold, as 0 or 1, bits 3, 2, 1 and 0 of the radio's feature byte.
 using StickyFeatureBits = std::array<std::uint8_t, 4>;
@@ -52,17 +58,22 @@ std::filesystem::path UserConfigFolder();
 struct SettingsFolders {
     std::filesystem::path root;        ///< holds language/mysetup.ini
     std::filesystem::path program;     ///< holds the binary records
-    std::filesystem::path userConfig;  ///< used where the installation cannot be written
+    std::filesystem::path userConfig;  ///< used where the installation is not written
+    bool installed = false;            ///< root holds the installed marker: never written
 
-    /// Folders of an installation, with the user's configuration folder of this environment.
+    /// Folders of an installation, with the user's configuration folder of this environment;
+    /// `installed` is set when root holds kInstalledMarkerFileName.
     static SettingsFolders For(const std::filesystem::path& root,
                                const std::filesystem::path& program);
 
-    /// Where a file of folder `home` is read: the user's copy when it exists and home cannot be
-    /// written, else home's copy.
+    /// Where a file of folder `home` is read. When home is not written (installed, or a folder
+    /// that cannot be written): the user's copy when it exists, else home's copy when that
+    /// exists, else the user's path (so that creating the missing file creates the user's).
+    /// Otherwise home's copy.
     std::filesystem::path ReadPath(const std::filesystem::path& home, std::string_view name) const;
-    /// Where a file of folder `home` is written: home when it can be written, else the user's
-    /// configuration folder (created when needed).
+    /// Where a file of folder `home` is written: home when the copy is not installed and home can
+    /// be written, else the user's configuration folder (created when needed). Empty for an
+    /// installed copy without a user's folder (no HOME): such a write fails.
     std::filesystem::path WritePath(const std::filesystem::path& home, std::string_view name) const;
 
     std::filesystem::path MySetupRead() const;

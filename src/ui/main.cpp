@@ -7,6 +7,10 @@
 // instead of the port chosen in Settings › Comm Port. FILE is opened as the first document.
 // --measure-startup prints, in milliseconds of the system clock, when the splash and the main
 // window were first painted, and ends the program (for the start-up benchmark).
+// --quit-after-start ends the program as soon as it has started, by the user's own ways out: the
+// main window, once painted, is closed as by File › Exit (so the exit stores what it stores), and
+// a first-run Initial Setup is closed as by its Cancel button. It checks that an installation
+// starts (the installation test runs it); the exit status is 0.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -64,14 +68,17 @@ class FirstPaintWatcher final : public QObject {
 
 class DesktopStartup final : public shell::StartupPlatform {
   public:
-    DesktopStartup(const std::filesystem::path& program, bool& echoOff)
-        : m_program(program), m_echoOff(echoOff) {}
+    DesktopStartup(const std::filesystem::path& program, bool& echoOff, bool quitAfterStart)
+        : m_program(program), m_echoOff(echoOff), m_quitAfterStart(quitAfterStart) {}
 
     int SystemLanguage() override { return platform::SystemLanguage(); }
 
     shell::WizardOutcome RunFirstRunWizard(int& portNo, std::string& device) override {
         ui::MessageBoxReporter reporter(nullptr);
         ui::LinkCheckWindow wizard(m_echoOff, portNo, reporter);
+        if (m_quitAfterStart) {
+            QTimer::singleShot(0, &wizard, &QDialog::reject);
+        }
         if (wizard.exec() != QDialog::Accepted || !wizard.Answered()) {
             return shell::WizardOutcome::Closed;
         }
@@ -96,6 +103,7 @@ class DesktopStartup final : public shell::StartupPlatform {
   private:
     std::filesystem::path m_program;
     bool& m_echoOff;
+    bool m_quitAfterStart;
     std::shared_ptr<platform::SimulatedRadio> m_simulated;
     int m_splashLanguage = 1;
 };
@@ -139,6 +147,9 @@ int RunWindowProgram(int argc, char** argv) {
     ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Veloran");
     QApplication::setOrganizationName("Veloran");
+    // The desktop entry installed with the program (its Wayland app id): the desktop shows the
+    // entry's name and icon for the program's windows.
+    QGuiApplication::setDesktopFileName("org.veloran.Veloran");
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Programs ZT515 and ZT515G radios.");
@@ -147,11 +158,16 @@ int RunWindowProgram(int argc, char** argv) {
         "port", "Serial device to use instead of the chosen COM port.", "device");
     const QCommandLineOption measureOption(
         "measure-startup", "Print when the splash and the main window were painted, then end.");
+    const QCommandLineOption quitOption(
+        "quit-after-start",
+        "Close the main window as File > Exit does once it is shown (Initial Setup as Cancel).");
     parser.addOption(portOption);
     parser.addOption(measureOption);
+    parser.addOption(quitOption);
     parser.addPositionalArgument("file", "Data file to open.", "[FILE.dat]");
     parser.process(app);
     const bool measure = parser.isSet(measureOption);
+    const bool quitAfterStart = parser.isSet(quitOption);
 
     const auto folders = platform::FoldersOfExecutable();
     const auto settingsFolders = shell::SettingsFolders::For(folders.root, folders.program);
@@ -161,7 +177,7 @@ int RunWindowProgram(int argc, char** argv) {
     env.port = parser.value(portOption);
     env.executableName = platform::OwnExecutableName();
     bool echoOff = true;
-    DesktopStartup startup(folders.program, echoOff);
+    DesktopStartup startup(folders.program, echoOff, quitAfterStart);
     if (shell::RunStartup(settingsFolders, startup, env.state) ==
         shell::StartupOutcome::EndProgram) {
         return 0;
@@ -191,6 +207,8 @@ int RunWindowProgram(int argc, char** argv) {
                 std::fflush(stdout);
                 QApplication::quit();
             });
+        } else if (quitAfterStart) {
+            new FirstPaintWatcher(&controller->Window(), [&] { controller->Window().close(); });
         }
         controller->Window().show();
         QApplication::setQuitOnLastWindowClosed(true);
@@ -207,7 +225,7 @@ int RunWindowProgram(int argc, char** argv) {
         controller = std::make_unique<ui::AppController>(env);
         controller->Session().EchoOff = echoOff;
         controller->LoadFirstDocument(file);
-        if (measure) {
+        if (measure || quitAfterStart) {
             // Hand over at once instead of after the splash's time.
             QTimer::singleShot(0, splash, [splash] {
                 QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),

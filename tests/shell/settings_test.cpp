@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "channels/habits.h"
 #include "common/test_files.h"
 
 namespace veloran::shell {
@@ -151,6 +152,77 @@ TEST_F(SettingsFixture, WritableInstallationKeepsItsOwnFiles) {
     EXPECT_TRUE(WriteMySetupValue(folders, kKeyComPort, 2));
     EXPECT_EQ(ReadMySetup(folders).comPort, 2);
     EXPECT_FALSE(std::filesystem::exists(folders.userConfig));
+}
+
+TEST_F(SettingsFixture, InstalledCopyIsNeverWrittenEvenWhenItCouldBe) {
+    // An installed copy whose folders allow writing (as they do for root) still sends every write
+    // to the user's folder; its own files are the defaults the user's copies start from.
+    const std::string shipped = "; shipped\n[language]\nIsFirstRun=1\ncomPort=1\nAreaNo=3\n";
+    const Habits shippedHabits{7, 0, 0, 0, 0};
+    WriteText(folders.root / "language" / "mysetup.ini", shipped);
+    WriteRecord(kHabitFileName, std::string("\x07\0\0\0\0\0\0\0\0\0", 10));
+    WriteText(folders.root / kInstalledMarkerFileName, "");
+    const auto found = SettingsFolders::For(folders.root, folders.program);
+    ASSERT_TRUE(found.installed);
+    folders.installed = true;
+
+    EXPECT_EQ(ReadHabits(folders), shippedHabits);  // nothing of the user's yet
+    EXPECT_EQ(ReadAreaNo(folders), 3);
+    EXPECT_TRUE(WriteMySetupValue(folders, kKeyIsFirstRun, 0));
+    EXPECT_TRUE(WriteMySetupText(folders, kKeyComDevice, "/dev/ttyUSB0"));
+    EXPECT_TRUE(WriteStickyFeatureBits(folders, {0, 0, 1, 0}));
+    EXPECT_TRUE(WriteBatchFlags(folders, BatchFlags{}));
+    const Habits habits{1, 2, 3, 4, 5};
+    EXPECT_TRUE(WriteHabits(folders, habits));
+
+    EXPECT_EQ(ReadText(folders.root / "language" / "mysetup.ini"), shipped);
+    for (const auto name : {kSettingFileName, kBatchFunFileName}) {
+        EXPECT_FALSE(std::filesystem::exists(folders.program / name)) << name;
+        EXPECT_TRUE(std::filesystem::exists(folders.userConfig / name)) << name;
+    }
+    EXPECT_EQ(ReadText(folders.program / kHabitFileName).substr(0, 1), "\x07");
+    EXPECT_EQ(ReadText(folders.userConfig / "mysetup.ini"),
+              "; shipped\n[language]\nIsFirstRun=0\ncomPort=1\nAreaNo=3\ncomDevice=/dev/ttyUSB0\n");
+    const MySetup setup = ReadMySetup(folders);
+    EXPECT_EQ(setup.IsFirstRun, 0);
+    EXPECT_EQ(setup.comDevice, "/dev/ttyUSB0");
+    EXPECT_EQ(ReadHabits(folders), habits);
+    EXPECT_TRUE(ReadStickyAndBatch(folders).readOk);
+}
+
+TEST_F(SettingsFixture, InstalledCopyIsNotWrittenByReadingAMissingRecord) {
+    // Opening a record that exists nowhere creates it empty (channels::ReadHabits does so that
+    // the next write has a file to replace); for an installed copy that file is the user's.
+    WriteText(folders.root / kInstalledMarkerFileName, "");
+    folders.installed = true;
+    const auto path = folders.ReadPath(folders.program, kHabitFileName);
+    EXPECT_EQ(path, folders.WritePath(folders.program, kHabitFileName));
+    EXPECT_EQ(channels::ReadHabits(path).UseOffset, false);
+    EXPECT_FALSE(std::filesystem::exists(folders.program / kHabitFileName));
+    // Once the installation has a copy and the user none, the installation's is read.
+    WriteRecord(kHabitFileName, std::string(10, '\xFF'));
+    std::filesystem::remove(folders.userConfig / kHabitFileName);
+    EXPECT_TRUE(channels::ReadHabits(folders.ReadPath(folders.program, kHabitFileName)).UseOffset);
+}
+
+TEST_F(SettingsFixture, InstalledCopyWithoutUserFolderRefusesWrites) {
+    // No HOME and no XDG_CONFIG_HOME: the writes fail rather than fall back to the installation.
+    WriteText(folders.root / "language" / "mysetup.ini", "[language]\ncomPort=1\n");
+    folders.installed = true;
+    folders.userConfig.clear();
+    EXPECT_FALSE(WriteMySetupValue(folders, kKeyComPort, 2));
+    EXPECT_FALSE(WriteStickyFeatureBits(folders, {1, 1, 1, 1}));
+    EXPECT_FALSE(WriteHabits(folders, Habits{1, 1, 1, 1, 1}));
+    EXPECT_EQ(ReadText(folders.root / "language" / "mysetup.ini"), "[language]\ncomPort=1\n");
+    EXPECT_FALSE(std::filesystem::exists(folders.program / kSettingFileName));
+    EXPECT_FALSE(std::filesystem::exists(folders.program / kHabitFileName));
+}
+
+TEST_F(SettingsFixture, BuildTreeWithoutMarkerIsNotAnInstalledCopy) {
+    EXPECT_FALSE(SettingsFolders::For(folders.root, folders.program).installed);
+    // The marker belongs in the root folder; one in the program folder does not count.
+    WriteText(folders.program / kInstalledMarkerFileName, "");
+    EXPECT_FALSE(SettingsFolders::For(folders.root, folders.program).installed);
 }
 
 TEST(UserConfigFolder, FollowsXdgConfigHomeThenHome) {
