@@ -482,7 +482,7 @@ std::vector<std::string> ToCsvRow(const ChInfo& ch, int freStep, std::vector<Csv
         if (entry.spacing == ch.ChSpacing) {
             row[kCsvMode] = entry.text;
             if (!entry.exact) {
-                Note(notes, 0, chNo, kCsvMode, msg::CsvNoteSpacing, std::string(entry.text));
+                Note(notes, 0, chNo, kCsvMode, msg::CsvNoteSpacing, {});
             }
         }
     }
@@ -668,10 +668,12 @@ CsvImportCheck CheckCsvImport(std::string_view text, const codec::BandState& ban
             check.notes.insert(check.notes.end(), row.notes.begin(), row.notes.end());
         }
         check.refusals.insert(check.refusals.end(), row.refusals.begin(), row.refusals.end());
+        check.refusedRows += row.refusals.empty() ? 0 : 1;
     }
     if (read.unclosedQuoteLine != 0) {
         check.refusals.push_back(
             CsvRefusal{read.unclosedQuoteLine, {}, msg::CsvQuoteNotClosed, {}});
+        ++check.refusedRows;
     }
     return check;
 }

@@ -242,6 +242,7 @@ struct CsvImportRow {
 struct CsvImportCheck {
     std::vector<CsvImportRow> rows;    ///< rows that can be taken, in file order
     std::vector<CsvRefusal> refusals;  ///< in line order
+    int refusedRows = 0;               ///< rows with at least one refusal
     std::vector<CsvNote> notes;        ///< of the rows that can be taken
     /// The file as a whole cannot be imported (no header, Frequency or Location column missing):
     /// its refusals say why and no row can be taken.

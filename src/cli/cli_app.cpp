@@ -134,6 +134,7 @@ int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {
     RegisterDocumentCommands(app, runner);
     RegisterChannelCommands(app, runner);
     RegisterSettingCommands(app, runner);
+    RegisterCsvCommands(app, runner);
     RegisterImageCommands(app, runner);
     RegisterLinkCommands(app, runner);
     RegisterSimCommand(app, runner);

@@ -544,6 +544,7 @@ TEST_F(CsvFileFixture, AnotherRadiosFileRefusesExactlyItsBadRows) {
         {10, "Location", msg::CsvLocationRepeated, "4"},
     };
     EXPECT_EQ(check.refusals, expected);
+    EXPECT_EQ(check.refusedRows, 7);
 }
 
 TEST_F(CsvFileFixture, ColumnsInAnyOrderUnknownOnesIgnored) {
@@ -602,6 +603,7 @@ TEST_F(CsvFileFixture, RenumberPlacesRowsInFileOrderIgnoringLocation) {
     const std::vector<CsvRefusal> expected{{3, "Frequency", msg::CsvOutOfBand, "1"},
                                            {4, "Location", msg::CsvNoSuchLocation, "129"}};
     EXPECT_EQ(check.refusals, expected);
+    EXPECT_EQ(check.refusedRows, 2);
 }
 
 TEST_F(CsvFileFixture, UnclosedQuoteRefusesItsRowAndKeepsTheOnesBefore) {
