@@ -185,14 +185,18 @@ class RowReader {
             Refuse(column, msg::CsvNotANumber, text);
             return std::nullopt;
         }
-        const std::int16_t code = *value > 0 && *value < 1000
-                                      ? codec::ToneTextToCode(codec::FormatFixed(*value, 1, 1))
-                                      : std::int16_t{0};
+        // A tone of the list, written with at most one decimal (88.5, 88.50, 100).
+        const double tenths = *value * 10;
+        const auto& tones = codec::CtcssTenthsHz();
+        const auto it = std::abs(tenths) < 1e5 && std::fabs(tenths - std::round(tenths)) < 1e-6
+                            ? std::find(tones.begin(), tones.end(), std::lround(tenths))
+                            : tones.end();
+        const int code = static_cast<int>(it - tones.begin()) + 1;
         if (!IsCtcss(code)) {
             Refuse(column, msg::CsvToneNotOffered, text);
             return std::nullopt;
         }
-        return code;
+        return static_cast<std::int16_t>(code);
     }
 
     /// A DCS code's position in the DCS list from a column ("023", also "23" as a spreadsheet
@@ -352,16 +356,21 @@ void ReadPower(RowReader& row, CsvChannel& ch) {
     }
 }
 
-/// The frequencies as the channel will hold them (moved onto the 5 kHz / 6.25 kHz raster by the
-/// write path's own alignment), and notes where that differs from what the row gave.
-void NoteStoredFrequencies(RowReader& row, const CsvChannel& ch, const codec::BandState& band,
-                           bool rxExact, bool txExact, std::int64_t txGiven, bool split) {
-    model::SilentReporter silent;
-    ChInfo preview;
-    preview.TxOffset.Set("0000000");
-    WriteRxFre(preview, codec::FormatMhz(static_cast<double>(ch.rxFre) / kTenHzPerMhz), band,
-               silent);
-    const std::int64_t rx = StoredTenHz(preview.RxFre.Raw()).value_or(0);
+/// Where the write path's grid alignment (StepAlignChannel) puts a value in 10 Hz counted from
+/// `from`: kept when it lies on the 5 kHz or the 6.25 kHz grid, else moved down onto the 5 kHz
+/// grid. Worked out here in whole numbers, since the check pass runs it for every row.
+std::int64_t OnRaster(std::int64_t value, std::int64_t from) {
+    constexpr std::int64_t k5 = 500;
+    constexpr std::int64_t k625 = 625;
+    const std::int64_t d = value - from;
+    return (d % k5 == 0 || d % k625 == 0) ? value : value - d % k5;
+}
+
+/// Notes where the frequencies the channel will hold (moved onto the 5 kHz / 6.25 kHz raster)
+/// differ from what the row gave.
+void NoteStoredFrequencies(RowReader& row, const CsvChannel& ch, std::int64_t bandLow, bool rxExact,
+                           bool txExact, std::int64_t txGiven, bool split) {
+    const std::int64_t rx = OnRaster(ch.rxFre, bandLow);
     if (rx != ch.rxFre || !rxExact) {
         row.AddNote(ch.chNo, kCsvFrequency, msg::CsvNoteFrequency,
                     std::string(row.Field(kCsvFrequency)) + " -> " + CsvMhzText(rx));
@@ -369,11 +378,8 @@ void NoteStoredFrequencies(RowReader& row, const CsvChannel& ch, const codec::Ba
     if (ch.txDir == 0) {
         return;
     }
-    const std::string sign = ch.txDir == 1 ? "-" : "+";
-    WriteTxFre(preview, sign + codec::FormatMhz(static_cast<double>(ch.txShift) / kTenHzPerMhz),
-               true, band, silent);
-    const std::int64_t shift = StoredTenHz(preview.TxOffset.Raw()).value_or(0);
-    const std::int64_t tx = preview.TxDir == 1 ? rx - shift : rx + shift;
+    const std::int64_t shift = OnRaster(ch.txShift, 0);
+    const std::int64_t tx = ch.txDir == 1 ? rx - shift : rx + shift;
     if (tx != txGiven || !txExact) {
         row.AddNote(ch.chNo, kCsvOffset, msg::CsvNoteFrequency,
                     std::string(row.Field(kCsvOffset)) + " -> " + CsvMhzText(split ? tx : shift));
@@ -614,7 +620,7 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
     ReadPower(row, ch);
 
     if (result.refusals.empty()) {
-        NoteStoredFrequencies(row, ch, band, rxExact, txExact, txGiven,
+        NoteStoredFrequencies(row, ch, low, rxExact, txExact, txGiven,
                               duplex != nullptr && duplex->duplex == CsvDuplex::Split);
         result.channel = ch;
     } else {
@@ -716,20 +722,32 @@ int ApplyCsvImport(ChannelContext& ctx, const CsvImportCheck& check,
                 codec::FormatMhz(static_cast<double>(ch.txShift) / kTenHzPerMhz);
             SetChannelValue(ctx, n, kItemTxFre, ChannelValue::Text(shift));
         }
-        SetChannelValue(ctx, n, kItemChName, ChannelValue::Text(ch.name));
+        // Each field the row gives a value other than a new channel's default.
+        const CsvChannel fresh;
+        if (!ch.name.empty()) {
+            SetChannelValue(ctx, n, kItemChName, ChannelValue::Text(ch.name));
+        }
         // The write path copies a tone set on a channel without tones to the other side: the
         // side that stays off is stored last.
-        if (ch.rxTone == 0) {
+        if (ch.rxTone == 0 && ch.txTone != 0) {
             SetChannelValue(ctx, n, kItemTxTone, ChannelValue::Number(ch.txTone));
-            SetChannelValue(ctx, n, kItemRxTone, ChannelValue::Number(ch.rxTone));
-        } else {
+            SetChannelValue(ctx, n, kItemRxTone, ChannelValue::Number(0));
+        } else if (ch.rxTone != 0) {
             SetChannelValue(ctx, n, kItemRxTone, ChannelValue::Number(ch.rxTone));
             SetChannelValue(ctx, n, kItemTxTone, ChannelValue::Number(ch.txTone));
         }
-        SetChannelValue(ctx, n, kItemTxPower, ChannelValue::Number(ch.txPower));
-        SetChannelValue(ctx, n, kItemChSpacing, ChannelValue::Number(ch.chSpacing));
-        SetChannelValue(ctx, n, kItemTxInhibit, ChannelValue::Number(ch.txInhibit ? 1 : 0));
-        SetChannelValue(ctx, n, kItemScanSkip, ChannelValue::Number(ch.scanSkip));
+        const std::pair<int, std::int16_t> numbers[] = {
+            {kItemTxPower, ch.txPower},
+            {kItemChSpacing, ch.chSpacing},
+            {kItemTxInhibit, ch.txInhibit ? 1 : 0},
+            {kItemScanSkip, ch.scanSkip},
+        };
+        const std::int16_t defaults[] = {fresh.txPower, fresh.chSpacing, 0, fresh.scanSkip};
+        for (std::size_t i = 0; i < std::size(numbers); ++i) {
+            if (numbers[i].second != defaults[i]) {
+                SetChannelValue(ctx, n, numbers[i].first, ChannelValue::Number(numbers[i].second));
+            }
+        }
         ++written;
     }
     ctx.habits.UseOffset = useOffset;

@@ -697,6 +697,50 @@ TEST_F(CsvFileFixture, SignedShiftsStoredThroughTheWritePath) {
     EXPECT_TRUE(reporter.shown.empty());
 }
 
+TEST_F(CsvFileFixture, NotedFrequenciesAreTheOnesTheWritePathStores) {
+    struct Case {
+        const char* frequency;
+        const char* duplex;
+        const char* offset;
+    };
+    const Case cases[] = {
+        {"435.003000", "", "0"},
+        {"435.007500", "+", "5.003000"},
+        {"435.006250", "-", "0.601000"},
+        {"400.002000", "+", "0.006250"},
+        {"469.999000", "split", "400.002100"},
+        {"435.0000004", "-", "1.0000004"},
+        {"446.006250", "split", "446.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.frequency) + " " + c.duplex + " " + c.offset);
+        data = MakeData(band, {1});
+        const CsvImportCheck check = Check(kHeader21 + "\n" +
+                                           Row({{"Location", "3"},
+                                                {"Frequency", c.frequency},
+                                                {"Duplex", c.duplex},
+                                                {"Offset", c.offset}}) +
+                                           "\n");
+        ASSERT_EQ(check.rows.size(), 1u);
+        std::string rx = CsvMhzText(check.rows[0].channel.rxFre);
+        std::string offset;
+        for (const auto& note : check.notes) {
+            const std::string taken = note.detail.substr(note.detail.find("-> ") + 3);
+            (note.column == "Frequency" ? rx : offset) = taken;
+        }
+        ApplyCsvImport(ctx, check, {});
+        const model::ChInfo* ch = Ch(data, 3);
+        ASSERT_NE(ch, nullptr);
+        EXPECT_EQ(CsvMhzText(std::stoll(ch->RxFre.Text())), rx);
+        if (!offset.empty()) {
+            const bool split = std::string(c.duplex) == "split";
+            const std::string stored =
+                split ? TxShow(3, false) : TxShow(3, true).substr(1);  // without the sign
+            EXPECT_EQ(stored + "0", offset);
+        }
+    }
+}
+
 // ---- round trip ---------------------------------------------------------------------------------
 
 /// A document with all 128 memory channels, each field the layout carries varied over its values.
