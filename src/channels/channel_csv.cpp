@@ -429,7 +429,7 @@ std::vector<std::string> ToCsvRow(const ChInfo& ch, int freStep, std::vector<Csv
         }
     }
     if (replaced) {
-        Note(notes, 0, chNo, kCsvName, msg::CsvNoteName, name);
+        Note(notes, 0, chNo, kCsvName, msg::CsvNoteNameBytes, name);
     }
     row[kCsvName] = name;
     row[kCsvFrequency] = CsvMhzText(*rx);

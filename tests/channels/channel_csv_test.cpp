@@ -226,6 +226,17 @@ TEST(CsvExport, FrequencyAndStepTexts) {
     EXPECT_TRUE(ToCsvRow(ch, 0).empty());
 }
 
+TEST(CsvExport, NameBytesOutsideAsciiAreWrittenAsQuestionMarks) {
+    // The file is UTF-8; a name byte above 127 has no known character.
+    model::ChInfo ch = MakeCh(4, "43500000");
+    ch.ChName.Set(
+        "A\xB0"
+        "B");
+    std::vector<CsvNote> notes;
+    EXPECT_EQ(ToCsvRow(ch, 0, &notes)[kCsvName], "A?B");
+    EXPECT_EQ(notes, (std::vector<CsvNote>{{0, 4, "Name", msg::CsvNoteNameBytes, "A?B"}}));
+}
+
 TEST(CsvExport, WholeFileHasHeaderCrlfNoByteOrderMarkAndChannelsByNumber) {
     const auto band = codec::MakeBandState("400 - 470 MHz");
     model::RadioData data = MakeData(band, {12, 3});
