@@ -5,6 +5,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/document_view.h"
+#include "cli/new_tool_document.h"
 #include "cli/setting_commands.h"
 #include "model/data_file.h"
 #include "model/document.h"
@@ -47,18 +48,7 @@ int RunNew(CliContext& context, const NewOptions& options) {
     doc.band.FreBandText = options.band;
     codec::GetFreBand(doc.band, reporter);
     doc.InitLoadFlag = options.initialise;
-
-    const platform::Folders folders = context.Folders();
-    model::NewDocumentEnv env;
-    env.programFolder = folders.program;
-    env.areaNo =
-        options.area > 0
-            ? options.area
-            : shell::ReadAreaNo(shell::SettingsFolders::For(folders.root, folders.program));
-    env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
-    env.version = ToolVersionEnv(folders);
-    shell::NewDocument(doc, env, reporter);
-    doc.InitLoadFlag = false;
+    BuildNewToolDocument(context, doc, options.area, reporter);
 
     doc.DocFileName = options.out;
     return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;
@@ -82,6 +72,20 @@ int RunShow(CliContext& context, const ShowOptions& options) {
 }
 
 }  // namespace
+
+void BuildNewToolDocument(CliContext& context, model::Document& doc, int area,
+                          model::Reporter& reporter) {
+    const platform::Folders folders = context.Folders();
+    model::NewDocumentEnv env;
+    env.programFolder = folders.program;
+    env.areaNo =
+        area > 0 ? area
+                 : shell::ReadAreaNo(shell::SettingsFolders::For(folders.root, folders.program));
+    env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
+    env.version = ToolVersionEnv(folders);
+    shell::NewDocument(doc, env, reporter);
+    doc.InitLoadFlag = false;
+}
 
 void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner) {
     auto newOptions = std::make_shared<NewOptions>();

@@ -1,0 +1,215 @@
+// The channel table as CSV: export-csv and import-csv.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "channels/channel_csv.h"
+#include "cli/cli_app.h"
+#include "cli/new_tool_document.h"
+#include "model/data_file.h"
+#include "model/document.h"
+#include "model/file_io.h"
+#include "model/version_table.h"
+
+namespace veloran::cli {
+
+namespace {
+
+/// Files larger than this are not taken as a channel list (128 rows need a few kilobytes).
+constexpr std::uintmax_t kMaxCsvBytes = 16 * 1024 * 1024;
+
+struct ExportOptions {
+    std::string file;
+    std::string out;
+};
+
+struct ImportOptions {
+    std::string csv;
+    std::string out;
+    std::string base;
+    bool skipInvalid = false;
+    bool replaceAll = false;
+    int renumber = 0;
+};
+
+/// The tool's version environment: the installation's version table; the tool never hands a
+/// file over to another program version (nobody can be asked).
+model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(folders.root);
+    env.rootFolder = folders.root;
+    return env;
+}
+
+/// "<message> <detail>", the detail left out when empty.
+std::string ReasonText(const CliContext& context, int messageId, const std::string& detail) {
+    std::string text = context.MessageText(messageId);
+    if (text.empty()) {
+        text = "[message " + std::to_string(messageId) + "]";
+    }
+    return detail.empty() ? text : text + " " + detail;
+}
+
+/// "Line 5, column Tone: ..." or "Channel 7, column Mode: ...".
+std::string PlaceText(const CliContext& context, int wordId, int number,
+                      const std::string& column) {
+    std::string text = context.MessageText(wordId) + " " + std::to_string(number);
+    if (!column.empty()) {
+        text += ", " + context.MessageText(msg::CsvColumnWord) + " " + column;
+    }
+    return text + ": ";
+}
+
+void PrintNotes(const CliContext& context, const std::vector<channels::CsvNote>& notes) {
+    for (const auto& note : notes) {
+        const bool fromFile = note.line != 0;
+        context.out << PlaceText(context, fromFile ? msg::CsvLine : msg::CsvChannelWord,
+                                 fromFile ? note.line : note.chNo, note.column)
+                    << ReasonText(context, note.messageId, note.detail) << "\n";
+    }
+}
+
+void PrintRefusals(const CliContext& context, const std::vector<channels::CsvRefusal>& refusals) {
+    context.err << context.MessageText(msg::CsvRowsRefused) << "\n";
+    for (const auto& refusal : refusals) {
+        context.err << PlaceText(context, msg::CsvLine, refusal.line, refusal.column)
+                    << ReasonText(context, refusal.messageId, refusal.detail) << "\n";
+    }
+}
+
+/// The whole file as bytes; false (message 9002 shown) when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text,
+                   model::Reporter& reporter) {
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
+    std::ifstream in;
+    if (regular && !ec && size <= kMaxCsvBytes) {
+        in.open(path, std::ios::binary);
+    }
+    if (!in) {
+        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        return false;
+    }
+    return true;
+}
+
+int RunExport(CliContext& context, const ExportOptions& options) {
+    TerminalReporter reporter(context);
+    model::Document doc;
+    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+        model::LoadResult::Loaded) {
+        return kExitFailed;
+    }
+    const channels::CsvExportResult result = channels::ExportChannelsCsv(doc.working);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.text.data());
+    if (model::ReplaceFileContent(options.out, std::span(bytes, result.text.size()),
+                                  model::OldTail::Drop) != model::FileError::None) {
+        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        return kExitFailed;
+    }
+    PrintNotes(context, result.notes);
+    context.out << context.MessageText(msg::CsvChannelsExported) << " " << result.channels << "\n";
+    return kExitOk;
+}
+
+int RunImport(CliContext& context, const ImportOptions& options) {
+    TerminalReporter reporter(context);
+    std::string text;
+    if (!ReadWholeFile(options.csv, text, reporter)) {
+        return kExitFailed;
+    }
+
+    model::Document doc;
+    if (!options.base.empty()) {
+        if (model::LoadDocument(doc, options.base, ToolVersionEnv(context.Folders()), reporter) !=
+            model::LoadResult::Loaded) {
+            return kExitFailed;
+        }
+    } else {
+        BuildNewToolDocument(context, doc, 0, reporter);
+    }
+
+    channels::CsvImportOptions importOptions;
+    importOptions.renumberFrom = options.renumber;
+    importOptions.replaceAll = options.replaceAll;
+    const channels::CsvImportCheck check = channels::CheckCsvImport(text, doc.band, importOptions);
+    if (!check.refusals.empty()) {
+        PrintRefusals(context, check.refusals);
+        if (check.fileRefused || !options.skipInvalid) {
+            context.err << context.MessageText(msg::CsvNothingImported) << "\n";
+            if (!check.fileRefused) {
+                context.err << "(--skip-invalid imports the other rows and leaves these out)\n";
+            }
+            return kExitFailed;
+        }
+    }
+
+    channels::ChannelContext channelContext(doc.working, doc.band, reporter);
+    const int written = channels::ApplyCsvImport(channelContext, check, importOptions);
+    doc.DocFileName = options.out;
+    if (!model::SaveDocument(doc, reporter)) {
+        return kExitFailed;
+    }
+    PrintNotes(context, check.notes);
+    context.out << context.MessageText(msg::CsvChannelsImported) << " " << written << "\n";
+    if (check.refusedRows > 0) {
+        context.out << context.MessageText(msg::CsvRowsLeftOut) << " " << check.refusedRows << "\n";
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+void RegisterCsvCommands(CLI::App& app, CommandRunner& runner) {
+    auto exportOptions = std::make_shared<ExportOptions>();
+    CLI::App* exportCsv = app.add_subcommand(
+        "export-csv",
+        "Write the memory channels of a data file as CSV (the generic column layout of the common "
+        "open-source radio programmer: Location,Name,Frequency,Duplex,Offset,Tone,...)");
+    exportCsv->add_option("file", exportOptions->file, "Data file")->required();
+    exportCsv->add_option("-o,--output", exportOptions->out, "CSV file to write")->required();
+    exportCsv->callback([&runner, exportOptions] {
+        runner = [exportOptions](CliContext& context) {
+            return RunExport(context, *exportOptions);
+        };
+    });
+
+    auto importOptions = std::make_shared<ImportOptions>();
+    CLI::App* importCsv = app.add_subcommand(
+        "import-csv",
+        "Read channels from a CSV file into a data file. Every row is checked first; a row that "
+        "cannot be taken is listed with its line, column and reason, and the import is refused "
+        "(exit 1, OUT not written) unless --skip-invalid. A row replaces the whole channel of its "
+        "number; fields it does not give take a new channel's defaults");
+    importCsv->add_option("csv", importOptions->csv, "CSV file")->required();
+    importCsv->add_option("-o,--output", importOptions->out, "Data file to write")->required();
+    importCsv->add_option("--base", importOptions->base,
+                          "Data file to start from (default: a new document, as `new` makes it)");
+    importCsv->add_flag("--skip-invalid", importOptions->skipInvalid,
+                        "Import the valid rows and leave the listed ones out");
+    importCsv->add_flag("--replace-all", importOptions->replaceAll,
+                        "Empty the channel table first (the VFO stays)");
+    importCsv
+        ->add_option("--renumber", importOptions->renumber,
+                     "Place the rows in file order on channels N, N+1, ... and ignore Location "
+                     "(for lists that count from 0)")
+        ->check(CLI::Range(1, static_cast<int>(model::kMaxMemoryChannel)));
+    importCsv->callback([&runner, importOptions] {
+        runner = [importOptions](CliContext& context) {
+            return RunImport(context, *importOptions);
+        };
+    });
+}
+
+}  // namespace veloran::cli

@@ -1,0 +1,831 @@
+#include "channels/channel_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "channel_test_support.h"
+#include "codec/message_ids.h"
+#include "model/layout.h"
+
+namespace veloran::channels {
+
+// Readable failure output.
+void PrintTo(const CsvRefusal& r, std::ostream* os) {
+    *os << "{line " << r.line << ", " << r.column << ", " << r.messageId << ", \"" << r.detail
+        << "\"}";
+}
+void PrintTo(const CsvNote& n, std::ostream* os) {
+    *os << "{line " << n.line << ", ch " << n.chNo << ", " << n.column << ", " << n.messageId
+        << ", \"" << n.detail << "\"}";
+}
+
+namespace {
+
+using testing::Ch;
+using testing::MakeData;
+
+const std::string kHeader21 =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+    "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
+const std::string kHeader18 =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,"
+    "TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
+
+// Tone codes used below.
+constexpr int kTone885 = 9;    // 88.5 Hz
+constexpr int kTone1072 = 15;  // 107.2 Hz
+constexpr int kTone1273 = 20;  // 127.3 Hz
+constexpr int kDcs023N = 52;
+constexpr int kDcs023I = 168;
+constexpr int kDcs025N = 53;
+constexpr int kDcs754I = 281;
+
+// ---- the CSV text itself ------------------------------------------------------------------------
+
+TEST(CsvText, ReadsRecordsWithTheLineEachStartsOn) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<CsvRecord> records;
+        int unclosedQuoteLine;
+    };
+    const Case cases[] = {
+        {"LF", "a,b\n1,2\n", {{1, {"a", "b"}}, {2, {"1", "2"}}}, 0},
+        {"CRLF, no final line end", "a,b\r\n1,2", {{1, {"a", "b"}}, {2, {"1", "2"}}}, 0},
+        {"lone CR", "a\r1\r", {{1, {"a"}}, {2, {"1"}}}, 0},
+        {"byte-order mark skipped", "\xEF\xBB\xBFx,y\n", {{1, {"x", "y"}}}, 0},
+        {"empty fields kept", "a,,\n", {{1, {"a", "", ""}}}, 0},
+        {"blank lines and comma-only rows left out, lines still counted",
+         "a\n\n,,\n  \r\nb\n",
+         {{1, {"a"}}, {5, {"b"}}},
+         0},
+        {"quoted comma and doubled quote",
+         "\"x,y\",\"say \"\"hi\"\"\"\n",
+         {{1, {"x,y", "say \"hi\""}}},
+         0},
+        {"quoted line breaks count as lines",
+         "h\n\"one\ntwo\r\nthree\",z\nnext\n",
+         {{1, {"h"}}, {2, {"one\ntwo\r\nthree", "z"}}, {5, {"next"}}},
+         0},
+        {"quote inside an unquoted field is a character", "ab\"c,d\n", {{1, {"ab\"c", "d"}}}, 0},
+        {"text after a closing quote is kept", "\"ab\"c,d\n", {{1, {"abc", "d"}}}, 0},
+        {"unclosed quote: records before it kept",
+         "a\nb\n\"open\nstill\n",
+         {{1, {"a"}}, {2, {"b"}}},
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvReadResult got = ReadCsv(c.text);
+        ASSERT_EQ(got.records.size(), c.records.size());
+        for (std::size_t i = 0; i < got.records.size(); ++i) {
+            EXPECT_EQ(got.records[i].line, c.records[i].line) << "record " << i;
+            EXPECT_EQ(got.records[i].fields, c.records[i].fields) << "record " << i;
+        }
+        EXPECT_EQ(got.unclosedQuoteLine, c.unclosedQuoteLine);
+    }
+}
+
+TEST(CsvText, QuotesOnlyTheFieldsThatNeedItAndReadsThemBack) {
+    std::string out;
+    AppendCsvRecord(out, {"plain", "a,b", "say \"x\"", "two\nlines", " lead", "", "88.5"});
+    EXPECT_EQ(out, "plain,\"a,b\",\"say \"\"x\"\"\",\"two\nlines\",\" lead\",,88.5\r\n");
+    const CsvReadResult back = ReadCsv(out);
+    ASSERT_EQ(back.records.size(), 1u);
+    EXPECT_EQ(
+        back.records[0].fields,
+        (std::vector<std::string>{"plain", "a,b", "say \"x\"", "two\nlines", " lead", "", "88.5"}));
+}
+
+// ---- export mapping -----------------------------------------------------------------------------
+
+model::ChInfo MakeCh(int chNo, const std::string& rx) {
+    model::RadioData data;
+    data.ChCount = 0;
+    model::AppendChannel(data, static_cast<std::int16_t>(chNo), rx);
+    return data.ChList[0];
+}
+
+/// Columns Duplex to Power of a row, joined by "|".
+std::string Middle(const std::vector<std::string>& row) {
+    std::string out;
+    for (int c = kCsvDuplex; c <= kCsvPower; ++c) {
+        out += (c == kCsvDuplex ? "" : "|") + row[static_cast<std::size_t>(c)];
+    }
+    return out;
+}
+
+TEST(CsvExport, MapsEveryFieldCase) {
+    struct Case {
+        const char* name;
+        std::uint8_t txDir;
+        const char* offset;
+        int txInhibit;
+        int txTone;
+        int rxTone;
+        int spacing;
+        int power;
+        int skip;
+        const char*
+            expected;  // Duplex|Offset|Tone|rTone|cTone|Dtcs|Pol|RxDtcs|Cross|Mode|TStep|Skip|Power
+        int noteMessage;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"simplex, no tones", 0, "0000000", 0, 0, 0, 0, 2, 0,
+         "|0.000000||88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"simplex keeps no stale magnitude", 0, "0500000", 0, 0, 0, 0, 2, 0,
+         "|0.000000||88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"plus", 2, "0500000", 0, 0, 0, 0, 2, 0,
+         "+|5.000000||88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"minus", 1, "0060000", 0, 0, 0, 0, 2, 0,
+         "-|0.600000||88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"inhibited", 0, "0000000", 1, 0, 0, 0, 2, 0,
+         "off|0.000000||88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"inhibited with a shift: shift not written", 2, "0500000", 1, 0, 0, 0, 2, 0,
+         "off|0.000000||88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00||High", msg::CsvNoteShiftNotWritten},
+        {"Tone", 0, "0000000", 0, kTone1072, 0, 0, 2, 0,
+         "|0.000000|Tone|107.2|88.5|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"TSQL", 0, "0000000", 0, kTone1072, kTone1072, 0, 2, 0,
+         "|0.000000|TSQL|88.5|107.2|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"DTCS NN", 0, "0000000", 0, kDcs023N, kDcs023N, 0, 2, 0,
+         "|0.000000|DTCS|88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"DTCS NR", 0, "0000000", 0, kDcs023N, kDcs023I, 0, 2, 0,
+         "|0.000000|DTCS|88.5|88.5|023|NR|023|Tone->Tone|NFM|5.00||High", 0},
+        {"DTCS RN", 0, "0000000", 0, kDcs023I, kDcs023N, 0, 2, 0,
+         "|0.000000|DTCS|88.5|88.5|023|RN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"DTCS RR", 0, "0000000", 0, kDcs023I, kDcs023I, 0, 2, 0,
+         "|0.000000|DTCS|88.5|88.5|023|RR|023|Tone->Tone|NFM|5.00||High", 0},
+        {"Cross Tone->Tone", 0, "0000000", 0, kTone1072, kTone1273, 0, 2, 0,
+         "|0.000000|Cross|107.2|127.3|023|NN|023|Tone->Tone|NFM|5.00||High", 0},
+        {"Cross Tone->DTCS", 0, "0000000", 0, kTone1072, kDcs754I, 0, 2, 0,
+         "|0.000000|Cross|107.2|88.5|023|NR|754|Tone->DTCS|NFM|5.00||High", 0},
+        {"Cross DTCS->Tone", 0, "0000000", 0, kDcs023I, kTone885, 0, 2, 0,
+         "|0.000000|Cross|88.5|88.5|023|RN|023|DTCS->Tone|NFM|5.00||High", 0},
+        {"Cross ->Tone", 0, "0000000", 0, 0, kTone1273, 0, 2, 0,
+         "|0.000000|Cross|88.5|127.3|023|NN|023|->Tone|NFM|5.00||High", 0},
+        {"Cross ->DTCS", 0, "0000000", 0, 0, kDcs754I, 0, 2, 0,
+         "|0.000000|Cross|88.5|88.5|023|NR|754|->DTCS|NFM|5.00||High", 0},
+        {"Cross DTCS->", 0, "0000000", 0, kDcs025N, 0, 0, 2, 0,
+         "|0.000000|Cross|88.5|88.5|025|NN|023|DTCS->|NFM|5.00||High", 0},
+        {"Cross DTCS->DTCS", 0, "0000000", 0, kDcs023N, kDcs754I, 0, 2, 0,
+         "|0.000000|Cross|88.5|88.5|023|NR|754|DTCS->DTCS|NFM|5.00||High", 0},
+        {"20 kHz written as FM", 0, "0000000", 0, 0, 0, 1, 2, 0,
+         "|0.000000||88.5|88.5|023|NN|023|Tone->Tone|FM|5.00||High", msg::CsvNoteSpacing},
+        {"25 kHz", 0, "0000000", 0, 0, 0, 2, 2, 0,
+         "|0.000000||88.5|88.5|023|NN|023|Tone->Tone|FM|5.00||High", 0},
+        {"low power, skipped", 0, "0000000", 0, 0, 0, 0, 0, 1,
+         "|0.000000||88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00|S|Low", 0},
+        {"mid power", 0, "0000000", 0, 0, 0, 0, 1, 0,
+         "|0.000000||88.5|88.5|023|NN|023|Tone->Tone|NFM|5.00||Mid", 0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::ChInfo ch = MakeCh(7, "43500000");
+        ch.ChName.Set("AB 1");
+        ch.TxDir = c.txDir;
+        ch.TxOffset.Set(c.offset);
+        ch.TxInhibit = static_cast<std::int16_t>(c.txInhibit);
+        ch.TxTone = static_cast<std::int16_t>(c.txTone);
+        ch.RxTone = static_cast<std::int16_t>(c.rxTone);
+        ch.ChSpacing = static_cast<std::int16_t>(c.spacing);
+        ch.TxPower = static_cast<std::int16_t>(c.power);
+        ch.ScanSkip = static_cast<std::int16_t>(c.skip);
+        std::vector<CsvNote> notes;
+        const auto row = ToCsvRow(ch, 0, &notes);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(kCsvColumnCount));
+        EXPECT_EQ(row[kCsvLocation], "7");
+        EXPECT_EQ(row[kCsvName], "AB 1");
+        EXPECT_EQ(row[kCsvFrequency], "435.000000");
+        EXPECT_EQ(Middle(row), c.expected);
+        for (int col = kCsvComment; col <= kCsvDvCode; ++col) {
+            EXPECT_EQ(row[static_cast<std::size_t>(col)], "") << kCsvColumnNames[col];
+        }
+        if (c.noteMessage == 0) {
+            EXPECT_TRUE(notes.empty());
+        } else {
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(notes[0].chNo, 7);
+            EXPECT_EQ(notes[0].messageId, c.noteMessage);
+        }
+    }
+}
+
+TEST(CsvExport, FrequencyAndStepTexts) {
+    model::ChInfo ch = MakeCh(1, "43501250");
+    EXPECT_EQ(ToCsvRow(ch, 1)[kCsvFrequency], "435.012500");
+    EXPECT_EQ(ToCsvRow(ch, 1)[kCsvTStep], "6.25");
+    EXPECT_EQ(ToCsvRow(ch, 8)[kCsvTStep], "50.00");
+    EXPECT_EQ(ToCsvRow(ch, 99)[kCsvTStep], "5.00");
+    ch.RxFre.Set("06600000");
+    EXPECT_EQ(ToCsvRow(ch, 0)[kCsvFrequency], "66.000000");
+    ch.RxFre.Set("FFFFFFFF");
+    EXPECT_TRUE(ToCsvRow(ch, 0).empty());
+}
+
+TEST(CsvExport, NameBytesOutsideAsciiAreWrittenAsQuestionMarks) {
+    // The file is UTF-8; a name byte above 127 has no known character.
+    model::ChInfo ch = MakeCh(4, "43500000");
+    ch.ChName.Set(
+        "A\xB0"
+        "B");
+    std::vector<CsvNote> notes;
+    EXPECT_EQ(ToCsvRow(ch, 0, &notes)[kCsvName], "A?B");
+    EXPECT_EQ(notes, (std::vector<CsvNote>{{0, 4, "Name", msg::CsvNoteNameBytes, "A?B"}}));
+}
+
+TEST(CsvExport, WholeFileHasHeaderCrlfNoByteOrderMarkAndChannelsByNumber) {
+    const auto band = codec::MakeBandState("400 - 470 MHz");
+    model::RadioData data = MakeData(band, {12, 3});
+    data.ChList[static_cast<std::size_t>(model::FindChannel(data, 3))].ChName.Set("A,B");
+    const CsvExportResult out = ExportChannelsCsv(data);
+    EXPECT_EQ(out.channels, 2);
+    EXPECT_EQ(out.text,
+              kHeader21 + "\r\n" +
+                  "3,\"A,B\",403.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,NFM,5.00,,High,"
+                  ",,,,\r\n" +
+                  "12,,412.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,NFM,5.00,,High,,,,,"
+                  "\r\n");
+}
+
+// ---- import mapping -----------------------------------------------------------------------------
+
+/// A 21-column row as the other programmer writes it for channel 1 on 435 MHz, with the given
+/// columns replaced.
+std::string Row(const std::map<std::string, std::string>& given) {
+    std::map<std::string, std::string> fields{
+        {"Location", "1"},      {"Name", "CH1"},        {"Frequency", "435.000000"},
+        {"Duplex", ""},         {"Offset", "0.000000"}, {"Tone", ""},
+        {"rToneFreq", "88.5"},  {"cToneFreq", "88.5"},  {"DtcsCode", "023"},
+        {"DtcsPolarity", "NN"}, {"RxDtcsCode", "023"},  {"CrossMode", "Tone->Tone"},
+        {"Mode", "FM"},         {"TStep", "5.00"},      {"Skip", ""},
+        {"Power", "High"}};
+    for (const auto& [k, v] : given) {
+        fields[k] = v;
+    }
+    std::string out;
+    for (int c = 0; c < kCsvColumnCount; ++c) {
+        out += (c == 0 ? "" : ",") + fields[std::string(kCsvColumnNames[c])];
+    }
+    return out;
+}
+
+CsvRowResult ReadRow(const std::string& row, const std::string& header = kHeader21) {
+    const CsvReadResult read = ReadCsv(header + "\r\n" + row + "\r\n");
+    EXPECT_EQ(read.records.size(), 2u);
+    const auto band = codec::MakeBandState("400 - 470 MHz");
+    return FromCsvRow(read.records.at(1), ReadCsvHeader(read.records.at(0)), band);
+}
+
+TEST(CsvImport, MapsEveryFieldCase) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> given;
+        int txDir;
+        std::int64_t shift;
+        bool inhibit;
+        int txTone;
+        int rxTone;
+        int spacing;
+        int power;
+        int skip;
+        int noteMessage;  // 0: none
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"simplex", {}, 0, 0, false, 0, 0, 2, 2, 0, 0},
+        {"plus", {{"Duplex", "+"}, {"Offset", "5.000000"}}, 2, 500000, false, 0, 0, 2, 2, 0, 0},
+        {"minus", {{"Duplex", "-"}, {"Offset", "0.600000"}}, 1, 60000, false, 0, 0, 2, 2, 0, 0},
+        {"split up", {{"Duplex", "split"}, {"Offset", "440.000000"}}, 2, 500000, false, 0, 0, 2, 2, 0, 0},
+        {"split down", {{"Duplex", "split"}, {"Offset", "425.500000"}}, 1, 950000, false, 0, 0, 2, 2, 0, 0},
+        {"split on the receive frequency", {{"Duplex", "split"}, {"Offset", "435"}}, 0, 0, false, 0, 0, 2, 2, 0, 0},
+        {"off", {{"Duplex", "off"}, {"Offset", "5.000000"}}, 0, 0, true, 0, 0, 2, 2, 0, 0},
+        {"Tone", {{"Tone", "Tone"}, {"rToneFreq", "107.2"}, {"cToneFreq", "127.3"}}, 0, 0, false, kTone1072, 0, 2, 2, 0, 0},
+        {"TSQL", {{"Tone", "TSQL"}, {"rToneFreq", "127.3"}, {"cToneFreq", "107.2"}}, 0, 0, false, kTone1072, kTone1072, 2, 2, 0, 0},
+        {"DTCS NN", {{"Tone", "DTCS"}, {"DtcsCode", "023"}, {"RxDtcsCode", "754"}}, 0, 0, false, kDcs023N, kDcs023N, 2, 2, 0, 0},
+        {"DTCS NR", {{"Tone", "DTCS"}, {"DtcsPolarity", "NR"}}, 0, 0, false, kDcs023N, kDcs023I, 2, 2, 0, 0},
+        {"DTCS RN", {{"Tone", "DTCS"}, {"DtcsPolarity", "RN"}}, 0, 0, false, kDcs023I, kDcs023N, 2, 2, 0, 0},
+        {"DTCS RR", {{"Tone", "DTCS"}, {"DtcsPolarity", "RR"}}, 0, 0, false, kDcs023I, kDcs023I, 2, 2, 0, 0},
+        {"DCS code without leading zero", {{"Tone", "DTCS"}, {"DtcsCode", "23"}}, 0, 0, false, kDcs023N, kDcs023N, 2, 2, 0, 0},
+        {"Cross Tone->Tone", {{"Tone", "Cross"}, {"rToneFreq", "107.2"}, {"cToneFreq", "127.3"}}, 0, 0, false, kTone1072, kTone1273, 2, 2, 0, 0},
+        {"Cross Tone->DTCS", {{"Tone", "Cross"}, {"CrossMode", "Tone->DTCS"}, {"rToneFreq", "107.2"}, {"RxDtcsCode", "754"}, {"DtcsPolarity", "NR"}}, 0, 0, false, kTone1072, kDcs754I, 2, 2, 0, 0},
+        {"Cross DTCS->Tone", {{"Tone", "Cross"}, {"CrossMode", "DTCS->Tone"}, {"DtcsCode", "023"}, {"DtcsPolarity", "RN"}, {"cToneFreq", "88.5"}}, 0, 0, false, kDcs023I, kTone885, 2, 2, 0, 0},
+        {"Cross ->Tone", {{"Tone", "Cross"}, {"CrossMode", "->Tone"}, {"cToneFreq", "127.3"}}, 0, 0, false, 0, kTone1273, 2, 2, 0, 0},
+        {"Cross ->DTCS", {{"Tone", "Cross"}, {"CrossMode", "->DTCS"}, {"RxDtcsCode", "754"}, {"DtcsPolarity", "NR"}}, 0, 0, false, 0, kDcs754I, 2, 2, 0, 0},
+        {"Cross DTCS->", {{"Tone", "Cross"}, {"CrossMode", "DTCS->"}, {"DtcsCode", "025"}}, 0, 0, false, kDcs025N, 0, 2, 2, 0, 0},
+        {"Cross DTCS->DTCS", {{"Tone", "Cross"}, {"CrossMode", "DTCS->DTCS"}, {"DtcsCode", "023"}, {"RxDtcsCode", "754"}, {"DtcsPolarity", "NR"}}, 0, 0, false, kDcs023N, kDcs754I, 2, 2, 0, 0},
+        {"Cross without CrossMode is Tone->Tone", {{"Tone", "Cross"}, {"CrossMode", ""}, {"rToneFreq", "107.2"}, {"cToneFreq", "127.3"}}, 0, 0, false, kTone1072, kTone1273, 2, 2, 0, 0},
+        {"NFM", {{"Mode", "NFM"}}, 0, 0, false, 0, 0, 0, 2, 0, 0},
+        {"empty mode: new channel's spacing", {{"Mode", ""}}, 0, 0, false, 0, 0, 0, 2, 0, 0},
+        {"skip S", {{"Skip", "S"}}, 0, 0, false, 0, 0, 2, 2, 1, 0},
+        {"priority scan P: not skipped, noted", {{"Skip", "P"}}, 0, 0, false, 0, 0, 2, 2, 0, msg::CsvNotePriorityScan},
+        {"power Low", {{"Power", "Low"}}, 0, 0, false, 0, 0, 2, 0, 0, 0},
+        {"power Mid", {{"Power", "Mid"}}, 0, 0, false, 0, 0, 2, 1, 0, 0},
+        {"power med", {{"Power", "med"}}, 0, 0, false, 0, 0, 2, 1, 0, 0},
+        {"power empty: default", {{"Power", ""}}, 0, 0, false, 0, 0, 2, 2, 0, 0},
+        {"5.0W is High exactly", {{"Power", "5.0W"}}, 0, 0, false, 0, 0, 2, 2, 0, 0},
+        {"4W nearest High", {{"Power", "4W"}}, 0, 0, false, 0, 0, 2, 2, 0, msg::CsvNotePower},
+        {"2.0W nearest Mid", {{"Power", "2.0W"}}, 0, 0, false, 0, 0, 2, 1, 0, msg::CsvNotePower},
+        {"0.5W nearest Low", {{"Power", "0.5W"}}, 0, 0, false, 0, 0, 2, 0, 0, msg::CsvNotePower},
+        {"50W nearest High", {{"Power", "50W"}}, 0, 0, false, 0, 0, 2, 2, 0, msg::CsvNotePower},
+        {"unused tone columns are not checked", {{"rToneFreq", "1.0"}, {"DtcsCode", "999"}, {"DtcsPolarity", "??"}}, 0, 0, false, 0, 0, 2, 2, 0, 0},
+        {"long name cut", {{"Name", "Repeater"}}, 0, 0, false, 0, 0, 2, 2, 0, msg::CsvNoteName},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvRowResult got = ReadRow(Row(c.given));
+        ASSERT_TRUE(got.refusals.empty())
+            << got.refusals[0].column << " " << got.refusals[0].messageId;
+        ASSERT_TRUE(got.channel);
+        const CsvChannel& ch = *got.channel;
+        EXPECT_EQ(ch.chNo, 1);
+        EXPECT_EQ(ch.rxFre, 43500000);
+        EXPECT_EQ(ch.txDir, c.txDir);
+        EXPECT_EQ(ch.txShift, c.shift);
+        EXPECT_EQ(ch.txInhibit, c.inhibit);
+        EXPECT_EQ(ch.txTone, c.txTone);
+        EXPECT_EQ(ch.rxTone, c.rxTone);
+        EXPECT_EQ(ch.chSpacing, c.spacing);
+        EXPECT_EQ(ch.txPower, c.power);
+        EXPECT_EQ(ch.scanSkip, c.skip);
+        if (c.noteMessage == 0) {
+            EXPECT_TRUE(got.notes.empty()) << got.notes[0].messageId;
+        } else {
+            ASSERT_EQ(got.notes.size(), 1u);
+            EXPECT_EQ(got.notes[0].messageId, c.noteMessage);
+            EXPECT_EQ(got.notes[0].line, 2);
+        }
+    }
+}
+
+TEST(CsvImport, NamesBecomeWhatTheNameBoxesAccept) {
+    struct Case {
+        const char* given;
+        const char* name;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"AB 1", "AB 1", false},
+        {"ab1", "AB1", true},
+        {"Repeater", "REPEA", true},
+        {"W1-AW", "W1AW", true},
+        {"\"A,B\"", "AB", true},
+        {"\xE4\xB8\xAD"
+         "1",
+         "1", true},
+        {"", "", false},
+        {" AB", " AB", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const CsvRowResult got = ReadRow(Row({{"Name", c.given}}));
+        ASSERT_TRUE(got.channel);
+        EXPECT_EQ(got.channel->name, c.name);
+        EXPECT_EQ(got.notes.size(), c.noted ? 1u : 0u);
+    }
+}
+
+TEST(CsvImport, NotesFrequenciesMovedOntoTheRaster) {
+    // 435.00300 lies on neither grid: the write path moves it down to 435.00000; an Offset with
+    // 1 Hz precision goes to the nearest 10 Hz and then onto the grid as well.
+    const CsvRowResult got =
+        ReadRow(Row({{"Frequency", "435.003000"}, {"Duplex", "+"}, {"Offset", "5.000001"}}));
+    ASSERT_TRUE(got.channel);
+    ASSERT_EQ(got.notes.size(), 2u);
+    EXPECT_EQ(got.notes[0],
+              (CsvNote{2, 1, "Frequency", msg::CsvNoteFrequency, "435.003000 -> 435.000000"}));
+    EXPECT_EQ(got.notes[1],
+              (CsvNote{2, 1, "Offset", msg::CsvNoteFrequency, "5.000001 -> 5.000000"}));
+    // 6.25 kHz raster channels are kept as they are.
+    EXPECT_TRUE(ReadRow(Row({{"Frequency", "446.006250"}})).notes.empty());
+}
+
+TEST(CsvImport, RefusesEachBadValueWithItsColumnAndReason) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> given;
+        std::vector<CsvRefusal> refusals;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"location 0", {{"Location", "0"}}, {{2, "Location", msg::CsvNoSuchLocation, "0"}}},
+        {"location 129", {{"Location", "129"}}, {{2, "Location", msg::CsvNoSuchLocation, "129"}}},
+        {"location not a number", {{"Location", "A1"}}, {{2, "Location", msg::CsvNotANumber, "A1"}}},
+        {"location fraction", {{"Location", "1.5"}}, {{2, "Location", msg::CsvNotANumber, "1.5"}}},
+        {"location empty", {{"Location", ""}}, {{2, "Location", msg::CsvValueMissing, ""}}},
+        {"frequency below band", {{"Frequency", "146.520000"}}, {{2, "Frequency", msg::CsvOutOfBand, "146.520000"}}},
+        {"frequency above band", {{"Frequency", "470.000010"}}, {{2, "Frequency", msg::CsvOutOfBand, "470.000010"}}},
+        {"frequency malformed", {{"Frequency", "435.5.1"}}, {{2, "Frequency", msg::CsvNotANumber, "435.5.1"}}},
+        {"frequency huge", {{"Frequency", "1e300"}}, {{2, "Frequency", msg::CsvOutOfBand, "1e300"}}},
+        {"frequency missing", {{"Frequency", ""}}, {{2, "Frequency", msg::CsvValueMissing, ""}}},
+        {"shift leaves band", {{"Duplex", "+"}, {"Offset", "40.000000"}}, {{2, "Offset", msg::CsvOutOfBand, "40.000000"}}},
+        {"shift below band", {{"Frequency", "401.000000"}, {"Duplex", "-"}, {"Offset", "5"}}, {{2, "Offset", msg::CsvOutOfBand, "5"}}},
+        {"shift malformed", {{"Duplex", "-"}, {"Offset", "x"}}, {{2, "Offset", msg::CsvNotANumber, "x"}}},
+        {"negative shift", {{"Duplex", "-"}, {"Offset", "-5"}}, {{2, "Offset", msg::CsvOutOfBand, "-5"}}},
+        {"split outside band", {{"Duplex", "split"}, {"Offset", "146.000000"}}, {{2, "Offset", msg::CsvOutOfBand, "146.000000"}}},
+        {"unknown duplex", {{"Duplex", "x"}}, {{2, "Duplex", msg::CsvValueNotOffered, "x"}}},
+        {"unknown tone mode", {{"Tone", "TSQL-R"}}, {{2, "Tone", msg::CsvValueNotOffered, "TSQL-R"}}},
+        {"unknown cross mode", {{"Tone", "Cross"}, {"CrossMode", "Tone->"}}, {{2, "CrossMode", msg::CsvValueNotOffered, "Tone->"}}},
+        {"CTCSS tone not in the list", {{"Tone", "Tone"}, {"rToneFreq", "69.4"}}, {{2, "rToneFreq", msg::CsvToneNotOffered, "69.4"}}},
+        {"CTCSS tone malformed", {{"Tone", "TSQL"}, {"cToneFreq", "x"}}, {{2, "cToneFreq", msg::CsvNotANumber, "x"}}},
+        {"CTCSS tone missing", {{"Tone", "TSQL"}, {"cToneFreq", ""}}, {{2, "cToneFreq", msg::CsvValueMissing, ""}}},
+        {"DCS code not in the list", {{"Tone", "DTCS"}, {"DtcsCode", "024"}}, {{2, "DtcsCode", msg::CsvDcsNotOffered, "024"}}},
+        {"DCS code malformed", {{"Tone", "DTCS"}, {"DtcsCode", "D023N"}}, {{2, "DtcsCode", msg::CsvNotANumber, "D023N"}}},
+        {"receive DCS not in the list", {{"Tone", "Cross"}, {"CrossMode", "->DTCS"}, {"RxDtcsCode", "999"}}, {{2, "RxDtcsCode", msg::CsvDcsNotOffered, "999"}}},
+        {"bad polarity", {{"Tone", "DTCS"}, {"DtcsPolarity", "NX"}}, {{2, "DtcsPolarity", msg::CsvValueNotOffered, "NX"}}},
+        {"mode the radio has not", {{"Mode", "AM"}}, {{2, "Mode", msg::CsvValueNotOffered, "AM"}}},
+        {"unknown skip", {{"Skip", "X"}}, {{2, "Skip", msg::CsvValueNotOffered, "X"}}},
+        {"unknown power", {{"Power", "Max"}}, {{2, "Power", msg::CsvValueNotOffered, "Max"}}},
+        {"several at once, in column order",
+         {{"Location", "200"}, {"Frequency", "146.52"}, {"Tone", "Tone"}, {"rToneFreq", "69.4"}},
+         {{2, "Location", msg::CsvNoSuchLocation, "200"},
+          {2, "Frequency", msg::CsvOutOfBand, "146.52"},
+          {2, "rToneFreq", msg::CsvToneNotOffered, "69.4"}}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvRowResult got = ReadRow(Row(c.given));
+        EXPECT_FALSE(got.channel);
+        EXPECT_EQ(got.refusals, c.refusals);
+        EXPECT_TRUE(got.notes.empty());
+    }
+}
+
+TEST(CsvImport, OlderHeaderTakesDefaultsForTheMissingColumns) {
+    // No RxDtcsCode, CrossMode or Power: power is a new channel's (High), a Cross row is
+    // Tone->Tone, and the receive DCS code comes from DtcsCode.
+    const std::string row = "3,OLD,435.500000,-,5.000000,TSQL,88.5,100.0,023,NN,NFM,12.50,S,,,,,";
+    const CsvRowResult got = ReadRow(row, kHeader18);
+    ASSERT_TRUE(got.channel) << got.refusals.size();
+    EXPECT_EQ(got.channel->chNo, 3);
+    EXPECT_EQ(got.channel->txPower, 2);
+    EXPECT_EQ(got.channel->rxTone, 13);  // 100.0 Hz
+    EXPECT_EQ(got.channel->txTone, 13);
+    EXPECT_EQ(got.channel->txDir, 1);
+    EXPECT_EQ(got.channel->scanSkip, 1);
+    EXPECT_EQ(got.channel->chSpacing, 0);
+
+    const std::string cross = "4,X,435.5,,0,Cross,88.5,88.5,754,NR,NFM,5.00,,,,,,";
+    const CsvRowResult crossGot = ReadRow(cross, kHeader18);
+    ASSERT_TRUE(crossGot.channel);
+    EXPECT_EQ(crossGot.channel->txTone, kTone885);  // Tone->Tone: 88.5 both ways
+    EXPECT_EQ(crossGot.channel->rxTone, kTone885);
+}
+
+TEST(CsvImport, OlderHeaderWithCrossModeTakesTheReceiveDcsFromDtcsCode) {
+    const std::string header = kHeader18 + ",CrossMode";
+    const CsvRowResult got =
+        ReadRow("4,X,435.5,,0,Cross,88.5,88.5,754,NR,NFM,5.00,,,,,,,->DTCS", header);
+    ASSERT_TRUE(got.channel);
+    EXPECT_EQ(got.channel->txTone, 0);
+    EXPECT_EQ(got.channel->rxTone, kDcs754I);
+}
+
+// ---- whole files --------------------------------------------------------------------------------
+
+struct CsvFileFixture : testing::ChannelFixture {
+    CsvImportCheck Check(const std::string& text, CsvImportOptions options = {}) {
+        return CheckCsvImport(text, band, options);
+    }
+    std::vector<int> Numbers(const CsvImportCheck& check) {
+        std::vector<int> out;
+        for (const auto& row : check.rows) {
+            out.push_back(row.channel.chNo);
+        }
+        return out;
+    }
+};
+
+TEST_F(CsvFileFixture, FileAsTheOtherProgrammerWritesItForThisBand) {
+    // Its header, its CRLF line ends, its neutral tone columns, a quoted name with a comma and a
+    // comment spanning two lines.
+    const std::string file =
+        kHeader21 + "\r\n" +
+        "1,RPT A,438.775000,-,7.600000,Tone,88.5,88.5,023,NN,023,Tone->Tone,FM,12.50,,High,"
+        "\"Rptr, north\",,,,\r\n"
+        "2,\"S,X\",433.500000,,0.000000,TSQL,88.5,110.9,023,NN,023,Tone->Tone,NFM,12.50,S,Low,"
+        "\"line one\r\nline two\",,,,\r\n"
+        "5,DCS,446.006250,split,440.006250,DTCS,88.5,88.5,754,RN,023,Tone->Tone,NFM,6.25,,5.0W,"
+        ",,,,\r\n"
+        "6,X,435.000000,,0.000000,Cross,88.5,88.5,023,NN,165,->DTCS,NFM,5.00,,Mid,,,,,\r\n";
+    const CsvImportCheck check = Check(file);
+    EXPECT_FALSE(check.fileRefused);
+    EXPECT_TRUE(check.refusals.empty()) << check.refusals[0].line << check.refusals[0].column;
+    EXPECT_EQ(Numbers(check), (std::vector<int>{1, 2, 5, 6}));
+    EXPECT_EQ(check.rows[2].line, 5);  // the comment of line 3 spans lines 3 and 4
+    ASSERT_EQ(check.notes.size(), 1u);
+    EXPECT_EQ(check.notes[0], (CsvNote{3, 2, "Name", msg::CsvNoteName, "S,X -> SX"}));
+    EXPECT_EQ(check.rows[2].channel.txDir, 1);
+    EXPECT_EQ(check.rows[2].channel.txShift, 600000);
+    EXPECT_EQ(check.rows[2].channel.txTone, 281);  // 754 inverted
+    EXPECT_EQ(check.rows[2].channel.rxTone, 165);  // 754 normal
+}
+
+TEST_F(CsvFileFixture, AnotherRadiosFileRefusesExactlyItsBadRows) {
+    // Exported for a radio with other locations, another band and an extra column, LF only, a
+    // quoted comment over two lines before the bad rows.
+    const std::string file =
+        "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+        "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE,"
+        "Bank\n"
+        "0,CALL,446.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,\"a\nb\",,,,,"
+        "A\n"
+        "1,OK,446.012500,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.50,,1.0W,,,,,,A\n"
+        "2,VHF,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,,\n"
+        "3,TONE,446.100000,,0.000000,Tone,69.4,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,,\n"
+        "4,DCS,446.200000,,0.000000,DTCS,88.5,88.5,024,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,,\n"
+        "5,AM,446.300000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,AM,5.00,,5.0W,,,,,,\n"
+        "199,HI,446.400000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,,\n"
+        "1,AGAIN,446.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,,\n";
+    const CsvImportCheck check = Check(file);
+    EXPECT_FALSE(check.fileRefused);
+    EXPECT_EQ(Numbers(check), (std::vector<int>{1}));
+    const std::vector<CsvRefusal> expected{
+        {2, "Location", msg::CsvNoSuchLocation, "0"},
+        {5, "Frequency", msg::CsvOutOfBand, "146.520000"},
+        {6, "rToneFreq", msg::CsvToneNotOffered, "69.4"},
+        {7, "DtcsCode", msg::CsvDcsNotOffered, "024"},
+        {8, "Mode", msg::CsvValueNotOffered, "AM"},
+        {9, "Location", msg::CsvNoSuchLocation, "199"},
+        {10, "Location", msg::CsvLocationRepeated, "4"},
+    };
+    EXPECT_EQ(check.refusals, expected);
+    EXPECT_EQ(check.refusedRows, 7);
+}
+
+TEST_F(CsvFileFixture, ColumnsInAnyOrderUnknownOnesIgnored) {
+    const std::string file =
+        "power, FREQUENCY ,Extra,location,name\n"
+        "Low,435.100000,whatever,9,x\n";
+    const CsvImportCheck check = Check(file);
+    ASSERT_EQ(check.rows.size(), 1u);
+    EXPECT_TRUE(check.refusals.empty());
+    EXPECT_EQ(check.rows[0].channel.chNo, 9);
+    EXPECT_EQ(check.rows[0].channel.rxFre, 43510000);
+    EXPECT_EQ(check.rows[0].channel.txPower, 0);
+    EXPECT_EQ(check.rows[0].channel.name, "X");
+}
+
+TEST_F(CsvFileFixture, RefusesTheWholeFileWithoutItsRequiredColumns) {
+    struct Case {
+        const char* name;
+        std::string text;
+        CsvImportOptions options;
+        std::vector<CsvRefusal> refusals;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}, {{1, "", msg::CsvNoHeader, ""}}},
+        {"blank lines only", "\r\n\r\n", {}, {{1, "", msg::CsvNoHeader, ""}}},
+        {"no Frequency", "Location,Name\n1,A\n", {}, {{1, "", msg::CsvColumnMissing, "Frequency"}}},
+        {"no Location",
+         "Name,Frequency\nA,435\n",
+         {},
+         {{1, "", msg::CsvColumnMissing, "Location"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvImportCheck check = Check(c.text, c.options);
+        EXPECT_TRUE(check.fileRefused);
+        EXPECT_TRUE(check.rows.empty());
+        EXPECT_EQ(check.refusals, c.refusals);
+    }
+    // Renumbering needs no Location.
+    CsvImportOptions renumber;
+    renumber.renumberFrom = 4;
+    const CsvImportCheck check = Check("Name,Frequency\nA,435\nB,436\n", renumber);
+    EXPECT_FALSE(check.fileRefused);
+    EXPECT_EQ(Numbers(check), (std::vector<int>{4, 5}));
+}
+
+TEST_F(CsvFileFixture, RenumberPlacesRowsInFileOrderIgnoringLocation) {
+    const std::string file = kHeader21 + "\n" + Row({{"Location", "0"}}) + "\n" +
+                             Row({{"Location", "0"}, {"Frequency", "1"}}) + "\n" +
+                             Row({{"Location", "77"}}) + "\n";
+    CsvImportOptions options;
+    options.renumberFrom = 127;
+    const CsvImportCheck check = Check(file, options);
+    // Every row takes the next number, refused or not; past 128 there is no channel.
+    EXPECT_EQ(Numbers(check), (std::vector<int>{127}));
+    const std::vector<CsvRefusal> expected{{3, "Frequency", msg::CsvOutOfBand, "1"},
+                                           {4, "Location", msg::CsvNoSuchLocation, "129"}};
+    EXPECT_EQ(check.refusals, expected);
+    EXPECT_EQ(check.refusedRows, 2);
+}
+
+TEST_F(CsvFileFixture, UnclosedQuoteRefusesItsRowAndKeepsTheOnesBefore) {
+    const std::string file =
+        kHeader21 + "\n" + Row({}) + "\n" + Row({{"Location", "2"}}) + "\n3,\"open,435.000000\n";
+    const CsvImportCheck check = Check(file);
+    EXPECT_EQ(Numbers(check), (std::vector<int>{1, 2}));
+    EXPECT_EQ(check.refusals, (std::vector<CsvRefusal>{{4, "", msg::CsvQuoteNotClosed, ""}}));
+}
+
+// ---- applying an import -------------------------------------------------------------------------
+
+TEST_F(CsvFileFixture, RowReplacesTheWholeChannelOthersStay) {
+    data = MakeData(band, {1, 5, 9});
+    model::ChInfo& five = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 5))];
+    five.BusyLock = 1;
+    five.Whisper = 1;
+    five.IdCode.Set("12345");
+    five.RxTone = kTone1072;
+    five.TxTone = kTone1072;
+    const auto nineBefore =
+        model::layout::ToBytes(data.ChList[static_cast<std::size_t>(model::FindChannel(data, 9))]);
+
+    const CsvImportCheck check = Check(
+        kHeader21 + "\n" + Row({{"Location", "5"}, {"Frequency", "440.000000"}, {"Name", "N5"}}) +
+        "\n" + Row({{"Location", "20"}, {"Tone", "Tone"}, {"rToneFreq", "127.3"}}) + "\n");
+    ASSERT_EQ(check.rows.size(), 2u);
+    ctx.habits.UseOffset = false;
+    EXPECT_EQ(ApplyCsvImport(ctx, check, {}), 2);
+    EXPECT_FALSE(ctx.habits.UseOffset);
+
+    const model::ChInfo* c5 = Ch(data, 5);
+    ASSERT_NE(c5, nullptr);
+    EXPECT_EQ(c5->RxFre.Text(), "44000000");
+    EXPECT_EQ(c5->ChName.Text(), "N5");
+    EXPECT_EQ(c5->BusyLock, 0);
+    EXPECT_EQ(c5->Whisper, 0);
+    EXPECT_EQ(c5->IdCode.Text(), "000");
+    EXPECT_EQ(c5->RxTone, 0);
+    EXPECT_EQ(c5->TxTone, 0);
+    const model::ChInfo* c20 = Ch(data, 20);
+    ASSERT_NE(c20, nullptr);
+    EXPECT_EQ(c20->TxTone, kTone1273);
+    EXPECT_EQ(c20->RxTone, 0);
+    EXPECT_NE(Ch(data, 1), nullptr);
+    EXPECT_EQ(model::layout::ToBytes(*Ch(data, 9)), nineBefore);
+    EXPECT_NE(Ch(data, model::kVfoChNo), nullptr);
+}
+
+TEST_F(CsvFileFixture, ReplaceAllKeepsTheVfoAndTheCurrentChannelItGives) {
+    data = MakeData(band, {1, 2, 3, 4});
+    data.RadioSetting.OptFeature.UhfCurCh = 3;
+    data.RadioSetting.OptFeature.PriorityCh = 3;
+    const auto vfoBefore = model::layout::ToBytes(*Ch(data, model::kVfoChNo));
+    const CsvImportCheck check = Check(kHeader21 + "\n" + Row({{"Location", "3"}, {"Skip", "S"}}) +
+                                       "\n" + Row({{"Location", "7"}}) + "\n");
+    CsvImportOptions options;
+    options.replaceAll = true;
+    EXPECT_EQ(ApplyCsvImport(ctx, check, options), 2);
+    EXPECT_EQ(data.ChCount, 3);
+    EXPECT_EQ(Ch(data, 1), nullptr);
+    EXPECT_EQ(Ch(data, 2), nullptr);
+    EXPECT_EQ(Ch(data, 4), nullptr);
+    EXPECT_NE(Ch(data, 7), nullptr);
+    EXPECT_EQ(model::layout::ToBytes(*Ch(data, model::kVfoChNo)), vfoBefore);
+    EXPECT_EQ(data.RadioSetting.OptFeature.UhfCurCh, 3);
+    // A skipped channel cannot stay the priority channel.
+    EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, 0);
+}
+
+TEST_F(CsvFileFixture, FileRefusalWritesNothing) {
+    data = MakeData(band, {1, 2});
+    const auto before = model::ToFileImage(data);
+    CsvImportOptions options;
+    options.replaceAll = true;
+    EXPECT_EQ(ApplyCsvImport(ctx, Check("Name\nA\n"), options), 0);
+    EXPECT_EQ(model::ToFileImage(data), before);
+}
+
+TEST_F(CsvFileFixture, SignedShiftsStoredThroughTheWritePath) {
+    const CsvImportCheck check =
+        Check(kHeader21 + "\n" + Row({{"Location", "2"}, {"Duplex", "-"}, {"Offset", "0.600000"}}) +
+              "\n" + Row({{"Location", "3"}, {"Duplex", "split"}, {"Offset", "445.012500"}}) +
+              "\n" + Row({{"Location", "4"}, {"Duplex", "off"}}) + "\n");
+    ApplyCsvImport(ctx, check, {});
+    EXPECT_EQ(TxShow(2, true), "-0.60000");
+    EXPECT_EQ(TxShow(3, false), "445.01250");
+    EXPECT_EQ(Ch(data, 3)->TxStep625, 1);
+    EXPECT_EQ(Ch(data, 4)->TxInhibit, 1);
+    EXPECT_EQ(Ch(data, 4)->TxDir, 0);
+    EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST_F(CsvFileFixture, NotedFrequenciesAreTheOnesTheWritePathStores) {
+    struct Case {
+        const char* frequency;
+        const char* duplex;
+        const char* offset;
+    };
+    const Case cases[] = {
+        {"435.003000", "", "0"},
+        {"435.007500", "+", "5.003000"},
+        {"435.006250", "-", "0.601000"},
+        {"400.002000", "+", "0.006250"},
+        {"469.999000", "split", "400.002100"},
+        {"435.0000004", "-", "1.0000004"},
+        {"446.006250", "split", "446.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.frequency) + " " + c.duplex + " " + c.offset);
+        data = MakeData(band, {1});
+        const CsvImportCheck check = Check(kHeader21 + "\n" +
+                                           Row({{"Location", "3"},
+                                                {"Frequency", c.frequency},
+                                                {"Duplex", c.duplex},
+                                                {"Offset", c.offset}}) +
+                                           "\n");
+        ASSERT_EQ(check.rows.size(), 1u);
+        std::string rx = CsvMhzText(check.rows[0].channel.rxFre);
+        std::string offset;
+        for (const auto& note : check.notes) {
+            const std::string taken = note.detail.substr(note.detail.find("-> ") + 3);
+            (note.column == "Frequency" ? rx : offset) = taken;
+        }
+        ApplyCsvImport(ctx, check, {});
+        const model::ChInfo* ch = Ch(data, 3);
+        ASSERT_NE(ch, nullptr);
+        EXPECT_EQ(CsvMhzText(std::stoll(ch->RxFre.Text())), rx);
+        if (!offset.empty()) {
+            const bool split = std::string(c.duplex) == "split";
+            const std::string stored =
+                split ? TxShow(3, false) : TxShow(3, true).substr(1);  // without the sign
+            EXPECT_EQ(stored + "0", offset);
+        }
+    }
+}
+
+// ---- round trip ---------------------------------------------------------------------------------
+
+/// A document with all 128 memory channels, each field the layout carries varied over its values.
+model::RadioData FullDocument(const codec::BandState& band) {
+    model::RadioData data = MakeData(band, {});
+    model::SilentReporter silent;
+    const int tones[][2] = {{0, 0},
+                            {kTone1072, 0},
+                            {kTone1072, kTone1072},
+                            {kDcs023N, kDcs023N},
+                            {kDcs023I, kDcs023N},
+                            {kTone1072, kTone1273},
+                            {kTone1072, kDcs754I},
+                            {kDcs023I, kTone885},
+                            {0, kTone1273},
+                            {0, kDcs754I},
+                            {kDcs025N, 0},
+                            {kDcs023N, kDcs754I},
+                            {50, 282}};
+    const char* shifts[] = {"", "+5", "-0.6", "+0.00625", "-9.5"};
+    const char* names[] = {"", "A", "AB 1", "ZZZZZ", " X"};
+    // Channels added in a shuffled order: slot order must not matter.
+    for (int i = 0; i < model::kMaxMemoryChannel; ++i) {
+        const int n = (i * 37) % model::kMaxMemoryChannel + 1;
+        const std::int64_t rx =
+            41000000 + static_cast<std::int64_t>(n) * 12500 + (n % 4 == 0 ? 625 : 0);
+        const int slot = AddChannel(data, n, CsvMhzText(rx), band, silent);
+        model::ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
+        if (const char* shift = shifts[n % 5]; *shift != '\0') {
+            WriteTxFre(ch, shift, true, band, silent);
+        }
+        ch.ChName.Set(names[n % 5]);
+        ch.TxTone = static_cast<std::int16_t>(tones[n % 13][0]);
+        ch.RxTone = static_cast<std::int16_t>(tones[n % 13][1]);
+        ch.ChSpacing = static_cast<std::int16_t>(n % 2 == 0 ? 0 : 2);
+        ch.TxPower = static_cast<std::int16_t>(n % 3);
+        ch.ScanSkip = static_cast<std::int16_t>(n % 7 == 0 ? 1 : 0);
+        if (n % 11 == 0) {
+            WriteTxFre(ch, "0", true, band, silent);
+            ch.TxOffset.Set("0000000");
+            ch.TxInhibit = 1;
+        }
+    }
+    return data;
+}
+
+TEST_F(CsvFileFixture, RoundTripGivesTheSameChannelBytes) {
+    // Carried by the layout: frequency, shift, name, tones, spacing (12.5 and 25 kHz), power,
+    // scan skip, transmit inhibit. Left at their defaults here because the layout has no column
+    // for them: busy lock, PTT ID, optional signalling, scrambler, compander, whisper,
+    // talk-around, reverse, auto-dial, ID code, signalling relation.
+    const model::RadioData full = FullDocument(band);
+    ASSERT_EQ(full.ChCount, 129);
+    const CsvExportResult out = ExportChannelsCsv(full);
+    EXPECT_EQ(out.channels, 128);
+    EXPECT_TRUE(out.notes.empty());
+
+    data = MakeData(band, {1, 2});
+    const CsvImportCheck check = Check(out.text);
+    EXPECT_TRUE(check.refusals.empty());
+    EXPECT_TRUE(check.notes.empty());
+    CsvImportOptions options;
+    options.replaceAll = true;
+    EXPECT_EQ(ApplyCsvImport(ctx, check, options), 128);
+    EXPECT_EQ(data.ChCount, 129);
+    for (int n = 1; n <= model::kVfoChNo; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_NE(Ch(data, n), nullptr);
+        EXPECT_EQ(model::layout::ToBytes(*Ch(data, n)), model::layout::ToBytes(*Ch(full, n)));
+    }
+    // And the second export is the same text.
+    EXPECT_EQ(ExportChannelsCsv(data).text, out.text);
+    EXPECT_TRUE(reporter.shown.empty());
+}
+
+}  // namespace
+}  // namespace veloran::channels

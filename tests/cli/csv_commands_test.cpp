@@ -1,0 +1,305 @@
+// The tool's export-csv and import-csv against the core functions they stand for.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "channels/channel_csv.h"
+#include "cli/cli_app.h"
+#include "codec/message_ids.h"
+#include "model/data_file.h"
+#include "model/defaults.h"
+#include "model/document.h"
+#include "model/layout.h"
+#include "model/version_table.h"
+#include "platform/desktop_settings.h"
+#include "shell/lang_text.h"
+#include "shell/new_document.h"
+
+namespace veloran::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHeader =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
+    "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n";
+
+std::string CsvRow(int location, const std::string& frequency, const std::string& name = "A") {
+    return std::to_string(location) + "," + name + "," + frequency +
+           ",,0.000000,Tone,100.0,88.5,023,NN,023,Tone->Tone,NFM,5.00,,Low,,,,,\r\n";
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+struct CsvCommandsTest : ::testing::Test {
+    fs::path dir;
+    fs::path root;
+    fs::path language;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("veloran_cli_csv_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        root = dir / "root";
+        language = root / VELORAN_DATA_VERSION / "language";
+        fs::create_directories(language);
+        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language" / "english.ini",
+                      language / "english.ini");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Text(int id) const { return shell::LangTextFromFile(language / "english.ini", id); }
+
+    ToolRun Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--root", root.string()});
+        std::ostringstream out;
+        std::ostringstream err;
+        ToolRun run;
+        run.status = RunCli(args, out, err);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+
+    /// A new document as the core builds it for this root.
+    model::Document CoreNew() const {
+        model::Document doc;
+        model::NewDocumentEnv env;
+        env.programFolder = root / VELORAN_DATA_VERSION;
+        env.areaNo = 1;
+        env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
+        env.version.versions = model::LoadVersionTable(root);
+        env.version.rootFolder = root;
+        model::SilentReporter silent;
+        shell::NewDocument(doc, env, silent);
+        return doc;
+    }
+
+    /// Saves a document holding channels 1 to 3 (and the VFO), a 20 kHz channel 3 and a squelch
+    /// level that an import must keep.
+    fs::path SaveBase(const std::string& name) const {
+        model::Document doc = CoreNew();
+        model::SilentReporter silent;
+        channels::ChannelContext ctx(doc.working, doc.band, silent);
+        for (int n = 1; n <= 3; ++n) {
+            channels::SetChannelValue(ctx, n, channels::kItemRxFre,
+                                      channels::ChannelValue::Text(std::to_string(430 + n)));
+        }
+        channels::SetChannelValue(ctx, 3, channels::kItemChSpacing,
+                                  channels::ChannelValue::Number(1));
+        doc.working.RadioSetting.OptFeature.SqlLevel = 7;
+        doc.DocFileName = (dir / name).string();
+        EXPECT_TRUE(model::SaveDocument(doc, silent));
+        return dir / name;
+    }
+
+    model::RadioData Load(const fs::path& path) const {
+        model::Document doc;
+        model::SilentReporter silent;
+        model::VersionEnv env;
+        env.versions = model::LoadVersionTable(root);
+        EXPECT_EQ(model::LoadDocument(doc, path, env, silent), model::LoadResult::Loaded);
+        return doc.working;
+    }
+};
+
+std::vector<int> Numbers(const model::RadioData& data) {
+    std::vector<int> out;
+    for (int n = 1; n <= model::kVfoChNo; ++n) {
+        if (model::FindChannel(data, n) >= 0) {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+TEST_F(CsvCommandsTest, ExportWritesWhatTheCoreWritesAndNotesTheSpacing) {
+    const fs::path base = SaveBase("base.dat");
+    const fs::path csv = dir / "out.csv";
+    const ToolRun run = Run({"export-csv", base.string(), "-o", csv.string()});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(ReadText(csv), channels::ExportChannelsCsv(Load(base)).text);
+    EXPECT_NE(run.out.find("Channel 3, column Mode: " + Text(msg::CsvNoteSpacing)),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(Text(msg::CsvChannelsExported) + " 3"), std::string::npos) << run.out;
+}
+
+TEST_F(CsvCommandsTest, ExportOfAFileThatIsNoDataFileFails) {
+    WriteText(dir / "junk.dat", "not a data file");
+    const ToolRun run =
+        Run({"export-csv", (dir / "junk.dat").string(), "-o", (dir / "out.csv").string()});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_FALSE(fs::exists(dir / "out.csv"));
+}
+
+TEST_F(CsvCommandsTest, BadRowRefusesTheWholeImportAndLeavesOutUntouched) {
+    const fs::path csv = dir / "in.csv";
+    WriteText(csv, kHeader + CsvRow(1, "435.000000") + CsvRow(2, "146.520000"));
+    const fs::path out = dir / "out.dat";
+
+    ToolRun run = Run({"import-csv", csv.string(), "-o", out.string()});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_NE(run.err.find(Text(msg::CsvRowsRefused)), std::string::npos);
+    EXPECT_NE(run.err.find("Line 3, column Frequency: " + Text(msg::CsvOutOfBand) + " 146.520000"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(Text(msg::CsvNothingImported)), std::string::npos);
+
+    WriteText(out, "earlier content");
+    run = Run({"import-csv", csv.string(), "-o", out.string(), "--replace-all"});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(ReadText(out), "earlier content");
+}
+
+TEST_F(CsvCommandsTest, SkipInvalidTakesTheValidRows) {
+    const fs::path csv = dir / "in.csv";
+    WriteText(csv, kHeader + CsvRow(0, "146.520000") + CsvRow(5, "435.100000", "ab") +
+                       CsvRow(6, "146.520000"));
+    const fs::path out = dir / "out.dat";
+    const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string(), "--skip-invalid"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_NE(run.err.find("Line 2, column Location: " + Text(msg::CsvNoSuchLocation) + " 0"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find(Text(msg::CsvChannelsImported) + " 1"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(Text(msg::CsvRowsLeftOut) + " 2"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Line 3, column Name: " + Text(msg::CsvNoteName) + " ab -> AB"),
+              std::string::npos)
+        << run.out;
+    const model::RadioData data = Load(out);
+    EXPECT_EQ(model::FindChannel(data, 0), -1);
+    ASSERT_GE(model::FindChannel(data, 5), 0);
+    const model::ChInfo& five = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 5))];
+    EXPECT_EQ(five.ChName.Text(), "AB");
+    EXPECT_EQ(five.TxPower, 0);
+    EXPECT_EQ(five.TxTone, 13);  // 100.0 Hz
+}
+
+TEST_F(CsvCommandsTest, WithoutBaseStartsFromANewDocumentAsNewMakesIt) {
+    const fs::path csv = dir / "in.csv";
+    const std::string text = kHeader + CsvRow(7, "435.000000") + CsvRow(8, "436.012500");
+    WriteText(csv, text);
+    const fs::path out = dir / "out.dat";
+    const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string()});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+
+    model::Document expected = CoreNew();
+    model::SilentReporter silent;
+    channels::ChannelContext ctx(expected.working, expected.band, silent);
+    channels::ApplyCsvImport(ctx, channels::CheckCsvImport(text, expected.band, {}), {});
+    EXPECT_TRUE(Load(out) == expected.working);
+}
+
+TEST_F(CsvCommandsTest, BaseKeepsItsOtherChannelsAndSettingsUnlessReplaceAll) {
+    const fs::path base = SaveBase("base.dat");
+    const std::string baseBytes = ReadText(base);
+    const fs::path csv = dir / "in.csv";
+    WriteText(csv, kHeader + CsvRow(2, "440.000000") + CsvRow(9, "441.000000"));
+
+    const fs::path merged = dir / "merged.dat";
+    ToolRun run = Run({"import-csv", csv.string(), "-o", merged.string(), "--base", base.string()});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    model::RadioData data = Load(merged);
+    EXPECT_EQ(Numbers(data), (std::vector<int>{1, 2, 3, 9, 129}));
+    EXPECT_EQ(data.ChList[static_cast<std::size_t>(model::FindChannel(data, 2))].RxFre.Text(),
+              "44000000");
+    EXPECT_EQ(data.RadioSetting.OptFeature.SqlLevel, 7);
+
+    const fs::path replaced = dir / "replaced.dat";
+    run = Run({"import-csv", csv.string(), "-o", replaced.string(), "--base", base.string(),
+               "--replace-all"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    data = Load(replaced);
+    EXPECT_EQ(Numbers(data), (std::vector<int>{2, 9, 129}));
+    EXPECT_EQ(data.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(ReadText(base), baseBytes);
+}
+
+TEST_F(CsvCommandsTest, RenumberPlacesRowsFromN) {
+    const fs::path csv = dir / "in.csv";
+    WriteText(csv, kHeader + CsvRow(0, "435.000000") + CsvRow(0, "436.000000"));
+    const fs::path out = dir / "out.dat";
+    const ToolRun run =
+        Run({"import-csv", csv.string(), "-o", out.string(), "--replace-all", "--renumber", "10"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(Numbers(Load(out)), (std::vector<int>{10, 11, 129}));
+}
+
+TEST_F(CsvCommandsTest, UsageAndFileErrors) {
+    const fs::path csv = dir / "in.csv";
+    WriteText(csv, kHeader + CsvRow(1, "435"));
+    const fs::path out = dir / "out.dat";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"renumber 0", {"import-csv", csv.string(), "-o", out.string(), "--renumber", "0"}, 2},
+        {"renumber 129", {"import-csv", csv.string(), "-o", out.string(), "--renumber", "129"}, 2},
+        {"no output", {"import-csv", csv.string()}, 2},
+        {"export without output", {"export-csv", out.string()}, 2},
+        {"missing CSV", {"import-csv", (dir / "none.csv").string(), "-o", out.string()}, 1},
+        {"CSV is a folder", {"import-csv", dir.string(), "-o", out.string()}, 1},
+        {"missing base",
+         {"import-csv", csv.string(), "-o", out.string(), "--base", (dir / "none.dat").string()},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(CsvCommandsTest, FileWithoutFrequencyColumnIsRefusedEvenWithSkipInvalid) {
+    const fs::path csv = dir / "in.csv";
+    WriteText(csv, "Location,Name\r\n1,A\r\n");
+    const fs::path out = dir / "out.dat";
+    const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string(), "--skip-invalid"});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_NE(run.err.find("Line 1: " + Text(msg::CsvColumnMissing) + " Frequency"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(CsvCommandsTest, ExportThenImportGivesTheSameCsvBack) {
+    const fs::path base = SaveBase("base.dat");
+    const fs::path csv = dir / "first.csv";
+    ASSERT_EQ(Run({"export-csv", base.string(), "-o", csv.string()}).status, kExitOk);
+    const fs::path copy = dir / "copy.dat";
+    ASSERT_EQ(Run({"import-csv", csv.string(), "-o", copy.string(), "--replace-all"}).status,
+              kExitOk);
+    const fs::path second = dir / "second.csv";
+    ASSERT_EQ(Run({"export-csv", copy.string(), "-o", second.string()}).status, kExitOk);
+    EXPECT_EQ(ReadText(second), ReadText(csv));
+}
+
+}  // namespace
+}  // namespace veloran::cli
