@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
+#include "ui/batch_window.h"
 #include "ui/channel_screens.h"
 #include "ui/dtmf_window.h"
 #include "ui/message_box_reporter.h"
@@ -275,6 +276,11 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::RadioFre,
                              [this] { ShowRadioFreWindow(*m_window, *m_channels); });
     window.SetCommandHandler(Command::Dtmf, [this] { ShowDtmfWindow(*m_window, *m_channels); });
+    window.SetCommandHandler(Command::ChBatch, [this] {
+        CommitPendingEdits();
+        RunBatchWindow(m_window.get(), *m_channels, m_env.state.BatchFlags,
+                       shell::BatchFlagsWritePath(m_env.folders));
+    });
 }
 
 void AppController::LoadFirstDocument(const std::optional<std::filesystem::path>& file) {
