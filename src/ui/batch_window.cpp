@@ -757,6 +757,9 @@ bool BatchWindow::BoxKey(BatchBox box, QKeyEvent* key) {
     if (IsClipboardKey(key) || IsWideCharacter(key)) {
         return true;
     }
+    if ((key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0) {
+        return false;  // a shortcut (such as Alt+A for Apply) or the line edit's own keys
+    }
     if (IsEnter(key)) {
         {
             BusyScope busy(m_busy);

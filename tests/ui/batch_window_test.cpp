@@ -188,6 +188,12 @@ TEST_F(BatchWindowTest, RangeBoxesCorrectEveryChangeAndTheRangeRunsEitherWay) {
             EXPECT_EQ(doc.Name(n), n >= 5 && n <= 10 ? "AB" : "") << "channel " << n;
         }
     }
+    // Without the receive frequency item the missing numbers of the range stay missing.
+    Range("11", "14");
+    ClickApply();
+    EXPECT_EQ(doc.Name(12), "AB");
+    EXPECT_EQ(doc.Ch(13), nullptr);
+    EXPECT_EQ(doc.Ch(14), nullptr);
 }
 
 TEST_F(BatchWindowTest, ReceiveFrequenciesStepAlongTheRangeAndFillTheGap) {
@@ -210,6 +216,21 @@ TEST_F(BatchWindowTest, ReceiveFrequenciesStepAlongTheRangeAndFillTheGap) {
     ClickApply();
     EXPECT_EQ(sparse.Rx(4), "434.96250");
     EXPECT_EQ(sparse.data.ChCount, 5);
+}
+
+TEST_F(BatchWindowTest, ApplyTakesTheBoxStillBeingTyped) {
+    ChannelDoc sparse{1};
+    Open(sparse, Only({channels::kBatchRxFre}));
+    Range("1", "3");
+    Fill(BatchBox::RxStart, "435");
+    Focus(BatchBox::RxStep);
+    Type("7");
+    ASSERT_EQ(QApplication::focusWidget(), m_window->Box(BatchBox::RxStep));
+    ClickApply();  // the focus stays in the box
+    EXPECT_EQ(Shown(BatchBox::RxStep), "5");
+    EXPECT_EQ(sparse.Rx(1), "435.00000");
+    EXPECT_EQ(sparse.Rx(2), "435.00500");
+    EXPECT_EQ(sparse.Rx(3), "435.01000");
 }
 
 TEST_F(BatchWindowTest, BoxesNormaliseOnEnterAndWhenLeft) {
