@@ -461,6 +461,7 @@ QWidget* BatchWindow::BuildItemPage() {
     m_hint = MakeLabel(msg::BatchItemsHint, page);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(10);
     constexpr int rows = (channels::kBatchItemCount + kItemColumns - 1) / kItemColumns;
     for (int item = 0; item < channels::kBatchItemCount; ++item) {
         QCheckBox* box =
