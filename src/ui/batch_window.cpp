@@ -381,7 +381,6 @@ QWidget* BatchWindow::BuildSettingsPage() {
         cellLayout->setSpacing(1);
         QLabel* label = MakeLabel(channels::kMsgBatchItemFirst + item, cell);
         QComboBox* list = MakeList(item, cell);
-        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         label->setBuddy(list);
         cellLayout->addWidget(label);
         cellLayout->addWidget(list, 0, Qt::AlignLeft);

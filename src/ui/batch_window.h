@@ -57,6 +57,7 @@ enum class BatchChoice {
     IdDirection,
 };
 inline constexpr int kBatchChoiceCount = 9;
+/// Number of channels::BatchBox values.
 inline constexpr int kBatchBoxCount = 14;
 
 class BatchWindow : public QDialog {
