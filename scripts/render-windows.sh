@@ -1,7 +1,7 @@
 #!/bin/bash
 # Renders every window of the program to PNG, in English and Chinese, for checking by eye:
-# the main window and its dialogs, the channel screens, the DTMF and FM radio screens, and the
-# program as it starts.
+# the main window and its dialogs, the channel screens, the batch dialog, the DTMF and FM radio
+# screens, and the program as it starts.
 #
 #   bash scripts/render-windows.sh [build folder] [output folder]
 set -euo pipefail

@@ -1,14 +1,16 @@
 // Renders the channel grid, the channel dialog, the habits dialog, the confirmation prompt, the
-// DTMF window (each page), the FM radio window and the main window holding them to PNG files, in
-// English and in Chinese, for checking the layout by eye.
+// DTMF window (each page), the FM radio window, the batch dialog (both pages) and the main window
+// holding them to PNG files, in English and in Chinese, for checking the layout by eye.
 //
 //   QT_QPA_PLATFORM=offscreen render_channel_screens <program folder> <output folder>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -22,6 +24,7 @@
 #include "codec/message_ids.h"
 #include "model/defaults.h"
 #include "shell/lang_text.h"
+#include "ui/batch_window.h"
 #include "ui/channel_dialog_window.h"
 #include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
@@ -160,6 +163,26 @@ int main(int argc, char** argv) {
                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(table->viewport(), &press);
             ok &= Save(radio, out, "radio" + suffix);
+        }
+        {
+            // The batch dialog with every item ticked (its largest), on each page, and with a
+            // few items only (hidden editors keep their places).
+            Document doc;
+            channels::BatchFlags flags;
+            flags.fill(true);
+            ui::BatchWindow batch(doc.ctx, flags, {});
+            batch.show();
+            ok &= Save(batch, out, "batch_settings" + suffix);
+            std::printf("batch dialog %dx%d\n", batch.width(), batch.height());
+            batch.PageButton()->click();
+            ok &= Save(batch, out, "batch_items" + suffix);
+            batch.SelectNoneButton()->click();
+            for (int item : {channels::kBatchRxFre, channels::kBatchChName, channels::kBatchTxPower,
+                             channels::kBatchScanSkip}) {
+                batch.ItemCheck(item)->click();
+            }
+            batch.PageButton()->click();
+            ok &= Save(batch, out, "batch_settings_some" + suffix);
         }
         {
             channels::HabitData habits;

@@ -119,10 +119,13 @@ std::int16_t StepTone(int start, std::string_view interval, bool decreasing, int
 
 }  // namespace
 
-BatchFlags ReadBatchFlags(const std::filesystem::path& path) {
+BatchFlags ReadBatchFlags(const std::filesystem::path& path, bool* readOk) {
     BatchFlags flags;
     flags.fill(true);
     const auto bytes = ReadSettingsRecord(path, kBatchItemCount, false);
+    if (readOk != nullptr) {
+        *readOk = bytes.has_value();
+    }
     if (!bytes) {
         return flags;
     }

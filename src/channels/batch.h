@@ -51,11 +51,12 @@ enum BatchItem : int {
     kBatchCompander = 20,
 };
 
+/// The program's item flags (true = the item takes part), one type from the file to the dialog.
 using BatchFlags = std::array<bool, kBatchItemCount>;
 
 /// Reads "BatchFun.ini"; a missing, short or unreadable file selects all 21 items. Any non-zero
-/// byte selects its item.
-BatchFlags ReadBatchFlags(const std::filesystem::path& path);
+/// byte selects its item. readOk, when given, tells whether the file held its 21 bytes.
+BatchFlags ReadBatchFlags(const std::filesystem::path& path, bool* readOk = nullptr);
 /// Writes the 21 flags (1/0) as the file's first 21 bytes; false when it failed (the dialog
 /// ignores that).
 bool WriteBatchFlags(const std::filesystem::path& path, const BatchFlags& flags);

@@ -150,11 +150,13 @@ int ReadInstallationLanguage(const SettingsFolders& folders, int fallback) {
 
 StickyAndBatch ReadStickyAndBatch(const SettingsFolders& folders) {
     StickyAndBatch result;
-    result.readOk = ReadRecord(folders, kSettingFileName, result.sticky) &&
-                    ReadRecord(folders, kBatchFunFileName, result.batch);
+    bool batchOk = false;
+    result.batch =
+        channels::ReadBatchFlags(folders.ReadPath(folders.program, kBatchFunFileName), &batchOk);
+    result.readOk = ReadRecord(folders, kSettingFileName, result.sticky) && batchOk;
     if (!result.readOk) {
         result.sticky.fill(0);
-        result.batch.fill(1);
+        result.batch.fill(true);
     }
     return result;
 }
@@ -163,8 +165,8 @@ bool WriteStickyFeatureBits(const SettingsFolders& folders, const StickyFeatureB
     return WriteRecord(folders, kSettingFileName, bits);
 }
 
-bool WriteBatchFlags(const SettingsFolders& folders, const BatchFlags& flags) {
-    return WriteRecord(folders, kBatchFunFileName, flags);
+std::filesystem::path BatchFlagsWritePath(const SettingsFolders& folders) {
+    return folders.WritePath(folders.program, kBatchFunFileName);
 }
 
 Habits ReadHabits(const SettingsFolders& folders) {

@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "channels/batch.h"
+
 namespace veloran::shell {
 
 inline constexpr std::string_view kMySetupSection = "language";
@@ -38,15 +40,16 @@ inline constexpr std::string_view kKeyCurrentLanguage = "CurrentLanguage";
 inline constexpr std::string_view kKeyAreaNo = "AreaNo";
 
 inline constexpr std::string_view kSettingFileName = "Setting.ini";
-inline constexpr std::string_view kBatchFunFileName = "BatchFun.ini";
+inline constexpr std::string_view kBatchFunFileName = channels::kBatchFileName;
 inline constexpr std::string_view kHabitFileName = "Habit.ini";
 /// The marker file of an installed copy, in its root folder; its content is not examined.
 inline constexpr std::string_view kInstalledMarkerFileName = "installed";
 
 /// Bytes 0..3 hold, as 0 or 1, bits 3, 2, 1 and 0 of the radio's feature byte.
 using StickyFeatureBits = std::array<std::uint8_t, 4>;
-/// One byte per batch edit item, 1 = item selected.
-using BatchFlags = std::array<std::uint8_t, 21>;
+/// One flag per batch edit item; "BatchFun.ini" holds them as one byte each, 1 = item selected
+/// (channels::ReadBatchFlags and channels::WriteBatchFlags).
+using channels::BatchFlags;
 /// Five 16-bit editing preferences (little-endian in the file).
 using Habits = std::array<std::int16_t, 5>;
 
@@ -116,7 +119,8 @@ struct StickyAndBatch {
 };
 StickyAndBatch ReadStickyAndBatch(const SettingsFolders& folders);
 bool WriteStickyFeatureBits(const SettingsFolders& folders, const StickyFeatureBits& bits);
-bool WriteBatchFlags(const SettingsFolders& folders, const BatchFlags& flags);
+/// Where "BatchFun.ini" is written (channels::WriteBatchFlags); empty when nowhere.
+std::filesystem::path BatchFlagsWritePath(const SettingsFolders& folders);
 
 /// Habit.ini: all five preferences 0 when the file cannot be read or is short.
 Habits ReadHabits(const SettingsFolders& folders);

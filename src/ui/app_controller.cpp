@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
+#include "ui/batch_window.h"
 #include "ui/channel_screens.h"
 #include "ui/dtmf_window.h"
 #include "ui/message_box_reporter.h"
@@ -280,6 +281,11 @@ void AppController::InstallCommands() {
             RunTestDataCommand(m_doc, m_env.state.CurrentLanguage, m_lastFolder,
                                m_env.testDataDialogs, m_env.reporter, m_window.get());
         }
+    });
+    window.SetCommandHandler(Command::ChBatch, [this] {
+        CommitPendingEdits();
+        RunBatchWindow(m_window.get(), *m_channels, m_env.state.BatchFlags,
+                       shell::BatchFlagsWritePath(m_env.folders));
     });
 }
 

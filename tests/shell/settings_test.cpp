@@ -83,8 +83,13 @@ TEST_F(SettingsFixture, RecordsAreWrittenAtOffsetZeroKeepingLongerFiles) {
     WriteRecord(kSettingFileName, "abcdEXTRA");
     ASSERT_TRUE(WriteStickyFeatureBits(folders, {1, 1, 0, 1}));
     EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string("\1\1\0\1EXTRA", 9));
-    ASSERT_TRUE(WriteBatchFlags(folders, BatchFlags{}));
-    EXPECT_EQ(ReadText(folders.program / kBatchFunFileName).size(), 21u);
+    WriteRecord(kBatchFunFileName, std::string(25, 'x'));
+    BatchFlags some{};
+    some[0] = some[20] = true;
+    ASSERT_TRUE(channels::WriteBatchFlags(BatchFlagsWritePath(folders), some));
+    EXPECT_EQ(ReadText(folders.program / kBatchFunFileName),
+              std::string("\1") + std::string(19, '\0') + "\1xxxx");
+    EXPECT_EQ(ReadStickyAndBatch(folders).batch, some);
 }
 
 TEST_F(SettingsFixture, AreaNoIsOneWhenAbsentOrOutOfRange) {

@@ -175,7 +175,7 @@ TEST_F(StartupFixture, MissingBatchFileAlsoClearsTheStickyBits) {
     WriteText(folders.program / kHabitFileName, std::string("\2\0\0\0\0\0\0\0\0\0", 10));
     ASSERT_EQ(RunStartup(folders, platform, state), StartupOutcome::ShowMainWindow);
     EXPECT_EQ(state.StickyFeatureBits, StickyFeatureBits{});
-    EXPECT_EQ(state.BatchFlags[20], 1);
+    EXPECT_TRUE(state.BatchFlags[20]);
     EXPECT_EQ(state.Habits[0], 2);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,13 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -40,6 +43,7 @@
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
+#include "ui/batch_window.h"
 #include "ui/channel_grid_window.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
@@ -803,6 +807,59 @@ TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRad
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+}
+
+TEST_F(AppControllerTest, BatchSettingRunsModalOverTheMainWindowAndKeepsItsTicks) {
+    env.state.BatchFlags.fill(true);
+    Start();
+    ASSERT_TRUE(WaitForNewDocument());
+    auto* grid = qobject_cast<ChannelGridWindow*>(Grid()->widget());
+    ASSERT_NE(grid, nullptr);
+    WhenModal batch([this](QWidget* modal) {
+        auto* dialog = qobject_cast<BatchWindow*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        EXPECT_EQ(dialog->parentWidget(), &app->Window());
+        EXPECT_TRUE(dialog->isModal());
+        Click(dialog->PageButton());
+        Click(dialog->SelectNoneButton());
+        Click(dialog->ItemCheck(channels::kBatchRxFre));
+        Click(dialog->ItemCheck(channels::kBatchChName));
+        Click(dialog->PageButton());
+        QTest::keyClicks(dialog->Box(channels::BatchBox::NameText), "zz");
+        Click(dialog->ApplyButton());
+        Click(dialog->CloseButton());
+        return true;
+    });
+    app->Window().Action(Command::ChBatch)->trigger();
+    ASSERT_TRUE(batch.Done());
+    EXPECT_EQ(grid->CellText(128, channels::kColName), "ZZ");
+    EXPECT_EQ(grid->CellText(1, channels::kColName), "ZZ");
+
+    // The ticks live on for the run and in the program folder's file.
+    std::string expected(21, '\0');
+    expected[channels::kBatchRxFre] = expected[channels::kBatchChName] = '\1';
+    const auto file = env.folders.program / "BatchFun.ini";
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+    EXPECT_TRUE(app->State().BatchFlags[channels::kBatchChName]);
+    EXPECT_FALSE(app->State().BatchFlags[channels::kBatchTxFre]);
+    WhenModal again([](QWidget* modal) {
+        auto* dialog = qobject_cast<BatchWindow*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        EXPECT_TRUE(
+            dialog->Editor(channels::kBatchChName)->isVisibleTo(dialog->Pages()->widget(0)));
+        EXPECT_FALSE(
+            dialog->Editor(channels::kBatchTxFre)->isVisibleTo(dialog->Pages()->widget(0)));
+        EXPECT_EQ(dialog->Box(channels::BatchBox::NameText)->text(), "") << "inputs start afresh";
+        dialog->reject();
+        return true;
+    });
+    app->Window().Action(Command::ChBatch)->trigger();
+    ASSERT_TRUE(again.Done());
 }
 
 }  // namespace

@@ -1,0 +1,859 @@
+#include "ui/batch_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "channels/channel_lists.h"
+#include "codec/message_ids.h"
+#include "ui/channel_text_box.h"
+#include "ui/list_sync.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+using channels::BatchBox;
+using channels::BatchInputs;
+using channels::BatchNameMode;
+using channels::BatchTxMode;
+
+namespace {
+
+constexpr std::array<const char*, kBatchBoxCount> kBoxNames{
+    "txtRangeFrom", "txtRangeTo",  "txtRxStart",        "txtRxStep",         "txtShift",
+    "txtTxStart",   "txtTxStep",   "txtDecodeInterval", "txtEncodeInterval", "txtNameText",
+    "txtNameStart", "txtNameStep", "txtIdStart",        "txtIdInterval",
+};
+
+struct ChoiceDef {
+    const char* name;
+    std::vector<int> entries;
+};
+
+const ChoiceDef& ChoiceDefOf(BatchChoice choice) {
+    static const std::vector<int> kDirections{msg::BatchIncreasing, msg::BatchDecreasing};
+    static const std::array<ChoiceDef, kBatchChoiceCount> kDefs{{
+        {"cboRxDirection", kDirections},
+        {"cboTxMode", {msg::BatchTxSimplex, msg::BatchTxShift, msg::BatchTxStart}},
+        {"cboShiftSign", {msg::BatchPlus, msg::BatchMinus}},
+        {"cboTxDirection", kDirections},
+        {"cboDecodeDirection", kDirections},
+        {"cboEncodeDirection", kDirections},
+        {"cboNameMode", {msg::BatchNameFixed, msg::BatchNameNumbered}},
+        {"cboNameDirection", kDirections},
+        {"cboIdDirection", kDirections},
+    }};
+    return kDefs[static_cast<std::size_t>(choice)];
+}
+
+std::size_t Index(BatchBox box) {
+    return static_cast<std::size_t>(box);
+}
+
+std::size_t Index(BatchChoice choice) {
+    return static_cast<std::size_t>(choice);
+}
+
+bool IsEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+/// The items whose editor is one list (6..13) or one check box (14..20).
+constexpr int kFirstListItem = channels::kBatchTxPower;
+constexpr int kLastListItem = channels::kBatchSignalRelation;
+constexpr int kFirstCheckItem = channels::kBatchScanSkip;
+constexpr int kListColumns = 4;
+constexpr int kItemColumns = 3;
+
+}  // namespace
+
+BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& flags,
+                         std::filesystem::path batchFile, QWidget* parent,
+                         channels::BatchRandom random)
+    : QDialog(parent), m_random(std::move(random)) {
+    setObjectName("FrmCHBatch");
+    setModal(true);
+    {
+        BusyScope busy(m_busy);
+        m_presenter = std::make_unique<channels::BatchPresenter>(ctx, flags, std::move(batchFile));
+    }
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName("Pages");
+    m_pages->addWidget(BuildSettingsPage());
+    m_pages->addWidget(BuildItemPage());
+
+    m_pageButton = new QPushButton(this);
+    m_pageButton->setObjectName("CommandPage");
+    connect(m_pageButton, &QPushButton::clicked, this, &BatchWindow::TogglePage);
+    m_applyButton = new QPushButton(this);
+    m_applyButton->setObjectName("CommandApply");
+    connect(m_applyButton, &QPushButton::clicked, this, &BatchWindow::Apply);
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName("CommandClose");
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* button : {m_pageButton, m_applyButton, m_closeButton}) {
+        // Enter in the boxes and lists moves on; it never presses a button by itself.
+        button->setAutoDefault(false);
+        button->installEventFilter(this);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pageButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_applyButton);
+    buttons->addWidget(m_closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Tab walks the controls in the order Enter does.
+    std::vector<QWidget*> order = m_settingsOrder;
+    order.insert(order.end(), m_itemOrder.begin(), m_itemOrder.end());
+    for (QWidget* control : order) {
+        control->installEventFilter(this);
+    }
+    order.insert(order.end(), {m_pageButton, m_applyButton, m_closeButton});
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+    ApplyTexts();
+}
+
+BatchWindow::~BatchWindow() {
+    // While the dialog is taken down no focus change reaches the presenter any more.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        control->removeEventFilter(this);
+    }
+    for (QLineEdit* box : m_boxes) {
+        disconnect(box, nullptr, this, nullptr);
+    }
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+QLabel* BatchWindow::MakeLabel(int textId, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setProperty("textId", textId);
+    m_captioned.push_back(label);
+    return label;
+}
+
+QCheckBox* BatchWindow::MakeCheck(int textId, const QString& name, QWidget* parent) {
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(name);
+    box->setProperty("textId", textId);
+    m_captioned.push_back(box);
+    return box;
+}
+
+QLineEdit* BatchWindow::MakeBox(BatchBox box, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(kBoxNames[Index(box)]);
+    const int maxLength = m_presenter->BoxMaxLength(box);
+    edit->setMaxLength(maxLength);
+    const QFontMetrics metrics = edit->fontMetrics();
+    edit->setFixedWidth(
+        metrics.horizontalAdvance(QString(std::clamp(maxLength, 4, 10), QChar('W'))) + 12);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setAcceptDrops(false);
+    edit->setDragEnabled(false);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, box](const QString& text) { OnBoxEdited(box, text); });
+    m_boxes[Index(box)] = edit;
+    m_settingsOrder.push_back(edit);
+    return edit;
+}
+
+QComboBox* BatchWindow::MakeChoice(BatchChoice choice, QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(ChoiceDefOf(choice).name);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(list, &QComboBox::activated, this, [this, choice](int index) {
+        if (m_busy == 0) {
+            SetChoice(choice, index);
+            Sync();
+        }
+    });
+    m_choices[Index(choice)] = list;
+    m_settingsOrder.push_back(list);
+    return list;
+}
+
+QComboBox* BatchWindow::MakeList(int item, QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString("cboItem%1").arg(item));
+    list->setMaxVisibleItems(20);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(list, &QComboBox::activated, this, [this, item](int index) {
+        if (m_busy != 0) {
+            return;
+        }
+        {
+            BusyScope busy(m_busy);
+            BatchInputs& in = m_presenter->Inputs();
+            if (item == channels::kBatchRxTone) {
+                in.decodeStart = index;
+            } else if (item == channels::kBatchTxTone) {
+                in.encodeStart = index;
+            } else {
+                m_presenter->ChooseListEntry(item, index);
+            }
+        }
+        Sync();
+    });
+    m_lists[static_cast<std::size_t>(item)] = list;
+    m_settingsOrder.push_back(list);
+    return list;
+}
+
+QWidget* BatchWindow::BuildSettingsPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName("PageSettings");
+
+    // The range.
+    auto* rangeRow = new QHBoxLayout;
+    m_allChannels = new QRadioButton(page);
+    m_allChannels->setObjectName("optAllChannels");
+    m_allChannels->setProperty("textId", msg::BatchAllChannels);
+    m_captioned.push_back(m_allChannels);
+    m_range = new QRadioButton(page);
+    m_range->setObjectName("optRange");
+    m_range->setProperty("textId", msg::BatchChannelRange);
+    m_captioned.push_back(m_range);
+    for (QRadioButton* option : {m_allChannels, m_range}) {
+        connect(option, &QRadioButton::clicked, this, [this] {
+            if (m_busy == 0) {
+                m_presenter->Inputs().allChannels = m_allChannels->isChecked();
+                Sync();
+            }
+        });
+    }
+    rangeRow->addWidget(m_allChannels);
+    m_settingsOrder.push_back(m_allChannels);
+    rangeRow->addSpacing(12);
+    rangeRow->addWidget(m_range);
+    m_settingsOrder.push_back(m_range);
+    rangeRow->addWidget(MakeBox(BatchBox::RangeFrom, page));
+    rangeRow->addWidget(MakeLabel(msg::BatchRangeTo, page));
+    rangeRow->addWidget(MakeBox(BatchBox::RangeTo, page));
+    rangeRow->addSpacing(12);
+    m_deleteOutside = MakeCheck(msg::BatchDeleteOutside, "chkDeleteOutside", page);
+    connect(m_deleteOutside, &QCheckBox::clicked, this, [this](bool checked) {
+        if (m_busy == 0) {
+            m_presenter->Inputs().deleteOutside = checked;
+            Sync();
+        }
+    });
+    rangeRow->addWidget(m_deleteOutside);
+    m_settingsOrder.push_back(m_deleteOutside);
+    rangeRow->addStretch(1);
+
+    // One group box per frequency, tone, name and ID item, each a column of label and control.
+    auto group = [this, page](int item) {
+        auto* box = new QGroupBox(page);
+        box->setObjectName(QString("fraItem%1").arg(item));
+        box->setProperty("textId", channels::kMsgBatchItemFirst + item);
+        m_captioned.push_back(box);
+        m_editors[static_cast<std::size_t>(item)] = box;
+        auto* grid = new QGridLayout(box);
+        grid->setVerticalSpacing(3);
+        grid->setColumnStretch(2, 1);
+        return std::pair{box, grid};
+    };
+    auto row = [](QGridLayout* grid, QLabel* label, QWidget* control, QWidget* second = nullptr) {
+        const int r = grid->rowCount();
+        if (label != nullptr) {
+            grid->addWidget(label, r, 0);
+            label->setBuddy(control);
+        }
+        if (label == nullptr) {
+            grid->addWidget(control, r, 0, 1, 3, Qt::AlignLeft);
+        } else if (second == nullptr) {
+            grid->addWidget(control, r, 1, 1, 2, Qt::AlignLeft);
+        } else {
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(control);
+            pair->addWidget(second);
+            pair->addStretch(1);
+            grid->addLayout(pair, r, 1, 1, 2);
+        }
+    };
+
+    auto [rx, rxGrid] = group(channels::kBatchRxFre);
+    row(rxGrid, MakeLabel(msg::BatchStartMhz, rx), MakeBox(BatchBox::RxStart, rx));
+    row(rxGrid, MakeLabel(msg::BatchStepKhz, rx), MakeBox(BatchBox::RxStep, rx));
+    row(rxGrid, MakeLabel(msg::BatchDirection, rx), MakeChoice(BatchChoice::RxDirection, rx));
+
+    auto [tx, txGrid] = group(channels::kBatchTxFre);
+    row(txGrid, MakeLabel(msg::BatchMode, tx), MakeChoice(BatchChoice::TxMode, tx));
+    {
+        QComboBox* sign = MakeChoice(BatchChoice::ShiftSign, tx);
+        row(txGrid, MakeLabel(msg::BatchShiftMhz, tx), sign, MakeBox(BatchBox::Shift, tx));
+    }
+    row(txGrid, MakeLabel(msg::BatchStartMhz, tx), MakeBox(BatchBox::TxStart, tx));
+    row(txGrid, MakeLabel(msg::BatchStepKhz, tx), MakeBox(BatchBox::TxStep, tx));
+    row(txGrid, MakeLabel(msg::BatchDirection, tx), MakeChoice(BatchChoice::TxDirection, tx));
+
+    auto [decode, decodeGrid] = group(channels::kBatchRxTone);
+    row(decodeGrid, MakeLabel(msg::BatchStartTone, decode),
+        MakeList(channels::kBatchRxTone, decode));
+    row(decodeGrid, MakeLabel(msg::BatchInterval, decode),
+        MakeBox(BatchBox::DecodeInterval, decode));
+    row(decodeGrid, MakeLabel(msg::BatchDirection, decode),
+        MakeChoice(BatchChoice::DecodeDirection, decode));
+    m_decodeRandom = MakeCheck(msg::BatchRandom, "chkDecodeRandom", decode);
+    row(decodeGrid, nullptr, m_decodeRandom);
+    m_settingsOrder.push_back(m_decodeRandom);
+
+    auto [encode, encodeGrid] = group(channels::kBatchTxTone);
+    m_encodeSame = MakeCheck(msg::BatchSameAsDecode, "chkEncodeSame", encode);
+    row(encodeGrid, nullptr, m_encodeSame);
+    m_settingsOrder.push_back(m_encodeSame);
+    row(encodeGrid, MakeLabel(msg::BatchStartTone, encode),
+        MakeList(channels::kBatchTxTone, encode));
+    row(encodeGrid, MakeLabel(msg::BatchInterval, encode),
+        MakeBox(BatchBox::EncodeInterval, encode));
+    row(encodeGrid, MakeLabel(msg::BatchDirection, encode),
+        MakeChoice(BatchChoice::EncodeDirection, encode));
+    m_encodeRandom = MakeCheck(msg::BatchRandom, "chkEncodeRandom", encode);
+    row(encodeGrid, nullptr, m_encodeRandom);
+    m_settingsOrder.push_back(m_encodeRandom);
+    for (QCheckBox* box : {m_decodeRandom, m_encodeRandom, m_encodeSame}) {
+        connect(box, &QCheckBox::clicked, this, [this, box](bool checked) {
+            if (m_busy == 0) {
+                SetRandomFlag(box, checked);
+                Sync();
+            }
+        });
+    }
+
+    auto [name, nameGrid] = group(channels::kBatchChName);
+    row(nameGrid, MakeLabel(msg::BatchMode, name), MakeChoice(BatchChoice::NameMode, name));
+    row(nameGrid, MakeLabel(msg::BatchNameText, name), MakeBox(BatchBox::NameText, name));
+    row(nameGrid, MakeLabel(msg::BatchStartNumber, name), MakeBox(BatchBox::NameStart, name));
+    row(nameGrid, MakeLabel(msg::BatchStep, name), MakeBox(BatchBox::NameStep, name));
+    row(nameGrid, MakeLabel(msg::BatchDirection, name),
+        MakeChoice(BatchChoice::NameDirection, name));
+
+    auto [id, idGrid] = group(channels::kBatchIdCode);
+    row(idGrid, MakeLabel(msg::BatchStartId, id), MakeBox(BatchBox::IdStart, id));
+    row(idGrid, MakeLabel(msg::BatchInterval, id), MakeBox(BatchBox::IdInterval, id));
+    row(idGrid, MakeLabel(msg::BatchDirection, id), MakeChoice(BatchChoice::IdDirection, id));
+
+    // Three columns: receive, decode and ID above transmit, encode and name.
+    for (QGridLayout* grid : {rxGrid, decodeGrid, idGrid}) {
+        grid->setRowStretch(grid->rowCount(), 1);
+    }
+    auto* editors = new QGridLayout;
+    editors->setHorizontalSpacing(8);
+    editors->addWidget(rx, 0, 0);
+    editors->addWidget(decode, 0, 1);
+    editors->addWidget(id, 0, 2);
+    editors->addWidget(tx, 1, 0);
+    editors->addWidget(encode, 1, 1);
+    editors->addWidget(name, 1, 2);
+
+    // The option lists under their names, four to a row, then the check boxes.
+    auto* lists = new QGridLayout;
+    lists->setHorizontalSpacing(12);
+    lists->setVerticalSpacing(2);
+    for (int item = kFirstListItem; item <= kLastListItem; ++item) {
+        auto* cell = new QWidget(page);
+        cell->setObjectName(QString("fraItem%1").arg(item));
+        auto* cellLayout = new QVBoxLayout(cell);
+        cellLayout->setContentsMargins(0, 0, 0, 0);
+        cellLayout->setSpacing(1);
+        QLabel* label = MakeLabel(channels::kMsgBatchItemFirst + item, cell);
+        QComboBox* list = MakeList(item, cell);
+        label->setBuddy(list);
+        cellLayout->addWidget(label);
+        cellLayout->addWidget(list, 0, Qt::AlignLeft);
+        m_editors[static_cast<std::size_t>(item)] = cell;
+        const int at = item - kFirstListItem;
+        lists->addWidget(cell, at / kListColumns, at % kListColumns);
+    }
+    auto* checks = new QGridLayout;
+    checks->setHorizontalSpacing(12);
+    for (int item = kFirstCheckItem; item < channels::kBatchItemCount; ++item) {
+        QCheckBox* box =
+            MakeCheck(channels::kMsgBatchItemFirst + item, QString("chkValue%1").arg(item), page);
+        connect(box, &QCheckBox::clicked, this, [this, item](bool checked) {
+            if (m_busy == 0) {
+                m_presenter->Inputs()
+                    .checkValues[static_cast<std::size_t>(item - kFirstCheckItem)] =
+                    checked ? 1 : 0;
+                Sync();
+            }
+        });
+        m_valueChecks[static_cast<std::size_t>(item)] = box;
+        m_editors[static_cast<std::size_t>(item)] = box;
+        m_settingsOrder.push_back(box);
+        const int at = item - kFirstCheckItem;
+        checks->addWidget(box, at / kListColumns, at % kListColumns, Qt::AlignLeft);
+    }
+    auto* options = new QGroupBox(page);
+    options->setObjectName("fraOptions");
+    auto* optionsLayout = new QVBoxLayout(options);
+    optionsLayout->addLayout(lists);
+    optionsLayout->addSpacing(4);
+    optionsLayout->addLayout(checks);
+
+    // A hidden editor keeps its place: the dialog keeps its size as items come and go.
+    for (QWidget* editor : m_editors) {
+        QSizePolicy policy = editor->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        editor->setSizePolicy(policy);
+    }
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(rangeRow);
+    layout->addLayout(editors);
+    layout->addWidget(options);
+    layout->addStretch(1);
+
+    // Focus order: the range, the editors column by column as they read, the options.
+    std::vector<QWidget*> order;
+    auto inside = [](QWidget* control, QWidget* container) {
+        return control == container || container->isAncestorOf(control);
+    };
+    for (QWidget* control : m_settingsOrder) {
+        if (!inside(control, rx) && !inside(control, tx) && !inside(control, decode) &&
+            !inside(control, encode) && !inside(control, name) && !inside(control, id) &&
+            !inside(control, options)) {
+            order.push_back(control);
+        }
+    }
+    for (QWidget* container :
+         {static_cast<QWidget*>(rx), static_cast<QWidget*>(tx), static_cast<QWidget*>(decode),
+          static_cast<QWidget*>(encode), static_cast<QWidget*>(name), static_cast<QWidget*>(id),
+          static_cast<QWidget*>(options)}) {
+        for (QWidget* control : m_settingsOrder) {
+            if (inside(control, container)) {
+                order.push_back(control);
+            }
+        }
+    }
+    m_settingsOrder = order;
+    return page;
+}
+
+QWidget* BatchWindow::BuildItemPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName("PageItems");
+    m_hint = MakeLabel(msg::BatchItemsHint, page);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(10);
+    constexpr int rows = (channels::kBatchItemCount + kItemColumns - 1) / kItemColumns;
+    for (int item = 0; item < channels::kBatchItemCount; ++item) {
+        QCheckBox* box =
+            MakeCheck(channels::kMsgBatchItemFirst + item, QString("chkItem%1").arg(item), page);
+        connect(box, &QCheckBox::clicked, this, [this, item](bool checked) {
+            if (m_busy == 0) {
+                m_presenter->SetItem(item, checked);
+                Sync();
+            }
+        });
+        m_itemChecks[static_cast<std::size_t>(item)] = box;
+        m_itemOrder.push_back(box);
+        grid->addWidget(box, item % rows, item / rows, Qt::AlignLeft);
+    }
+    m_selectAll = new QPushButton(page);
+    m_selectAll->setObjectName("CommandSelectAll");
+    m_selectNone = new QPushButton(page);
+    m_selectNone->setObjectName("CommandSelectNone");
+    for (QPushButton* button : {m_selectAll, m_selectNone}) {
+        button->setAutoDefault(false);
+        m_itemOrder.push_back(button);
+    }
+    connect(m_selectAll, &QPushButton::clicked, this, [this] {
+        m_presenter->SelectAll();
+        Sync();
+    });
+    connect(m_selectNone, &QPushButton::clicked, this, [this] {
+        m_presenter->SelectNone();
+        Sync();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_selectAll);
+    buttons->addWidget(m_selectNone);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_hint);
+    layout->addSpacing(8);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return page;
+}
+
+// ---- texts and drawing ----------------------------------------------------------------------
+
+void BatchWindow::ApplyTexts() {
+    setWindowTitle(Text(msg::BatchCaption));
+    for (QWidget* control : m_captioned) {
+        const QString text = Text(control->property("textId").toInt());
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            label->setText(text);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            button->setText(text);
+        } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+            box->setTitle(text);
+        }
+    }
+    for (int c = 0; c < kBatchChoiceCount; ++c) {
+        const auto choice = static_cast<BatchChoice>(c);
+        QComboBox* list = Choice(choice);
+        const QSignalBlocker block(list);
+        list->clear();
+        for (int id : ChoiceDefOf(choice).entries) {
+            list->addItem(Text(id));
+        }
+    }
+    for (auto& shown : m_listShown) {
+        shown.clear();  // refilled in the language in force
+    }
+    m_selectAll->setText(Text(msg::BatchSelectAll));
+    m_selectNone->setText(Text(msg::BatchSelectNone));
+    m_applyButton->setText(Text(msg::BatchApply));
+    m_closeButton->setText(Text(msg::BatchClose));
+    Sync();
+}
+
+QLineEdit* BatchWindow::Box(BatchBox box) const {
+    return m_boxes[Index(box)];
+}
+
+QComboBox* BatchWindow::Choice(BatchChoice choice) const {
+    return m_choices[Index(choice)];
+}
+
+QComboBox* BatchWindow::List(int item) const {
+    return item >= 0 && item < channels::kBatchItemCount ? m_lists[static_cast<std::size_t>(item)]
+                                                         : nullptr;
+}
+
+QCheckBox* BatchWindow::ValueCheck(int item) const {
+    return item >= 0 && item < channels::kBatchItemCount
+               ? m_valueChecks[static_cast<std::size_t>(item)]
+               : nullptr;
+}
+
+int BatchWindow::ChoiceIndex(BatchChoice choice) const {
+    const BatchInputs& in = m_presenter->Inputs();
+    switch (choice) {
+        case BatchChoice::RxDirection:
+            return in.rxDecreasing ? 1 : 0;
+        case BatchChoice::TxMode:
+            return static_cast<int>(in.txMode);
+        case BatchChoice::ShiftSign:
+            return in.shiftMinus ? 1 : 0;
+        case BatchChoice::TxDirection:
+            return in.txDecreasing ? 1 : 0;
+        case BatchChoice::DecodeDirection:
+            return in.decodeDecreasing ? 1 : 0;
+        case BatchChoice::EncodeDirection:
+            return in.encodeDecreasing ? 1 : 0;
+        case BatchChoice::NameMode:
+            return in.nameMode == BatchNameMode::Numbered ? 1 : 0;
+        case BatchChoice::NameDirection:
+            return in.nameDecreasing ? 1 : 0;
+        case BatchChoice::IdDirection:
+            return in.idDecreasing ? 1 : 0;
+    }
+    return 0;
+}
+
+void BatchWindow::SetChoice(BatchChoice choice, int index) {
+    BatchInputs& in = m_presenter->Inputs();
+    const bool second = index == 1;
+    switch (choice) {
+        case BatchChoice::RxDirection:
+            in.rxDecreasing = second;
+            break;
+        case BatchChoice::TxMode:
+            in.txMode = index == 1   ? BatchTxMode::Shift
+                        : index == 2 ? BatchTxMode::Start
+                                     : BatchTxMode::Simplex;
+            break;
+        case BatchChoice::ShiftSign:
+            in.shiftMinus = second;
+            break;
+        case BatchChoice::TxDirection:
+            in.txDecreasing = second;
+            break;
+        case BatchChoice::DecodeDirection:
+            in.decodeDecreasing = second;
+            break;
+        case BatchChoice::EncodeDirection:
+            in.encodeDecreasing = second;
+            break;
+        case BatchChoice::NameMode:
+            in.nameMode = second ? BatchNameMode::Numbered : BatchNameMode::Fixed;
+            break;
+        case BatchChoice::NameDirection:
+            in.nameDecreasing = second;
+            break;
+        case BatchChoice::IdDirection:
+            in.idDecreasing = second;
+            break;
+    }
+}
+
+void BatchWindow::SetRandomFlag(QCheckBox* box, bool checked) {
+    BatchInputs& in = m_presenter->Inputs();
+    if (box == m_decodeRandom) {
+        in.decodeRandom = checked;
+    } else if (box == m_encodeRandom) {
+        in.encodeRandom = checked;
+    } else if (box == m_encodeSame) {
+        in.encodeSameAsDecode = checked;
+    }
+}
+
+void BatchWindow::Sync() {
+    BusyScope busy(m_busy);
+    const BatchInputs& in = m_presenter->Inputs();
+    const bool selectionPage = m_presenter->SelectionPage();
+    m_pages->setCurrentIndex(selectionPage ? 1 : 0);
+    m_pageButton->setText(Text(m_presenter->PageButtonId()));
+
+    for (int b = 0; b < kBatchBoxCount; ++b) {
+        const auto box = static_cast<BatchBox>(b);
+        QLineEdit* edit = Box(box);
+        const QString text = QString::fromStdString(m_presenter->BoxText(box));
+        if (edit->text() != text) {
+            const QSignalBlocker block(edit);
+            edit->setText(text);
+        }
+    }
+    for (int c = 0; c < kBatchChoiceCount; ++c) {
+        const auto choice = static_cast<BatchChoice>(c);
+        const QSignalBlocker block(Choice(choice));
+        Choice(choice)->setCurrentIndex(ChoiceIndex(choice));
+    }
+    {
+        const QSignalBlocker blockAll(m_allChannels);
+        const QSignalBlocker blockRange(m_range);
+        m_allChannels->setChecked(in.allChannels);
+        m_range->setChecked(!in.allChannels);
+    }
+    auto setCheck = [](QCheckBox* box, bool checked, bool enabled = true) {
+        const QSignalBlocker block(box);
+        box->setChecked(checked);
+        box->setEnabled(enabled);
+    };
+    setCheck(m_deleteOutside, in.deleteOutside);
+    setCheck(m_decodeRandom, in.decodeRandom);
+    setCheck(m_encodeSame, in.encodeSameAsDecode);
+    setCheck(m_encodeRandom, in.encodeRandom, !in.encodeSameAsDecode);
+
+    for (int item :
+         {static_cast<int>(channels::kBatchRxTone), static_cast<int>(channels::kBatchTxTone)}) {
+        const int selected = item == channels::kBatchRxTone ? in.decodeStart : in.encodeStart;
+        SyncComboBox(List(item), m_listShown[static_cast<std::size_t>(item)],
+                     m_presenter->ListEntries(item), selected, true);
+    }
+    for (int item = kFirstListItem; item <= kLastListItem; ++item) {
+        const auto entries = m_presenter->ListEntries(item);
+        const std::int16_t value = in.listValues[static_cast<std::size_t>(item - kFirstListItem)];
+        int selected = 0;
+        for (int p = 0; p < static_cast<int>(entries.size()); ++p) {
+            if (m_presenter->ListValue(item, p) == value) {
+                selected = p;
+                break;
+            }
+        }
+        SyncComboBox(List(item), m_listShown[static_cast<std::size_t>(item)], entries, selected,
+                     true);
+    }
+    for (int item = kFirstCheckItem; item < channels::kBatchItemCount; ++item) {
+        setCheck(ValueCheck(item),
+                 in.checkValues[static_cast<std::size_t>(item - kFirstCheckItem)] != 0);
+    }
+
+    // What each choice leaves to enter.
+    const bool range = !in.allChannels;
+    Box(BatchBox::RangeFrom)->setEnabled(range);
+    Box(BatchBox::RangeTo)->setEnabled(range);
+    const bool shift = in.txMode == BatchTxMode::Shift;
+    const bool start = in.txMode == BatchTxMode::Start;
+    Choice(BatchChoice::ShiftSign)->setEnabled(shift);
+    Box(BatchBox::Shift)->setEnabled(shift);
+    Box(BatchBox::TxStart)->setEnabled(start);
+    Box(BatchBox::TxStep)->setEnabled(start);
+    Choice(BatchChoice::TxDirection)->setEnabled(start);
+    const bool decodeStepped = !in.decodeRandom;
+    List(channels::kBatchRxTone)->setEnabled(decodeStepped);
+    Box(BatchBox::DecodeInterval)->setEnabled(decodeStepped);
+    Choice(BatchChoice::DecodeDirection)->setEnabled(decodeStepped);
+    const bool encodeStepped = !in.encodeSameAsDecode && !in.encodeRandom;
+    List(channels::kBatchTxTone)->setEnabled(encodeStepped);
+    Box(BatchBox::EncodeInterval)->setEnabled(encodeStepped);
+    Choice(BatchChoice::EncodeDirection)->setEnabled(encodeStepped);
+    const bool numbered = in.nameMode == BatchNameMode::Numbered;
+    Box(BatchBox::NameStart)->setEnabled(numbered);
+    Box(BatchBox::NameStep)->setEnabled(numbered);
+    Choice(BatchChoice::NameDirection)->setEnabled(numbered);
+
+    for (int item = 0; item < channels::kBatchItemCount; ++item) {
+        const bool selected = m_presenter->ItemSelected(item);
+        m_editors[static_cast<std::size_t>(item)]->setVisible(selected);
+        setCheck(ItemCheck(item), selected);
+    }
+}
+
+// ---- input ----------------------------------------------------------------------------------
+
+int BatchWindow::BoxOf(const QObject* object) const {
+    const auto it = std::find(m_boxes.begin(), m_boxes.end(), object);
+    return it == m_boxes.end() ? -1 : static_cast<int>(it - m_boxes.begin());
+}
+
+void BatchWindow::OnBoxEdited(BatchBox box, const QString& text) {
+    if (m_busy > 0) {
+        return;
+    }
+    BusyScope busy(m_busy);
+    m_presenter->SetBoxText(box, text.toStdString());
+    QLineEdit* edit = Box(box);
+    const QString shown = QString::fromStdString(m_presenter->BoxText(box));
+    if (shown != text) {
+        const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - shown.size());
+        edit->setText(shown);
+        edit->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(shown.size())));
+    }
+}
+
+void BatchWindow::NormalizeBox(BatchBox box) {
+    {
+        BusyScope busy(m_busy);
+        m_presenter->NormalizeBox(box);
+    }
+    Sync();
+}
+
+bool BatchWindow::BoxKey(BatchBox box, QKeyEvent* key) {
+    if (IsClipboardKey(key) || IsWideCharacter(key)) {
+        return true;
+    }
+    if ((key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0) {
+        return false;  // a shortcut (such as Alt+A for Apply) or the line edit's own keys
+    }
+    if (IsEnter(key)) {
+        {
+            BusyScope busy(m_busy);
+            m_presenter->BoxKey(box, channels::kKeyEnter);
+        }
+        Sync();
+        FocusNextAfter(Box(box));
+        return true;
+    }
+    const QChar typed = PrintableOf(key->text());
+    if (typed.isNull()) {
+        return false;  // Backspace, Delete and the cursor keys edit the box as usual
+    }
+    BusyScope busy(m_busy);
+    return TypeIntoBox(*Box(box), typed, [this, box](const QString& text) {
+        m_presenter->SetBoxText(box, text.toStdString());
+        return QString::fromStdString(m_presenter->BoxText(box));
+    });
+}
+
+std::vector<QWidget*> BatchWindow::FocusChain() const {
+    std::vector<QWidget*> chain = m_presenter->SelectionPage() ? m_itemOrder : m_settingsOrder;
+    chain.push_back(m_pageButton);
+    chain.push_back(m_applyButton);
+    chain.push_back(m_closeButton);
+    return chain;
+}
+
+void BatchWindow::FocusNextAfter(QWidget* control) {
+    const std::vector<QWidget*> chain = FocusChain();
+    const auto it = std::find(chain.begin(), chain.end(), control);
+    if (it == chain.end()) {
+        return;
+    }
+    const auto start = static_cast<std::size_t>(it - chain.begin());
+    for (std::size_t step = 1; step < chain.size(); ++step) {
+        QWidget* next = chain[(start + step) % chain.size()];
+        if (next->isEnabled() && next->isVisibleTo(this)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void BatchWindow::TogglePage() {
+    m_presenter->TogglePage();
+    Sync();
+    m_pageButton->setFocus(Qt::TabFocusReason);
+}
+
+void BatchWindow::Apply() {
+    // A box still being typed in is taken as it would be on leaving it.
+    if (const int box = BoxOf(QApplication::focusWidget()); box >= 0) {
+        BusyScope busy(m_busy);
+        m_presenter->NormalizeBox(static_cast<BatchBox>(box));
+    }
+    {
+        BusyScope busy(m_busy);
+        m_presenter->Apply(m_random);
+    }
+    Sync();
+}
+
+bool BatchWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const int box = BoxOf(watched);
+    if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (box >= 0) {
+            return BoxKey(static_cast<BatchBox>(box), key);
+        }
+        if (IsEnter(key) && qobject_cast<QPushButton*>(watched) == nullptr) {
+            FocusNextAfter(static_cast<QWidget*>(watched));
+            return true;
+        }
+        return false;
+    }
+    if (box >= 0 && type == QEvent::FocusOut && m_busy == 0) {
+        NormalizeBox(static_cast<BatchBox>(box));
+        return false;
+    }
+    if (box >= 0 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                     type == QEvent::MouseButtonDblClick)) {
+        // No context menu and no middle-button paste in the boxes.
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        return button == Qt::RightButton || button == Qt::MiddleButton;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RunBatchWindow(QWidget* parent, channels::ChannelContext& ctx, channels::BatchFlags& flags,
+                    const std::filesystem::path& batchFile) {
+    BatchWindow dialog(ctx, flags, batchFile, parent);
+    dialog.exec();
+}
+
+}  // namespace veloran::ui
