@@ -107,7 +107,7 @@ BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& fl
     m_closeButton->setObjectName("CommandClose");
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton* button : {m_pageButton, m_applyButton, m_closeButton}) {
-        // Enter in the boxes and lists moves on; it never presses a button by itself.
+        // Enter in the boxes and lists moves on; it presses only the button that has the focus.
         button->setAutoDefault(false);
         button->installEventFilter(this);
     }
@@ -831,8 +831,12 @@ bool BatchWindow::eventFilter(QObject* watched, QEvent* event) {
         if (box >= 0) {
             return BoxKey(static_cast<BatchBox>(box), key);
         }
-        if (IsEnter(key) && qobject_cast<QPushButton*>(watched) == nullptr) {
-            FocusNextAfter(static_cast<QWidget*>(watched));
+        if (IsEnter(key)) {
+            if (auto* button = qobject_cast<QPushButton*>(watched)) {
+                button->click();
+            } else {
+                FocusNextAfter(static_cast<QWidget*>(watched));
+            }
             return true;
         }
         return false;

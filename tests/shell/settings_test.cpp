@@ -176,7 +176,7 @@ TEST_F(SettingsFixture, InstalledCopyIsNeverWrittenEvenWhenItCouldBe) {
     EXPECT_TRUE(WriteMySetupValue(folders, kKeyIsFirstRun, 0));
     EXPECT_TRUE(WriteMySetupText(folders, kKeyComDevice, "/dev/ttyUSB0"));
     EXPECT_TRUE(WriteStickyFeatureBits(folders, {0, 0, 1, 0}));
-    EXPECT_TRUE(WriteBatchFlags(folders, BatchFlags{}));
+    EXPECT_TRUE(channels::WriteBatchFlags(BatchFlagsWritePath(folders), BatchFlags{}));
     const Habits habits{1, 2, 3, 4, 5};
     EXPECT_TRUE(WriteHabits(folders, habits));
 

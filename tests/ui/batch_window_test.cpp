@@ -293,6 +293,16 @@ TEST_F(BatchWindowTest, EnterWalksTheControlsOfThePage) {
     EXPECT_EQ(QApplication::focusWidget(), window.List(channels::kBatchTxPower));
     Enter();
     EXPECT_EQ(QApplication::focusWidget(), window.PageButton());
+    // On a button Enter presses it.
+    Enter();
+    EXPECT_TRUE(window.Presenter().SelectionPage());
+    Enter();
+    EXPECT_FALSE(window.Presenter().SelectionPage());
+    ASSERT_EQ(doc.Ch(13), nullptr);
+    window.ApplyButton()->setFocus();
+    Enter();
+    EXPECT_NE(doc.Ch(13), nullptr) << "Apply filled the range";
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(BatchWindowTest, BoxesRefuseClipboardWideCharactersAndPastes) {
