@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -103,7 +103,7 @@ class DocumentExchangeTest : public ::testing::Test {
         channels::SetChannelValue(channels, 3, 1, channels::ChannelValue::Text("439"));
         channels::SetChannelValue(channels, model::kVfoChNo, 1,
                                   channels::ChannelValue::Text("436.25"));
-        model::SaveDocument(app->Doc(), reporter);  // saved image = working image
+        app->Doc().saved = app->Doc().working;  // as if just saved
     }
     void TearDown() override {
         app.reset();
@@ -311,9 +311,12 @@ TEST_F(DocumentExchangeTest, ImportDialogIsInTheInterfaceLanguage) {
     app->Window().RunCommand(Command::FileImportCsv);
     ASSERT_TRUE(drive.Done());
     EXPECT_EQ(caption, QString::fromUtf8("导入CSV"));
-    EXPECT_TRUE(reason.startsWith(Text(msg::CsvOutOfBand)));
-    EXPECT_NE(Text(msg::CsvOutOfBand), QString::fromUtf8("The frequency is outside the band"));
-    EXPECT_EQ(ok, Text(msg::CsvApplyButton));
+    const auto chinese = [this](int id) {
+        return QString::fromStdString(shell::LangTextFromFile(
+            env.folders.program / "language" / shell::LanguageFileName(2), id));
+    };
+    EXPECT_TRUE(reason.startsWith(chinese(msg::CsvOutOfBand))) << reason.toStdString();
+    EXPECT_EQ(ok, chinese(msg::CsvApplyButton));
 }
 
 TEST_F(DocumentExchangeTest, ExportWritesTheChannelsAndAnImportOfItGivesThemBack) {
