@@ -86,7 +86,7 @@ TEST(DocumentReport, SettingsSectionsCarryTheScreenLabelsAndShownValues) {
     const ReportSection* fm = Section(withDtmf, msg::FmCaption);
     ASSERT_NE(fm, nullptr);
     ASSERT_EQ(fm->settings.size(), model::kFmMemories);
-    EXPECT_EQ(Value(*fm, FakeText(msg::FmNumberHeading) + " 1"), "88.1");
+    EXPECT_EQ(Value(*fm, FakeText(msg::FmNumberHeading) + " 1"), "88.10000");
     EXPECT_EQ(Value(*fm, FakeText(msg::FmNumberHeading) + " 20"), "");
 
     const ReportSection* message = Section(withDtmf, msg::EmgCaption);
