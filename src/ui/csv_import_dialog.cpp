@@ -72,8 +72,13 @@ CsvImportDialog::CsvImportDialog(std::string text, const codec::BandState& band,
 
     m_refusals = new QTableWidget(0, 3);
     m_refusals->setObjectName("GridRefused");
+    // The column word is written for the middle of a sentence; as a heading it starts upper case.
+    QString columnHeading = Text(msg::CsvColumnWord);
+    if (!columnHeading.isEmpty()) {
+        columnHeading[0] = columnHeading[0].toUpper();
+    }
     m_refusals->setHorizontalHeaderLabels(
-        {Text(msg::CsvLine), Text(msg::CsvColumnWord), Text(msg::CsvReasonHeading)});
+        {Text(msg::CsvLine), columnHeading, Text(msg::CsvReasonHeading)});
     m_refusals->verticalHeader()->hide();
     m_refusals->horizontalHeader()->setStretchLastSection(true);
     m_refusals->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -64,7 +64,7 @@ bool ReadWholeFile(const fs::path& path, std::string& text) {
     if (regular && !ec && size <= kMaxCsvBytes) {
         in.open(path, std::ios::binary);
     }
-    if (!in) {
+    if (!in.is_open() || !in) {  // a stream never opened is not in a failed state
         return false;
     }
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

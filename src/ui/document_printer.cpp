@@ -45,8 +45,11 @@ QString ReportHtml(const shell::DocumentReport& report) {
     html += QStringLiteral("</tr></thead><tbody>");
     for (const auto& row : report.channelRows) {
         html += QStringLiteral("<tr>");
+        // Values are short; kept on one line they set the columns' widths, and the headings wrap
+        // at their blanks.
         for (const auto& cell : row) {
-            html += QStringLiteral("<td>") + Esc(cell) + QStringLiteral("</td>");
+            html += QStringLiteral("<td style=\"white-space: nowrap\">") + Esc(cell) +
+                    QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>");
     }
