@@ -2,12 +2,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
-#include <cmath>
+#include <algorithm>
+#include <vector>
 
 #include "codec/message_ids.h"
 #include "ui/ui_text.h"
@@ -17,12 +19,74 @@ namespace veloran::ui {
 namespace {
 
 /// Point sizes: the channel table's 22 columns fit a landscape A4 or Letter page at this size.
-constexpr double kBodyPoints = 6.5;
+constexpr double kBodyPoints = 6.0;
 constexpr double kHeaderPoints = 9.0;
 
 QString Esc(const std::string& text) {
     const QString escaped = QString::fromStdString(text).toHtmlEscaped();
     return escaped.isEmpty() ? QStringLiteral("&nbsp;") : escaped;
+}
+
+/// The width a text needs in the table, in narrow characters: a wide (CJK) character counts two.
+int TextWidth(const QString& text) {
+    int width = 0;
+    for (const QChar c : text) {
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    }
+    return width;
+}
+
+/// Each column's share of the table width, in percent: by its longest value or the longest word
+/// of its heading, so that no heading is broken inside a word and no value wraps.
+std::vector<double> ColumnShares(const shell::DocumentReport& report) {
+    std::vector<int> need(report.channelHeadings.size(), 1);
+    for (std::size_t col = 0; col < need.size(); ++col) {
+        for (const QString& word : QString::fromStdString(report.channelHeadings[col])
+                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            need[col] = std::max(need[col], TextWidth(word));
+        }
+        for (const auto& row : report.channelRows) {
+            if (col < row.size()) {
+                need[col] = std::max(need[col], TextWidth(QString::fromStdString(row[col])));
+            }
+        }
+    }
+    double total = 0;
+    for (int n : need) {
+        total += n + 2;
+    }
+    std::vector<double> shares;
+    for (int n : need) {
+        shares.push_back(100.0 * (n + 2) / total);
+    }
+    return shares;
+}
+
+/// Whether the report holds wide (CJK) characters.
+bool HasWideText(const shell::DocumentReport& report) {
+    const auto wide = [](const std::string& text) {
+        const QString q = QString::fromStdString(text);
+        return TextWidth(q) != q.size();
+    };
+    return std::any_of(report.channelHeadings.begin(), report.channelHeadings.end(), wide) ||
+           std::any_of(
+               report.sections.begin(), report.sections.end(),
+               [&wide](const shell::ReportSection& section) { return wide(section.title); });
+}
+
+/// A font family that has both Latin and Chinese glyphs (a sans one where there is one); empty
+/// when none is installed. With one family for every cell all table rows have the same height;
+/// with a fallback font for the Chinese cells the rows would break across pages cell by cell.
+QString ChineseFamily() {
+    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    for (const char* wanted : {"Sans CJK SC", "Sans CJK", "Sans"}) {
+        for (const QString& family : families) {
+            if (family.contains(QLatin1String(wanted))) {
+                return family;
+            }
+        }
+    }
+    return families.isEmpty() ? QString() : families.first();
 }
 
 }  // namespace
@@ -32,15 +96,17 @@ QString ReportHtml(const shell::DocumentReport& report) {
     html += QStringLiteral(
         "<html><head><style>"
         "table { border-collapse: collapse; }"
-        "th { background-color: #e0e0e0; font-weight: bold; }"
+        "th { background-color: #e0e0e0; font-weight: normal; }"
         "h2 { font-size: large; margin-top: 6px; margin-bottom: 3px; }"
         "</style></head><body>");
     html += QStringLiteral("<h2>") + Text(msg::ReportChannelTable).toHtmlEscaped() +
             QStringLiteral("</h2>");
     html += QStringLiteral(
-        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><thead><tr>");
-    for (const auto& heading : report.channelHeadings) {
-        html += QStringLiteral("<th>") + Esc(heading) + QStringLiteral("</th>");
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\"><thead><tr>");
+    const std::vector<double> shares = ColumnShares(report);
+    for (std::size_t col = 0; col < report.channelHeadings.size(); ++col) {
+        html += QStringLiteral("<th width=\"%1%\">").arg(shares[col], 0, 'f', 1) +
+                Esc(report.channelHeadings[col]) + QStringLiteral("</th>");
     }
     html += QStringLiteral("</tr></thead><tbody>");
     for (const auto& row : report.channelRows) {
@@ -100,7 +166,13 @@ bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const Q
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double width = page.width();
 
-    QFont headerFont = painter.font();
+    QFont baseFont = painter.font();
+    if (HasWideText(report)) {
+        if (const QString family = ChineseFamily(); !family.isEmpty()) {
+            baseFont.setFamilies({family});
+        }
+    }
+    QFont headerFont = baseFont;
     headerFont.setPointSizeF(kHeaderPoints);
     QFont headerBold = headerFont;
     headerBold.setBold(true);
@@ -111,7 +183,7 @@ bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const Q
 
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&printer);
-    QFont bodyFont = painter.font();
+    QFont bodyFont = baseFont;
     bodyFont.setPointSizeF(kBodyPoints);
     doc.setDefaultFont(bodyFont);
     doc.setDocumentMargin(0);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -423,6 +424,26 @@ TEST_F(DocumentExchangeTest, ExportPdfToAFolderThatIsNotThereSaysSo) {
     app->Window().RunCommand(Command::FileExportPdf);
     ASSERT_EQ(reporter.shown.size(), 1u);
     EXPECT_EQ(reporter.shown[0].FirstId(), msg::FileError);
+}
+
+TEST_F(DocumentExchangeTest, PrintPreviewShowsTheReportPages) {
+    int pages = -1;
+    WhenModal drive([&](QWidget* modal) {
+        if (modal == nullptr || modal->objectName() != "FrmPrintPreview") {
+            return false;
+        }
+        auto* view = modal->findChild<QPrintPreviewWidget*>();
+        if (view == nullptr || view->pageCount() == 0) {
+            return false;  // not painted yet
+        }
+        pages = view->pageCount();
+        QTest::keyClick(modal, Qt::Key_Escape);
+        return true;
+    });
+    app->Window().RunCommand(Command::FilePrintPreview);
+    ASSERT_TRUE(drive.Done());
+    EXPECT_GE(pages, 2);  // the channel table, then the settings
+    EXPECT_TRUE(reporter.shown.empty());
 }
 
 TEST_F(DocumentExchangeTest, TheFileMenuOffersTheNewCommandsInOrder) {
