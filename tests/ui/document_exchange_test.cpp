@@ -427,6 +427,11 @@ TEST_F(DocumentExchangeTest, ExportPdfToAFolderThatIsNotThereSaysSo) {
 }
 
 TEST_F(DocumentExchangeTest, PrintPreviewShowsTheReportPages) {
+    auto& channels = app->Channels();
+    for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
+        channels::SetChannelValue(channels, n, 1,
+                                  channels::ChannelValue::Text(std::to_string(430 + n / 10)));
+    }
     int pages = -1;
     WhenModal drive([&](QWidget* modal) {
         if (modal == nullptr || modal->objectName() != "FrmPrintPreview") {
@@ -442,7 +447,7 @@ TEST_F(DocumentExchangeTest, PrintPreviewShowsTheReportPages) {
     });
     app->Window().RunCommand(Command::FilePrintPreview);
     ASSERT_TRUE(drive.Done());
-    EXPECT_GE(pages, 2);  // the channel table, then the settings
+    EXPECT_GE(pages, 3);  // 129 rows do not fit one page, then the settings
     EXPECT_TRUE(reporter.shown.empty());
 }
 
