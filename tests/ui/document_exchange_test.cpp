@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "model/version_table.h"
 #include "shell/lang_text.h"
 #include "ui/app_controller.h"
+#include "ui/channel_grid_window.h"
 #include "ui/ui_text.h"
 #include "ui_app.h"
 
@@ -178,6 +180,14 @@ TEST_F(DocumentExchangeTest, ImportListsTheRefusedRowsAndOkTakesOnlyTheValidOnes
     EXPECT_EQ(Rx(2), "43850000");  // refused rows leave their channels as they were
     EXPECT_EQ(Rx(3), "43900000");
     EXPECT_TRUE(model::IsDocumentModified(app->Doc()));
+    // The open grid shows the imported channels at once.
+    QMdiSubWindow* grid =
+        app->Window().FindChildWindow(QString::fromUtf8(shell::kScreenChannelGrid.data()));
+    ASSERT_NE(grid, nullptr);
+    auto* gridWindow = qobject_cast<ChannelGridWindow*>(grid->widget());
+    ASSERT_NE(gridWindow, nullptr);
+    EXPECT_EQ(gridWindow->CellText(1, channels::kColRxFre), "435.10000");
+    EXPECT_EQ(gridWindow->CellText(5, channels::kColName), "DELTA");
     ASSERT_FALSE(reporter.shown.empty());
     EXPECT_EQ(reporter.shown.back().FirstId(), msg::CsvChannelsImported);
     EXPECT_EQ(reporter.shown.back().pieces[1].literal, " 2");
