@@ -15,6 +15,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # running the window without a display, Chinese glyphs, a locale with a decimal comma for tests
     xvfb xauth fonts-noto-cjk locales
+    # turning the printed document (PDF) into pictures in scripts/render-windows.sh
+    poppler-utils
 )
 if [[ "${1:-}" == --packaging ]]; then
     packages+=(

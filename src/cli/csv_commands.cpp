@@ -92,7 +92,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& text,
     if (regular && !ec && size <= kMaxCsvBytes) {
         in.open(path, std::ios::binary);
     }
-    if (!in) {
+    if (!in.is_open() || !in) {  // a stream never opened is not in a failed state
         reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
         return false;
     }

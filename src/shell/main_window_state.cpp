@@ -24,7 +24,13 @@ constexpr std::array kFileItems{
     Item(Command::FileOpen, "mnuFileOpen", msg::MenuOpen),
     Item(Command::FileSave, "mnuFileSave", msg::MenuSave),
     Item(Command::FileSaveAs, "mnuFileSaveAs", msg::MenuSaveAs),
+    Separator(),
+    Item(Command::FileImportCsv, "mnuImportCsv", msg::MenuImportCsv),
+    Item(Command::FileExportCsv, "mnuExportCsv", msg::MenuExportCsv),
+    Separator(),
     Item(Command::FilePrint, "mnuFilePrint", msg::MenuPrint),
+    Item(Command::FilePrintPreview, "mnuPrintPreview", msg::MenuPrintPreview),
+    Item(Command::FileExportPdf, "mnuExportPdf", msg::MenuExportPdf),
     Separator(),
     Item(Command::FileExit, "mnuFileExit", msg::MenuExit),
 };
@@ -247,7 +253,6 @@ bool MainWindowState::IsAvailable(Command command) const {
 
 bool MainWindowState::IsVisible(Command command) const {
     switch (command) {
-        case Command::FilePrint:
         case Command::TestFre:
         case Command::WindowTileHorizontal:
         case Command::WindowTileVertical:
@@ -271,9 +276,6 @@ bool MainWindowState::IsMenuVisible(std::string_view menuName) const {
 }
 
 bool MainWindowState::IsToolPositionVisible(int position) const {
-    if (position == 5 || position == 6) {
-        return false;  // Print does nothing, so neither it nor its separator is shown
-    }
     if (position >= 11 && position <= 19) {
         return ChannelEditShown();
     }

@@ -22,7 +22,11 @@ enum class Command {
     FileOpen,
     FileSave,
     FileSaveAs,
+    FileImportCsv,
+    FileExportCsv,
     FilePrint,
+    FilePrintPreview,
+    FileExportPdf,
     FileExit,
     ModelInfo,
     ChCut,
@@ -195,8 +199,8 @@ class MainWindowState {
     void SetAvailable(Command command, bool available);
     bool IsAvailable(Command command) const;
 
-    /// Whether the command's menu item (and toolbar button) is shown: File › Print, Test
-    /// Frequencies and the three tile/arrange items never; DTMF only when offered; Test Data only
+    /// Whether the command's menu item (and toolbar button) is shown: Test Frequencies and the
+    /// three tile/arrange items never; DTMF only when offered; Test Data only
     /// in test mode; the channel edit items only while the channel grid is active.
     bool IsVisible(Command command) const;
     /// Shown and available.
@@ -204,7 +208,7 @@ class MainWindowState {
     /// Whether a whole menu is shown ("MnuCHEdit" only while the channel grid is active).
     bool IsMenuVisible(std::string_view menuName) const;
     /// Whether a toolbar position (1 to 20) is shown: 11 to 19 only while the channel grid is
-    /// active; 5 (Print) never, since File › Print does nothing.
+    /// active.
     bool IsToolPositionVisible(int position) const;
 
     /// Interface language in force (1 English, 2 Chinese) and the one the window was last

@@ -261,6 +261,12 @@ void AppController::InstallCommands() {
         shell::FileSaveAs(CommandEnv());
         ShowTitle();
     });
+    InstallExchangeCommands(window, [this] {
+        return ExchangeEnv{m_window.get(),         &m_doc,
+                           m_channels.get(),       m_reporter,
+                           &m_lastFolder,          &m_env.exchangeDialogs,
+                           m_session.OffersDtmf(), [this] { CommitPendingEdits(); }};
+    });
     window.SetCommandHandler(Command::Init, [this] { shell::Initialise(CommandEnv()); });
     window.SetCommandHandler(Command::ModelInfo, [this] { ChooseModel(); });
     window.SetCommandHandler(Command::Comm, [this] { ChoosePort(); });

@@ -30,6 +30,7 @@
 #include "shell/radio_session.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "ui/document_exchange.h"
 #include "ui/main_window.h"
 #include "ui/test_data_window.h"
 
@@ -74,6 +75,8 @@ struct AppEnv {
     std::function<std::optional<int>()> choosePort;
     /// The test-data window's Load and Save dialogs (tests); empty: the real dialogs.
     TestDataFileDialogs testDataDialogs;
+    /// The dialogs of Import CSV, Export CSV and Export PDF (tests); empty: the real dialogs.
+    ExchangeDialogs exchangeDialogs;
 };
 
 class AppController final : public QObject {

@@ -94,6 +94,8 @@ QKeySequence ShortcutOf(Command command) {
             return QKeySequence(Qt::CTRL | Qt::Key_S);
         case Command::FileSaveAs:
             return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+        case Command::FilePrint:
+            return QKeySequence(Qt::CTRL | Qt::Key_P);
         case Command::FileExit:
             return QKeySequence(Qt::CTRL | Qt::Key_Q);
         // The channel commands act on whole channels from the grid, whose text boxes take no

@@ -277,6 +277,17 @@ TEST_F(CsvCommandsTest, UsageAndFileErrors) {
     }
 }
 
+TEST_F(CsvCommandsTest, ACsvFileThatCannotBeReadIsAFileErrorNotAnEmptyList) {
+    const fs::path out = dir / "out.dat";
+    for (const fs::path& csv : {dir / "none.csv", dir}) {
+        SCOPED_TRACE(csv.string());
+        const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string()});
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_NE(run.err.find(Text(msg::FileError)), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(Text(msg::CsvNoHeader)), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(CsvCommandsTest, FileWithoutFrequencyColumnIsRefusedEvenWithSkipInvalid) {
     const fs::path csv = dir / "in.csv";
     WriteText(csv, "Location,Name\r\n1,A\r\n");

@@ -105,18 +105,29 @@ TEST(MainWindowVisibility, DtmfAndTestDataFollowTheirFlags) {
     EXPECT_TRUE(state.IsVisible(Command::TestData));
 }
 
-TEST(MainWindowVisibility, PrintTestFrequenciesAndTilingAreNeverShown) {
+TEST(MainWindowVisibility, TestFrequenciesAndTilingAreNeverShown) {
     MainWindowState state;
     state.SetDtmfOffered(true);
     state.SetTestMode(true);
     state.SetActiveScreen(std::string(kScreenChannelGrid));
-    for (auto command : {Command::FilePrint, Command::TestFre, Command::WindowTileHorizontal,
+    for (auto command : {Command::TestFre, Command::WindowTileHorizontal,
                          Command::WindowTileVertical, Command::WindowArrangeIcons}) {
         state.SetAvailable(command, true);
         EXPECT_FALSE(state.IsVisible(command));
         EXPECT_FALSE(state.IsEnabled(command));
     }
-    EXPECT_FALSE(state.IsToolPositionVisible(5));
+}
+
+TEST(MainWindowVisibility, PrintAndTheChannelFileCommandsAreShownWithTheirToolButton) {
+    MainWindowState state;
+    for (auto command : {Command::FileImportCsv, Command::FileExportCsv, Command::FilePrint,
+                         Command::FilePrintPreview, Command::FileExportPdf}) {
+        EXPECT_TRUE(state.IsVisible(command));
+        state.SetAvailable(command, true);
+        EXPECT_TRUE(state.IsEnabled(command));
+    }
+    EXPECT_TRUE(state.IsToolPositionVisible(5));
+    EXPECT_TRUE(state.IsToolPositionVisible(6));
 }
 
 TEST(MainWindowVisibility, ACommandWithoutMachineryIsShownButDisabled) {

@@ -244,9 +244,9 @@ TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledAndInstalledHandlersRun)
     // The frame's own commands work from the start.
     EXPECT_TRUE(window->Action(Command::HelpAbout)->isEnabled());
     EXPECT_TRUE(window->Action(Command::WindowCascade)->isEnabled());
-    // Print, test frequencies and the tiling items are never shown.
-    for (auto command : {Command::FilePrint, Command::TestFre, Command::WindowTileHorizontal,
-                         Command::WindowArrangeIcons}) {
+    // Test frequencies and the tiling items are never shown.
+    for (auto command :
+         {Command::TestFre, Command::WindowTileHorizontal, Command::WindowArrangeIcons}) {
         EXPECT_FALSE(window->Action(command)->isVisible());
     }
 }

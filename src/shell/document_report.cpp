@@ -1,0 +1,192 @@
+#include "shell/document_report.h"
+
+#include "channels/dialog_presenter.h"
+#include "codec/message_ids.h"
+#include "features/dtmf_presenter.h"
+#include "features/named_settings.h"
+#include "features/options_presenter.h"
+#include "model/report.h"
+
+namespace veloran::shell {
+
+namespace {
+
+std::string TextOf(const channels::ShownText& shown, const TextLookup& text) {
+    return shown.messageId == 0 ? shown.text : text(shown.messageId);
+}
+
+std::string OnOff(bool on, const TextLookup& text) {
+    return text(on ? msg::ReportOn : msg::ReportOff);
+}
+
+/// The list and check box columns in the dialog's order, with their headings.
+constexpr channels::DialogList kLists[] = {
+    channels::DialogList::Decode,   channels::DialogList::Encode,
+    channels::DialogList::Power,    channels::DialogList::OptSignal,
+    channels::DialogList::PttId,    channels::DialogList::Spacing,
+    channels::DialogList::BusyLock, channels::DialogList::RevTalkAround,
+    channels::DialogList::AutoDial, channels::DialogList::SignalRelation};
+constexpr int kListHeadings[] = {msg::DialogCtcssDcsDecode,
+                                 msg::DialogCtcssDcsEncode,
+                                 msg::DialogTxPower,
+                                 msg::DialogOptionalSignaling,
+                                 msg::DialogPttId,
+                                 msg::DialogChannelSpacing,
+                                 msg::DialogBusyChannelLockout,
+                                 msg::DialogReverseTalkAround,
+                                 msg::DialogAutoDialMemory,
+                                 msg::DialogSignalingLogic};
+constexpr channels::DialogCheck kChecks[] = {
+    channels::DialogCheck::ScanSkip,  channels::DialogCheck::VoiceEncrypt,
+    channels::DialogCheck::TxInhibit, channels::DialogCheck::TalkAround,
+    channels::DialogCheck::Reverse,   channels::DialogCheck::Whisper,
+    channels::DialogCheck::Compander};
+constexpr int kCheckHeadings[] = {
+    msg::DialogScanSkip, msg::DialogVoiceScrambler, msg::DialogTxInhibit, msg::DialogTalkAround,
+    msg::DialogReverse,  msg::DialogWhisper,        msg::DialogCompander};
+
+void AddChannelTable(DocumentReport& report, const model::Document& doc,
+                     const channels::HabitData& habits, const TextLookup& text) {
+    model::RadioData copy = doc.working;
+    model::SilentReporter reporter;
+    channels::ChannelContext ctx(copy, doc.band, reporter);
+    ctx.habits = habits;
+    channels::ChannelDialogPresenter dialog(ctx);
+
+    report.channelHeadings = {text(msg::DialogChannel), text(msg::DialogRxFrequency),
+                              text(dialog.TxLabelId()), text(msg::DialogChannelName)};
+    for (int id : kListHeadings) {
+        report.channelHeadings.push_back(text(id));
+    }
+    for (int id : kCheckHeadings) {
+        report.channelHeadings.push_back(text(id));
+    }
+    report.channelHeadings.push_back(text(msg::DialogIdCode));
+
+    for (int chNo = 1; chNo <= static_cast<int>(model::kVfoChNo); ++chNo) {
+        if (model::FindChannel(doc.working, chNo) < 0) {
+            continue;
+        }
+        dialog.SelectChannel(chNo - 1);
+        std::vector<std::string> row;
+        row.push_back(chNo == static_cast<int>(model::kVfoChNo) ? text(msg::ReportVfo)
+                                                                : std::to_string(chNo));
+        row.push_back(dialog.Rx().text);
+        row.push_back(dialog.Tx().text);
+        std::string name;
+        for (int box = 0; box < channels::kDialogNameBoxes; ++box) {
+            name += dialog.NameBox(box).text;
+        }
+        row.push_back(name);
+        for (auto list : kLists) {
+            const auto& state = dialog.List(list);
+            const bool chosen =
+                state.selected >= 0 && state.selected < static_cast<int>(state.entries.size());
+            row.push_back(
+                chosen ? TextOf(state.entries[static_cast<std::size_t>(state.selected)], text)
+                       : std::string());
+        }
+        for (auto check : kChecks) {
+            row.push_back(OnOff(dialog.Check(check).checked, text));
+        }
+        row.push_back(dialog.IdCode().text);
+        report.channelRows.push_back(std::move(row));
+    }
+}
+
+/// A setting's value as its screen shows it; check boxes as On / Off.
+std::string SettingValue(const model::Document& doc, std::string_view name, bool isCheck,
+                         const TextLookup& text) {
+    const features::SettingResult result = features::GetSetting(doc, name, text);
+    if (isCheck) {
+        return OnOff(result.value == "1", text);
+    }
+    return result.value;
+}
+
+ReportSection OptionsSection(const model::Document& doc, const TextLookup& text) {
+    ReportSection section{text(msg::OptCaption), {}};
+    model::RadioData copy = doc.working;
+    model::SilentReporter reporter;
+    channels::ChannelContext ctx(copy, doc.band, reporter);
+    const features::OptionsPresenter options(ctx, doc.CurModel, features::OpenMode::Inspect);
+    for (const auto& def : features::OptFields()) {
+        if (def.control == features::ControlKind::None || !def.offered ||
+            !options.State(def.field).visible) {
+            continue;
+        }
+        section.settings.push_back(
+            {def.labelId != 0 ? text(def.labelId) : std::string(def.name),
+             SettingValue(doc, def.name, def.control == features::ControlKind::Check, text)});
+    }
+    return section;
+}
+
+ReportSection DtmfSection(const model::Document& doc, const TextLookup& text) {
+    ReportSection section{text(msg::DtmfCaption), {}};
+    model::RadioData copy = doc.working;
+    model::SilentReporter reporter;
+    channels::ChannelContext ctx(copy, doc.band, reporter);
+    const features::DtmfPresenter dtmf(ctx, features::OpenMode::Inspect);
+    for (const auto& def : features::DtmfFields()) {
+        if (def.control == features::ControlKind::None || !def.offered ||
+            !dtmf.State(def.field).visible) {
+            continue;
+        }
+        section.settings.push_back(
+            {text(def.labelId),
+             SettingValue(doc, def.name, def.control == features::ControlKind::Check, text)});
+    }
+    for (int box = 0; box < features::kDtmfCodeBoxes; ++box) {
+        const features::DtmfCodeDef code = features::DtmfCodeOf(box);
+        std::string label = TextOf(code.label, text);
+        if (code.page == 2) {  // the auto-dial memories are labelled by their number alone
+            label = text(msg::DtmfAutoDialMemory) + " " + label;
+        }
+        section.settings.push_back({label, SettingValue(doc, code.name, false, text)});
+    }
+    return section;
+}
+
+ReportSection MessageSection(const model::Document& doc, const TextLookup& text) {
+    ReportSection section{text(msg::EmgCaption), {}};
+    const int labels[] = {msg::EmgLine1, msg::EmgLine2, msg::EmgLine3, msg::EmgLine4};
+    for (int line = 0; line < 4; ++line) {
+        section.settings.push_back(
+            {text(labels[line]),
+             SettingValue(doc, "EmbMsgLine" + std::to_string(line), false, text)});
+    }
+    return section;
+}
+
+ReportSection FmSection(const model::Document& doc, const TextLookup& text) {
+    ReportSection section{text(msg::FmCaption), {}};
+    for (int memory = 1; memory <= static_cast<int>(model::kFmMemories); ++memory) {
+        section.settings.push_back(
+            {text(msg::FmNumberHeading) + " " + std::to_string(memory),
+             SettingValue(doc, "RadioFre" + std::to_string(memory), false, text)});
+    }
+    return section;
+}
+
+}  // namespace
+
+DocumentReport BuildDocumentReport(const model::Document& doc, const channels::HabitData& habits,
+                                   bool dtmfOffered, const TextLookup& text) {
+    DocumentReport report;
+    MainWindowState names;
+    names.SetDocument(doc.CurModel, doc.band.FreBandText, doc.DocFileName);
+    report.documentName = names.FileNamePart();
+    report.model = doc.CurModel;
+    report.band = doc.band.FreBandText;
+    AddChannelTable(report, doc, habits, text);
+    report.sections.push_back(OptionsSection(doc, text));
+    if (dtmfOffered) {
+        report.sections.push_back(DtmfSection(doc, text));
+    }
+    report.sections.push_back(MessageSection(doc, text));
+    report.sections.push_back(FmSection(doc, text));
+    return report;
+}
+
+}  // namespace veloran::shell

@@ -1,0 +1,48 @@
+#pragma once
+/// The document as a printed report: the channel table with every channel field, one row per
+/// channel that exists (memory channels by number, then the VFO), and the radio-wide settings of
+/// the optional features, DTMF, embedded message and FM radio screens, each under its screen's
+/// caption with its label. Every value is the text its screen shows for it (the channel dialog,
+/// the feature screens), worked out on a copy of the document, which is never changed.
+
+#include <string>
+#include <vector>
+
+#include "channels/channel_write.h"
+#include "model/document.h"
+#include "shell/main_window_state.h"
+
+namespace veloran::shell {
+
+/// Columns of the channel table: the channel number and the 21 channel fields.
+inline constexpr int kReportChannelColumns = 22;
+
+struct ReportSetting {
+    std::string label;
+    std::string value;
+};
+
+struct ReportSection {
+    std::string title;
+    std::vector<ReportSetting> settings;
+};
+
+struct DocumentReport {
+    std::string documentName;  ///< the file name part of DocFileName
+    std::string model;         ///< CurModel
+    std::string band;          ///< FreBandText
+    /// kReportChannelColumns headings; the transmit column is headed as the shift while the
+    /// UseOffset habit is on, as the dialog heads it.
+    std::vector<std::string> channelHeadings;
+    /// One row of kReportChannelColumns texts per existing channel; check boxes as message
+    /// 27575 / 27576 ("On" / "Off"), the VFO numbered by message 27570.
+    std::vector<std::vector<std::string>> channelRows;
+    std::vector<ReportSection> sections;
+};
+
+/// Builds the report. habits decides the transmit column (UseOffset); the DTMF section is
+/// included only when dtmfOffered (the window offers the DTMF screen).
+DocumentReport BuildDocumentReport(const model::Document& doc, const channels::HabitData& habits,
+                                   bool dtmfOffered, const TextLookup& text);
+
+}  // namespace veloran::shell

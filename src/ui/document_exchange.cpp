@@ -1,0 +1,258 @@
+#include "ui/document_exchange.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <fstream>
+#include <iterator>
+#include <span>
+
+#include "channels/channel_csv.h"
+#include "codec/message_ids.h"
+#include "model/file_io.h"
+#include "shell/document_commands.h"
+#include "shell/document_report.h"
+#include "shell/lang_text.h"
+#include "ui/csv_import_dialog.h"
+#include "ui/document_printer.h"
+#include "ui/main_window.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Files larger than this are not taken as a channel list (128 rows need a few kilobytes).
+constexpr std::uintmax_t kMaxCsvBytes = 16 * 1024 * 1024;
+
+QString Str(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+fs::path Home() {
+    return fs::path(QDir::homePath().toStdString());
+}
+
+std::optional<fs::path> Remember(const ExchangeEnv& env, std::optional<fs::path> chosen) {
+    if (chosen && chosen->has_parent_path() && env.lastFolder != nullptr) {
+        *env.lastFolder = chosen->parent_path();
+    }
+    return chosen;
+}
+
+/// The document's name with another extension, in the folder the dialogs start in.
+fs::path StartFile(const ExchangeEnv& env, const char* extension) {
+    fs::path name = fs::path(env.doc->DocFileName).filename();
+    name.replace_extension(extension);
+    return shell::SaveDialogStart(name.string(), *env.lastFolder, *env.doc, Home());
+}
+
+void ShowFileError(const ExchangeEnv& env) {
+    env.reporter->Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& text) {
+    std::error_code ec;
+    const bool regular = fs::is_regular_file(path, ec);
+    const std::uintmax_t size = regular ? fs::file_size(path, ec) : 0;
+    std::ifstream in;
+    if (regular && !ec && size <= kMaxCsvBytes) {
+        in.open(path, std::ios::binary);
+    }
+    if (!in.is_open() || !in) {  // a stream never opened is not in a failed state
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+shell::DocumentReport MakeReport(const ExchangeEnv& env) {
+    if (env.commitPendingEdits) {
+        env.commitPendingEdits();
+    }
+    return shell::BuildDocumentReport(*env.doc, env.channels->habits, env.dtmfOffered,
+                                      [](int id) { return shell::LangText(id); });
+}
+
+QString ReportDate(const ExchangeEnv& env) {
+    if (env.dialogs != nullptr && env.dialogs->reportDate) {
+        return env.dialogs->reportDate();
+    }
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+/// "\n<word> <number>, <column> <name>: <reason> <detail>"
+std::string PlaceLine(int wordId, int number, const std::string& column, int messageId,
+                      const std::string& detail) {
+    std::string text = "\n" + StdText(wordId) + " " + std::to_string(number);
+    if (!column.empty()) {
+        text += ", " + StdText(msg::CsvColumnWord) + " " + column;
+    }
+    text += ": " + StdText(messageId);
+    if (!detail.empty()) {
+        text += " " + detail;
+    }
+    return text;
+}
+
+}  // namespace
+
+void ImportCsv(const ExchangeEnv& env) {
+    if (env.commitPendingEdits) {
+        env.commitPendingEdits();
+    }
+    const fs::path folder = shell::DialogStartFolder(*env.lastFolder, *env.doc, Home());
+    std::optional<fs::path> chosen;
+    if (env.dialogs != nullptr && env.dialogs->chooseCsvOpenPath) {
+        chosen = env.dialogs->chooseCsvOpenPath(folder);
+    } else {
+        const QString path = QFileDialog::getOpenFileName(env.window, Text(msg::CsvImportCaption),
+                                                          Str(folder), Text(msg::CsvFileFilter));
+        if (!path.isEmpty()) {
+            chosen = fs::path(path.toStdString());
+        }
+    }
+    if (!Remember(env, chosen)) {
+        return;
+    }
+    std::string text;
+    if (!ReadWholeFile(*chosen, text)) {
+        ShowFileError(env);
+        return;
+    }
+
+    CsvImportDialog dialog(std::move(text), env.doc->band, Str(chosen->filename()), env.window);
+    if (dialog.Check().fileRefused) {
+        model::Message message =
+            model::Message::Numbered(msg::CsvFileRefused, model::Icon::Warning);
+        for (const auto& refusal : dialog.Check().refusals) {
+            message.pieces.push_back({0, PlaceLine(msg::CsvLine, refusal.line, refusal.column,
+                                                   refusal.messageId, refusal.detail)});
+        }
+        message.pieces.push_back({0, "\n"});
+        message.pieces.push_back({msg::CsvNothingImported, {}});
+        env.reporter->Show(message);
+        return;
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.Check().rows.empty()) {
+        return;
+    }
+    const channels::CsvImportCheck check = dialog.Check();
+    const int written = channels::ApplyCsvImport(*env.channels, check, dialog.Options());
+    model::Message done = model::Message::Numbered(msg::CsvChannelsImported);
+    done.pieces.push_back({0, " " + std::to_string(written)});
+    if (check.refusedRows > 0) {
+        done.pieces.push_back({0, "\n"});
+        done.pieces.push_back({msg::CsvRowsLeftOut, {}});
+        done.pieces.push_back({0, " " + std::to_string(check.refusedRows)});
+    }
+    env.reporter->Show(done);
+}
+
+void ExportCsv(const ExchangeEnv& env) {
+    if (env.commitPendingEdits) {
+        env.commitPendingEdits();
+    }
+    const fs::path start = StartFile(env, ".csv");
+    std::optional<fs::path> chosen;
+    if (env.dialogs != nullptr && env.dialogs->chooseCsvSavePath) {
+        chosen = env.dialogs->chooseCsvSavePath(start);
+    } else {
+        QString path = QFileDialog::getSaveFileName(env.window, Text(msg::CsvExportCaption),
+                                                    Str(start), Text(msg::CsvFileFilter));
+        if (!path.isEmpty()) {
+            if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+                path += QStringLiteral(".csv");
+            }
+            chosen = fs::path(path.toStdString());
+        }
+    }
+    if (!Remember(env, chosen)) {
+        return;
+    }
+    const channels::CsvExportResult result = channels::ExportChannelsCsv(env.doc->working);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.text.data());
+    if (model::ReplaceFileContent(*chosen, std::span(bytes, result.text.size()),
+                                  model::OldTail::Drop) != model::FileError::None) {
+        ShowFileError(env);
+        return;
+    }
+    model::Message done = model::Message::Numbered(msg::CsvChannelsExported);
+    done.pieces.push_back({0, " " + std::to_string(result.channels)});
+    for (const auto& note : result.notes) {
+        done.pieces.push_back({0, PlaceLine(msg::CsvChannelWord, note.chNo, note.column,
+                                            note.messageId, note.detail)});
+    }
+    env.reporter->Show(done);
+}
+
+void PrintReport(const ExchangeEnv& env) {
+    const shell::DocumentReport report = MakeReport(env);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(DefaultReportPageSize()));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, env.window);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (!PaintReport(printer, report, ReportDate(env))) {
+        ShowFileError(env);
+    }
+}
+
+void PreviewReport(const ExchangeEnv& env) {
+    const shell::DocumentReport report = MakeReport(env);
+    const QString date = ReportDate(env);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(DefaultReportPageSize()));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog preview(&printer, env.window);
+    preview.setObjectName("FrmPrintPreview");
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&report, &date](QPrinter* target) { PaintReport(*target, report, date); });
+    preview.exec();
+}
+
+void ExportPdf(const ExchangeEnv& env) {
+    const fs::path start = StartFile(env, ".pdf");
+    std::optional<PdfTarget> target;
+    if (env.dialogs != nullptr && env.dialogs->choosePdfPath) {
+        target = env.dialogs->choosePdfPath(start);
+    } else {
+        const QString a4 = Text(msg::PdfFilterA4);
+        const QString letter = Text(msg::PdfFilterLetter);
+        QString selected = DefaultReportPageSize() == QPageSize::Letter ? letter : a4;
+        QString path =
+            QFileDialog::getSaveFileName(env.window, Text(msg::PdfExportCaption), Str(start),
+                                         a4 + QStringLiteral(";;") + letter, &selected);
+        if (!path.isEmpty()) {
+            if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+                path += QStringLiteral(".pdf");
+            }
+            target = PdfTarget{fs::path(path.toStdString()),
+                               selected == letter ? QPageSize::Letter : QPageSize::A4};
+        }
+    }
+    if (!target || !Remember(env, target->path)) {
+        return;
+    }
+    if (!ExportReportPdf(target->path, target->pageSize, MakeReport(env), ReportDate(env))) {
+        ShowFileError(env);
+    }
+}
+
+void InstallExchangeCommands(MainWindow& window, std::function<ExchangeEnv()> env) {
+    using shell::Command;
+    window.SetCommandHandler(Command::FileImportCsv, [env] { ImportCsv(env()); });
+    window.SetCommandHandler(Command::FileExportCsv, [env] { ExportCsv(env()); });
+    window.SetCommandHandler(Command::FilePrint, [env] { PrintReport(env()); });
+    window.SetCommandHandler(Command::FilePrintPreview, [env] { PreviewReport(env()); });
+    window.SetCommandHandler(Command::FileExportPdf, [env] { ExportPdf(env()); });
+}
+
+}  // namespace veloran::ui

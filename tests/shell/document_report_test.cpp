@@ -1,0 +1,103 @@
+#include "shell/document_report.h"
+
+#include "codec/message_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "shell/sample_radio.h"
+
+namespace veloran::shell {
+namespace {
+
+std::string FakeText(int id) {
+    return "#" + std::to_string(id);
+}
+
+const ReportSection* Section(const DocumentReport& report, int captionId) {
+    for (const auto& section : report.sections) {
+        if (section.title == FakeText(captionId)) {
+            return &section;
+        }
+    }
+    return nullptr;
+}
+
+std::string Value(const ReportSection& section, const std::string& label) {
+    for (const auto& setting : section.settings) {
+        if (setting.label == label) {
+            return setting.value;
+        }
+    }
+    return "<none>";
+}
+
+TEST(DocumentReport, ChannelTableHasEveryFieldOfEveryChannelAsTheDialogShowsIt) {
+    model::Document doc = SampleRadioDocument();
+    doc.DocFileName = "/home/u/radios/club.dat";
+    const DocumentReport report = BuildDocumentReport(doc, {}, true, FakeText);
+    EXPECT_EQ(report.documentName, "club.dat");
+    EXPECT_EQ(report.model, "ZT515");
+    EXPECT_EQ(report.band, "400 - 470 MHz");
+
+    ASSERT_EQ(report.channelHeadings.size(), static_cast<std::size_t>(kReportChannelColumns));
+    EXPECT_EQ(report.channelHeadings[0], FakeText(msg::DialogChannel));
+    EXPECT_EQ(report.channelHeadings[2], FakeText(msg::DialogTxFrequency));
+    EXPECT_EQ(report.channelHeadings.back(), FakeText(msg::DialogIdCode));
+
+    // Twelve memory channels, then the VFO.
+    ASSERT_EQ(report.channelRows.size(), 13u);
+    for (const auto& row : report.channelRows) {
+        EXPECT_EQ(row.size(), static_cast<std::size_t>(kReportChannelColumns));
+    }
+    const auto& second = report.channelRows[1];  // channel 2: 462.55, +5 MHz, 100.0 both ways
+    EXPECT_EQ(second[0], "2");
+    EXPECT_EQ(second[1], "462.55000");
+    EXPECT_EQ(second[2], "467.55000");
+    EXPECT_EQ(second[3], "RPT1");
+    EXPECT_EQ(second[4], "100.0");
+    EXPECT_EQ(second[5], "100.0");
+    EXPECT_EQ(report.channelRows[9][14], FakeText(msg::ReportOn));  // channel 10 skips scan
+    EXPECT_EQ(second[14], FakeText(msg::ReportOff));
+    EXPECT_EQ(report.channelRows.back()[0], FakeText(msg::ReportVfo));
+}
+
+TEST(DocumentReport, TheShiftHabitHeadsAndFillsTheTransmitColumnWithTheShift) {
+    model::Document doc = SampleRadioDocument();
+    channels::HabitData habits;
+    habits.UseOffset = true;
+    const DocumentReport report = BuildDocumentReport(doc, habits, true, FakeText);
+    EXPECT_EQ(report.channelHeadings[2], FakeText(msg::DialogTxOffset));
+    EXPECT_NE(report.channelRows[1][2], "467.55000");
+    EXPECT_NE(report.channelRows[1][2].find('5'), std::string::npos) << report.channelRows[1][2];
+}
+
+TEST(DocumentReport, SettingsSectionsCarryTheScreenLabelsAndShownValues) {
+    const model::Document doc = SampleRadioDocument();
+    const DocumentReport withDtmf = BuildDocumentReport(doc, {}, true, FakeText);
+    const DocumentReport withoutDtmf = BuildDocumentReport(doc, {}, false, FakeText);
+    ASSERT_NE(Section(withDtmf, msg::OptCaption), nullptr);
+    EXPECT_FALSE(Section(withDtmf, msg::OptCaption)->settings.empty());
+    ASSERT_NE(Section(withDtmf, msg::DtmfCaption), nullptr);
+    EXPECT_EQ(Section(withoutDtmf, msg::DtmfCaption), nullptr);
+
+    const ReportSection* fm = Section(withDtmf, msg::FmCaption);
+    ASSERT_NE(fm, nullptr);
+    ASSERT_EQ(fm->settings.size(), model::kFmMemories);
+    EXPECT_EQ(Value(*fm, FakeText(msg::FmNumberHeading) + " 1"), "88.10000");
+    EXPECT_EQ(Value(*fm, FakeText(msg::FmNumberHeading) + " 20"), "");
+
+    const ReportSection* message = Section(withDtmf, msg::EmgCaption);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->settings.size(), 4u);
+    EXPECT_EQ(message->settings[0].label, FakeText(msg::EmgLine1));
+
+    // The document is only looked at.
+    model::Document copy = SampleRadioDocument();
+    EXPECT_TRUE(copy.working == doc.working);
+}
+
+}  // namespace
+}  // namespace veloran::shell

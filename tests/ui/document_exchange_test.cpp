@@ -1,0 +1,480 @@
+// File › Import CSV…, Export CSV… and Export PDF… in the window, driven as a user drives them: the
+// import dialog's refused rows and choices by key and mouse, the rows written only on OK, the
+// files the exports write.
+
+#include "ui/document_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "channels/channel_test_support.h"
+#include "codec/message_ids.h"
+#include "common/test_files.h"
+#include "model/data_file.h"
+#include "model/version_table.h"
+#include "shell/lang_text.h"
+#include "ui/app_controller.h"
+#include "ui/channel_grid_window.h"
+#include "ui/ui_text.h"
+#include "ui_app.h"
+
+namespace veloran::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using shell::Command;
+using uitest::App;
+using uitest::WhenModal;
+
+const fs::path kBuildRoot = fs::path(VELORAN_BUILD_ROOT);
+
+void CopyInstallation(const fs::path& to) {
+    fs::create_directories(to / VELORAN_DATA_VERSION);
+    fs::copy(kBuildRoot / "Version.ini", to / "Version.ini");
+    fs::copy(kBuildRoot / "language", to / "language", fs::copy_options::recursive);
+    for (const char* folder : {"language", "Init", "PIC", "help"}) {
+        fs::copy(kBuildRoot / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
+                 fs::copy_options::recursive);
+    }
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Two rows that can be taken (lines 2 and 5: channels 1 and 5) and two that cannot (line 3: a
+/// frequency outside 400 - 470 MHz; line 4: a tone the radio does not have).
+const char* kMixedCsv =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,Mode,Power\r\n"
+    "1,alpha,435.100000,,0.000000,Tone,88.5,88.5,NFM,High\r\n"
+    "2,BETA,146.520000,,0.000000,,88.5,88.5,FM,High\r\n"
+    "3,GAMMA,440.000000,+,5.000000,Tone,99.9,88.5,FM,Low\r\n"
+    "5,DELTA,445.500000,,0.000000,,88.5,88.5,FM,Mid\r\n";
+
+class DocumentExchangeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        const fs::path root = dir / "root";
+        CopyInstallation(root);
+        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+        env.state.Versions = model::LoadVersionTable(root);
+        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
+        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+        env.geometryFile = QString::fromStdString((dir / "window.ini").string());
+        env.reporter = &reporter;
+        env.listDevices = [] { return std::vector<platform::SerialDevice>{}; };
+        env.exchangeDialogs.chooseCsvOpenPath = [this](const fs::path& start) {
+            starts.push_back(start);
+            return csvPath;
+        };
+        env.exchangeDialogs.chooseCsvSavePath = [this](const fs::path& start) {
+            starts.push_back(start);
+            return csvPath;
+        };
+        env.exchangeDialogs.choosePdfPath = [this](const fs::path& start) {
+            starts.push_back(start);
+            return pdfTarget;
+        };
+        env.exchangeDialogs.reportDate = [] { return QStringLiteral("2026-12-13 10:00"); };
+        app = std::make_unique<AppController>(env);
+        app->LoadFirstDocument();
+        app->Window().resize(900, 600);
+        app->Window().show();
+        // Channels 2 and 3 and the VFO hold values the file must not touch (unless the table is
+        // emptied first).
+        auto& channels = app->Channels();
+        channels::SetChannelValue(channels, 2, 1, channels::ChannelValue::Text("438.5"));
+        channels::SetChannelValue(channels, 3, 1, channels::ChannelValue::Text("439"));
+        channels::SetChannelValue(channels, model::kVfoChNo, 1,
+                                  channels::ChannelValue::Text("436.25"));
+        app->Doc().saved = app->Doc().working;  // as if just saved
+    }
+    void TearDown() override {
+        app.reset();
+        shell::SetLangFile({});
+    }
+
+    void WriteCsv(const std::string& text) {
+        csvPath = dir / "list.csv";
+        std::ofstream(*csvPath, std::ios::binary) << text;
+    }
+    const model::ChInfo* Ch(int n) { return channels::testing::Ch(app->Doc().working, n); }
+    std::string Rx(int n) { return Ch(n) != nullptr ? Ch(n)->RxFre.Text() : std::string("-"); }
+
+    testfiles::ScratchDir dir;
+    AppEnv env;
+    model::RecordingReporter reporter;
+    std::optional<fs::path> csvPath;
+    std::optional<PdfTarget> pdfTarget;
+    std::vector<fs::path> starts;
+    std::unique_ptr<AppController> app;
+};
+
+QDialog* ImportDialog(QWidget* modal) {
+    return modal != nullptr && modal->objectName() == "FrmImportCsv" ? qobject_cast<QDialog*>(modal)
+                                                                     : nullptr;
+}
+
+template <typename T>
+T* Child(QWidget* dialog, const char* name) {
+    return dialog->findChild<T*>(QString::fromLatin1(name));
+}
+
+TEST_F(DocumentExchangeTest, ImportListsTheRefusedRowsAndOkTakesOnlyTheValidOnes) {
+    WriteCsv(kMixedCsv);
+    QStringList lines, columns, reasons;
+    QString taken, refused;
+    bool okEnabled = false;
+    WhenModal drive([&](QWidget* modal) {
+        QDialog* dialog = ImportDialog(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        auto* table = Child<QTableWidget>(dialog, "GridRefused");
+        for (int row = 0; row < table->rowCount(); ++row) {
+            lines << table->item(row, 0)->text();
+            columns << table->item(row, 1)->text();
+            reasons << table->item(row, 2)->text();
+        }
+        taken = Child<QLabel>(dialog, "LabelRowsTaken")->text();
+        refused = Child<QLabel>(dialog, "LabelRowsRefused")->text();
+        auto* ok = Child<QPushButton>(dialog, "CommandOK");
+        okEnabled = ok->isEnabled();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    });
+    app->Window().RunCommand(Command::FileImportCsv);
+    ASSERT_TRUE(drive.Done());
+    EXPECT_EQ(taken, "2");
+    EXPECT_EQ(refused, "2");
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(lines, (QStringList{"3", "4"}));
+    EXPECT_EQ(columns, (QStringList{"Frequency", "rToneFreq"}));
+    ASSERT_EQ(reasons.size(), 2);
+    EXPECT_TRUE(reasons[0].startsWith(Text(msg::CsvOutOfBand))) << reasons[0].toStdString();
+    EXPECT_TRUE(reasons[0].contains("146.52")) << reasons[0].toStdString();
+    EXPECT_TRUE(reasons[1].startsWith(Text(msg::CsvToneNotOffered))) << reasons[1].toStdString();
+
+    EXPECT_EQ(Rx(1), "43510000");
+    EXPECT_EQ(channels::testing::NameOf(app->Doc().working, 1), "ALPHA");
+    EXPECT_EQ(Rx(5), "44550000");
+    EXPECT_EQ(Rx(2), "43850000");  // refused rows leave their channels as they were
+    EXPECT_EQ(Rx(3), "43900000");
+    EXPECT_TRUE(model::IsDocumentModified(app->Doc()));
+    // The open grid shows the imported channels at once.
+    QMdiSubWindow* grid =
+        app->Window().FindChildWindow(QString::fromUtf8(shell::kScreenChannelGrid.data()));
+    ASSERT_NE(grid, nullptr);
+    auto* gridWindow = qobject_cast<ChannelGridWindow*>(grid->widget());
+    ASSERT_NE(gridWindow, nullptr);
+    EXPECT_EQ(gridWindow->CellText(1, channels::kColRxFre), "435.10000");
+    EXPECT_EQ(gridWindow->CellText(5, channels::kColName), "DELTA");
+    ASSERT_FALSE(reporter.shown.empty());
+    EXPECT_EQ(reporter.shown.back().FirstId(), msg::CsvChannelsImported);
+    EXPECT_EQ(reporter.shown.back().pieces[1].literal, " 2");
+}
+
+TEST_F(DocumentExchangeTest, CancelOrEscapeInTheImportDialogChangesNothing) {
+    WriteCsv(kMixedCsv);
+    const model::RadioData before = app->Doc().working;
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        WhenModal drive([&](QWidget* modal) {
+            QDialog* dialog = ImportDialog(modal);
+            if (dialog == nullptr) {
+                return false;
+            }
+            if (escape) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(Child<QPushButton>(dialog, "CommandCancel"), Qt::LeftButton);
+            }
+            return true;
+        });
+        app->Window().RunCommand(Command::FileImportCsv);
+        ASSERT_TRUE(drive.Done());
+        EXPECT_TRUE(app->Doc().working == before);
+        EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
+        EXPECT_TRUE(reporter.shown.empty());
+    }
+}
+
+TEST_F(DocumentExchangeTest, RenumberPlacesTheRowsInFileOrderFromTheTypedChannel) {
+    WriteCsv(kMixedCsv);
+    WhenModal drive([&](QWidget* modal) {
+        QDialog* dialog = ImportDialog(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        auto* renumber = Child<QCheckBox>(dialog, "CheckRenumber");
+        QTest::mouseClick(renumber, Qt::LeftButton, {}, QPoint(5, renumber->height() / 2));
+        auto* from = Child<QSpinBox>(dialog, "SpinRenumberFrom");
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(from, "20");
+        QTest::mouseClick(Child<QPushButton>(dialog, "CommandOK"), Qt::LeftButton);
+        return true;
+    });
+    app->Window().RunCommand(Command::FileImportCsv);
+    ASSERT_TRUE(drive.Done());
+    // Each row takes the next number whether it is taken or refused: lines 2..5 -> 20..23.
+    EXPECT_EQ(Rx(20), "43510000");
+    EXPECT_EQ(Rx(23), "44550000");
+    EXPECT_EQ(Ch(21), nullptr);
+    EXPECT_EQ(Ch(22), nullptr);
+    EXPECT_EQ(Ch(5), nullptr);  // Location was ignored
+    EXPECT_EQ(Rx(2), "43850000");
+}
+
+TEST_F(DocumentExchangeTest, ReplaceAllEmptiesTheTableButKeepsTheVfo) {
+    WriteCsv(kMixedCsv);
+    const model::ChInfo vfo = *Ch(model::kVfoChNo);
+    WhenModal drive([&](QWidget* modal) {
+        QDialog* dialog = ImportDialog(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        auto* replace = Child<QCheckBox>(dialog, "CheckReplaceAll");
+        QTest::mouseClick(replace, Qt::LeftButton, {}, QPoint(5, replace->height() / 2));
+        QTest::mouseClick(Child<QPushButton>(dialog, "CommandOK"), Qt::LeftButton);
+        return true;
+    });
+    app->Window().RunCommand(Command::FileImportCsv);
+    ASSERT_TRUE(drive.Done());
+    for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
+        EXPECT_EQ(Ch(n) != nullptr, n == 1 || n == 5) << n;
+    }
+    ASSERT_NE(Ch(model::kVfoChNo), nullptr);
+    EXPECT_EQ(Ch(model::kVfoChNo)->RxFre.Text(), vfo.RxFre.Text());
+    EXPECT_EQ(Ch(model::kVfoChNo)->RxFre.Text(), "43625000");
+}
+
+TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChangesNothing) {
+    const model::RadioData before = app->Doc().working;
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;  ///< nothing: the file does not exist
+        int firstId;
+    } cases[] = {
+        {"no frequency column", std::string("Location,Name\r\n1,A\r\n"), msg::CsvFileRefused},
+        {"empty file", std::string(), msg::CsvFileRefused},
+        {"missing file", std::nullopt, msg::FileError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter = {};
+        if (c.text) {
+            WriteCsv(*c.text);
+        } else {
+            csvPath = dir / "gone.csv";
+        }
+        bool dialogOpened = false;
+        WhenModal watch([&](QWidget* modal) {
+            if (ImportDialog(modal) != nullptr) {
+                dialogOpened = true;
+                modal->close();
+                return true;
+            }
+            return false;
+        });
+        app->Window().RunCommand(Command::FileImportCsv);
+        EXPECT_FALSE(dialogOpened);
+        ASSERT_EQ(reporter.shown.size(), 1u);
+        EXPECT_EQ(reporter.shown[0].FirstId(), c.firstId);
+        EXPECT_TRUE(app->Doc().working == before);
+    }
+}
+
+TEST_F(DocumentExchangeTest, ImportDialogIsInTheInterfaceLanguage) {
+    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(2));
+    WriteCsv(kMixedCsv);
+    QString caption, reason, ok;
+    WhenModal drive([&](QWidget* modal) {
+        QDialog* dialog = ImportDialog(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        caption = dialog->windowTitle();
+        reason = Child<QTableWidget>(dialog, "GridRefused")->item(0, 2)->text();
+        ok = Child<QPushButton>(dialog, "CommandOK")->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return true;
+    });
+    app->Window().RunCommand(Command::FileImportCsv);
+    ASSERT_TRUE(drive.Done());
+    EXPECT_EQ(caption, QString::fromUtf8("导入CSV"));
+    const auto chinese = [this](int id) {
+        return QString::fromStdString(shell::LangTextFromFile(
+            env.folders.program / "language" / shell::LanguageFileName(2), id));
+    };
+    EXPECT_TRUE(reason.startsWith(chinese(msg::CsvOutOfBand))) << reason.toStdString();
+    EXPECT_EQ(ok, chinese(msg::CsvApplyButton));
+}
+
+TEST_F(DocumentExchangeTest, ExportWritesTheChannelsAndAnImportOfItGivesThemBack) {
+    csvPath = dir / "out" / "channels.csv";
+    fs::create_directories(dir / "out");
+    app->Window().RunCommand(Command::FileExportCsv);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].filename(), "new.csv");
+    const std::string text = ReadFile(*csvPath);
+    EXPECT_EQ(text.rfind("Location,Name,Frequency,Duplex,Offset,", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n2,,438.500000,"), std::string::npos) << text;
+    ASSERT_FALSE(reporter.shown.empty());
+    EXPECT_EQ(reporter.shown.back().FirstId(), msg::CsvChannelsExported);
+
+    // Back in, over an emptied table: the same channels.
+    const model::RadioData before = app->Doc().working;
+    WhenModal drive([&](QWidget* modal) {
+        QDialog* dialog = ImportDialog(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        auto* replace = Child<QCheckBox>(dialog, "CheckReplaceAll");
+        QTest::mouseClick(replace, Qt::LeftButton, {}, QPoint(5, replace->height() / 2));
+        QTest::mouseClick(Child<QPushButton>(dialog, "CommandOK"), Qt::LeftButton);
+        return true;
+    });
+    app->Window().RunCommand(Command::FileImportCsv);
+    ASSERT_TRUE(drive.Done());
+    for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
+        const model::ChInfo* was = channels::testing::Ch(before, n);
+        ASSERT_EQ(Ch(n) != nullptr, was != nullptr) << n;
+        if (was != nullptr) {
+            EXPECT_EQ(Ch(n)->RxFre.Text(), was->RxFre.Text()) << n;
+        }
+    }
+}
+
+TEST_F(DocumentExchangeTest, ExportToAFolderThatIsNotThereSaysSoAndCancelWritesNothing) {
+    csvPath = dir / "no such folder" / "channels.csv";
+    app->Window().RunCommand(Command::FileExportCsv);
+    ASSERT_EQ(reporter.shown.size(), 1u);
+    EXPECT_EQ(reporter.shown[0].FirstId(), msg::FileError);
+    EXPECT_FALSE(fs::exists(*csvPath));
+
+    reporter = {};
+    csvPath.reset();
+    app->Window().RunCommand(Command::FileExportCsv);
+    EXPECT_TRUE(reporter.shown.empty());
+}
+
+/// Pages and their size (points) as the PDF states them.
+struct PdfFacts {
+    int pages = 0;
+    std::vector<std::pair<int, int>> mediaBoxes;
+};
+PdfFacts ReadPdf(const std::string& bytes) {
+    PdfFacts facts;
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    facts.pages = static_cast<int>(std::distance(
+        std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+    const std::regex box(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), box);
+         it != std::sregex_iterator(); ++it) {
+        facts.mediaBoxes.emplace_back(static_cast<int>(std::stod((*it)[1])),
+                                      static_cast<int>(std::stod((*it)[2])));
+    }
+    return facts;
+}
+
+TEST_F(DocumentExchangeTest, ExportPdfWritesLandscapePagesOfTheChosenSize) {
+    // Every memory channel filled, so that the table runs over several pages.
+    auto& channels = app->Channels();
+    for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
+        channels::SetChannelValue(channels, n, 1,
+                                  channels::ChannelValue::Text(std::to_string(430 + n / 10)));
+    }
+    struct Case {
+        const char* name;
+        QPageSize::PageSizeId size;
+        std::pair<int, int> landscape;  ///< points, rounded down
+    } cases[] = {{"A4", QPageSize::A4, {841, 595}}, {"Letter", QPageSize::Letter, {792, 612}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        starts.clear();
+        pdfTarget = PdfTarget{dir / (std::string(c.name) + ".pdf"), c.size};
+        app->Window().RunCommand(Command::FileExportPdf);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].filename(), "new.pdf");
+        EXPECT_TRUE(reporter.shown.empty());
+        const std::string bytes = ReadFile(pdfTarget->path);
+        ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u);
+        const PdfFacts facts = ReadPdf(bytes);
+        EXPECT_GE(facts.pages, 3);  // 129 rows do not fit one page, then the settings
+        ASSERT_FALSE(facts.mediaBoxes.empty());
+        for (const auto& [width, height] : facts.mediaBoxes) {
+            EXPECT_NEAR(width, c.landscape.first, 1);
+            EXPECT_NEAR(height, c.landscape.second, 1);
+        }
+    }
+}
+
+TEST_F(DocumentExchangeTest, ExportPdfToAFolderThatIsNotThereSaysSo) {
+    pdfTarget = PdfTarget{dir / "missing" / "report.pdf", QPageSize::A4};
+    app->Window().RunCommand(Command::FileExportPdf);
+    ASSERT_EQ(reporter.shown.size(), 1u);
+    EXPECT_EQ(reporter.shown[0].FirstId(), msg::FileError);
+}
+
+TEST_F(DocumentExchangeTest, PrintPreviewShowsTheReportPages) {
+    auto& channels = app->Channels();
+    for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
+        channels::SetChannelValue(channels, n, 1,
+                                  channels::ChannelValue::Text(std::to_string(430 + n / 10)));
+    }
+    int pages = -1;
+    WhenModal drive([&](QWidget* modal) {
+        if (modal == nullptr || modal->objectName() != "FrmPrintPreview") {
+            return false;
+        }
+        auto* view = modal->findChild<QPrintPreviewWidget*>();
+        if (view == nullptr || view->pageCount() == 0) {
+            return false;  // not painted yet
+        }
+        pages = view->pageCount();
+        QTest::keyClick(modal, Qt::Key_Escape);
+        return true;
+    });
+    app->Window().RunCommand(Command::FilePrintPreview);
+    ASSERT_TRUE(drive.Done());
+    EXPECT_GE(pages, 3);  // 129 rows do not fit one page, then the settings
+    EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST_F(DocumentExchangeTest, TheFileMenuOffersTheNewCommandsInOrder) {
+    QStringList names;
+    for (QAction* action : app->Window().Menu("mnuFile")->actions()) {
+        if (!action->isSeparator()) {
+            names << action->objectName();
+            EXPECT_TRUE(action->isVisible()) << action->objectName().toStdString();
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(names, (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
+                                  "mnuImportCsv", "mnuExportCsv", "mnuFilePrint", "mnuPrintPreview",
+                                  "mnuExportPdf", "mnuFileExit"}));
+    EXPECT_EQ(app->Window().Action(Command::FileImportCsv)->text(), Text(msg::MenuImportCsv));
+}
+
+}  // namespace
+}  // namespace veloran::ui
