@@ -27,7 +27,7 @@ struct SerialDevice {
     /// The USB vendor and product ids of its adapter; 0 when it is not a USB device.
     unsigned vendorId = 0;
     unsigned productId = 0;
-    std::string serialNumber;  ///< the adapter's serial number (may be empty)
+    std::string serialNumber{};  ///< the adapter's serial number (may be empty)
 };
 
 /// The serial devices present, in COM order (see above), then the registered simulated radios in
