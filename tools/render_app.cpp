@@ -1,7 +1,9 @@
 // Renders the window program as a user sees it after start-up, in English and in Chinese: the
 // main window as it first opens with its first document and channel grid (on a 1600x1000 and on a
 // 1366x768 screen), the same after a few channels were typed
-// and the channel dialog was opened, and the radio information screen as a child window.
+// and the channel dialog was opened, the radio information screen as a child window, and the
+// window under a light desktop icon theme (Adwaita) and under a dark one (breeze-dark, with a dark
+// palette) where those themes are installed in /usr/share/icons.
 //
 //   QT_QPA_PLATFORM=offscreen render_app <root folder> <output folder>
 //
@@ -10,6 +12,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QPalette>
 #include <QRect>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -29,6 +33,30 @@ namespace {
 using namespace veloran;
 
 using veloran::render::Save;
+
+/// A dark desktop's palette.
+QPalette DarkPalette() {
+    QPalette palette;
+    const QColor window(0x2a, 0x2e, 0x32);
+    const QColor base(0x1b, 0x1e, 0x20);
+    const QColor text(0xfc, 0xfc, 0xfc);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(0x31, 0x36, 0x3b));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    palette.setColor(QPalette::HighlightedText, text);
+    palette.setColor(QPalette::PlaceholderText, QColor(0xa1, 0xa9, 0xb1));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6e, 0x74, 0x7a));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6e, 0x74, 0x7a));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x6e, 0x74, 0x7a));
+    return palette;
+}
 
 }  // namespace
 
@@ -87,5 +115,39 @@ int main(int argc, char** argv) {
         ok &= Save(window, out, "app_radio_info" + suffix);
         window.CloseCurAllWindows();
     }
+
+    // The desktop's icon theme for the standard actions, a light and a dark one.
+    const QPalette lightPalette = QApplication::palette();
+    struct Theme {
+        const char* name;
+        const char* file;
+        bool dark;
+    };
+    for (const Theme& theme : {Theme{"Adwaita", "app_theme_light", false},
+                               Theme{"breeze-dark", "app_theme_dark", true}}) {
+        if (!QDir(QStringLiteral("/usr/share/icons/") + theme.name).exists()) {
+            std::fprintf(stderr, "icon theme %s is not installed; not rendered\n", theme.name);
+            continue;
+        }
+        QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+        QIcon::setThemeName(theme.name);
+        QApplication::setPalette(theme.dark ? DarkPalette() : lightPalette);
+        for (int language : {1, 2}) {
+            ui::AppEnv env;
+            env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
+                                                 scratch.filePath("config").toStdString()};
+            env.state.Versions = model::LoadVersionTable(root);
+            env.state.CurrentLanguage = env.state.PrevLanguage = language;
+            env.geometryFile = scratch.filePath("window.ini");
+            env.port = "/dev/ttyUSB0";
+            env.screenArea = QRect(0, 0, 1366, 768);
+            ui::AppController controller(env);
+            controller.LoadFirstDocument();
+            controller.Window().show();
+            ok &= Save(controller.Window(), out,
+                       QString(theme.file) + (language == 2 ? "_zh" : "_en"));
+        }
+    }
+    QApplication::setPalette(lightPalette);
     return ok ? 0 : 1;
 }

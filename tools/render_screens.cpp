@@ -62,8 +62,9 @@ veloran::model::LocalInfo SampleInfo() {
 
 /// Serial devices for the port lists: two USB adapters and a simulated radio.
 std::vector<veloran::platform::SerialDevice> SampleDevices() {
-    return {{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
-            {"/dev/ttyUSB1", "CP2102 USB to UART Bridge Controller", "Silicon Labs"},
+    return {{"/dev/ttyUSB0", "USB Serial", "QinHeng Electronics", 0x1a86, 0x7523, ""},
+            {"/dev/ttyUSB1", "FT232R USB UART", "FTDI", 0x0403, 0x6001, "A50285BI"},
+            {"/dev/ttyS0", "", ""},
             {"/dev/pts/3", "simulated radio", ""}};
 }
 
@@ -82,11 +83,11 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     // Every icon at toolbar size, at twice that (a high-resolution screen) and disabled.
-    const QStringList keys{"NewFile",  "OpenFile",   "SaveFile", "Print",      "ReadRadio",
-                           "CommSet",  "WriteRadio", "CHCut",    "CHCopy",     "CHPaste",
-                           "CHInsert", "CHDelete",   "CHMoveUp", "CHMoveDown", "About",
-                           "Close",    "N0",         "N1",       "N2",         "N3",
-                           "N4",       "N6",         "N7",       "N11"};
+    const QStringList keys{
+        "NewFile", "OpenFile", "SaveFile", "Print",      "ReadRadio", "CommSet",  "WriteRadio",
+        "CHCut",   "CHCopy",   "CHPaste",  "CHInsert",   "CHDelete",  "CHMoveUp", "CHMoveDown",
+        "About",   "SaveAs",   "Exit",     "HelpTopics", "Close",     "N0",       "N1",
+        "N2",      "N3",       "N4",       "N6",         "N7",        "N11"};
     QImage sheet(keys.size() * 56 + 8, 140, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     {

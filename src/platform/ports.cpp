@@ -232,7 +232,10 @@ std::vector<SerialDevice> ListSerialDevices() {
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         devices.push_back(SerialDevice{info.systemLocation().toStdString(),
                                        info.description().toStdString(),
-                                       info.manufacturer().toStdString()});
+                                       info.manufacturer().toStdString(),
+                                       info.hasVendorIdentifier() ? info.vendorIdentifier() : 0u,
+                                       info.hasProductIdentifier() ? info.productIdentifier() : 0u,
+                                       info.serialNumber().toStdString()});
     }
     SortIntoComOrder(devices);
     for (SerialDevice& sim : RegisteredSimDevices()) {

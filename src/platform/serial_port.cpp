@@ -42,29 +42,35 @@ PortFault ClassifyOpenError(QSerialPort::SerialPortError error, bool exists, boo
     }
 }
 
-model::Message PortOpenMessage(PortFault fault, const QString& device, const QString& detail) {
-    model::Message message = model::Message::Numbered(msg::CannotOpenPort, model::Icon::Critical);
-    std::string name = device.toStdString();
-    std::string reason = detail.toStdString();
+link::PortOpenFailure OpenFailureOf(PortFault fault) {
     switch (fault) {
-        case PortFault::NoPermission:
-            message.pieces.push_back(model::TextPiece{
-                0, "\nYou have no permission to use " + name +
-                       ". Add your user to the group that owns the device (usually \"dialout\": "
-                       "sudo usermod -aG dialout $USER), then log out and in again."});
-            break;
         case PortFault::NotFound:
-            message.pieces.push_back(model::TextPiece{0, "\n" + name + ": no such port."});
-            break;
+            return link::PortOpenFailure::Missing;
+        case PortFault::NoPermission:
+            return link::PortOpenFailure::NoAccess;
         case PortFault::Busy:
-            message.pieces.push_back(model::TextPiece{
-                0, "\n" + name + " is in use by another program (" + reason + ")."});
-            break;
+            return link::PortOpenFailure::InUse;
         case PortFault::None:
         case PortFault::OpenFailed:
         case PortFault::Lost:
-            message.pieces.push_back(model::TextPiece{0, "\n" + name + ": " + reason});
             break;
+    }
+    return link::PortOpenFailure::Other;
+}
+
+std::vector<model::TextPiece> PortOpenReason(PortFault fault, const QString& device,
+                                             const QString& detail,
+                                             const link::SystemRoots& roots) {
+    const std::string path = device.toStdString();
+    return link::PortOpenReasonPieces(link::DiagnosePortOpen(path, OpenFailureOf(fault), roots),
+                                      path, detail.toStdString());
+}
+
+model::Message PortOpenMessage(PortFault fault, const QString& device, const QString& detail,
+                               const link::SystemRoots& roots) {
+    model::Message message = model::Message::Numbered(msg::CannotOpenPort, model::Icon::Critical);
+    for (auto& piece : PortOpenReason(fault, device, detail, roots)) {
+        message.pieces.push_back(std::move(piece));
     }
     return message;
 }

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <vector>
 
+#include "link/port_diagnosis.h"
 #include "model/report.h"
 
 namespace veloran::platform {
@@ -76,10 +78,20 @@ class SerialPort final : public QObject {
 /// permission error too; only a device the user may not open is a matter of access rights.
 PortFault ClassifyOpenError(QSerialPort::SerialPortError error, bool exists, bool accessible);
 
-/// The message for a port that could not be opened: 9003, followed for a device the user may not
-/// open by how to get access (membership of the device's group, usually "dialout"), and for other
-/// faults by the device and the system's reason.
-model::Message PortOpenMessage(PortFault fault, const QString& device, const QString& detail);
+/// What the core's diagnosis starts from for a fault of Open (Lost and None count as Other).
+link::PortOpenFailure OpenFailureOf(PortFault fault);
+
+/// The reason and its fix for a port that could not be opened (link::PortOpenReasonPieces of
+/// link::DiagnosePortOpen, with the system's facts read from roots).
+std::vector<model::TextPiece> PortOpenReason(PortFault fault, const QString& device,
+                                             const QString& detail,
+                                             const link::SystemRoots& roots = {});
+
+/// The message for a port that could not be opened: 9003, followed by PortOpenReason: the device
+/// and why it cannot be opened, with the fix (unplugged; the cable rule or the device's group;
+/// the program holding it; the braille service taking CH340 adapters; the system's words).
+model::Message PortOpenMessage(PortFault fault, const QString& device, const QString& detail,
+                               const link::SystemRoots& roots = {});
 /// The message for a port that stopped working during a transfer.
 model::Message PortLostMessage(const QString& device, const QString& detail);
 

@@ -1,413 +1,69 @@
 #include "ui/artwork.h"
 
 #include <QFont>
-#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QStringList>
 #include <cmath>
-#include <functional>
-#include <map>
 
 namespace veloran::ui {
 
 namespace {
 
-// Palette shared by every picture.
-const QColor kInk(0x2d, 0x37, 0x48);
-const QColor kPaper(0xff, 0xff, 0xff);
-const QColor kBlue(0x2b, 0x6c, 0xb0);
+// The light blue of the radio's display glass.
 const QColor kLightBlue(0xbe, 0xe3, 0xf8);
-const QColor kGreen(0x2f, 0x85, 0x5a);
-const QColor kOrange(0xdd, 0x6b, 0x20);
-const QColor kRed(0xc5, 0x30, 0x30);
-const QColor kYellow(0xf6, 0xc3, 0x4a);
-const QColor kGrey(0xa0, 0xae, 0xc0);
 
-// Icons are drawn on a 24 × 24 grid.
-using IconPainter = std::function<void(QPainter&)>;
-
-QPen InkPen(qreal width = 1.5, const QColor& color = kInk) {
-    QPen pen(color, width);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    return pen;
-}
-
-void Page(QPainter& p, QRectF r, const QColor& fill = kPaper) {
-    const qreal fold = 5;
-    QPainterPath path;
-    path.moveTo(r.left(), r.top());
-    path.lineTo(r.right() - fold, r.top());
-    path.lineTo(r.right(), r.top() + fold);
-    path.lineTo(r.right(), r.bottom());
-    path.lineTo(r.left(), r.bottom());
-    path.closeSubpath();
-    p.setPen(InkPen());
-    p.setBrush(fill);
-    p.drawPath(path);
-    QPainterPath corner;
-    corner.moveTo(r.right() - fold, r.top());
-    corner.lineTo(r.right() - fold, r.top() + fold);
-    corner.lineTo(r.right(), r.top() + fold);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(corner);
-}
-
-void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color, qreal width = 2.2) {
-    p.setPen(InkPen(width, color));
-    p.drawLine(from, to);
-    const QLineF line(to, from);
-    const qreal head = 4.0;
-    QLineF a = line;
-    a.setLength(head);
-    a.setAngle(line.angle() + 40);
-    QLineF b = line;
-    b.setLength(head);
-    b.setAngle(line.angle() - 40);
-    p.drawLine(a);
-    p.drawLine(b);
-}
-
-// A small handheld radio: body, antenna, display and speaker grille.
-void Radio(QPainter& p, QRectF body, const QColor& fill = kBlue) {
-    p.setPen(InkPen(1.4));
-    p.drawLine(QPointF(body.left() + body.width() * 0.25, body.top()),
-               QPointF(body.left() + body.width() * 0.25, body.top() - body.height() * 0.45));
-    p.setBrush(fill);
-    p.drawRoundedRect(body, 1.6, 1.6);
-    p.setBrush(kLightBlue);
-    p.setPen(InkPen(0.9));
-    const QRectF screen(body.left() + body.width() * 0.2, body.top() + body.height() * 0.14,
-                        body.width() * 0.6, body.height() * 0.26);
-    p.drawRect(screen);
-    p.setPen(InkPen(0.9, kPaper));
-    for (int i = 0; i < 3; ++i) {
-        const qreal y = body.top() + body.height() * (0.55 + 0.13 * i);
-        p.drawLine(QPointF(body.left() + body.width() * 0.25, y),
-                   QPointF(body.right() - body.width() * 0.25, y));
-    }
-}
-
-void ChannelRows(QPainter& p) {
-    p.setPen(InkPen(1.2));
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(3, 4, 13, 16));
-    p.setPen(InkPen(1.0, kGrey));
-    for (int i = 1; i < 4; ++i) {
-        p.drawLine(QPointF(3, 4 + 4 * i), QPointF(16, 4 + 4 * i));
-    }
-    p.drawLine(QPointF(7, 4), QPointF(7, 20));
-}
-
-void Badge(QPainter& p, QPointF centre, const QColor& color) {
-    p.setPen(InkPen(1.2, kPaper));
-    p.setBrush(color);
-    p.drawEllipse(centre, 5.2, 5.2);
-}
-
-const std::map<QString, IconPainter>& Painters() {
-    static const std::map<QString, IconPainter> painters{
-        {"NewFile",
-         [](QPainter& p) {
-             Page(p, QRectF(4, 2.5, 14, 19));
-             Badge(p, QPointF(17.5, 17.5), kGreen);
-             p.setPen(InkPen(1.6, kPaper));
-             p.drawLine(QPointF(17.5, 14.5), QPointF(17.5, 20.5));
-             p.drawLine(QPointF(14.5, 17.5), QPointF(20.5, 17.5));
-         }},
-        {"OpenFile",
-         [](QPainter& p) {
-             p.setPen(InkPen());
-             p.setBrush(kYellow.darker(115));
-             QPainterPath back;
-             back.moveTo(2.5, 19.5);
-             back.lineTo(2.5, 5);
-             back.lineTo(8.5, 5);
-             back.lineTo(10.5, 7.5);
-             back.lineTo(19, 7.5);
-             back.lineTo(19, 10);
-             p.drawPath(back);
-             QPainterPath front;
-             front.moveTo(2.5, 19.5);
-             front.lineTo(6, 10.5);
-             front.lineTo(22, 10.5);
-             front.lineTo(18.5, 19.5);
-             front.closeSubpath();
-             p.setBrush(kYellow);
-             p.drawPath(front);
-         }},
-        {"SaveFile",
-         [](QPainter& p) {
-             p.setPen(InkPen());
-             p.setBrush(kBlue);
-             QPainterPath disk;
-             disk.moveTo(3, 3);
-             disk.lineTo(17.5, 3);
-             disk.lineTo(21, 6.5);
-             disk.lineTo(21, 21);
-             disk.lineTo(3, 21);
-             disk.closeSubpath();
-             p.drawPath(disk);
-             p.setBrush(kPaper);
-             p.drawRect(QRectF(7, 3, 9, 6));
-             p.drawRect(QRectF(6, 13, 12, 8));
-             p.setBrush(kInk);
-             p.drawRect(QRectF(12.5, 4.2, 2, 3.5));
-         }},
-        {"Print",
-         [](QPainter& p) {
-             p.setPen(InkPen());
-             p.setBrush(kPaper);
-             p.drawRect(QRectF(7, 3, 10, 6));
-             p.setBrush(kGrey);
-             p.drawRoundedRect(QRectF(3, 9, 18, 8), 1.5, 1.5);
-             p.setBrush(kPaper);
-             p.drawRect(QRectF(7, 14, 10, 7));
-         }},
-        {"ReadRadio",
-         [](QPainter& p) {
-             Radio(p, QRectF(2.5, 8.5, 9, 13.5));
-             Arrow(p, QPointF(13.5, 9), QPointF(21.5, 17), kGreen, 2.6);
-         }},
-        {"WriteRadio",
-         [](QPainter& p) {
-             Radio(p, QRectF(12.5, 8.5, 9, 13.5));
-             Arrow(p, QPointF(2.5, 9), QPointF(10.5, 17), kOrange, 2.6);
-         }},
-        {"CommSet",
-         [](QPainter& p) {
-             // A nine-pin serial connector with its cable.
-             p.setPen(InkPen());
-             p.setBrush(kGrey);
-             QPainterPath shell;
-             shell.moveTo(2.5, 6);
-             shell.lineTo(21.5, 6);
-             shell.lineTo(19, 15);
-             shell.lineTo(5, 15);
-             shell.closeSubpath();
-             p.drawPath(shell);
-             p.setPen(Qt::NoPen);
-             p.setBrush(kInk);
-             for (int i = 0; i < 5; ++i) {
-                 p.drawEllipse(QPointF(6 + 3 * i, 9), 0.9, 0.9);
-             }
-             for (int i = 0; i < 4; ++i) {
-                 p.drawEllipse(QPointF(7.5 + 3 * i, 12), 0.9, 0.9);
-             }
-             p.setPen(InkPen(2.0, kBlue));
-             p.setBrush(Qt::NoBrush);
-             QPainterPath cable;
-             cable.moveTo(12, 15);
-             cable.cubicTo(12, 20, 18, 18, 20, 22);
-             p.drawPath(cable);
-         }},
-        {"CHCut",
-         [](QPainter& p) {
-             p.setPen(InkPen(1.6));
-             p.setBrush(Qt::NoBrush);
-             p.drawLine(QPointF(7, 3), QPointF(15.5, 16));
-             p.drawLine(QPointF(17, 3), QPointF(8.5, 16));
-             p.setBrush(kRed);
-             p.drawEllipse(QPointF(7, 18.5), 3, 3);
-             p.drawEllipse(QPointF(17, 18.5), 3, 3);
-         }},
-        {"CHCopy",
-         [](QPainter& p) {
-             Page(p, QRectF(3, 2.5, 12, 15), kLightBlue);
-             Page(p, QRectF(9, 6.5, 12, 15));
-         }},
-        {"CHPaste",
-         [](QPainter& p) {
-             p.setPen(InkPen());
-             p.setBrush(QColor(0xc0, 0x8b, 0x5c));
-             p.drawRoundedRect(QRectF(3.5, 4, 14, 17), 1.5, 1.5);
-             p.setBrush(kGrey);
-             p.drawRoundedRect(QRectF(7, 2.5, 7, 3.5), 1, 1);
-             Page(p, QRectF(10, 9, 11, 13));
-         }},
-        {"CHInsert",
-         [](QPainter& p) {
-             ChannelRows(p);
-             Badge(p, QPointF(17.5, 17.5), kGreen);
-             p.setPen(InkPen(1.6, kPaper));
-             p.drawLine(QPointF(17.5, 14.5), QPointF(17.5, 20.5));
-             p.drawLine(QPointF(14.5, 17.5), QPointF(20.5, 17.5));
-         }},
-        {"CHDelete",
-         [](QPainter& p) {
-             ChannelRows(p);
-             Badge(p, QPointF(17.5, 17.5), kRed);
-             p.setPen(InkPen(1.6, kPaper));
-             p.drawLine(QPointF(15.3, 15.3), QPointF(19.7, 19.7));
-             p.drawLine(QPointF(19.7, 15.3), QPointF(15.3, 19.7));
-         }},
-        {"CHMoveUp",
-         [](QPainter& p) {
-             ChannelRows(p);
-             Arrow(p, QPointF(19.5, 21), QPointF(19.5, 5), kBlue, 2.4);
-         }},
-        {"CHMoveDown",
-         [](QPainter& p) {
-             ChannelRows(p);
-             Arrow(p, QPointF(19.5, 3), QPointF(19.5, 19), kBlue, 2.4);
-         }},
-        {"About",
-         [](QPainter& p) {
-             p.setPen(InkPen(1.2, kBlue.darker(130)));
-             p.setBrush(kBlue);
-             p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
-             p.setPen(Qt::NoPen);
-             p.setBrush(kPaper);
-             p.drawEllipse(QPointF(12, 7.3), 1.6, 1.6);
-             p.drawRoundedRect(QRectF(10.6, 10.2, 2.8, 8.5), 1, 1);
-         }},
-        {"Close",
-         [](QPainter& p) {
-             p.setPen(InkPen(2.0));
-             p.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));
-             p.drawLine(QPointF(17.5, 6.5), QPointF(6.5, 17.5));
-         }},
-        // Tree nodes.
-        {"N0", [](QPainter& p) { Radio(p, QRectF(7, 8, 10, 14)); }},
-        {"N1",
-         [](QPainter& p) {
-             p.setPen(InkPen(1.2));
-             p.setBrush(kPaper);
-             p.drawRect(QRectF(3, 4, 18, 16));
-             p.setBrush(kLightBlue);
-             p.drawRect(QRectF(3, 4, 18, 4));
-             p.setPen(InkPen(1.0, kGrey));
-             for (int i = 1; i < 3; ++i) {
-                 p.drawLine(QPointF(3, 8 + 4 * i), QPointF(21, 8 + 4 * i));
-             }
-             p.drawLine(QPointF(8, 8), QPointF(8, 20));
-         }},
-        {"N2",
-         [](QPainter& p) {
-             // Three sliders: the radio's option settings.
-             for (int i = 0; i < 3; ++i) {
-                 const qreal y = 6 + 6 * i;
-                 p.setPen(InkPen(1.6, kGrey));
-                 p.drawLine(QPointF(3, y), QPointF(21, y));
-                 p.setPen(InkPen(1.2));
-                 p.setBrush(i == 1 ? kOrange : kBlue);
-                 p.drawEllipse(QPointF(i == 1 ? 15 : (i == 0 ? 8 : 11), y), 2.6, 2.6);
-             }
-         }},
-        {"N3",
-         [](QPainter& p) {
-             // A broadcast receiver with its dial.
-             p.setPen(InkPen(1.3));
-             p.drawLine(QPointF(6, 8), QPointF(16, 3));
-             p.setBrush(kOrange);
-             p.drawRoundedRect(QRectF(2.5, 8, 19, 13), 2, 2);
-             p.setBrush(kPaper);
-             p.drawEllipse(QPointF(8.5, 14.5), 3.5, 3.5);
-             p.setBrush(kLightBlue);
-             p.drawRect(QRectF(13.5, 11, 6, 3));
-             p.setPen(InkPen(1.0, kPaper));
-             p.drawLine(QPointF(14, 17.5), QPointF(19.5, 17.5));
-         }},
-        {"N4",
-         [](QPainter& p) {
-             // A keypad.
-             p.setPen(InkPen(1.0));
-             for (int r = 0; r < 4; ++r) {
-                 for (int c = 0; c < 3; ++c) {
-                     p.setBrush(r == 3 && c != 1 ? kOrange : kBlue);
-                     p.drawRoundedRect(QRectF(4 + 5.8 * c, 2.5 + 5 * r, 4.4, 4), 1, 1);
-                 }
-             }
-         }},
-        {"N6",
-         [](QPainter& p) {
-             // A speech bubble with text lines.
-             p.setPen(InkPen(1.3));
-             p.setBrush(kPaper);
-             QPainterPath bubble;
-             bubble.addRoundedRect(QRectF(2.5, 3.5, 19, 13), 2.5, 2.5);
-             QPainterPath tail;
-             tail.moveTo(6, 15);
-             tail.lineTo(5, 21);
-             tail.lineTo(11, 16);
-             p.drawPath(bubble.united(tail));
-             p.setPen(InkPen(1.2, kBlue));
-             for (int i = 0; i < 3; ++i) {
-                 p.drawLine(QPointF(6, 7 + 3 * i), QPointF(i == 2 ? 13 : 18, 7 + 3 * i));
-             }
-         }},
-        {"N7",
-         [](QPainter& p) {
-             Radio(p, QRectF(3, 9, 8, 12));
-             p.setPen(InkPen(1.2, kBlue.darker(130)));
-             p.setBrush(kBlue);
-             p.drawEllipse(QPointF(17, 12), 5, 5);
-             p.setPen(Qt::NoPen);
-             p.setBrush(kPaper);
-             p.drawEllipse(QPointF(17, 9.6), 0.9, 0.9);
-             p.drawRect(QRectF(16.2, 11, 1.6, 4.5));
-         }},
-        {"N11",
-         [](QPainter& p) {
-             // A test meter.
-             p.setPen(InkPen(1.3));
-             p.setBrush(kPaper);
-             p.drawRoundedRect(QRectF(3, 4, 18, 16), 2, 2);
-             p.setPen(InkPen(1.2, kGrey));
-             p.drawArc(QRectF(6, 8, 12, 12), 30 * 16, 120 * 16);
-             p.setPen(InkPen(1.6, kRed));
-             p.drawLine(QPointF(12, 15), QPointF(15.5, 9.5));
-         }},
-    };
-    return painters;
-}
-
-// Paints an icon at any size: crisp at every device pixel ratio, greyed when disabled.
-class ArtIconEngine final : public QIconEngine {
-  public:
-    explicit ArtIconEngine(IconPainter painter) : m_painter(std::move(painter)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap image = pixmap(rect.size() * ratio, mode, state);
-        image.setDevicePixelRatio(ratio);
-        painter->drawPixmap(rect, image);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            const qreal side = std::min(size.width(), size.height());
-            p.translate((size.width() - side) / 2.0, (size.height() - side) / 2.0);
-            p.scale(side / 24.0, side / 24.0);
-            m_painter(p);
-        }
-        if (mode == QIcon::Disabled) {
-            for (int y = 0; y < image.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    const int alpha = qAlpha(line[x]) * 2 / 5;
-                    const int grey = qGray(line[x]) * 2 / 5;
-                    line[x] = qRgba(grey, grey, grey, alpha);
-                }
-            }
-        }
-        return QPixmap::fromImage(image);
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-    QIconEngine* clone() const override { return new ArtIconEngine(m_painter); }
-
-  private:
-    IconPainter m_painter;
+/// The icons: a standard action takes the icon of the desktop's theme by its freedesktop name and
+/// falls back to the program's own picture of that name; the radio's own pictures have no theme
+/// name. All are SVG files in the resources (":/icons/<file>.svg"), so they are sharp at every
+/// size and pixel ratio.
+struct IconSpec {
+    const char* key;
+    const char* themeName;  ///< freedesktop icon name; empty for the radio's own pictures
+    const char* file;
 };
+
+constexpr IconSpec kIcons[] = {
+    {"NewFile", "document-new", "document-new"},
+    {"OpenFile", "document-open", "document-open"},
+    {"SaveFile", "document-save", "document-save"},
+    {"SaveAs", "document-save-as", "document-save-as"},
+    {"Print", "document-print", "document-print"},
+    {"Exit", "application-exit", "application-exit"},
+    {"CHCut", "edit-cut", "edit-cut"},
+    {"CHCopy", "edit-copy", "edit-copy"},
+    {"CHPaste", "edit-paste", "edit-paste"},
+    {"CHInsert", "list-add", "list-add"},
+    {"CHDelete", "list-remove", "list-remove"},
+    {"CHMoveUp", "go-up", "go-up"},
+    {"CHMoveDown", "go-down", "go-down"},
+    {"HelpTopics", "help-contents", "help-contents"},
+    {"About", "help-about", "help-about"},
+    {"Close", "window-close", "window-close"},
+    {"ReadRadio", "", "veloran-radio-read"},
+    {"WriteRadio", "", "veloran-radio-write"},
+    {"CommSet", "", "veloran-port-settings"},
+    // Tree nodes.
+    {"N0", "", "veloran-radio"},
+    {"N1", "", "veloran-channels"},
+    {"N2", "", "veloran-options"},
+    {"N3", "", "veloran-fm-radio"},
+    {"N4", "", "veloran-dtmf"},
+    {"N6", "", "veloran-message"},
+    {"N7", "", "veloran-radio-info"},
+    {"N11", "", "veloran-test-data"},
+};
+
+const IconSpec* FindIcon(const QString& key) {
+    for (const IconSpec& spec : kIcons) {
+        if (key == QLatin1String(spec.key)) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
 
 // Concentric wave arcs spreading to the right from a point.
 void Waves(QPainter& p, QPointF origin, int count, qreal first, qreal gap, const QColor& color,
@@ -455,16 +111,24 @@ QFont PictureFont(int pixelSize, int weight, bool chinese) {
 }  // namespace
 
 QIcon ArtIcon(const QString& key) {
-    const auto& painters = Painters();
-    const auto it = painters.find(key);
-    if (it == painters.end()) {
+    const IconSpec* spec = FindIcon(key);
+    if (spec == nullptr) {
         return {};
     }
-    return QIcon(new ArtIconEngine(it->second));
+    QIcon own(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(spec->file)));
+    if (spec->themeName[0] == '\0') {
+        return own;
+    }
+    return QIcon::fromTheme(QLatin1String(spec->themeName), own);
+}
+
+QString ArtIconThemeName(const QString& key) {
+    const IconSpec* spec = FindIcon(key);
+    return spec == nullptr ? QString() : QString(QLatin1String(spec->themeName));
 }
 
 bool HasArtIcon(const QString& key) {
-    return Painters().count(key) != 0;
+    return FindIcon(key) != nullptr;
 }
 
 QIcon AppIcon() {

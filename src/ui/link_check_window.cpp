@@ -160,8 +160,19 @@ void LinkCheckWindow::RunCheck() {
     }
     m_answered = false;
     if (!m_driver.Start(port)) {
-        m_reporter.Show(model::Message::Numbered(msg::InitialSetupCannotOpenPort,
-                                                 model::Icon::Critical, model::Buttons::Ok));
+        // The fixed text, then why the port cannot be opened and how to fix it.
+        model::Message message = model::Message::Numbered(
+            msg::InitialSetupCannotOpenPort, model::Icon::Critical, model::Buttons::Ok);
+        const platform::SerialPort& serial = m_driver.Port();
+        const std::optional<std::string> device = platform::ResolvePort(port.toStdString());
+        const bool opened = device && serial.DevicePath() == QString::fromStdString(*device);
+        for (auto& piece :
+             platform::PortOpenReason(opened ? serial.LastFault() : platform::PortFault::NotFound,
+                                      device ? QString::fromStdString(*device) : port,
+                                      opened ? serial.FaultDetail() : QString())) {
+            message.pieces.push_back(std::move(piece));
+        }
+        m_reporter.Show(message);
     }
 }
 

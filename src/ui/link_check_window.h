@@ -25,7 +25,8 @@ namespace veloran::ui {
 /// selection following the rules of the check: the entry COM + PortNo, else the first entry;
 /// nothing when the list is empty or PortNo is 0 or less). Choosing an entry sets PortNo to its
 /// number. "&OK" opens the chosen port (COM1 when none) and sends the entry frame: a port that
-/// cannot be opened shows "Cannot Open Communication Port." (error icon), four unanswered sends
+/// cannot be opened shows "Cannot Open Communication Port." (error icon) followed by the reason and
+/// its fix (platform::PortOpenReason), four unanswered sends
 /// "Communication Error!", both through the reporter, and the window stays open for another try.
 /// When the radio answers the window closes itself 100 ms later, accepted: the caller clears
 /// IsFirstRun and writes PortNo() to comPort and Device() beside it. "&Cancel" (or closing the

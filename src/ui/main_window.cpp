@@ -129,6 +129,22 @@ QString ToolKeyOf(Command command) {
     return {};
 }
 
+/// The icon of a menu item: its toolbar button's, or for a few items without a button their own.
+QString IconKeyOf(Command command) {
+    switch (command) {
+        case Command::FileSaveAs:
+            return QStringLiteral("SaveAs");
+        case Command::FileExit:
+            return QStringLiteral("Exit");
+        case Command::HelpTopic:
+            return QStringLiteral("HelpTopics");
+        case Command::LocalInfo:
+            return QStringLiteral("N7");
+        default:
+            return ToolKeyOf(command);
+    }
+}
+
 QString Str(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
@@ -223,7 +239,7 @@ void MainWindow::BuildMenus() {
             }
             auto* action = menu->addAction(QString());
             action->setObjectName(Str(item.name));
-            const QString key = ToolKeyOf(item.command);
+            const QString key = IconKeyOf(item.command);
             if (!key.isEmpty()) {
                 action->setIcon(ArtIcon(key));
             }

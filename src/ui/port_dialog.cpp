@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -19,7 +20,8 @@ namespace veloran::ui {
 
 namespace {
 
-constexpr int kChoiceColumns = 4;
+/// Two columns of eight choices, each choice followed by what its device is.
+constexpr int kChoiceColumns = 2;
 
 }  // namespace
 
@@ -36,8 +38,23 @@ QString DeviceText(const platform::SerialDevice& device) {
             what = what.isEmpty() ? maker : maker + QStringLiteral(" ") + what;
         }
     }
+    // The USB ids and the serial number tell two adapters of one kind apart, and the cable from
+    // a built-in port.
+    QStringList parts;
     if (!what.isEmpty()) {
-        text += QStringLiteral(" (") + what + QStringLiteral(")");
+        parts << what;
+    }
+    if (device.vendorId != 0 || device.productId != 0) {
+        parts << QStringLiteral("%1:%2")
+                     .arg(device.vendorId, 4, 16, QLatin1Char('0'))
+                     .arg(device.productId, 4, 16, QLatin1Char('0'));
+    }
+    const QString serial = QString::fromStdString(device.serialNumber).trimmed();
+    if (!serial.isEmpty()) {
+        parts << Text(msg::PortUsbSerialNumber) + QStringLiteral(" ") + serial;
+    }
+    if (!parts.isEmpty()) {
+        text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
     }
     return text;
 }
@@ -60,10 +77,17 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister, const s
         auto* choice = new QRadioButton(Text(msg::PortComPrefix) + QString::number(k), frame);
         choice->setObjectName(QStringLiteral("OptionCom%1").arg(k));
         m_group->addButton(choice, k);
-        // Column by column, as port numbers are read: COM1-COM4 in the first column.
-        grid->addWidget(choice, (k - 1) % (link::kPortDialogChoices / kChoiceColumns),
-                        (k - 1) / (link::kPortDialogChoices / kChoiceColumns));
+        // Column by column, as port numbers are read: COM1-COM8 in the first column, each with
+        // its device beside it.
+        const int row = (k - 1) % (link::kPortDialogChoices / kChoiceColumns);
+        const int column = 2 * ((k - 1) / (link::kPortDialogChoices / kChoiceColumns));
+        grid->addWidget(choice, row, column);
+        auto* label = new QLabel(frame);
+        label->setObjectName(QStringLiteral("lblDevice%1").arg(k));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(label, row, column + 1);
         m_choices[static_cast<std::size_t>(k - 1)] = choice;
+        m_labels[static_cast<std::size_t>(k - 1)] = label;
     }
     connect(m_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
@@ -109,8 +133,10 @@ void PortDialog::Refresh() {
         QRadioButton* choice = Choice(k);
         const bool present = enabled[static_cast<std::size_t>(k - 1)];
         choice->setEnabled(present);
-        choice->setToolTip(present ? DeviceText(m_devices[static_cast<std::size_t>(k - 1)])
-                                   : QString());
+        const QString text =
+            present ? DeviceText(m_devices[static_cast<std::size_t>(k - 1)]) : QString();
+        choice->setToolTip(text);
+        DeviceLabel(k)->setText(text);
     }
     ShowDeviceLine();
 }

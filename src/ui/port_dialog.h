@@ -21,8 +21,9 @@ namespace veloran::ui {
 using DeviceLister = std::function<std::vector<platform::SerialDevice>()>;
 
 /// A device as the port lists name it: its path, then in parentheses what it is: for a USB
-/// adapter its maker and product as the system reports them ("/dev/ttyUSB0 (FTDI FT232R USB
-/// UART)"), for a simulated radio message 22011; the path alone when nothing is known.
+/// adapter its maker and product as the system reports them, its vendor and product ids and its
+/// serial number after message 27613 ("/dev/ttyUSB0 (FTDI FT232R USB UART, 0403:6001, SN
+/// A50285BI)"), for a simulated radio message 22011; the path alone when nothing is known.
 QString DeviceText(const platform::SerialDevice& device);
 
 /// Caption 22000; a frame 22001 holding 16 choices, choice k captioned 22002 followed by k;
@@ -30,7 +31,8 @@ QString DeviceText(const platform::SerialDevice& device);
 ///
 /// On load and every second the choices of the devices present (COM1 to COM16) are enabled and
 /// the others disabled; the selected choice stays selected across a refresh, even when its device
-/// is gone. An enabled choice shows its device path as a tooltip, and the line under the frame
+/// is gone. Beside each enabled choice (and as its tooltip) stands what its device is
+/// (DeviceText), so that the cable can be told from a built-in port; the line under the frame
 /// names the device of the selected choice ("/dev/ttyUSB0 (FT232R USB UART)").
 ///
 /// On load the choice of the device in use is selected: the remembered device's number in the
@@ -59,6 +61,8 @@ class PortDialog final : public QDialog {
         return m_choices[static_cast<std::size_t>(number - 1)];
     }
     QLabel* DeviceLine() const { return m_deviceLine; }
+    /// The label beside choice number (what its device is; empty when no device has the number).
+    QLabel* DeviceLabel(int number) const { return m_labels[static_cast<std::size_t>(number - 1)]; }
     /// Re-reads the devices (the refresh timer calls it every second).
     void Refresh();
 
@@ -71,6 +75,7 @@ class PortDialog final : public QDialog {
     DeviceLister m_lister;
     std::vector<platform::SerialDevice> m_devices;
     std::array<QRadioButton*, link::kPortDialogChoices> m_choices{};
+    std::array<QLabel*, link::kPortDialogChoices> m_labels{};
     QButtonGroup* m_group = nullptr;
     QLabel* m_deviceLine = nullptr;
     QTimer m_refresh;

@@ -26,6 +26,7 @@
 #include "model/document.h"
 #include "model/text_escape.h"
 #include "platform/qt_app.h"
+#include "platform/serial_port.h"
 #include "platform/sim_pty.h"
 #include "shell/new_document.h"
 #include "shell/sample_radio.h"
@@ -337,8 +338,26 @@ TEST_F(LinkE2eTest, MissingPortIsReportedWithoutTouchingTheRadio) {
     ToolRun run = Read({"--yes"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Cannot open the communication port"), std::string::npos) << run.err;
+    // The reason and the fix follow: the device is not there.
+    EXPECT_NE(run.err.find("/dev/veloran-no-such-port: The port is not there"), std::string::npos)
+        << run.err;
     EXPECT_EQ(radio.EntryCount(), 0);
     EXPECT_FALSE(fs::exists(Out()));
+}
+
+TEST_F(LinkE2eTest, PortHeldByAnotherProgramNamesTheHolder) {
+    platform::SerialPort holder;
+    ASSERT_TRUE(holder.Open(QString::fromStdString(port)));
+    for (const char* command : {"read", "info"}) {
+        SCOPED_TRACE(command);
+        ToolRun run =
+            std::string(command) == "read" ? Read({"--yes"}) : Tool({"info", "--port", port});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Another program holds the port"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(radio.EntryCount(), 0);
 }
 
 // ---- Password

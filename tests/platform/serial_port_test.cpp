@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/sim_pty.h"
 #include "qt_app.h"
@@ -79,6 +82,29 @@ TEST(SerialPortTest, MissingDeviceIsReportedAsNotFound) {
     SerialPort port;
     EXPECT_FALSE(port.Open("/dev/veloran-no-such-port"));
     EXPECT_EQ(port.LastFault(), PortFault::NotFound);
+}
+
+TEST(SerialPortTest, PortHeldByAnotherOpenNamesTheHolder) {
+    TestApp();
+    SimPty sim(ReversePeer);
+    ASSERT_TRUE(sim.Open());
+    SerialPort first;
+    ASSERT_TRUE(first.Open(sim.SlavePath()));
+    SerialPort second;
+    ASSERT_FALSE(second.Open(sim.SlavePath()));
+    ASSERT_EQ(second.LastFault(), PortFault::Busy);
+    const model::Message message =
+        PortOpenMessage(second.LastFault(), sim.SlavePath(), second.FaultDetail());
+    EXPECT_EQ(message.FirstId(), msg::CannotOpenPort);
+    // This very process holds it, as /proc tells.
+    std::string text;
+    bool reason = false;
+    for (const auto& piece : message.pieces) {
+        text += piece.literal;
+        reason = reason || piece.id == msg::PortReasonBusy;
+    }
+    EXPECT_TRUE(reason);
+    EXPECT_NE(text.find(std::to_string(::getpid()) + ")"), std::string::npos) << text;
 }
 
 TEST(SerialPortTest, OpenFailuresAreClassifiedByCause) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -172,6 +174,14 @@ TEST_F(LinkCheckWindowTest, PortThatCannotOpenIsReportedAndTheWindowStays) {
     ASSERT_EQ(reporter.shown.size(), 1u);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::InitialSetupCannotOpenPort});
     EXPECT_EQ(Text(msg::InitialSetupCannotOpenPort), "Cannot Open Communication Port.");
+    // Followed by the device and why it cannot be opened: it is not there.
+    const auto& pieces = reporter.shown[0].pieces;
+    EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](const model::TextPiece& piece) {
+        return piece.id == msg::PortReasonUnplugged;
+    }));
+    EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](const model::TextPiece& piece) {
+        return piece.literal.find("/dev/pts/987654") != std::string::npos;
+    }));
     EXPECT_EQ(reporter.shown[0].icon, model::Icon::Critical);
     EXPECT_TRUE(window.isVisible());
 }

@@ -76,6 +76,13 @@ TEST_F(DialogsTest, PortListsNameWhatEachDeviceIs) {
         {"maker only", {"/dev/ttyACM0", "", "Arduino"}, "/dev/ttyACM0 (Arduino)"},
         {"on-board port", {"/dev/ttyS0", "", ""}, "/dev/ttyS0"},
         {"simulated radio", {"/dev/pts/3", "simulated radio", ""}, "/dev/pts/3 (simulated radio)"},
+        {"USB adapter with its ids and serial number",
+         {"/dev/ttyUSB0", "USB Serial", "QinHeng Electronics", 0x1a86, 0x7523, "A50285BI"},
+         "/dev/ttyUSB0 (QinHeng Electronics USB Serial, 1a86:7523, SN A50285BI)"},
+        {"ids without a serial number, small ids padded",
+         {"/dev/ttyUSB2", "", "", 0x403, 0x6001, ""},
+         "/dev/ttyUSB2 (0403:6001)"},
+        {"serial number alone", {"/dev/ttyACM1", "", "", 0, 0, " 7 "}, "/dev/ttyACM1 (SN 7)"},
     };
     model::RecordingReporter reporter;
     bool echoOff = true;
@@ -88,6 +95,9 @@ TEST_F(DialogsTest, PortListsNameWhatEachDeviceIs) {
         PortDialog dialog(1, nullptr, lister);
         EXPECT_EQ(dialog.DeviceLine()->text(), c.text);
         EXPECT_EQ(dialog.Choice(1)->toolTip(), c.text);
+        // Beside the port, not only on the selected line: the cable is told at a glance.
+        EXPECT_EQ(dialog.DeviceLabel(1)->text(), c.text);
+        EXPECT_EQ(dialog.DeviceLabel(2)->text(), "");
     }
     // The simulated radio is named in the language in force.
     shell::SetLangFile(kProgramFolder / "language" / "chinese.ini");
@@ -95,6 +105,8 @@ TEST_F(DialogsTest, PortListsNameWhatEachDeviceIs) {
         return std::vector<platform::SerialDevice>{{"/dev/pts/3", "simulated radio", ""}};
     });
     EXPECT_TRUE(window.PortList()->itemText(0).endsWith(QString::fromUtf8("(模拟电台)")));
+    EXPECT_EQ(DeviceText({"/dev/ttyUSB0", "", "", 0x1a86, 0x7523, "12"}),
+              QString::fromUtf8("/dev/ttyUSB0 (1a86:7523, 序列号 12)"));
 }
 
 TEST_F(DialogsTest, PortDialogOpensOnTheRememberedDeviceWhereverItIsNow) {
@@ -128,9 +140,11 @@ TEST_F(DialogsTest, PortDialogKeepsTheSelectionAcrossARefresh) {
     PortDialog dialog(1, nullptr, [&] { return Devices(count); });
     dialog.Choice(4)->click();
     EXPECT_EQ(dialog.ChosenPort(), 4);
+    EXPECT_EQ(dialog.DeviceLabel(4)->text(), "/dev/ttyUSB3 (USB UART)");
     count = 2;  // the adapter of COM4 is unplugged
     dialog.Refresh();
     EXPECT_FALSE(dialog.Choice(4)->isEnabled());
+    EXPECT_EQ(dialog.DeviceLabel(4)->text(), "");
     EXPECT_TRUE(dialog.Choice(4)->isChecked());
     count = 6;
     dialog.Refresh();
