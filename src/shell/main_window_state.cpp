@@ -26,6 +26,8 @@ constexpr std::array kFileItems{
     Item(Command::FileSaveAs, "mnuFileSaveAs", msg::MenuSaveAs),
     Item(Command::FilePrint, "mnuFilePrint", msg::MenuPrint),
     Separator(),
+    Item(Command::FileBackups, "mnuFileBackups", msg::MenuBackups),
+    Separator(),
     Item(Command::FileExit, "mnuFileExit", msg::MenuExit),
 };
 constexpr std::array kModelItems{
@@ -64,6 +66,8 @@ constexpr std::array kSetItems{
     Item(Command::Language, "mnuLanguage", msg::MenuLanguage),
     Item(Command::Init, "MnuInit", msg::MenuInitialize),
     Item(Command::ChHabits, "MnuCHHabits", msg::MenuEditingHabits),
+    Separator(),
+    Item(Command::VerifyAfterWrite, "mnuVerifyAfterWrite", msg::MenuVerifyAfterWrite),
 };
 constexpr std::array kViewItems{
     Item(Command::TreeView, "mnuTreeView", msg::MenuTreeView),
@@ -79,6 +83,7 @@ constexpr std::array kWindowItems{
 };
 constexpr std::array kHelpMenuItems{
     Item(Command::HelpTopic, "mnuHelpTopic", msg::MenuHelpTopics),
+    Item(Command::SaveSerialLog, "mnuSaveSerialLog", msg::MenuSaveSerialLog),
     Separator(),
     Item(Command::HelpAbout, "mnuHelpAbout", msg::MenuAbout),
 };

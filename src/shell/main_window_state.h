@@ -23,6 +23,7 @@ enum class Command {
     FileSave,
     FileSaveAs,
     FilePrint,
+    FileBackups,  ///< the list of automatic backups
     FileExit,
     ModelInfo,
     ChCut,
@@ -48,6 +49,7 @@ enum class Command {
     Language,
     Init,
     ChHabits,
+    VerifyAfterWrite,  ///< checkable: read the memory back after every write
     TreeView,
     ViewToolbar,
     ViewStatusBar,
@@ -57,6 +59,7 @@ enum class Command {
     WindowTileVertical,
     WindowArrangeIcons,
     HelpTopic,
+    SaveSerialLog,  ///< saves the serial log of the last transfer
     HelpAbout,
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::HelpAbout) + 1;
