@@ -8,9 +8,31 @@
 #include <QVBoxLayout>
 
 #include "codec/message_ids.h"
+#include "model/radio_data.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
+
+namespace {
+
+/// The band as the model dialog lists it ("400 - 470 MHz") for the form in a backup's name
+/// ("400-470MHz"); the name's form when no band text has it.
+QString BandShown(const std::string& nameBand) {
+    for (std::string_view band : model::BandTexts()) {
+        std::string compact;
+        for (char c : band) {
+            if (c != ' ') {
+                compact += c;
+            }
+        }
+        if (compact == nameBand) {
+            return QString::fromUtf8(band.data(), static_cast<int>(band.size()));
+        }
+    }
+    return QString::fromStdString(nameBand);
+}
+
+}  // namespace
 
 BackupsDialog::BackupsDialog(const std::filesystem::path& folder, QWidget* parent)
     : QDialog(parent), m_entries(shell::ListBackups(folder)) {
@@ -32,7 +54,7 @@ BackupsDialog::BackupsDialog(const std::filesystem::path& folder, QWidget* paren
         row->setText(1, Text(entry.kind == shell::BackupKind::Read ? msg::BackupKindRead
                                                                    : msg::BackupKindWritten));
         row->setText(2, QString::fromStdString(entry.model));
-        row->setText(3, QString::fromStdString(entry.band));
+        row->setText(3, BandShown(entry.band));
         row->setToolTip(0, QString::fromStdString(entry.path.string()));
     }
     for (int column = 0; column < m_list->columnCount(); ++column) {

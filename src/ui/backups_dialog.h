@@ -1,8 +1,9 @@
 #pragma once
 /// File › Backups...: the automatic backups of the radio transfers, newest first, one row each
-/// with date and time, kind (read from a radio / written to one), model and band. Open (or a
-/// double click, or Enter on a row) closes the dialog with the chosen backup; Close (or Escape)
-/// with none. With no backups the list is replaced by a line naming the folder they go to.
+/// with date and time, kind (read from a radio / written to one), model and band (as the model
+/// dialog lists it). Open (or a double click, or Enter on a row) closes the dialog with the
+/// chosen backup; Close (or Escape) with none. With no backups the list is replaced by a line
+/// naming the folder they go to.
 
 #include <QDialog>
 #include <filesystem>
