@@ -7,12 +7,14 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +107,9 @@ class LinkE2eTest : public ::testing::Test {
         fs::create_directories(m_dir);
         m_root = VELORAN_BUILD_ROOT;
         // The backups of this test go to its own folder.
+        if (const char* previous = std::getenv("XDG_DATA_HOME")) {
+            m_previousDataHome = previous;
+        }
         ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
 
         // The radio holds a new document's image; a data file of the same document is written.
@@ -131,6 +136,11 @@ class LinkE2eTest : public ::testing::Test {
     void TearDown() override {
         m_pty.reset();
         fs::remove_all(m_dir);
+        if (m_previousDataHome) {
+            ::setenv("XDG_DATA_HOME", m_previousDataHome->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
     }
 
     ToolRun Tool(std::vector<std::string> args, const fs::path& root = {}) {
@@ -209,6 +219,7 @@ class LinkE2eTest : public ::testing::Test {
     fs::path m_root;
     link::MemImage m_docImage{};
     std::unique_ptr<platform::SimPty> m_pty;
+    std::optional<std::string> m_previousDataHome;
 };
 
 // ---- Complete transfers -------------------------------------------------------------------------
