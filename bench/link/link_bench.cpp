@@ -5,7 +5,10 @@
 //                         radio sending a reply's last byte to the next request arriving) and
 //                         the time of a full read and a full write, over --runs runs
 //   bench_link --paced    the line paced at 9600 baud 8N1 with no radio turnaround: one full read
-//                         and one full write, each against the wire time of the bytes exchanged
+//                         and one full write, each against the wire time of the bytes exchanged,
+//                         and one verified write (the write, then the read-back that verifies
+//                         it): the read-back against its own wire time and the share of the
+//                         whole it takes
 //
 // Targets: paced, each transfer at most 1.03 x its wire time; unpaced, p99 per exchange <= 2 ms
 // and a full read under 150 ms.
@@ -22,6 +25,7 @@
 
 #include "link/sim_radio.h"
 #include "link/transfer.h"
+#include "link/verify.h"
 #include "platform/sim_pty.h"
 #include "platform/transfer_driver.h"
 
@@ -92,6 +96,63 @@ RunFigures RunOnce(link::OpKind kind, bool paced) {
     return figures;
 }
 
+/// Runs one transfer on driver to its end; the elapsed seconds, or a negative time on failure.
+double TimeTransfer(platform::TransferDriver& driver, const QString& port, link::OpKind kind,
+                    bool confirmed) {
+    std::optional<platform::TransferResult> result;
+    QEventLoop loop;
+    QObject::connect(&driver, &platform::TransferDriver::TransferFinished, &loop,
+                     [&](const platform::TransferResult& r) {
+                         result = r;
+                         loop.quit();
+                     });
+    QElapsedTimer clock;
+    clock.start();
+    if (!driver.Start(port, kind, link::DocumentFacts{}, confirmed)) {
+        return -1;
+    }
+    if (!result) {
+        loop.exec();
+    }
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return result && result->success ? seconds : -1;
+}
+
+/// A paced write followed by its read-back, as `write --verify` and Verify after Write run them.
+struct VerifiedWrite {
+    bool success = false;
+    double writeSeconds = 0;
+    double readBackSeconds = 0;
+    double readBackWireSeconds = 0;
+};
+
+VerifiedWrite RunVerifiedWrite() {
+    link::SimRadio radio;
+    radio.turnaroundMs = 0;
+    platform::SimPty pty(platform::SimRadioPeer(radio, true));
+    pty.SetPaced(true);
+    if (!pty.Open()) {
+        std::fprintf(stderr, "cannot open a pseudo-terminal\n");
+        return {};
+    }
+    link::LinkSession session;
+    AgreeingReporter reporter;
+    platform::FixedPasswordAsker passwords;
+    platform::TransferDriver driver(session, reporter, passwords);
+    driver.Engine().Mem().fill(0x5A);
+    VerifiedWrite figures;
+    figures.writeSeconds = TimeTransfer(driver, pty.SlavePath(), link::OpKind::OpWriteAll, false);
+    const link::MemImage sent = driver.Engine().Mem();
+    const auto bytesBefore = pty.BytesReceived() + pty.BytesSent();
+    figures.readBackSeconds = TimeTransfer(driver, pty.SlavePath(), link::OpKind::OpReadAll, true);
+    figures.readBackWireSeconds =
+        static_cast<double>(pty.BytesReceived() + pty.BytesSent() - bytesBefore) *
+        platform::kByteTimeUs / 1e6;
+    figures.success = figures.writeSeconds >= 0 && figures.readBackSeconds >= 0 &&
+                      link::CompareWritten(sent, driver.Engine().Mem()).equal;
+    return figures;
+}
+
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) {
         return 0;
@@ -132,6 +193,18 @@ int main(int argc, char** argv) {
                 ok ? "met" : "NOT MET", Percentile(f.turnaroundsUs, 0.5) / 1000.0,
                 Percentile(f.turnaroundsUs, 0.99) / 1000.0);
         }
+        const VerifiedWrite v = RunVerifiedWrite();
+        const double ratio =
+            v.readBackWireSeconds > 0 ? v.readBackSeconds / v.readBackWireSeconds : 0;
+        const bool ok = v.success && ratio <= 1.03;
+        met = met && ok;
+        std::printf(
+            "paced verified write  %s  write %.3f s + read-back %.3f s = %.3f s; read-back wire "
+            "time %.3f s, ratio %.4f (target <= 1.03) %s; read-back share %.1f %%\n",
+            v.success ? "ok    " : "FAILED", v.writeSeconds, v.readBackSeconds,
+            v.writeSeconds + v.readBackSeconds, v.readBackWireSeconds, ratio,
+            ok ? "met" : "NOT MET",
+            100.0 * v.readBackSeconds / (v.writeSeconds + v.readBackSeconds));
         return met ? 0 : 1;
     }
     for (link::OpKind kind : {link::OpKind::OpReadAll, link::OpKind::OpWriteAll}) {

@@ -7,6 +7,12 @@
 // asked on the terminal when standard input is one, and cancelled otherwise. The password dialog
 // is answered with --password. Every other question (the failure prompt 9008, the radio-version
 // question) gets Cancel / No.
+//
+// Unless --no-backup is given, a complete read and a document written to the radio are kept in
+// the user's backup folder (shell/backup_store.h); a backup that fails is a warning only.
+// write --verify reads the memory back in a second session right after a successful write and
+// compares it with what was sent. --trace FILE writes the serial log of the command's transfers
+// (password bytes masked), also when they fail.
 
 #include <unistd.h>
 
@@ -23,13 +29,17 @@
 #include "cli/cli_app.h"
 #include "codec/message_ids.h"
 #include "link/factory.h"
+#include "link/serial_log.h"
 #include "link/transfer.h"
+#include "link/verify.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/file_io.h"
 #include "model/local_info.h"
 #include "model/text_escape.h"
 #include "model/version_table.h"
 #include "platform/transfer_driver.h"
+#include "shell/backup_store.h"
 #include "shell/new_document.h"
 #include "shell/radio_session.h"
 
@@ -46,6 +56,9 @@ struct LinkOptions {
     std::string model{model::kModelZT515};
     std::string band = "400 - 470 MHz";
     bool json = false;
+    std::string trace;
+    bool noBackup = false;
+    bool verify = false;
 };
 
 /// A QCoreApplication for callers that have none (the tool's own main creates one).
@@ -111,13 +124,18 @@ class LinkRun {
     LinkRun(TerminalReporter& reporter, const LinkOptions& options, shell::RadioSession& session)
         : m_passwords(options.password),
           m_driver(session.Link(), reporter, m_passwords),
-          m_port(options.port) {}
+          m_port(options.port) {
+        m_driver.SetLog(&m_log);
+    }
 
     link::Transfer& Engine() { return m_driver.Engine(); }
+    link::SerialLog& Log() { return m_log; }
+    qint64 LogTime() const { return m_driver.LogTime(); }
 
     /// Runs the transfer to its end; nothing when it could not start (the port message is shown).
-    std::optional<platform::TransferResult> Run(link::OpKind kind,
-                                                const link::DocumentFacts& facts) {
+    /// confirmed: no confirmation is asked (the read-back of a verified write).
+    std::optional<platform::TransferResult> Run(link::OpKind kind, const link::DocumentFacts& facts,
+                                                bool confirmed = false) {
         std::optional<platform::TransferResult> result;
         QEventLoop loop;
         QObject::connect(&m_driver, &platform::TransferDriver::TransferFinished, &loop,
@@ -125,7 +143,7 @@ class LinkRun {
                              result = finished;
                              loop.quit();
                          });
-        if (!m_driver.Start(QString::fromStdString(m_port), kind, facts)) {
+        if (!m_driver.Start(QString::fromStdString(m_port), kind, facts, confirmed)) {
             return std::nullopt;
         }
         if (!result) {
@@ -135,6 +153,7 @@ class LinkRun {
     }
 
   private:
+    link::SerialLog m_log;
     platform::FixedPasswordAsker m_passwords;
     platform::TransferDriver m_driver;
     std::string m_port;
@@ -159,14 +178,45 @@ void ShowNotice(TerminalReporter& reporter, const platform::TransferResult& resu
     }
 }
 
-int RunRead(CliContext& context, const LinkOptions& options) {
-    auto app = EnsureApplication();
-    TerminalReporter reporter(context);
-    InstallAnswers(reporter, context, options.yes);
-    shell::RadioSession session(SessionSetup(context));
-    model::Document doc = NewDocumentFor(context, options.model, options.band, reporter);
+/// Writes the serial log to --trace FILE when given (whatever the command's outcome); a file
+/// that cannot be written turns a success into a failure.
+int WithTrace(TerminalReporter& reporter, const LinkOptions& options, LinkRun& run, int status) {
+    if (options.trace.empty()) {
+        return status;
+    }
+    const std::string text = run.Log().Format();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (model::ReplaceFileContent(options.trace, std::span(bytes, text.size()),
+                                  model::OldTail::Drop) != model::FileError::None) {
+        model::Message message =
+            model::Message::Numbered(msg::TraceWriteFailed, model::Icon::Critical);
+        message.pieces.push_back(model::TextPiece{0, " " + options.trace});
+        reporter.Show(message);
+        return kExitFailed;
+    }
+    return status;
+}
 
-    LinkRun run(reporter, options, session);
+/// Keeps doc as a backup unless --no-backup; a failure is a warning.
+void KeepBackup(TerminalReporter& reporter, const LinkOptions& options, shell::BackupKind kind,
+                const model::Document& doc) {
+    if (options.noBackup) {
+        return;
+    }
+    const auto folder = shell::BackupFolder(shell::BackupEnv::FromEnvironment());
+    const shell::BackupResult backup = shell::KeepBackup(folder, kind, doc);
+    if (backup.error != shell::BackupError::None) {
+        model::Message message = model::Message::Numbered(msg::BackupFailed, model::Icon::Warning);
+        message.pieces.push_back(
+            model::TextPiece{0, " " + (backup.path.empty() ? std::string("XDG_DATA_HOME / HOME")
+                                                           : backup.path.string())});
+        reporter.Show(message);
+    }
+}
+
+int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
+                 shell::RadioSession& session, LinkRun& run) {
+    model::Document doc = NewDocumentFor(context, options.model, options.band, reporter);
     auto result = run.Run(link::OpKind::OpReadAll, shell::RadioSession::Facts(doc));
     if (!result || !result->success) {
         return kExitFailed;
@@ -174,8 +224,78 @@ int RunRead(CliContext& context, const LinkOptions& options) {
     // Only a complete read reaches the document and the output file.
     session.TakeRead(run.Engine());
     session.FinishRead(doc, reporter);
+    KeepBackup(reporter, options, shell::BackupKind::Read, doc);
     doc.DocFileName = options.out;
     if (!model::SaveDocument(doc, reporter)) {
+        return kExitFailed;
+    }
+    ShowNotice(reporter, *result);
+    return kExitOk;
+}
+
+int RunRead(CliContext& context, const LinkOptions& options) {
+    auto app = EnsureApplication();
+    TerminalReporter reporter(context);
+    InstallAnswers(reporter, context, options.yes);
+    shell::RadioSession session(SessionSetup(context));
+    LinkRun run(reporter, options, session);
+    return WithTrace(reporter, options, run,
+                     ReadTransfer(context, options, reporter, session, run));
+}
+
+/// The read-back of a verified write: a second, unconfirmed full read compared with what the
+/// write sent. Shows the outcome; true when the memory equals it.
+bool VerifyWrite(TerminalReporter& reporter, shell::RadioSession& session, LinkRun& run,
+                 const model::Document& doc) {
+    const link::MemImage sent = run.Engine().Mem();
+    std::optional<link::TestDataBytes> sentTestData;
+    if (session.FactoryMode()) {
+        sentTestData = session.Link().factory.TestData;
+    }
+    run.Log().Note(run.LogTime(), "verify: reading the memory back");
+    auto result = run.Run(link::OpKind::OpReadAll, shell::RadioSession::Facts(doc), true);
+    if (!result || !result->success) {
+        reporter.Show(model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical));
+        return false;
+    }
+    std::optional<link::TestDataBytes> readTestData;
+    if (sentTestData) {
+        readTestData = session.Link().factory.TestData;
+    }
+    const link::VerifyResult verify =
+        link::CompareWritten(sent, run.Engine().Mem(), sentTestData, readTestData);
+    if (!verify.equal) {
+        model::Message message =
+            model::Message::Numbered(msg::VerifyDiffers, model::Icon::Critical);
+        message.pieces.push_back(model::TextPiece{
+            0, " " + link::FormatAddresses(verify.firstDifferences, verify.differenceCount)});
+        reporter.Show(message);
+        return false;
+    }
+    reporter.Show(model::Message::Numbered(msg::VerifyPassed));
+    return true;
+}
+
+int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
+                  shell::RadioSession& session, LinkRun& run) {
+    model::Document doc;
+    session.Attach(doc);
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(context.Folders().root);
+    env.rootFolder = context.Folders().root;
+    env.executableName = "veloran-cli";
+    if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
+        return kExitFailed;
+    }
+    session.PrepareWrite(doc, run.Engine());
+    auto result = run.Run(link::OpKind::OpWriteAll, shell::RadioSession::Facts(doc));
+    session.FinishWrite(doc);
+    if (!result || !result->success) {
+        return kExitFailed;
+    }
+    // The radio holds the document now, whatever the read-back finds.
+    KeepBackup(reporter, options, shell::BackupKind::Written, doc);
+    if (options.verify && !VerifyWrite(reporter, session, run, doc)) {
         return kExitFailed;
     }
     ShowNotice(reporter, *result);
@@ -187,24 +307,9 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
     TerminalReporter reporter(context);
     InstallAnswers(reporter, context, options.yes);
     shell::RadioSession session(SessionSetup(context));
-
-    model::Document doc;
-    session.Attach(doc);
-    model::VersionEnv env;
-    env.versions = model::LoadVersionTable(context.Folders().root);
-    env.rootFolder = context.Folders().root;
-    env.executableName = "veloran-cli";
-    if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
-        return kExitFailed;
-    }
     LinkRun run(reporter, options, session);
-    session.PrepareWrite(doc, run.Engine());
-    auto result = run.Run(link::OpKind::OpWriteAll, shell::RadioSession::Facts(doc));
-    if (!result || !result->success) {
-        return kExitFailed;
-    }
-    ShowNotice(reporter, *result);
-    return kExitOk;
+    return WithTrace(reporter, options, run,
+                     WriteTransfer(context, options, reporter, session, run));
 }
 
 /// The information record with every text in the escaped form (the area of a blank radio holds
@@ -241,7 +346,7 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     model::LocalInfo info = model::LocalInfoDefaults(doc.working.ModelInfo, model::Date::Today());
     LinkRun run(reporter, options, session);
     auto result = run.Run(link::OpKind::OpReadInfo, shell::RadioSession::Facts(doc));
-    if (!result || !result->success) {
+    if (WithTrace(reporter, options, run, kExitOk) != kExitOk || !result || !result->success) {
         return kExitFailed;
     }
     shell::RadioSession::FinishInfoRead(run.Engine(), info);
@@ -264,6 +369,11 @@ void AddPortOption(CLI::App* command, LinkOptions& options) {
         ->required();
 }
 
+void AddTraceOption(CLI::App* command, LinkOptions& options) {
+    command->add_option("--trace", options.trace,
+                        "Write the serial log (bytes, direction, time; password masked) to FILE");
+}
+
 }  // namespace
 
 void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
@@ -282,6 +392,8 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
         ->check(CLI::IsMember({std::string(model::kModelZT515), std::string(model::kModelZT515G)}));
     read->add_option("--band", readOptions->band, "Band of the new document")
         ->check(CLI::IsMember(bands));
+    read->add_flag("--no-backup", readOptions->noBackup, "Keep no backup copy of the read");
+    AddTraceOption(read, *readOptions);
     read->callback([&runner, readOptions] {
         runner = [readOptions](CliContext& context) { return RunRead(context, *readOptions); };
     });
@@ -292,6 +404,11 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     write->add_option("file", writeOptions->file, "Data file")->required();
     write->add_option("--password", writeOptions->password, "Programming password of the radio");
     write->add_flag("--yes", writeOptions->yes, "Answer OK to the confirmations");
+    write->add_flag("--verify", writeOptions->verify,
+                    "Read the memory back after the write and compare it with what was sent");
+    write->add_flag("--no-backup", writeOptions->noBackup,
+                    "Keep no backup copy of the document written");
+    AddTraceOption(write, *writeOptions);
     write->callback([&runner, writeOptions] {
         runner = [writeOptions](CliContext& context) { return RunWrite(context, *writeOptions); };
     });
@@ -301,6 +418,7 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     AddPortOption(info, *infoOptions);
     info->add_flag("--json", infoOptions->json, "Print one JSON object");
     info->add_flag("--yes", infoOptions->yes, "Answer OK to the confirmations (info asks none)");
+    AddTraceOption(info, *infoOptions);
     info->callback([&runner, infoOptions] {
         runner = [infoOptions](CliContext& context) { return RunInfo(context, *infoOptions); };
     });

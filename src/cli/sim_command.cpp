@@ -9,7 +9,8 @@
 //
 // Faults are given as NAME[:key=value,...] with NAME one of silent, wrong-checksum,
 // wrong-address, junk, split, repeat (answers written blocks with 0A), slow, hang-up (closes the
-// line, as an unplugged cable does), and keys on=any|enter|identify|read|write|leave, addr=N
+// line, as an unplugged cable does), flip (a written byte changes after it is stored; addr= is
+// then a byte address), and keys on=any|enter|identify|read|write|leave, addr=N
 // (block address, decimal or 0x hex), times=N (-1: every time), skip=N, delay=MS, pieces=N,
 // gap=MS. Example: --fault wrong-checksum:on=read,addr=0x0100,times=3
 
@@ -96,12 +97,15 @@ constexpr const char* kFaultHelp =
     "  slow            the reply comes delay=MS late (default 500);\n"
     "                  on=write: the block is stored, its 06 comes late\n"
     "  hang-up         the line closes, as an unplugged cable does\n"
+    "  flip            a written block is stored and acknowledged, then the\n"
+    "                  byte at addr=N (a byte address) changes (lowest bit)\n"
     "Keys: on=any|enter|identify|read|write|leave, addr=N (block address,\n"
     "decimal or 0x hex), times=N (how many matching requests, -1 every one;\n"
     "default 1), skip=N (matching requests passed over first).\n"
     "Examples: slow:on=write,addr=0x40,times=-1,delay=200 (block 0x0040\n"
     "acknowledged late), silent:on=write,addr=0x50,times=-1 (block 0x0050\n"
-    "never answered), slow:on=write,times=-1,delay=500 (every write late)";
+    "never answered), slow:on=write,times=-1,delay=500 (every write late),\n"
+    "flip:addr=0x0043 (byte 0x0043 differs from what was written)";
 
 /// Parses NAME[:key=value,...]; an error text on failure.
 std::optional<std::string> ParseFault(const std::string& faultText, link::SimFaultRule& rule) {
@@ -115,6 +119,7 @@ std::optional<std::string> ParseFault(const std::string& faultText, link::SimFau
         {"repeat", link::SimFault::RepeatRequest},
         {"slow", link::SimFault::Slow},
         {"hang-up", link::SimFault::HangUp},
+        {"flip", link::SimFault::Flip},
     };
     bool known = false;
     for (const auto& [text, fault] : kNames) {

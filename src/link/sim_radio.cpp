@@ -81,7 +81,13 @@ const SimFaultRule* SimRadio::TakeFault(SimRequest request, std::optional<std::u
         if (rule.times == 0 || (rule.on != SimRequest::Any && rule.on != request)) {
             continue;
         }
-        if (rule.address && rule.address != address) {
+        if (rule.fault == SimFault::Flip) {
+            // A byte address: it hits the write of the block that holds it.
+            if (request != SimRequest::Write ||
+                (rule.address && (!address || (*rule.address & ~(kBlockSize - 1)) != *address))) {
+                continue;
+            }
+        } else if (rule.address && rule.address != address) {
             continue;
         }
         if (rule.skip > 0) {
@@ -134,6 +140,8 @@ void SimRadio::ApplyFault(const SimFaultRule* rule, Reply& reply, bool dataFrame
         case SimFault::Slow:
             reply.extraDelayMs = rule->delayMs;
             break;
+        case SimFault::Flip:
+            break;  // carried out once the block is stored
     }
 }
 
@@ -204,11 +212,16 @@ bool SimRadio::TakeCommand(std::vector<Reply>& replies) {
         const auto address = static_cast<std::uint16_t>((m_in[1] << 8) | m_in[2]);
         m_in.erase(m_in.begin(), m_in.begin() + static_cast<std::ptrdiff_t>(total));
         Reply reply{{frame ? kAck : kRepeatRequest}};
-        ApplyFault(TakeFault(SimRequest::Write, address), reply, false, address);
+        const SimFaultRule* rule = TakeFault(SimRequest::Write, address);
+        ApplyFault(rule, reply, false, address);
         if (frame && !reply.silent && reply.bytes.back() == kAck) {
             ++m_writes;
             for (std::size_t i = 0; i < frame->data.size(); ++i) {
                 WriteAddress(frame->address + static_cast<int>(i), frame->data[i]);
+            }
+            if (rule != nullptr && rule->fault == SimFault::Flip) {
+                const int flipped = rule->address.value_or(frame->address);
+                WriteAddress(flipped, static_cast<std::uint8_t>(ReadAddress(flipped) ^ 0x01));
             }
         }
         replies.push_back(std::move(reply));

@@ -47,6 +47,10 @@ enum class SimFault {
     RepeatRequest,  ///< a written data frame is answered with 0A (and not stored)
     Slow,           ///< the reply comes `delayMs` later than usual (the request is carried out)
     HangUp,         ///< the radio (and cable) fall silent for good, this request included
+    /// Writes only: the radio stores the block, acknowledges it, then changes the byte at
+    /// `address` (a byte address inside the block; without it the block's first byte) by
+    /// flipping its lowest bit, as a failing memory cell would.
+    Flip,
 };
 
 /// The kind of request a fault rule applies to.
@@ -55,12 +59,13 @@ enum class SimRequest { Any, Enter, Identify, Read, Write, Leave };
 struct SimFaultRule {
     SimFault fault = SimFault::Silent;
     SimRequest on = SimRequest::Any;
-    std::optional<std::uint16_t> address{};  ///< Read/Write only: the block address
-    int times = 1;                           ///< how many matching requests it hits; < 0: all
-    int skip = 0;                            ///< matching requests passed over before it hits
-    int delayMs = 500;                       ///< Slow
-    int pieces = 3;                          ///< Split
-    int gapMs = 4;                           ///< Split
+    std::optional<std::uint16_t>
+        address{};      ///< Read/Write only: the block address (Flip: a byte's)
+    int times = 1;      ///< how many matching requests it hits; < 0: all
+    int skip = 0;       ///< matching requests passed over before it hits
+    int delayMs = 500;  ///< Slow
+    int pieces = 3;     ///< Split
+    int gapMs = 4;      ///< Split
     std::vector<std::uint8_t> junk{0x00, 0xFF, 0x5A};  ///< JunkBefore
 };
 

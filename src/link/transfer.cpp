@@ -193,6 +193,15 @@ Actions Transfer::Start(OpKind kind, const DocumentFacts& doc) {
     return out;
 }
 
+Actions Transfer::StartUnconfirmed(OpKind kind, const DocumentFacts& doc) {
+    Actions out = Start(kind, doc);
+    if (m_question == Question::ConfirmRead || m_question == Question::ConfirmWrite) {
+        out.pop_back();  // the Ask, always the last action
+        OnAnswer(out, Answered{model::Answer::Ok, {}});
+    }
+    return out;
+}
+
 Actions Transfer::Abort() {
     Actions out;
     if (m_kind != OpKind::OpIdle) {

@@ -322,6 +322,9 @@ class Transfer {
     /// is dropped without a word (its reply timer is stopped first). `OpReadAll`/`OpWriteAll`
     /// first ask 9004/9005; `OpReadInfo` sends the entry frame at once. `OpIdle` only drops.
     Actions Start(OpKind kind, const DocumentFacts& doc = {});
+    /// As Start, with the confirmation (9004 / 9005) taken as answered OK: for a transfer the user
+    /// has already agreed to, such as the read-back that verifies a write.
+    Actions StartUnconfirmed(OpKind kind, const DocumentFacts& doc = {});
     /// Feeds one event; returns the actions to carry out in order. Events while idle are ignored.
     Actions Handle(const Event& event);
     /// Ends the running transfer at once (port lost): stops the timer, `Finished` with

@@ -73,4 +73,15 @@ void StoreLastFolder(const QString& folder, const QString& file) {
     settings->sync();
 }
 
+bool LoadVerifyAfterWrite(const QString& file) {
+    auto settings = OpenStore(file);
+    return settings->value("Settings/VerifyAfterWrite", true).toBool();
+}
+
+void StoreVerifyAfterWrite(bool on, const QString& file) {
+    auto settings = OpenStore(file);
+    settings->setValue("Settings/VerifyAfterWrite", on);
+    settings->sync();
+}
+
 }  // namespace veloran::platform

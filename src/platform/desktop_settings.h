@@ -35,4 +35,9 @@ class QtGeometryStore final : public shell::GeometryStore {
 QString LoadLastFolder(const QString& file = {});
 void StoreLastFolder(const QString& folder, const QString& file = {});
 
+/// Settings › Verify after Write, kept in the same user store (section "Settings", key
+/// "VerifyAfterWrite", "true" or "false"); on when never stored.
+bool LoadVerifyAfterWrite(const QString& file = {});
+void StoreVerifyAfterWrite(bool on, const QString& file = {});
+
 }  // namespace veloran::platform

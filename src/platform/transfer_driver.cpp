@@ -1,5 +1,6 @@
 #include "platform/transfer_driver.h"
 
+#include <chrono>
 #include <type_traits>
 
 #include "codec/message_ids.h"
@@ -19,7 +20,18 @@ link::Bytes FromQBytes(const QByteArray& bytes) {
                        reinterpret_cast<const std::uint8_t*>(bytes.constData()) + bytes.size());
 }
 
+/// A monotonic clock in milliseconds.
+qint64 SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
+
+qint64 TransferDriver::LogTime() const {
+    return m_log != nullptr && m_log->originMs >= 0 ? SteadyMs() - m_log->originMs : 0;
+}
 
 TransferDriver::TransferDriver(link::LinkSession& session, model::Reporter& reporter,
                                PasswordAsker& passwords, QObject* parent)
@@ -38,7 +50,8 @@ TransferDriver::~TransferDriver() {
     m_port.Close();
 }
 
-bool TransferDriver::Start(const QString& port, link::OpKind kind, const link::DocumentFacts& doc) {
+bool TransferDriver::Start(const QString& port, link::OpKind kind, const link::DocumentFacts& doc,
+                           bool confirmed) {
     if (m_running || kind == link::OpKind::OpIdle) {
         return false;
     }
@@ -57,7 +70,10 @@ bool TransferDriver::Start(const QString& port, link::OpKind kind, const link::D
     m_handlingNs.clear();
     m_portFailed = false;
     m_running = true;
-    Execute(m_engine.Start(kind, doc));
+    if (m_log != nullptr && m_log->originMs < 0) {
+        m_log->originMs = SteadyMs();
+    }
+    Execute(confirmed ? m_engine.StartUnconfirmed(kind, doc) : m_engine.Start(kind, doc));
     return true;
 }
 
@@ -76,6 +92,9 @@ void TransferDriver::OnReceived() {
     }
     qint64 started = m_clock.nsecsElapsed();
     link::BytesReceived received{FromQBytes(m_port.ReadAll())};
+    if (m_log != nullptr && !received.bytes.empty()) {
+        m_log->Received(LogTime(), received.bytes);
+    }
     Execute(m_engine.Handle(received));
     m_handlingNs.push_back(m_clock.nsecsElapsed() - started);
 }
@@ -128,6 +147,9 @@ void TransferDriver::Carry(const link::Action& action, link::Actions& followUp) 
                 m_port.ClearOutput();
                 m_port.ClearInput();
                 m_port.Write(ToQBytes(a.bytes));
+                if (m_log != nullptr) {
+                    m_log->Sent(LogTime(), a.bytes);
+                }
             } else if constexpr (std::is_same_v<T, link::ArmReplyTimer>) {
                 m_replyTimer.start(a.milliseconds);
             } else if constexpr (std::is_same_v<T, link::StopReplyTimer>) {

@@ -40,6 +40,7 @@
 #include <optional>
 #include <string>
 
+#include "link/serial_log.h"
 #include "link/transfer.h"
 #include "model/report.h"
 #include "platform/serial_port.h"
@@ -95,7 +96,10 @@ class TransferDriver final : public QObject {
     /// message, when the port cannot be opened (or a transfer is running); TransferFinished is
     /// then not emitted. Otherwise the transfer runs on the event loop and ends with
     /// TransferFinished (possibly before Start returns, when the user cancels the confirmation).
-    bool Start(const QString& port, link::OpKind kind, const link::DocumentFacts& doc);
+    /// confirmed: the transfer starts without its confirmation (9004 / 9005), as one the user
+    /// already agreed to (the read-back that verifies a write).
+    bool Start(const QString& port, link::OpKind kind, const link::DocumentFacts& doc,
+               bool confirmed = false);
     /// Ends a running transfer at once (as a lost port does, without a message).
     void Abort();
     bool IsRunning() const { return m_running; }
@@ -108,6 +112,15 @@ class TransferDriver final : public QObject {
     /// device path of the last Start when no label was set. Set it before Start.
     void SetDeviceLabel(const QString& label) { m_deviceLabel = label; }
     QString DeviceLabel() const { return m_deviceLabel.isEmpty() ? m_device : m_deviceLabel; }
+
+    /// Records every chunk written to and read from the port into log (null: none), with the
+    /// milliseconds since the log began: a Start with a log without origin (new or cleared)
+    /// begins it, so a caller that clears the log before a transfer and not before a second
+    /// session (even on another driver) gets one timeline for both. The log must outlive the
+    /// driver's transfers.
+    void SetLog(link::SerialLog* log) { m_log = log; }
+    /// Milliseconds since the log began (0 without a log).
+    qint64 LogTime() const;
 
     /// Time statistics of the last transfer, for benchmarks: the time spent handling events
     /// (engine plus port calls), in nanoseconds, one entry per event handled.
@@ -136,6 +149,7 @@ class TransferDriver final : public QObject {
     bool m_portFailed = false;
     std::vector<qint64> m_handlingNs;
     QElapsedTimer m_clock;
+    link::SerialLog* m_log = nullptr;
 };
 
 }  // namespace veloran::platform

@@ -128,6 +128,24 @@ std::optional<model::LoadResult> FileOpen(const DocumentCommandEnv& env) {
     return result;
 }
 
+std::optional<model::LoadResult> OpenAsUntitled(const DocumentCommandEnv& env,
+                                                const std::filesystem::path& path) {
+    const Answer answer = AskSaveChanges(env);
+    if (answer == Answer::Cancel || (answer == Answer::Yes && !FileSave(env))) {
+        return std::nullopt;
+    }
+    env.window.CloseAllChildWindows();
+    const auto result = model::LoadDocument(env.doc, path, env.version, env.reporter);
+    if (result == model::LoadResult::Loaded) {
+        env.doc.DocFileName = std::string(model::kUntitledFileName);
+        env.doc.DocUntitled = true;
+    }
+    if (result != model::LoadResult::HandedOver) {
+        env.window.ShowLoadedDocument();
+    }
+    return result;
+}
+
 bool Initialise(const DocumentCommandEnv& env) {
     env.doc.InitLoadFlag = true;
     if (!FileNew(env)) {

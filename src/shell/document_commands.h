@@ -61,6 +61,13 @@ bool FileNew(const DocumentCommandEnv& env);
 /// reopens the editors. Returns the load result, nothing when the command stopped before loading.
 std::optional<model::LoadResult> FileOpen(const DocumentCommandEnv& env);
 
+/// File › Backups... › Open: File › Open with the given file instead of the open dialog. A loaded
+/// backup becomes an untitled document: named "new.dat" and DocUntitled, as a read from a radio
+/// is, so that Save asks for a name and the backup itself is never overwritten; it is not
+/// modified (its backup file holds it). Returns as FileOpen.
+std::optional<model::LoadResult> OpenAsUntitled(const DocumentCommandEnv& env,
+                                                const std::filesystem::path& path);
+
 /// The folder the open and save dialogs start in: lastFolder, the folder of the file last chosen
 /// in one of them (kept for the run and across runs), while it still exists; else the folder of
 /// the document's file when it has one (opened or saved, not untitled); else home.

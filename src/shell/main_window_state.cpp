@@ -32,6 +32,8 @@ constexpr std::array kFileItems{
     Item(Command::FilePrintPreview, "mnuPrintPreview", msg::MenuPrintPreview),
     Item(Command::FileExportPdf, "mnuExportPdf", msg::MenuExportPdf),
     Separator(),
+    Item(Command::FileBackups, "mnuFileBackups", msg::MenuBackups),
+    Separator(),
     Item(Command::FileExit, "mnuFileExit", msg::MenuExit),
 };
 constexpr std::array kModelItems{
@@ -70,6 +72,8 @@ constexpr std::array kSetItems{
     Item(Command::Language, "mnuLanguage", msg::MenuLanguage),
     Item(Command::Init, "MnuInit", msg::MenuInitialize),
     Item(Command::ChHabits, "MnuCHHabits", msg::MenuEditingHabits),
+    Separator(),
+    Item(Command::VerifyAfterWrite, "mnuVerifyAfterWrite", msg::MenuVerifyAfterWrite),
 };
 constexpr std::array kViewItems{
     Item(Command::TreeView, "mnuTreeView", msg::MenuTreeView),
@@ -85,6 +89,7 @@ constexpr std::array kWindowItems{
 };
 constexpr std::array kHelpMenuItems{
     Item(Command::HelpTopic, "mnuHelpTopic", msg::MenuHelpTopics),
+    Item(Command::SaveSerialLog, "mnuSaveSerialLog", msg::MenuSaveSerialLog),
     Separator(),
     Item(Command::HelpAbout, "mnuHelpAbout", msg::MenuAbout),
 };

@@ -27,6 +27,7 @@ enum class Command {
     FilePrint,
     FilePrintPreview,
     FileExportPdf,
+    FileBackups,  ///< the list of automatic backups
     FileExit,
     ModelInfo,
     ChCut,
@@ -52,6 +53,7 @@ enum class Command {
     Language,
     Init,
     ChHabits,
+    VerifyAfterWrite,  ///< checkable: read the memory back after every write
     TreeView,
     ViewToolbar,
     ViewStatusBar,
@@ -61,6 +63,7 @@ enum class Command {
     WindowTileVertical,
     WindowArrangeIcons,
     HelpTopic,
+    SaveSerialLog,  ///< saves the serial log of the last transfer
     HelpAbout,
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::HelpAbout) + 1;

@@ -10,12 +10,15 @@
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
 #include "link/port_name.h"
+#include "link/verify.h"
 #include "model/data_file.h"
+#include "model/file_io.h"
 #include "platform/desktop_settings.h"
 #include "platform/process.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "ui/batch_window.h"
+#include "ui/backups_dialog.h"
 #include "ui/channel_screens.h"
 #include "ui/dtmf_window.h"
 #include "ui/message_box_reporter.h"
@@ -282,6 +285,17 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::RadioFre,
                              [this] { ShowRadioFreWindow(*m_window, *m_channels); });
     window.SetCommandHandler(Command::Dtmf, [this] { ShowDtmfWindow(*m_window, *m_channels); });
+    window.SetCommandHandler(Command::FileBackups, [this] { ShowBackups(); });
+    window.SetCommandHandler(Command::VerifyAfterWrite, [this] {
+        platform::StoreVerifyAfterWrite(m_window->Action(Command::VerifyAfterWrite)->isChecked(),
+                                        m_env.geometryFile);
+    });
+    m_window->Action(Command::VerifyAfterWrite)
+        ->setChecked(platform::LoadVerifyAfterWrite(m_env.geometryFile));
+    // Offered once a transfer has left a log.
+    window.SetCommandHandler(Command::SaveSerialLog, [this] { SaveSerialLog(); });
+    window.State().SetAvailable(Command::SaveSerialLog, false);
+    window.RefreshCommands();
     window.SetCommandHandler(Command::TestData, [this] {
         if (m_session.FactoryMode()) {
             RunTestDataCommand(m_doc, m_env.state.CurrentLanguage, m_lastFolder,
@@ -404,12 +418,19 @@ void AppController::AskPassword() {
     }
 }
 
-std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind kind) {
+std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind kind,
+                                                                   bool verifying) {
     if (m_driver && m_driver->IsRunning()) {
         return std::nullopt;
     }
     m_driver =
         std::make_unique<platform::TransferDriver>(m_session.Link(), *m_reporter, *m_passwords);
+    if (verifying) {
+        m_serialLog.Note(m_driver->LogTime(), "verify: reading the memory back");
+    } else {
+        m_serialLog.Clear();
+    }
+    m_driver->SetLog(&m_serialLog);
     if (kind == link::OpKind::OpWriteAll) {
         m_session.PrepareWrite(m_doc, m_driver->Engine());
     }
@@ -432,10 +453,12 @@ std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind 
     } else if (const auto present = platform::PresentDevicePath(port.toStdString())) {
         port = Str(*present);
     }
-    auto result = RunTransferWithProgress(m_window.get(), *m_driver, port, kind, facts);
+    auto result = RunTransferWithProgress(m_window.get(), *m_driver, port, kind, facts, verifying);
     if (quiet) {
         m_window->setEnabled(true);
     }
+    m_window->State().SetAvailable(shell::Command::SaveSerialLog, !m_serialLog.Empty());
+    m_window->RefreshCommands();
     // A radio that reported a feature bit may offer the DTMF screen from now on.
     m_window->State().SetDtmfOffered(m_session.OffersDtmf());
     return result;
@@ -445,6 +468,7 @@ void AppController::ReadFromRadio() {
     CommitPendingEdits();
     const auto result = RunTransfer(link::OpKind::OpReadAll);
     if (!result || !result->success) {
+        OfferSerialLog(result);
         emit TransferDone(false);
         return;
     }
@@ -456,6 +480,7 @@ void AppController::ReadFromRadio() {
 
 void AppController::FinishRead() {
     m_session.FinishRead(m_doc, *m_reporter, m_channels->openFeatureScreen);
+    KeepBackup(shell::BackupKind::Read);
     ShowLoadedDocument();
     if (m_pendingNotice) {
         m_reporter->Show(*m_pendingNotice);
@@ -474,17 +499,130 @@ void AppController::StartWrite() {
     if (result) {
         m_session.FinishWrite(m_doc);
     }
-    const bool success = result && result->success;
+    bool success = result && result->success;
+    if (!success) {
+        OfferSerialLog(result);
+    } else {
+        // The radio holds the document now, whatever the read-back finds.
+        KeepBackup(shell::BackupKind::Written);
+        const bool verify = m_window->Action(shell::Command::VerifyAfterWrite)->isChecked();
+        success = !verify || VerifyWrite();
+    }
     if (success && result->notice) {
         m_reporter->Show(*result->notice);
     }
     emit TransferDone(success);
 }
 
+bool AppController::VerifyWrite() {
+    const link::MemImage sent = m_driver->Engine().Mem();
+    std::optional<link::TestDataBytes> sentTestData;
+    if (m_session.FactoryMode()) {
+        sentTestData = m_session.Link().factory.TestData;
+    }
+    const auto result = RunTransfer(link::OpKind::OpReadAll, true);
+    if (!result || !result->success) {
+        m_reporter->Show(model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical));
+        OfferSerialLog(result);
+        return false;
+    }
+    std::optional<link::TestDataBytes> readTestData;
+    if (sentTestData) {
+        readTestData = m_session.Link().factory.TestData;
+        // The document keeps the test data as written, not as read back.
+        m_session.Link().factory.TestData = *sentTestData;
+    }
+    const link::VerifyResult verify =
+        link::CompareWritten(sent, m_driver->Engine().Mem(), sentTestData, readTestData);
+    if (!verify.equal) {
+        model::Message message =
+            model::Message::Numbered(msg::VerifyDiffers, model::Icon::Critical);
+        message.pieces.push_back(model::TextPiece{
+            0, " " + link::FormatAddresses(verify.firstDifferences, verify.differenceCount)});
+        m_reporter->Show(message);
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path AppController::BackupFolder() const {
+    return m_env.backupFolder.empty() ? shell::BackupFolder(shell::BackupEnv::FromEnvironment())
+                                      : m_env.backupFolder;
+}
+
+void AppController::KeepBackup(shell::BackupKind kind) {
+    const shell::BackupResult backup = shell::KeepBackup(BackupFolder(), kind, m_doc);
+    if (backup.error != shell::BackupError::None) {
+        model::Message message = model::Message::Numbered(msg::BackupFailed, model::Icon::Warning);
+        message.pieces.push_back(model::TextPiece{
+            0, " " + (backup.path.empty() ? BackupFolder().string() : backup.path.string())});
+        m_reporter->Show(message);
+    }
+}
+
+void AppController::OfferSerialLog(const std::optional<platform::TransferResult>& result) {
+    // Only a link that failed (the failure prompt cancelled, the port lost) has a log worth
+    // looking into; a cancelled confirmation sent nothing, a refusal is the radio's answer.
+    if (!result || m_serialLog.Empty() ||
+        (result->outcome != link::Outcome::Cancelled &&
+         result->outcome != link::Outcome::Aborted)) {
+        return;
+    }
+    const model::Answer answer = m_reporter->Show(model::Message::Numbered(
+        msg::OfferSerialLog, model::Icon::Question, model::Buttons::YesNo));
+    if (answer == model::Answer::Yes) {
+        SaveSerialLog();
+    }
+}
+
+void AppController::SaveSerialLog() {
+    const std::filesystem::path start =
+        shell::DialogStartFolder(m_lastFolder, m_doc, PathOf(QDir::homePath())) /
+        "veloran-serial.log";
+    std::optional<std::filesystem::path> chosen;
+    if (m_env.chooseSavePath) {
+        chosen = m_env.chooseSavePath(start);
+    } else {
+        const QString path = QFileDialog::getSaveFileName(
+            m_window.get(), QString(), Str(start.string()), Text(msg::SerialLogFilter));
+        if (!path.isEmpty()) {
+            chosen = PathOf(path);
+        }
+    }
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    const std::string text = m_serialLog.Format();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (model::ReplaceFileContent(*chosen, std::span(bytes, text.size()), model::OldTail::Drop) !=
+        model::FileError::None) {
+        model::Message message =
+            model::Message::Numbered(msg::TraceWriteFailed, model::Icon::Critical);
+        message.pieces.push_back(model::TextPiece{0, " " + chosen->string()});
+        m_reporter->Show(message);
+    }
+}
+
+void AppController::ShowBackups() {
+    const std::filesystem::path folder = BackupFolder();
+    std::optional<std::filesystem::path> chosen;
+    if (m_env.chooseBackup) {
+        chosen = m_env.chooseBackup(folder);
+    } else {
+        BackupsDialog dialog(folder, m_window.get());
+        dialog.exec();
+        chosen = dialog.Chosen();
+    }
+    if (chosen) {
+        shell::OpenAsUntitled(CommandEnv(), *chosen);
+    }
+}
+
 void AppController::ReadInfo() {
     m_window->CloseWindowByName(Str(shell::kScreenRadioInfo));
     const auto result = RunTransfer(link::OpKind::OpReadInfo);
     if (!result || !result->success) {
+        OfferSerialLog(result);
         emit TransferDone(false);
         return;
     }

@@ -19,6 +19,7 @@
 
 #include "channels/channel_write.h"
 #include "link/memory_map.h"
+#include "link/serial_log.h"
 #include "link/transfer.h"
 #include "model/document.h"
 #include "model/report.h"
@@ -26,6 +27,7 @@
 #include "platform/ports.h"
 #include "platform/simulated_radio.h"
 #include "platform/transfer_driver.h"
+#include "shell/backup_store.h"
 #include "shell/document_commands.h"
 #include "shell/radio_session.h"
 #include "shell/settings.h"
@@ -77,6 +79,11 @@ struct AppEnv {
     TestDataFileDialogs testDataDialogs;
     /// The dialogs of Import CSV, Export CSV and Export PDF (tests); empty: the real dialogs.
     ExchangeDialogs exchangeDialogs;
+    /// Where the automatic backups go (tests); empty: the user's data folder
+    /// (shell::BackupFolder of the environment).
+    std::filesystem::path backupFolder;
+    /// The backups dialog's choice (tests), given the folder; empty: the real dialog.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)> chooseBackup;
 };
 
 class AppController final : public QObject {
@@ -114,6 +121,10 @@ class AppController final : public QObject {
 
     /// The transfer running now (tests and the progress window); null when none.
     platform::TransferDriver* Transfer() { return m_driver.get(); }
+    /// The bytes of the last transfer (with the read-back of a verified write).
+    const link::SerialLog& SerialLog() const { return m_serialLog; }
+    /// The folder the automatic backups go to.
+    std::filesystem::path BackupFolder() const;
 
     /// Delay between a successful full read and decoding it into the document (ReadOKTimer).
     static constexpr int kReadOkDelayMs = 500;
@@ -144,8 +155,17 @@ class AppController final : public QObject {
     void WriteToRadio();
     void StartWrite();
     void ReadInfo();
-    std::optional<platform::TransferResult> RunTransfer(link::OpKind kind);
+    /// verifying: the read-back after a write (no confirmation; the log is continued).
+    std::optional<platform::TransferResult> RunTransfer(link::OpKind kind, bool verifying = false);
     void FinishRead();
+    /// Reads the memory back after a successful write and compares it with what was sent; shows
+    /// a message naming the first differing addresses. True when equal.
+    bool VerifyWrite();
+    void KeepBackup(shell::BackupKind kind);
+    /// After a transfer that failed on the link: offers to save the serial log.
+    void OfferSerialLog(const std::optional<platform::TransferResult>& result);
+    void SaveSerialLog();
+    void ShowBackups();
     bool RunExitSequence();
 
     AppEnv m_env;
@@ -161,6 +181,7 @@ class AppController final : public QObject {
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ChannelScreens> m_channelScreens;
     std::unique_ptr<platform::TransferDriver> m_driver;
+    link::SerialLog m_serialLog;
     /// The folder of the file last chosen in the open or save dialog (user settings).
     std::filesystem::path m_lastFolder;
     std::optional<model::Message> m_pendingNotice;

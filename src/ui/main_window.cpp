@@ -260,6 +260,8 @@ void MainWindow::BuildMenus() {
         Action(command)->setCheckable(true);
         Action(command)->setChecked(true);
     }
+    // Its check mark is the setting; the controller sets it from the user's settings.
+    Action(Command::VerifyAfterWrite)->setCheckable(true);
 }
 
 void MainWindow::BuildToolBar() {

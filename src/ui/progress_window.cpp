@@ -93,11 +93,9 @@ void ProgressWindow::reject() {
     }
 }
 
-std::optional<platform::TransferResult> RunTransferWithProgress(QWidget* parent,
-                                                                platform::TransferDriver& driver,
-                                                                const QString& port,
-                                                                link::OpKind kind,
-                                                                const link::DocumentFacts& doc) {
+std::optional<platform::TransferResult> RunTransferWithProgress(
+    QWidget* parent, platform::TransferDriver& driver, const QString& port, link::OpKind kind,
+    const link::DocumentFacts& doc, bool verifying) {
     std::optional<platform::TransferResult> result;
     QPointer<ProgressWindow> window;
     QEventLoop* waiting = nullptr;
@@ -112,7 +110,7 @@ std::optional<platform::TransferResult> RunTransferWithProgress(QWidget* parent,
                              waiting->quit();
                          }
                      });
-    if (!driver.Start(port, kind, doc)) {
+    if (!driver.Start(port, kind, doc, verifying)) {
         return std::nullopt;
     }
     if (result) {
@@ -120,6 +118,9 @@ std::optional<platform::TransferResult> RunTransferWithProgress(QWidget* parent,
     }
     if (kind == link::OpKind::OpReadAll || kind == link::OpKind::OpWriteAll) {
         ProgressWindow progress(kind, parent);
+        if (verifying) {
+            progress.setWindowTitle(Text(msg::VerifyCaption));
+        }
         progress.SetDevice(driver.DeviceLabel());
         window = &progress;
         QObject::connect(&driver, &platform::TransferDriver::ProgressChanged, &progress,

@@ -56,10 +56,10 @@ class ProgressWindow final : public QDialog {
 /// window: the call then waits in a local event loop.
 /// Returns nothing when Start failed (the port message has been shown, nothing was started).
 /// For a write, fill and encode driver.Engine().Mem() first.
-std::optional<platform::TransferResult> RunTransferWithProgress(QWidget* parent,
-                                                                platform::TransferDriver& driver,
-                                                                const QString& port,
-                                                                link::OpKind kind,
-                                                                const link::DocumentFacts& doc);
+/// verifying: the read-back after a write; it asks no confirmation and its window is captioned
+/// message 27654.
+std::optional<platform::TransferResult> RunTransferWithProgress(
+    QWidget* parent, platform::TransferDriver& driver, const QString& port, link::OpKind kind,
+    const link::DocumentFacts& doc, bool verifying = false);
 
 }  // namespace veloran::ui

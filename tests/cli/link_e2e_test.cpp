@@ -7,12 +7,14 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "common/test_files.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
+#include "link/transfer.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/text_escape.h"
@@ -104,6 +107,11 @@ class LinkE2eTest : public ::testing::Test {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_root = VELORAN_BUILD_ROOT;
+        // The backups of this test go to its own folder.
+        if (const char* previous = std::getenv("XDG_DATA_HOME")) {
+            m_previousDataHome = previous;
+        }
+        ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
 
         // The radio holds a new document's image; a data file of the same document is written.
         model::Document doc;
@@ -129,6 +137,11 @@ class LinkE2eTest : public ::testing::Test {
     void TearDown() override {
         m_pty.reset();
         fs::remove_all(m_dir);
+        if (m_previousDataHome) {
+            ::setenv("XDG_DATA_HOME", m_previousDataHome->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
     }
 
     ToolRun Tool(std::vector<std::string> args, const fs::path& root = {}) {
@@ -158,6 +171,18 @@ class LinkE2eTest : public ::testing::Test {
     }
 
     fs::path Out() const { return m_dir / "out.dat"; }
+    fs::path Backups() const { return m_dir / "data" / "veloran" / "backups"; }
+    fs::path Dir() const { return m_dir; }
+    /// The backup files, in name order.
+    std::vector<fs::path> BackupFiles() const {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (fs::directory_iterator it(Backups(), ec), end; !ec && it != end; ++it) {
+            files.push_back(it->path());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
     fs::path DocFile() const { return m_dir / "doc.dat"; }
 
     /// What a complete write leaves in the radio: the document's image with the radio's own
@@ -195,6 +220,7 @@ class LinkE2eTest : public ::testing::Test {
     fs::path m_root;
     link::MemImage m_docImage{};
     std::unique_ptr<platform::SimPty> m_pty;
+    std::optional<std::string> m_previousDataHome;
 };
 
 // ---- Complete transfers -------------------------------------------------------------------------
@@ -582,6 +608,147 @@ TEST_F(LinkE2eTest, FactoryModeWriteSendsTheTestDataOfTheDocumentsCompanionFile)
     EXPECT_EQ(std::vector<std::uint8_t>(radio.testData.begin(), radio.testData.end()), expected);
     // The companion file itself is left as it was.
     EXPECT_EQ(FileBytes(DocFile().parent_path() / "doc.ted"), ted);
+}
+
+// ---- Backups, verify after write, serial log ----------------------------------------------------
+
+TEST_F(LinkE2eTest, ReadKeepsOneBackupEqualToTheFileRead) {
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto backups = BackupFiles();
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string name = backups[0].filename().string();
+    EXPECT_NE(name.find("_read_ZT515_400-470MHz.dat"), std::string::npos) << name;
+    EXPECT_EQ(FileBytes(backups[0]), FileBytes(Out()));
+}
+
+TEST_F(LinkE2eTest, WriteKeepsTheDocumentWrittenAndNoBackupKeepsNothing) {
+    ToolRun write = Write({"--yes"});
+    ASSERT_EQ(write.status, 0) << write.err;
+    auto backups = BackupFiles();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_NE(backups[0].filename().string().find("_written_ZT515_"), std::string::npos);
+    EXPECT_EQ(FileBytes(backups[0]), FileBytes(DocFile()));
+
+    fs::remove_all(Backups());
+    ASSERT_EQ(Read({"--yes", "--no-backup"}).status, 0);
+    ASSERT_EQ(Write({"--yes", "--no-backup"}).status, 0);
+    EXPECT_FALSE(fs::exists(Backups()));
+}
+
+TEST_F(LinkE2eTest, FailedReadKeepsNoBackupAndUnwritableFolderOnlyWarns) {
+    radio.AddFault(SimFaultRule{
+        .fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = -1});
+    EXPECT_EQ(Read({"--yes"}).status, 1);
+    EXPECT_TRUE(BackupFiles().empty());
+
+    radio.ClearFaults();
+    testfiles::WriteText(Dir() / "data" / "veloran", "a file where the folder should be");
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("No backup copy could be kept"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(Out()));
+}
+
+TEST_F(LinkE2eTest, VerifiedWriteReadsTheMemoryBackAndPasses) {
+    radio.mem.fill(0x00);
+    ToolRun run = Write({"--yes", "--verify"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.WriteCount(), 304);
+    EXPECT_EQ(radio.ReadCount(), 2 + 1 + 304);  // reset and password blocks, then the read-back
+    EXPECT_EQ(radio.EntryCount(), 2);
+    EXPECT_NE(run.err.find("Verified"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("completed successfully"), std::string::npos) << run.err;
+}
+
+TEST_F(LinkE2eTest, PlainWriteSendsNoReadBack) {
+    ToolRun run = Write({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.ReadCount(), 2);
+    EXPECT_EQ(radio.EntryCount(), 1);
+}
+
+TEST_F(LinkE2eTest, AByteTheRadioChangesFailsVerificationWithItsAddress) {
+    radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x0043});
+    ToolRun run = Write({"--yes", "--verify"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("differs from the data sent at 0x0043"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
+    // Without --verify the same radio passes unnoticed: the check is the read-back's.
+    radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x0043});
+    EXPECT_EQ(Write({"--yes"}).status, 0);
+}
+
+/// The hex of bytes as a log line shows them (" 52 00 10 10").
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    std::string hex;
+    char buffer[4];
+    for (std::uint8_t byte : bytes) {
+        std::snprintf(buffer, sizeof buffer, " %02X", byte);
+        hex += buffer;
+    }
+    return hex;
+}
+
+TEST_F(LinkE2eTest, TraceOfAReadHoldsEveryFrameInOrderAndNoPassword) {
+    radio.SetPassword("Ab9Z");
+    const fs::path trace = Dir() / "read.log";
+    ToolRun run = Read({"--yes", "--password", "Ab9Z", "--trace", trace.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = testfiles::ReadText(trace);
+    EXPECT_EQ(text.find("Ab9Z"), std::string::npos);
+    EXPECT_EQ(text.find("41 62 39 5A"), std::string::npos);
+    EXPECT_NE(text.find(" ** ** ** ** **"), std::string::npos) << "the masked password block";
+
+    // The frames a full read sends, in order.
+    std::vector<std::vector<std::uint8_t>> frames{{'P', 'R', 'O', 'G', 'R', 'A', 'M'}, {0x02}};
+    frames.push_back(link::ReadRequest(0x1420));
+    for (int address = 0; address <= 0x12F0; address += 16) {
+        frames.push_back(link::ReadRequest(static_cast<std::uint16_t>(address)));
+    }
+    frames.push_back({'E', 'N', 'D'});
+    std::istringstream lines(text);
+    std::string line;
+    std::size_t next = 0;
+    long long lastMs = -1;
+    while (std::getline(lines, line)) {
+        long long ms = std::stoll(line);
+        EXPECT_GE(ms, lastMs) << line;
+        lastMs = ms;
+        const std::size_t arrow = line.find("\u2192");
+        if (arrow == std::string::npos) {
+            continue;
+        }
+        ASSERT_LT(next, frames.size()) << "more frames than a read sends: " << line;
+        EXPECT_EQ(
+            line.substr(arrow + std::string("\u2192").size()).rfind(Hex(frames[next]) + "  ", 0),
+            0u)
+            << line;
+        ++next;
+    }
+    EXPECT_EQ(next, frames.size());
+}
+
+TEST_F(LinkE2eTest, TraceIsWrittenWhenTheTransferFails) {
+    radio.AddFault(
+        SimFaultRule{.fault = SimFault::Silent, .on = SimRequest::Identify, .times = -1});
+    const fs::path trace = Dir() / "failed.log";
+    ToolRun run = Tool({"info", "--port", port, "--trace", trace.string()});
+    EXPECT_EQ(run.status, 1);
+    const std::string text = testfiles::ReadText(trace);
+    EXPECT_NE(text.find("\u2192 50 52 4F 47 52 41 4D  PROGRAM"), std::string::npos) << text;
+    EXPECT_NE(text.find("\u2190 5A 54 06  ZT."), std::string::npos) << text;
+}
+
+TEST_F(LinkE2eTest, TraceOfAVerifiedWriteHoldsBothSessions) {
+    const fs::path trace = Dir() / "write.log";
+    ToolRun run = Write({"--yes", "--verify", "--trace", trace.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = testfiles::ReadText(trace);
+    const std::size_t note = text.find("-- verify");
+    ASSERT_NE(note, std::string::npos);
+    EXPECT_NE(text.rfind("\u2192 57 12 F0 10", note), std::string::npos) << "last block written";
+    EXPECT_NE(text.find("\u2192 52 12 F0 10", note), std::string::npos);
 }
 
 }  // namespace

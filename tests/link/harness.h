@@ -39,6 +39,8 @@ class Harness {
     /// think is slow for each request in turn; otherwise it answers every request on its own
     /// clock, so replies to tries sent one after the other overlap.
     bool oneRequestAtATime = false;
+    /// Start transfers with Transfer::StartUnconfirmed (no 9004 / 9005 asked).
+    bool unconfirmed = false;
 
     // What happened.
     std::vector<Ask> asks;
@@ -58,7 +60,7 @@ class Harness {
         m_deadline.reset();
         m_queue.clear();
         m_radioBusyUntil = 0;
-        Process(engine.Start(kind, doc));
+        Process(unconfirmed ? engine.StartUnconfirmed(kind, doc) : engine.Start(kind, doc));
         for (int i = 0; i < maxEvents && !finished; ++i) {
             const bool haveBytes = !m_queue.empty();
             if (!haveBytes && !m_deadline) {

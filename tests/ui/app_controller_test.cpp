@@ -44,6 +44,7 @@
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "ui/batch_window.h"
+#include "ui/backups_dialog.h"
 #include "ui/channel_grid_window.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
@@ -99,6 +100,7 @@ class AppControllerTest : public ::testing::Test {
         env.state.CurrentLanguage = env.state.PrevLanguage = 1;
         shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
         env.geometryFile = QString::fromStdString((dir / "window.ini").string());
+        env.backupFolder = dir / "backups";
         env.reporter = &reporter;
         env.passwords = &passwords;
         env.listDevices = [this] { return devices; };
@@ -860,6 +862,120 @@ TEST_F(AppControllerTest, BatchSettingRunsModalOverTheMainWindowAndKeepsItsTicks
     });
     app->Window().Action(Command::ChBatch)->trigger();
     ASSERT_TRUE(again.Done());
+// ---- Backups, verify after write, serial log ----------------------------------------------------
+
+/// The files of a folder, in name order.
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; ++it) {
+        files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(AppWithRadioTest, ReadKeepsABackupThatTheBackupsDialogOpensAsUntitled) {
+    auto held = DocumentFor("ZT515", "400 - 470 MHz");
+    held.working.RadioSetting.OptFeature.SqlLevel = 3;
+    link::EncodeImage(held, radio.mem);
+    Start();
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    const auto backups = FilesIn(env.backupFolder);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_NE(backups[0].filename().string().find("_read_ZT515_400-470MHz.dat"), std::string::npos);
+    // The backup is the document read, byte for byte as saving it writes it.
+    savePath = dir / "read.dat";
+    app->Window().RunCommand(Command::FileSaveAs);
+    EXPECT_EQ(testfiles::ReadBytes(backups[0]), testfiles::ReadBytes(dir / "read.dat"));
+
+    // Another document, then the backup opened from the list.
+    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 8;
+    reporter = {};
+    reporter.answers = {Answer::No};  // do not save the changes
+    QString shownKind;
+    int rows = -1;
+    WhenModal choose([&](QWidget* modal) {
+        auto* dialog = qobject_cast<BackupsDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        rows = dialog->List()->topLevelItemCount();
+        shownKind = dialog->List()->topLevelItem(0)->text(1);
+        QTest::mouseClick(dialog->OpenButton(), Qt::LeftButton);
+        return true;
+    });
+    app->Window().Action(Command::FileBackups)->trigger();
+    ASSERT_TRUE(choose.Done());
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(shownKind, Text(msg::BackupKindRead));
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 3);
+    EXPECT_TRUE(app->Doc().DocUntitled);
+    EXPECT_TRUE(Title().endsWith(":new.dat]"));
+    EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
+    EXPECT_EQ(FilesIn(env.backupFolder), backups) << "the backup itself is left as it was";
+}
+
+TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
+    Start();
+    QAction* verify = app->Window().Action(Command::VerifyAfterWrite);
+    ASSERT_TRUE(verify->isCheckable());
+    EXPECT_TRUE(verify->isChecked());
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
+    EXPECT_EQ(radio.ReadCount(), 2 + 1 + 304) << "the whole memory was read back";
+    const auto backups = FilesIn(env.backupFolder);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_NE(backups[0].filename().string().find("_written_"), std::string::npos);
+
+    verify->trigger();
+    EXPECT_FALSE(verify->isChecked());
+    app.reset();
+    Start();
+    EXPECT_FALSE(app->Window().Action(Command::VerifyAfterWrite)->isChecked());
+    reporter = {};
+    reporter.answers = {Answer::Ok};
+    const int readsBefore = radio.ReadCount();
+    ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
+    EXPECT_EQ(radio.ReadCount() - readsBefore, 2) << "no read-back";
+}
+
+TEST_F(AppWithRadioTest, AByteTheRadioChangesFailsTheWriteWithItsAddress) {
+    radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Flip, .address = 0x0105});
+    Start();
+    reporter.answers = {Answer::Ok};
+    EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::VerifyDiffers}));
+    EXPECT_EQ(reporter.Literals().back(), " 0x0105");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AppWithRadioTest, FailedReadOffersTheSerialLogAndHelpSavesItAgain) {
+    radio.SetPassword("Qx7");
+    passwords = platform::FixedPasswordAsker("Qx7");
+    radio.AddFault(link::SimFaultRule{.fault = link::SimFault::WrongChecksum,
+                                      .on = link::SimRequest::Read,
+                                      .address = 0x0200,
+                                      .times = -1});
+    Start();
+    EXPECT_FALSE(app->Window().State().IsEnabled(Command::SaveSerialLog)) << "no log yet";
+    reporter.answers = {Answer::Ok, Answer::Cancel, Answer::Yes};
+    savePath = dir / "failed.log";
+    EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
+    EXPECT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed, msg::OfferSerialLog}));
+    const std::string log = testfiles::ReadText(dir / "failed.log");
+    EXPECT_NE(log.find("\u2192 50 52 4F 47 52 41 4D  PROGRAM"), std::string::npos) << log;
+    EXPECT_NE(log.find("\u2192 52 02 00 10"), std::string::npos) << "the failing block";
+    EXPECT_EQ(log.find("51 78 37"), std::string::npos) << "no password bytes";
+    EXPECT_TRUE(FilesIn(env.backupFolder).empty()) << "a failed read keeps no backup";
+
+    ASSERT_TRUE(app->Window().State().IsEnabled(Command::SaveSerialLog));
+    savePath = dir / "again.log";
+    app->Window().RunCommand(Command::SaveSerialLog);
+    EXPECT_EQ(testfiles::ReadText(dir / "again.log"), log);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+/// Verifying a write: what a full write sends, compared with what the radio gives back.
+///
+/// A full write sends the memory blocks 0x0000 to 0x12F0 (the whole of `MemImage`, 304 blocks of
+/// 16 bytes) and, in factory test mode, the test-data block 0x1FF0. A full read reads the same
+/// memory blocks (and in factory test mode the same test-data block), so the read-back is a
+/// second, unconfirmed full read right after the write (Transfer::StartUnconfirmed) and its
+/// image is compared with the image as sent (the engine's `Mem()` at the end of the write, which
+/// carries the radio's identity bytes and reset bit the engine merged in).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/factory.h"
+#include "link/images.h"
+
+namespace veloran::link {
+
+/// How many differing addresses a comparison names.
+inline constexpr std::size_t kListedDifferences = 8;
+
+struct VerifyResult {
+    bool equal = true;
+    /// The first differing radio addresses, ascending (at most kListedDifferences).
+    std::vector<int> firstDifferences;
+    int differenceCount = 0;  ///< all differing bytes
+};
+
+/// Compares the image sent with the image read back, byte by byte; in factory test mode also the
+/// test data sent (at 0x1FF0) with those read back.
+VerifyResult CompareWritten(const MemImage& sent, const MemImage& readBack,
+                            const std::optional<TestDataBytes>& sentTestData = std::nullopt,
+                            const std::optional<TestDataBytes>& readTestData = std::nullopt);
+
+/// The addresses as "0x0043, 0x0100" (four hex digits each), "…" appended when count says there
+/// are more than listed.
+std::string FormatAddresses(const std::vector<int>& addresses, int count);
+
+}  // namespace veloran::link

@@ -1,0 +1,222 @@
+#include "shell/backup_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+#include "model/data_file.h"
+
+namespace veloran::shell {
+
+namespace {
+
+constexpr const char* kKindRead = "read";
+constexpr const char* kKindWritten = "written";
+constexpr const char* kExtension = ".dat";
+
+std::string SafeText(const std::string& text) {
+    std::string safe;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) != 0 || c == '-' || c == '.') {
+            safe += c;
+        }
+    }
+    return safe.empty() ? "none" : safe;
+}
+
+bool AllDigits(const std::string& text, std::size_t count) {
+    return text.size() == count &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == separator) {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+BackupEnv BackupEnv::FromEnvironment() {
+    BackupEnv env;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME")) {
+        env.xdgDataHome = xdg;
+    }
+    if (const char* home = std::getenv("HOME")) {
+        env.home = home;
+    }
+    return env;
+}
+
+std::filesystem::path BackupFolder(const BackupEnv& env) {
+    if (!env.xdgDataHome.empty() && env.xdgDataHome.front() == '/') {
+        return std::filesystem::path(env.xdgDataHome) / "veloran" / "backups";
+    }
+    if (!env.home.empty()) {
+        return std::filesystem::path(env.home) / ".local" / "share" / "veloran" / "backups";
+    }
+    return {};
+}
+
+BackupTime BackupTime::Now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return BackupTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                      local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+std::string BackupTime::Text() const {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
+                  minute, second);
+    return buffer;
+}
+
+std::string BackupFileName(const BackupTime& time, BackupKind kind, const std::string& model,
+                           const std::string& bandText, int sequence) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d%02d%02d_", time.year, time.month,
+                  time.day, time.hour, time.minute, time.second);
+    std::string name = stamp;
+    name += kind == BackupKind::Read ? kKindRead : kKindWritten;
+    name += "_" + SafeText(model) + "_" + SafeText(bandText);
+    if (sequence > 1) {
+        name += "_" + std::to_string(sequence);
+    }
+    return name + kExtension;
+}
+
+std::optional<BackupEntry> ParseBackupFileName(const std::string& name) {
+    const std::string extension = kExtension;
+    if (name.size() <= extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+        return std::nullopt;
+    }
+    const auto parts = Split(name.substr(0, name.size() - extension.size()), '_');
+    if (parts.size() != 5 && parts.size() != 6) {
+        return std::nullopt;
+    }
+    const auto date = Split(parts[0], '-');
+    if (date.size() != 3 || !AllDigits(date[0], 4) || !AllDigits(date[1], 2) ||
+        !AllDigits(date[2], 2) || !AllDigits(parts[1], 6)) {
+        return std::nullopt;
+    }
+    BackupEntry entry;
+    if (parts[2] == kKindRead) {
+        entry.kind = BackupKind::Read;
+    } else if (parts[2] == kKindWritten) {
+        entry.kind = BackupKind::Written;
+    } else {
+        return std::nullopt;
+    }
+    if (parts[3].empty() || parts[4].empty()) {
+        return std::nullopt;
+    }
+    if (parts.size() == 6) {
+        if (parts[5].empty() || parts[5].size() > 6 || !AllDigits(parts[5], parts[5].size())) {
+            return std::nullopt;
+        }
+        entry.sequence = std::stoi(parts[5]);
+    }
+    entry.time = BackupTime{std::stoi(date[0]),
+                            std::stoi(date[1]),
+                            std::stoi(date[2]),
+                            std::stoi(parts[1].substr(0, 2)),
+                            std::stoi(parts[1].substr(2, 2)),
+                            std::stoi(parts[1].substr(4, 2))};
+    entry.model = parts[3];
+    entry.band = parts[4];
+    return entry;
+}
+
+std::vector<BackupEntry> ListBackups(const std::filesystem::path& folder) {
+    std::vector<BackupEntry> entries;
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+        return entries;
+    }
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) {
+            continue;
+        }
+        if (auto entry = ParseBackupFileName(it->path().filename().string())) {
+            entry->path = it->path();
+            entries.push_back(std::move(*entry));
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {
+        if (a.time != b.time) {
+            return a.time > b.time;
+        }
+        if (a.sequence != b.sequence) {
+            return a.sequence > b.sequence;
+        }
+        return a.path.filename() > b.path.filename();
+    });
+    return entries;
+}
+
+void PruneBackups(const std::filesystem::path& folder, int keep) {
+    const auto entries = ListBackups(folder);
+    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < entries.size(); ++i) {
+        std::error_code ec;
+        std::filesystem::remove(entries[i].path, ec);
+        std::filesystem::remove(model::CompanionFileName(entries[i].path), ec);
+    }
+}
+
+BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
+                        const model::Document& doc, const BackupTime& time, int keep) {
+    BackupResult result;
+    if (folder.empty()) {
+        result.error = BackupError::NoFolder;
+        return result;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        result.error = BackupError::FolderFailed;
+        result.path = folder;
+        return result;
+    }
+    // A free name: the same second may already hold a backup of the same kind, model and band.
+    for (int sequence = 1;; ++sequence) {
+        result.path =
+            folder / BackupFileName(time, kind, doc.CurModel, doc.band.FreBandText, sequence);
+        if (!std::filesystem::exists(result.path, ec) || sequence >= 999) {
+            break;
+        }
+    }
+    // The record exactly as SaveDocument writes it, from a copy, so doc stays as it is.
+    model::Document copy = doc;
+    model::SyncSavedImage(copy);
+    bool written = model::WriteRecordFile(result.path, model::ToFileImage(copy.saved)) ==
+                   model::FileError::None;
+    if (written && copy.TestMode) {
+        // Factory test mode: the test data go with it in its companion file, as a save keeps them,
+        // so that the backup opens in this mode.
+        model::TestDataFile* io = model::GetTestDataFile();
+        written =
+            io == nullptr || io->Write(model::CompanionFileName(result.path), copy.savedTestData);
+    }
+    if (!written) {
+        result.error = BackupError::WriteFailed;
+        return result;
+    }
+    PruneBackups(folder, keep);
+    return result;
+}
+
+}  // namespace veloran::shell

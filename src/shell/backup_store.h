@@ -1,0 +1,96 @@
+#pragma once
+/// Automatic backups: every complete read from a radio and every document written to a radio is
+/// kept as a data file in the user's data folder, so that nothing a radio held or was given is
+/// lost to a later write or an unsaved document.
+///
+/// Folder: $XDG_DATA_HOME/veloran/backups when XDG_DATA_HOME is an absolute path, else
+/// $HOME/.local/share/veloran/backups (created when needed).
+/// File name: date, time, kind, model and band, "2026-12-13_101500_read_ZT515_400-470MHz.dat"
+/// (local time; kind "read" or "written"; the band without spaces, any character but letters,
+/// digits, "." and "-" left out); a second backup of the same second, kind, model and band gets
+/// "_2", "_3"... before ".dat". The content is the data file exactly as saving the document
+/// writes it (the record of its working image, written atomically); a document in factory test
+/// mode keeps no companion test-data file here.
+/// The newest kBackupsKept are kept; older ones are removed after each new backup. Only files
+/// whose names have the form above count; anything else in the folder is left alone.
+/// A backup that fails never stops the transfer: the caller shows a warning (the result says why).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+
+namespace veloran::shell {
+
+inline constexpr int kBackupsKept = 100;
+
+/// Where the backups go, from the environment's XDG_DATA_HOME and HOME (given for tests).
+struct BackupEnv {
+    std::string xdgDataHome;
+    std::string home;
+    static BackupEnv FromEnvironment();
+};
+
+/// The backup folder; empty when neither XDG_DATA_HOME (absolute) nor HOME is known.
+std::filesystem::path BackupFolder(const BackupEnv& env);
+
+enum class BackupKind { Read, Written };
+
+/// A local date and time to the second.
+struct BackupTime {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    static BackupTime Now();
+    /// "2026-12-13 10:15:00".
+    std::string Text() const;
+    auto operator<=>(const BackupTime&) const = default;
+};
+
+/// One backup file, as its name describes it.
+struct BackupEntry {
+    std::filesystem::path path;
+    BackupTime time;
+    BackupKind kind = BackupKind::Read;
+    std::string model;  ///< "ZT515"
+    std::string band;   ///< as in the name: "400-470MHz"
+    int sequence = 1;   ///< 1, or the n of "_n"
+};
+
+/// The file name of a backup (sequence 1: no "_n").
+std::string BackupFileName(const BackupTime& time, BackupKind kind, const std::string& model,
+                           const std::string& bandText, int sequence = 1);
+/// Takes a backup file name apart; nothing when the name is not one.
+std::optional<BackupEntry> ParseBackupFileName(const std::string& name);
+
+enum class BackupError {
+    None,
+    NoFolder,      ///< no data folder known (neither XDG_DATA_HOME nor HOME)
+    FolderFailed,  ///< the folder could not be created
+    WriteFailed,   ///< the file could not be written
+};
+
+struct BackupResult {
+    BackupError error = BackupError::None;
+    std::filesystem::path path;  ///< the file written (or the one that failed)
+};
+
+/// Keeps doc (its working image, as SaveDocument would write it) as a backup of kind in folder,
+/// then removes all but the newest `keep` backups. doc is not changed.
+BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
+                        const model::Document& doc, const BackupTime& time = BackupTime::Now(),
+                        int keep = kBackupsKept);
+
+/// The backups in folder, newest first (by time in the name, then sequence); empty when the
+/// folder does not exist.
+std::vector<BackupEntry> ListBackups(const std::filesystem::path& folder);
+
+/// Removes all but the newest keep backups of folder.
+void PruneBackups(const std::filesystem::path& folder, int keep = kBackupsKept);
+
+}  // namespace veloran::shell

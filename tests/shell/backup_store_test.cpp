@@ -1,0 +1,131 @@
+// The backup store: folder, names, content, listing and pruning.
+
+#include "shell/backup_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/test_files.h"
+#include "model/data_file.h"
+#include "shell/sample_radio.h"
+
+namespace veloran::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+BackupTime At(int minute, int second = 0) {
+    return BackupTime{2026, 12, 13, 10, minute, second};
+}
+
+TEST(BackupFolderTest, DataHomeThenHomeElseNone) {
+    struct Case {
+        BackupEnv env;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {{"/data", "/home/u"}, "/data/veloran/backups"},
+        {{"", "/home/u"}, "/home/u/.local/share/veloran/backups"},
+        {{"relative", "/home/u"}, "/home/u/.local/share/veloran/backups"},
+        {{"", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BackupFolder(c.env), c.expected) << c.env.xdgDataHome << "|" << c.env.home;
+    }
+}
+
+TEST(BackupNameTest, NamesCarryTimeKindModelAndBandInSafeCharacters) {
+    EXPECT_EQ(BackupFileName(BackupTime{2026, 12, 13, 10, 15, 0}, BackupKind::Read, "ZT515",
+                             "400 - 470 MHz"),
+              "2026-12-13_101500_read_ZT515_400-470MHz.dat");
+    EXPECT_EQ(BackupFileName(BackupTime{2027, 1, 2, 3, 4, 5}, BackupKind::Written, "ZT5/15G",
+                             "136 - 174 MHz", 3),
+              "2027-01-02_030405_written_ZT515G_136-174MHz_3.dat");
+    const auto parsed = ParseBackupFileName("2027-01-02_030405_written_ZT515G_136-174MHz_3.dat");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->time, (BackupTime{2027, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(parsed->kind, BackupKind::Written);
+    EXPECT_EQ(parsed->model, "ZT515G");
+    EXPECT_EQ(parsed->band, "136-174MHz");
+    EXPECT_EQ(parsed->sequence, 3);
+    EXPECT_EQ(parsed->time.Text(), "2027-01-02 03:04:05");
+    for (const char* other :
+         {"radio.dat", "2026-12-13_101500_copied_ZT515_x.dat", "2026-12-13_1015_read_ZT515_x.dat",
+          "2026-12-13_101500_read_ZT515_x.dat.tmp", "2026-12-13_101500_read__x.dat",
+          "2026-12-13_101500_read_ZT515_x_y.dat"}) {
+        EXPECT_FALSE(ParseBackupFileName(other)) << other;
+    }
+}
+
+TEST(BackupStoreTest, BackupIsTheDataFileSavingWritesAndLeavesTheDocumentAlone) {
+    testfiles::ScratchDir dir;
+    model::Document doc = SampleRadioDocument();
+    doc.DocFileName = "radio.dat";
+    const model::Document before = doc;
+    const BackupResult result = KeepBackup(dir / "backups", BackupKind::Read, doc, At(15));
+    ASSERT_EQ(result.error, BackupError::None);
+    EXPECT_EQ(result.path.parent_path(), dir / "backups");
+    EXPECT_EQ(
+        result.path.filename().string().rfind("2026-12-13_101500_read_" + doc.CurModel + "_", 0),
+        0u);
+    EXPECT_EQ(doc.DocFileName, before.DocFileName);
+    EXPECT_TRUE(model::IsDocumentModified(doc) == model::IsDocumentModified(before));
+
+    model::Document saved = doc;
+    saved.DocFileName = (dir / "saved.dat").string();
+    model::SilentReporter reporter;
+    ASSERT_TRUE(model::SaveDocument(saved, reporter));
+    EXPECT_EQ(testfiles::ReadBytes(result.path), testfiles::ReadBytes(dir / "saved.dat"));
+}
+
+TEST(BackupStoreTest, SameSecondGetsASequenceAndListIsNewestFirst) {
+    testfiles::ScratchDir dir;
+    const model::Document doc = SampleRadioDocument();
+    ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Read, doc, At(1)).error, BackupError::None);
+    ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Written, doc, At(2)).error, BackupError::None);
+    const auto again = KeepBackup(dir.path(), BackupKind::Written, doc, At(2));
+    ASSERT_EQ(again.error, BackupError::None);
+    EXPECT_NE(again.path.filename().string().find("_2.dat"), std::string::npos);
+    testfiles::WriteText(dir / "notes.txt", "mine");
+    const auto list = ListBackups(dir.path());
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].path, again.path);
+    EXPECT_EQ(list[1].kind, BackupKind::Written);
+    EXPECT_EQ(list[1].sequence, 1);
+    EXPECT_EQ(list[2].kind, BackupKind::Read);
+    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+}
+
+TEST(BackupStoreTest, OnlyTheNewestAreKeptAndOtherFilesSurvive) {
+    testfiles::ScratchDir dir;
+    const model::Document doc = SampleRadioDocument();
+    testfiles::WriteText(dir / "radio.dat", "not a backup");
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Read, doc, At(i), 5).error, BackupError::None);
+    }
+    const auto list = ListBackups(dir.path());
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list.front().time, At(6));
+    EXPECT_EQ(list.back().time, At(2));
+    EXPECT_TRUE(fs::exists(dir / "radio.dat"));
+}
+
+TEST(BackupStoreTest, FailuresAreReportedNotThrown) {
+    testfiles::ScratchDir dir;
+    const model::Document doc = SampleRadioDocument();
+    EXPECT_EQ(KeepBackup({}, BackupKind::Read, doc).error, BackupError::NoFolder);
+    testfiles::WriteText(dir / "file", "x");
+    EXPECT_EQ(KeepBackup(dir / "file" / "backups", BackupKind::Read, doc).error,
+              BackupError::FolderFailed);
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(KeepBackup(dir / "locked", BackupKind::Read, doc).error,
+                  BackupError::WriteFailed);
+    }
+    EXPECT_TRUE(ListBackups(dir / "missing").empty());
+}
+
+}  // namespace
+}  // namespace veloran::shell
