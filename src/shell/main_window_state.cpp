@@ -24,6 +24,7 @@ constexpr std::array kFileItems{
     Item(Command::FileOpen, "mnuFileOpen", msg::MenuOpen),
     Item(Command::FileSave, "mnuFileSave", msg::MenuSave),
     Item(Command::FileSaveAs, "mnuFileSaveAs", msg::MenuSaveAs),
+    Item(Command::FileCompare, "mnuFileCompare", msg::MenuCompareWith),
     Item(Command::FilePrint, "mnuFilePrint", msg::MenuPrint),
     Separator(),
     Item(Command::FileExit, "mnuFileExit", msg::MenuExit),
