@@ -108,16 +108,35 @@ void DiffChannel(const model::Document& a, const model::Document& b, int chNo,
         return codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, false, doc.band,
                                  silent);
     };
+    const bool rxSame = before->RxFre.Text() == after->RxFre.Text();
+    const bool shiftSame = before->TxDir == after->TxDir && before->TxOffset == after->TxOffset;
     bool txDone = false;
     model::ChInfo::VisitFields(*before, [&](std::string_view name, std::size_t, const auto& field) {
         using T = std::remove_cvref_t<decltype(field)>;
         const T& other = Counterpart(field, *before, *after);
         if (name == "TxDir" || name == "TxOffset") {
-            if (!txDone && (before->TxDir != after->TxDir || before->TxOffset != after->TxOffset)) {
-                txDone = true;
-                lines.push_back(
-                    {label + " TxDir/TxOffset", txShown(*before, a), txShown(*after, b)});
+            if (txDone || shiftSame) {
+                return;
             }
+            txDone = true;
+            // The grid's transmit frequency; when only the receive frequency moved and the
+            // transmit frequency stayed, the shift changed with it and says nothing new.
+            std::string txBefore = txShown(*before, a);
+            std::string txAfter = txShown(*after, b);
+            if (txBefore == txAfter) {
+                if (!rxSame) {
+                    return;
+                }
+                txBefore = codec::OffsetToShow(before->TxOffset.Raw(), before->TxDir);
+                txAfter = codec::OffsetToShow(after->TxOffset.Raw(), after->TxDir);
+            }
+            lines.push_back({label + " TxDir/TxOffset", txBefore, txAfter});
+            return;
+        }
+        // Derived fields follow their sources; they count only when the sources are equal.
+        if ((name == "RxStep625" && !rxSame) || (name == "TxStep625" && !shiftSame) ||
+            (name == "IdCodeLen" &&
+             a.working.RadioSetting.Dtmf.DtmfSignal != b.working.RadioSetting.Dtmf.DtmfSignal)) {
             return;
         }
         if constexpr (layout::IsFixedText<T>::value) {

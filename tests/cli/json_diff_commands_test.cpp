@@ -276,6 +276,7 @@ TEST_F(JsonDiffCommands, DiffListsEachDifferenceByNameAndShownValue) {
     ASSERT_EQ(Run({"set", Path("b.dat"), "1", "4", "6"}).status, kExitOk);
     ASSERT_EQ(Run({"set", Path("b.dat"), "1", "6", "0"}).status, kExitOk);
     ASSERT_EQ(Run({"set", Path("b.dat"), "7", "1", "440.0"}).status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "129", "2", "445.0"}).status, kExitOk);
     ASSERT_EQ(Run({"set", Path("b.dat"), "PowerOnText", "HELLO"}).status, kExitOk);
     const std::string before = Run({"get", Path("a.dat"), "PowerOnText"}).out;
     const ToolRun diff = Run({"diff", Path("a.dat"), Path("b.dat")});
@@ -283,8 +284,10 @@ TEST_F(JsonDiffCommands, DiffListsEachDifferenceByNameAndShownValue) {
     const std::string arrow = " \u2192 ";
     EXPECT_EQ(diff.out, "PowerOnText: " + before.substr(0, before.size() - 1) + arrow + "HELLO\n" +
                             "ch 1 RxFre: 435.00000" + arrow + "435.13750\n" + "ch 1 RxTone: Off" +
-                            arrow + "74.4\n" + "ch 1 TxPower: " + Text(msg::GridHigh) + arrow +
-                            Text(msg::GridLow) + "\n" + "ch 7: missing" + arrow + "440.00000\n");
+                            arrow + "79.7\n" + "ch 1 TxTone: Off" + arrow + "79.7\n" +
+                            "ch 1 TxPower: " + Text(msg::GridHigh) + arrow + Text(msg::GridLow) +
+                            "\n" + "ch 7: missing" + arrow + "440.00000\n" +
+                            "ch VFO TxDir/TxOffset: 435.00000" + arrow + "445.00000\n");
     // The other way round the values change places.
     const ToolRun back = Run({"diff", Path("b.dat"), Path("a.dat")});
     EXPECT_EQ(back.status, kExitFailed);
