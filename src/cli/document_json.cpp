@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 #include "cli/document_view.h"
 #include "codec/message_ids.h"
@@ -23,6 +26,63 @@ constexpr std::string_view kDerivedKeys[] = {"CurModel", "FreBandText", "FreLowL
                                              "FreHighLimit", "AdjustFre"};
 constexpr std::string_view kUnusedSlotsKey = "UnusedSlots";
 constexpr std::string_view kTextBytesKey = "TextBytes";
+
+/// Follows the parser through the text to name the place of a key given twice in one object,
+/// which the parser itself would let the last one win silently.
+class DuplicateKeyWatch {
+  public:
+    bool operator()(int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                CountElement();
+                m_frames.push_back({event == json::parse_event_t::object_start, {}, -1, {}});
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!m_frames.empty()) {
+                    m_frames.pop_back();
+                }
+                break;
+            case json::parse_event_t::key:
+                if (!m_frames.empty() && parsed.is_string()) {
+                    Frame& top = m_frames.back();
+                    top.key = parsed.get<std::string>();
+                    if (!top.keys.insert(top.key).second && !duplicate) {
+                        duplicate = Path();
+                    }
+                }
+                break;
+            case json::parse_event_t::value:
+                CountElement();
+                break;
+        }
+        return true;
+    }
+
+    std::optional<std::string> duplicate;
+
+  private:
+    struct Frame {
+        bool object = false;
+        std::string key;
+        long index = -1;
+        std::set<std::string, std::less<>> keys;
+    };
+    void CountElement() {
+        if (!m_frames.empty() && !m_frames.back().object) {
+            ++m_frames.back().index;
+        }
+    }
+    std::string Path() const {
+        std::string path = "$";
+        for (const Frame& frame : m_frames) {
+            path += frame.object ? "." + frame.key : "[" + std::to_string(frame.index) + "]";
+        }
+        return path;
+    }
+    std::vector<Frame> m_frames;
+};
 
 std::string TypeName(const json& value) {
     return value.type_name();
@@ -186,8 +246,9 @@ class JsonReader {
 
 std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRefusal& refusal) {
     json root;
+    DuplicateKeyWatch watch;
     try {
-        root = json::parse(text.begin(), text.end());
+        root = json::parse(text.begin(), text.end(), std::ref(watch));
     } catch (const json::parse_error& error) {
         // The library's text names the place and what it found; its "[json.exception...]"
         // prefix means nothing to a user.
@@ -200,6 +261,10 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
         return std::nullopt;
     }
 
+    if (watch.duplicate) {
+        refusal = {*watch.duplicate, msg::JsonKeyRepeated, {}};
+        return std::nullopt;
+    }
     const json emptyObject = json::object();
     JsonReader probe(refusal, emptyObject);
     if (!root.is_object()) {

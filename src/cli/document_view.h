@@ -46,8 +46,9 @@ struct JsonRefusal {
 /// -32768..32767, u8 0..255, ChCount 1..129, a slot ChCount..128); a missing field
 /// (JsonMissingKey); a text longer than its field (JsonTextTooLong); a bad escape
 /// (JsonBadEscape); ChList not holding ChCount entries or a list of the wrong length
-/// (JsonCountMismatch); a derived key or a TextBytes entry that does not agree with the fields
-/// (JsonNotMatching); a newer schema (JsonSchemaNewer); a slot given twice (JsonSlotRepeated).
+/// (JsonCountMismatch); a key given twice in one object (JsonKeyRepeated); a derived key or a
+/// TextBytes entry that does not agree with the fields (JsonNotMatching); a newer schema
+/// (JsonSchemaNewer); a slot given twice (JsonSlotRepeated).
 std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRefusal& refusal);
 
 /// The document as text: model and band, the channel table, FM memories, settings, DTMF and the

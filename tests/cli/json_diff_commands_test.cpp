@@ -259,6 +259,18 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
     EXPECT_NE(syntax.err.find("line 2"), std::string::npos) << syntax.err;
     EXPECT_FALSE(fs::exists(Path("out.dat")));
 
+    // A field given twice in one object (which the last one would otherwise win).
+    std::string twice = valid.dump();
+    const std::string key = "\"ChMark\":0,";
+    const auto second = twice.find(key, twice.find(key) + 1);  // in ChList[1]
+    ASSERT_NE(second, std::string::npos);
+    twice.insert(second, key);
+    WriteBytes(Path("bad.json"), twice);
+    const ToolRun repeated = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
+    EXPECT_EQ(repeated.status, kExitFailed);
+    EXPECT_EQ(repeated.err, "$.ChList[1].ChMark: " + Text(msg::JsonKeyRepeated) + "\n");
+    EXPECT_FALSE(fs::exists(Path("out.dat")));
+
     // A missing JSON file is a file error.
     EXPECT_EQ(Run({"apply", Path("none.json"), "-o", Path("out.dat")}).status, kExitFailed);
     EXPECT_FALSE(fs::exists(Path("out.dat")));
