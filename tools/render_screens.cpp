@@ -18,13 +18,12 @@
 #include <QMessageBox>
 
 #include "model/document.h"
-#include "shell/lang_text.h"
 #include "shell/document_diff.h"
+#include "shell/lang_text.h"
 #include "shell/sample_radio.h"
 #include "ui/about_dialog.h"
-#include "ui/compare_dialog.h"
-#include "ui/ui_text.h"
 #include "ui/artwork.h"
+#include "ui/compare_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
@@ -37,6 +36,7 @@
 #include "ui/radio_info_window.h"
 #include "ui/splash_window.h"
 #include "ui/test_data_window.h"
+#include "ui/ui_text.h"
 
 #include "render_support.h"
 
