@@ -18,9 +18,12 @@
 #include <QMessageBox>
 
 #include "model/document.h"
+#include "shell/document_diff.h"
 #include "shell/lang_text.h"
+#include "shell/sample_radio.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
+#include "ui/compare_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
@@ -33,6 +36,7 @@
 #include "ui/radio_info_window.h"
 #include "ui/splash_window.h"
 #include "ui/test_data_window.h"
+#include "ui/ui_text.h"
 
 #include "render_support.h"
 
@@ -139,6 +143,26 @@ int main(int argc, char** argv) {
         about.show();
         about.adjustSize();
         ok &= Save(about, out, "about" + suffix);
+
+        {
+            // File › Compare with…: the sample radio against a copy with a few changes.
+            const model::Document first = shell::SampleRadioDocument();
+            model::Document second = first;
+            auto& data = second.working;
+            data.RadioSetting.EmbMsg.EmbMsgLine[0].Set("WELCOME");
+            data.RadioSetting.OptFeature.Tot = 3;
+            data.ChList[1].RxFre.Set("43613750");
+            data.ChList[1].TxPower = 0;
+            data.ChList[2].ChName.Set("RELAY");
+            data.ChList[3].RxTone = 12;
+            const auto lines = shell::DiffDocuments(first, second, ui::StdText);
+            ui::CompareDialog compare(lines, "club.dat", &window);
+            compare.show();
+            ok &= Save(compare, out, "compare" + suffix);
+            ui::CompareDialog same({}, "club.dat", &window);
+            same.show();
+            ok &= Save(same, out, "compare_same" + suffix);
+        }
 
         ui::LanguageDialog languageDialog(language, &window);
         languageDialog.show();

@@ -1,5 +1,9 @@
-// The document commands: new and show.
+// The document commands: new, show, apply and diff.
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -11,6 +15,7 @@
 #include "model/document.h"
 #include "model/version_table.h"
 #include "platform/desktop_settings.h"
+#include "shell/document_diff.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "shell/settings.h"
@@ -31,6 +36,19 @@ struct ShowOptions {
     std::string file;
     bool json = false;
 };
+
+struct ApplyOptions {
+    std::string json;
+    std::string out;
+};
+
+struct DiffOptions {
+    std::string first;
+    std::string second;
+};
+
+/// JSON texts larger than this are not taken as a document (a full one is a few hundred kB).
+constexpr std::uintmax_t kMaxJsonBytes = 16 * 1024 * 1024;
 
 /// The version environment of the tool: the installation's version table. The tool never hands a
 /// file over (nobody can be asked), so no process control is given.
@@ -69,6 +87,72 @@ int RunShow(CliContext& context, const ShowOptions& options) {
         PrintNamedSettings(doc, LanguageTexts(context), context.out);
     }
     return kExitOk;
+}
+
+/// The JSON text of a file, or of standard input for "-"; false when it cannot be read.
+bool ReadJsonText(const std::string& name, std::string& text) {
+    if (name == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return !std::cin.bad() && text.size() <= kMaxJsonBytes;
+    }
+    std::error_code ec;
+    const std::filesystem::path path(name);
+    if (!std::filesystem::is_regular_file(path, ec) ||
+        std::filesystem::file_size(path, ec) > kMaxJsonBytes || ec) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+/// The inverse of show --json: the record the JSON stands for, written to OUT only when the
+/// whole JSON was accepted (as a data file is saved: bytes past the record kept, replaced
+/// atomically).
+int RunApply(CliContext& context, const ApplyOptions& options) {
+    TerminalReporter reporter(context);
+    std::string text;
+    if (!ReadJsonText(options.json, text)) {
+        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        return kExitFailed;
+    }
+    JsonRefusal refusal;
+    const auto data = RadioDataFromJson(text, refusal);
+    if (!data) {
+        context.err << refusal.path << ": " << context.MessageText(refusal.messageId);
+        if (!refusal.detail.empty()) {
+            context.err << " " << refusal.detail;
+        }
+        context.err << "\n";
+        return kExitFailed;
+    }
+    if (model::WriteRecordFile(options.out, model::ToFileImage(*data)) != model::FileError::None) {
+        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        return kExitFailed;
+    }
+    context.out << context.MessageText(msg::JsonDocumentWritten) << " " << options.out << "\n";
+    return kExitOk;
+}
+
+/// Exit 0 when the documents are equal, 1 when they differ (one line a difference), 2 when
+/// either cannot be loaded.
+int RunDiff(CliContext& context, const DiffOptions& options) {
+    TerminalReporter reporter(context);
+    const model::VersionEnv env = ToolVersionEnv(context.Folders());
+    model::Document first;
+    model::Document second;
+    if (model::LoadDocument(first, options.first, env, reporter) != model::LoadResult::Loaded ||
+        model::LoadDocument(second, options.second, env, reporter) != model::LoadResult::Loaded) {
+        return kExitUsage;
+    }
+    const auto lines = shell::DiffDocuments(first, second, LanguageTexts(context));
+    for (const auto& line : lines) {
+        context.out << shell::DiffLineText(line) << "\n";
+    }
+    return lines.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -113,6 +197,26 @@ void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner) {
     show->add_flag("--json", showOptions->json, "Print one JSON object");
     show->callback([&runner, showOptions] {
         runner = [showOptions](CliContext& context) { return RunShow(context, *showOptions); };
+    });
+
+    auto applyOptions = std::make_shared<ApplyOptions>();
+    CLI::App* apply =
+        app.add_subcommand("apply", "Write the data file a JSON text of show --json stands for");
+    apply->add_option("json", applyOptions->json, "JSON file (- for standard input)")->required();
+    apply->add_option("-o,--output", applyOptions->out, "Data file to write")->required();
+    apply->callback([&runner, applyOptions] {
+        runner = [applyOptions](CliContext& context) { return RunApply(context, *applyOptions); };
+    });
+
+    auto diffOptions = std::make_shared<DiffOptions>();
+    CLI::App* diff = app.add_subcommand(
+        "diff",
+        "List the settings and channels in which two data files differ (exit 0 equal, "
+        "1 different, 2 error)");
+    diff->add_option("first", diffOptions->first, "Data file")->required();
+    diff->add_option("second", diffOptions->second, "Data file to compare with")->required();
+    diff->callback([&runner, diffOptions] {
+        runner = [diffOptions](CliContext& context) { return RunDiff(context, *diffOptions); };
     });
 }
 

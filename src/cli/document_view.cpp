@@ -59,20 +59,79 @@ std::vector<const model::ChInfo*> ChannelsByNumber(const model::RadioData& data)
 
 }  // namespace
 
+namespace {
+
+/// Records the raw bytes of every text field that its text value alone does not give back (the
+/// value padded with spaces), keyed by the field's JSON path.
+template <class T>
+void CollectTextBytes(const T& value, const std::string& path, ordered_json& textBytes) {
+    if constexpr (layout::IsFixedText<T>::value) {
+        T canonical;
+        canonical.Set(value.Text());
+        if (canonical != value) {
+            textBytes[path] = model::EscapeText(value.Raw());
+        }
+    } else if constexpr (layout::IsStdArray<T>::value) {
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            CollectTextBytes(value[i], path + "[" + std::to_string(i) + "]", textBytes);
+        }
+    } else if constexpr (!std::is_same_v<T, std::int16_t> && !std::is_same_v<T, std::uint8_t>) {
+        T::VisitFields(value, [&](std::string_view name, std::size_t, const auto& field) {
+            CollectTextBytes(field, path + "." + std::string(name), textBytes);
+        });
+    }
+}
+
+std::array<std::uint8_t, model::ChInfo::kSize> SlotImage(const model::ChInfo& ch) {
+    std::array<std::uint8_t, model::ChInfo::kSize> image{};
+    layout::Write(ch, image.data());
+    return image;
+}
+
+}  // namespace
+
 ordered_json DocumentToJson(const model::Document& doc) {
-    ordered_json json = FieldToJson(doc.working);
+    const model::RadioData& data = doc.working;
+    ordered_json json = ordered_json::object();
+    json[std::string(kJsonSchemaKey)] = kJsonSchema;
+    ordered_json fields = FieldToJson(data);
+    for (auto& [key, value] : fields.items()) {
+        json[key] = std::move(value);
+    }
+    ordered_json textBytes = ordered_json::object();
     ordered_json channels = ordered_json::array();
-    const int used =
-        std::clamp<int>(doc.working.ChCount, 0, static_cast<int>(model::kChannelSlots));
-    for (int slot = 0; slot < used; ++slot) {
-        channels.push_back(FieldToJson(doc.working.ChList[static_cast<std::size_t>(slot)]));
+    ordered_json unused = ordered_json::array();
+    const model::ChInfo blank{};
+    const int used = std::clamp<int>(data.ChCount, 0, static_cast<int>(model::kChannelSlots));
+    for (int slot = 0; slot < static_cast<int>(model::kChannelSlots); ++slot) {
+        const model::ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
+        if (slot < used) {
+            CollectTextBytes(ch, "$.ChList[" + std::to_string(slot) + "]", textBytes);
+            channels.push_back(FieldToJson(ch));
+        } else if (SlotImage(ch) != SlotImage(blank)) {
+            ordered_json entry = ordered_json::object();
+            entry["Slot"] = slot;
+            ordered_json slotFields = FieldToJson(ch);
+            for (auto& [key, value] : slotFields.items()) {
+                entry[key] = std::move(value);
+            }
+            CollectTextBytes(ch, "$.UnusedSlots[" + std::to_string(unused.size()) + "]", textBytes);
+            unused.push_back(entry);
+        }
     }
     json["ChList"] = channels;
+    CollectTextBytes(data.RadioFreList, "$.RadioFreList", textBytes);
+    CollectTextBytes(data.TestFreList, "$.TestFreList", textBytes);
+    CollectTextBytes(data.ModelInfo, "$.ModelInfo", textBytes);
+    CollectTextBytes(data.RadioSetting, "$.RadioSetting", textBytes);
+    CollectTextBytes(data.DataVersion, "$.DataVersion", textBytes);
     json["CurModel"] = model::EscapeText(doc.CurModel);
     json["FreBandText"] = model::EscapeText(doc.band.FreBandText);
     json["FreLowLimit"] = doc.band.FreLowLimit;
     json["FreHighLimit"] = doc.band.FreHighLimit;
     json["AdjustFre"] = doc.adjustFre;
+    json["UnusedSlots"] = unused;
+    json["TextBytes"] = textBytes;
     return json;
 }
 

@@ -24,6 +24,7 @@ constexpr std::array kFileItems{
     Item(Command::FileOpen, "mnuFileOpen", msg::MenuOpen),
     Item(Command::FileSave, "mnuFileSave", msg::MenuSave),
     Item(Command::FileSaveAs, "mnuFileSaveAs", msg::MenuSaveAs),
+    Item(Command::FileCompare, "mnuFileCompare", msg::MenuCompareWith),
     Separator(),
     Item(Command::FileImportCsv, "mnuImportCsv", msg::MenuImportCsv),
     Item(Command::FileExportCsv, "mnuExportCsv", msg::MenuExportCsv),

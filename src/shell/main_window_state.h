@@ -22,6 +22,7 @@ enum class Command {
     FileOpen,
     FileSave,
     FileSaveAs,
+    FileCompare,
     FileImportCsv,
     FileExportCsv,
     FilePrint,

@@ -15,11 +15,13 @@
 #include "model/file_io.h"
 #include "platform/desktop_settings.h"
 #include "platform/process.h"
+#include "shell/document_diff.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "ui/batch_window.h"
 #include "ui/backups_dialog.h"
 #include "ui/channel_screens.h"
+#include "ui/compare_dialog.h"
 #include "ui/dtmf_window.h"
 #include "ui/message_box_reporter.h"
 #include "ui/message_window.h"
@@ -264,6 +266,7 @@ void AppController::InstallCommands() {
         shell::FileSaveAs(CommandEnv());
         ShowTitle();
     });
+    window.SetCommandHandler(Command::FileCompare, [this] { CompareWithFile(); });
     InstallExchangeCommands(window, [this] {
         return ExchangeEnv{m_window.get(),         &m_doc,
                            m_channels.get(),       m_reporter,
@@ -361,6 +364,25 @@ void AppController::OpenChannelGrid() {
 void AppController::CommitPendingEdits() {
     m_channelScreens->CommitOpenEditors();
     CommitRadioFreWindow(*m_window);
+}
+
+void AppController::CompareWithFile() {
+    CommitPendingEdits();
+    const auto path = m_hooks->ChooseOpenPath();
+    if (!path) {
+        return;
+    }
+    // The other file is only read: a file of another data version is not handed over.
+    model::VersionEnv readOnly;
+    readOnly.versions = m_versionEnv.versions;
+    readOnly.rootFolder = m_versionEnv.rootFolder;
+    model::Document other;
+    if (model::LoadDocument(other, *path, readOnly, *m_reporter) != model::LoadResult::Loaded) {
+        return;
+    }
+    const auto lines = shell::DiffDocuments(m_doc, other, StdText);
+    CompareDialog dialog(lines, Str(path->filename().string()), m_window.get());
+    dialog.exec();
 }
 
 void AppController::ChooseModel() {

@@ -145,6 +145,9 @@ class AppController final : public QObject {
     void ShowLoadedDocument();
     void OpenChannelGrid();
     void CommitPendingEdits();
+    /// File › Compare with…: a data file chosen in the open dialog, then the differences of it
+    /// from the open document (pending edits stored first) in a modal dialog.
+    void CompareWithFile();
     void ChooseModel();
     void ChoosePort();
     std::vector<platform::SerialDevice> ListDevices() const;

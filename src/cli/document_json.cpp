@@ -1,0 +1,420 @@
+// Reading a document back from the JSON that show --json prints.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <set>
+#include <type_traits>
+#include <vector>
+
+#include "cli/document_view.h"
+#include "codec/message_ids.h"
+#include "model/layout.h"
+#include "model/text_escape.h"
+
+namespace veloran::cli {
+
+namespace {
+
+using nlohmann::json;
+namespace layout = model::layout;
+
+/// Keys of the top level that are not fields of the record.
+constexpr std::string_view kDerivedKeys[] = {"CurModel", "FreBandText", "FreLowLimit",
+                                             "FreHighLimit", "AdjustFre"};
+constexpr std::string_view kUnusedSlotsKey = "UnusedSlots";
+constexpr std::string_view kTextBytesKey = "TextBytes";
+
+/// Follows the parser through the text to name the place of a key given twice in one object,
+/// which the parser itself would let the last one win silently.
+class DuplicateKeyWatch {
+  public:
+    bool operator()(int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                CountElement();
+                m_frames.push_back({event == json::parse_event_t::object_start, {}, -1, {}});
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!m_frames.empty()) {
+                    m_frames.pop_back();
+                }
+                break;
+            case json::parse_event_t::key:
+                if (!m_frames.empty() && parsed.is_string()) {
+                    Frame& top = m_frames.back();
+                    top.key = parsed.get<std::string>();
+                    if (!top.keys.insert(top.key).second && !duplicate) {
+                        duplicate = Path();
+                    }
+                }
+                break;
+            case json::parse_event_t::value:
+                CountElement();
+                break;
+        }
+        return true;
+    }
+
+    std::optional<std::string> duplicate;
+
+  private:
+    struct Frame {
+        bool object = false;
+        std::string key;
+        long index = -1;
+        std::set<std::string, std::less<>> keys;
+    };
+    void CountElement() {
+        if (!m_frames.empty() && !m_frames.back().object) {
+            ++m_frames.back().index;
+        }
+    }
+    std::string Path() const {
+        std::string path = "$";
+        for (const Frame& frame : m_frames) {
+            path += frame.object ? "." + frame.key : "[" + std::to_string(frame.index) + "]";
+        }
+        return path;
+    }
+    std::vector<Frame> m_frames;
+};
+
+std::string TypeName(const json& value) {
+    return value.type_name();
+}
+
+class JsonReader {
+  public:
+    JsonReader(JsonRefusal& refusal, const json& textBytes)
+        : m_refusal(refusal), m_textBytes(textBytes) {}
+
+    bool Fail(const std::string& path, int messageId, std::string detail = {}) {
+        if (!m_failed) {
+            m_refusal = {path, messageId, std::move(detail)};
+            m_failed = true;
+        }
+        return false;
+    }
+    bool Failed() const { return m_failed; }
+
+    /// A whole number within lo..hi.
+    bool ReadNumber(const json& value, const std::string& path, std::int64_t lo, std::int64_t hi,
+                    std::int64_t& out) {
+        if (!value.is_number_integer()) {
+            return Fail(path, msg::JsonWrongType, "integer (" + TypeName(value) + " given)");
+        }
+        const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return Fail(path, msg::JsonOutOfRange, range);
+        }
+        const auto number = value.get<std::int64_t>();
+        if (number < lo || number > hi) {
+            return Fail(path, msg::JsonOutOfRange, std::to_string(number) + " (" + range + ")");
+        }
+        out = number;
+        return true;
+    }
+
+    template <class T>
+    bool Read(const json& value, const std::string& path, T& out) {
+        if constexpr (std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint8_t>) {
+            std::int64_t number = 0;
+            if (!ReadNumber(value, path, std::numeric_limits<T>::min(),
+                            std::numeric_limits<T>::max(), number)) {
+                return false;
+            }
+            out = static_cast<T>(number);
+            return true;
+        } else if constexpr (layout::IsFixedText<T>::value) {
+            return ReadText(value, path, out);
+        } else if constexpr (layout::IsStdArray<T>::value) {
+            if (!value.is_array()) {
+                return Fail(path, msg::JsonWrongType, "array (" + TypeName(value) + " given)");
+            }
+            if (value.size() != out.size()) {
+                return Fail(path, msg::JsonCountMismatch,
+                            std::to_string(out.size()) + " entries (" +
+                                std::to_string(value.size()) + " given)");
+            }
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                if (!Read(value[i], path + "[" + std::to_string(i) + "]", out[i])) {
+                    return false;
+                }
+            }
+            return true;
+        } else {
+            return ReadRecord(value, path, out, {});
+        }
+    }
+
+    /// A record: every field required, no other key than those and the keys in extra.
+    template <class Rec>
+    bool ReadRecord(const json& value, const std::string& path, Rec& out,
+                    const std::set<std::string, std::less<>>& extra) {
+        if (!value.is_object()) {
+            return Fail(path, msg::JsonWrongType, "object (" + TypeName(value) + " given)");
+        }
+        std::set<std::string, std::less<>> names;
+        Rec::VisitFields(out,
+                         [&](std::string_view name, std::size_t, auto&) { names.emplace(name); });
+        for (const auto& item : value.items()) {
+            if (!names.contains(item.key()) && !extra.contains(item.key())) {
+                return Fail(path + "." + item.key(), msg::JsonUnknownKey, item.key());
+            }
+        }
+        bool ok = true;
+        Rec::VisitFields(out, [&](std::string_view name, std::size_t, auto& field) {
+            if (!ok) {
+                return;
+            }
+            const std::string fieldPath = path + "." + std::string(name);
+            const auto it = value.find(name);
+            if (it == value.end()) {
+                ok = Fail(fieldPath, msg::JsonMissingKey, std::string(name));
+                return;
+            }
+            ok = Read(*it, fieldPath, field);
+        });
+        return ok;
+    }
+
+    /// Keys of TextBytes that no text field took.
+    std::optional<std::string> UnusedTextBytesKey() const {
+        for (const auto& item : m_textBytes.items()) {
+            if (!m_usedTextBytes.contains(item.key())) {
+                return item.key();
+            }
+        }
+        return std::nullopt;
+    }
+
+  private:
+    template <std::size_t N>
+    bool ReadText(const json& value, const std::string& path, model::FixedText<N>& out) {
+        if (!value.is_string()) {
+            return Fail(path, msg::JsonWrongType, "string (" + TypeName(value) + " given)");
+        }
+        const auto bytes = model::UnescapeText(value.get<std::string>());
+        if (!bytes) {
+            return Fail(path, msg::JsonBadEscape);
+        }
+        if (bytes->size() > N) {
+            return Fail(path, msg::JsonTextTooLong,
+                        std::to_string(bytes->size()) + " > " + std::to_string(N));
+        }
+        out.Set(*bytes);
+        const auto raw = m_textBytes.find(path);
+        if (raw == m_textBytes.end()) {
+            return true;
+        }
+        m_usedTextBytes.insert(path);
+        const std::string rawPath = "$." + std::string(kTextBytesKey) + "[\"" + path + "\"]";
+        if (!raw->is_string()) {
+            return Fail(rawPath, msg::JsonWrongType, "string (" + TypeName(*raw) + " given)");
+        }
+        const auto rawBytes = model::UnescapeText(raw->get<std::string>());
+        if (!rawBytes) {
+            return Fail(rawPath, msg::JsonBadEscape);
+        }
+        if (rawBytes->size() != N) {
+            return Fail(rawPath, msg::JsonOutOfRange,
+                        std::to_string(rawBytes->size()) + " bytes (" + std::to_string(N) + ")");
+        }
+        model::FixedText<N> exact;
+        std::copy(rawBytes->begin(), rawBytes->end(), exact.bytes.begin());
+        if (exact.Text() != out.Text()) {
+            return Fail(rawPath, msg::JsonNotMatching, path);
+        }
+        out = exact;
+        return true;
+    }
+
+    JsonRefusal& m_refusal;
+    const json& m_textBytes;
+    std::set<std::string, std::less<>> m_usedTextBytes;
+    bool m_failed = false;
+};
+
+}  // namespace
+
+std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRefusal& refusal) {
+    json root;
+    DuplicateKeyWatch watch;
+    try {
+        root = json::parse(text.begin(), text.end(), std::ref(watch));
+    } catch (const json::parse_error& error) {
+        // The library's text names the place and what it found; its "[json.exception...]"
+        // prefix means nothing to a user.
+        std::string what = error.what();
+        const auto end = what.find("] ");
+        if (what.starts_with("[json.exception") && end != std::string::npos) {
+            what.erase(0, end + 2);
+        }
+        refusal = {"$", msg::JsonNotJson, what};
+        return std::nullopt;
+    }
+
+    if (watch.duplicate) {
+        refusal = {*watch.duplicate, msg::JsonKeyRepeated, {}};
+        return std::nullopt;
+    }
+    const json emptyObject = json::object();
+    JsonReader probe(refusal, emptyObject);
+    if (!root.is_object()) {
+        probe.Fail("$", msg::JsonWrongType, "object (" + TypeName(root) + " given)");
+        return std::nullopt;
+    }
+    const auto schema = root.find(kJsonSchemaKey);
+    if (schema == root.end()) {
+        probe.Fail("$." + std::string(kJsonSchemaKey), msg::JsonMissingKey,
+                   std::string(kJsonSchemaKey));
+        return std::nullopt;
+    }
+    std::int64_t schemaNumber = 0;
+    if (!probe.ReadNumber(*schema, "$." + std::string(kJsonSchemaKey), 1,
+                          std::numeric_limits<std::int64_t>::max(), schemaNumber)) {
+        return std::nullopt;
+    }
+    if (schemaNumber > kJsonSchema) {
+        probe.Fail("$." + std::string(kJsonSchemaKey), msg::JsonSchemaNewer,
+                   std::to_string(schemaNumber) + " > " + std::to_string(kJsonSchema));
+        return std::nullopt;
+    }
+    const auto textBytesIt = root.find(kTextBytesKey);
+    const json& textBytes = textBytesIt == root.end() ? emptyObject : *textBytesIt;
+    if (!textBytes.is_object()) {
+        probe.Fail("$." + std::string(kTextBytesKey), msg::JsonWrongType,
+                   "object (" + TypeName(textBytes) + " given)");
+        return std::nullopt;
+    }
+
+    JsonReader reader(refusal, textBytes);
+    model::RadioData data;
+    // Everything but ChList as a record; the channel list holds only the used slots.
+    std::set<std::string, std::less<>> extra{
+        std::string(kJsonSchemaKey), std::string(kUnusedSlotsKey), std::string(kTextBytesKey)};
+    for (auto key : kDerivedKeys) {
+        extra.emplace(key);
+    }
+    bool ok = true;
+    for (const auto& item : root.items()) {
+        if (!extra.contains(item.key())) {
+            bool known = false;
+            model::RadioData::VisitFields(data, [&](std::string_view name, std::size_t, auto&) {
+                known = known || name == item.key();
+            });
+            if (!known) {
+                reader.Fail("$." + item.key(), msg::JsonUnknownKey, item.key());
+                return std::nullopt;
+            }
+        }
+    }
+    model::RadioData::VisitFields(data, [&](std::string_view name, std::size_t, auto& field) {
+        if (!ok || name == "ChList") {
+            return;
+        }
+        const std::string path = "$." + std::string(name);
+        const auto it = root.find(name);
+        if (it == root.end()) {
+            ok = reader.Fail(path, msg::JsonMissingKey, std::string(name));
+            return;
+        }
+        ok = reader.Read(*it, path, field);
+    });
+    if (!ok) {
+        return std::nullopt;
+    }
+    if (data.ChCount < 1 || data.ChCount > static_cast<int>(model::kChannelSlots)) {
+        reader.Fail(
+            "$.ChCount", msg::JsonOutOfRange,
+            std::to_string(data.ChCount) + " (1.." + std::to_string(model::kChannelSlots) + ")");
+        return std::nullopt;
+    }
+    const auto channels = root.find("ChList");
+    if (channels == root.end()) {
+        reader.Fail("$.ChList", msg::JsonMissingKey, "ChList");
+        return std::nullopt;
+    }
+    if (!channels->is_array()) {
+        reader.Fail("$.ChList", msg::JsonWrongType, "array (" + TypeName(*channels) + " given)");
+        return std::nullopt;
+    }
+    if (channels->size() != static_cast<std::size_t>(data.ChCount)) {
+        reader.Fail("$.ChList", msg::JsonCountMismatch,
+                    "ChCount " + std::to_string(data.ChCount) + " (" +
+                        std::to_string(channels->size()) + " given)");
+        return std::nullopt;
+    }
+    for (std::size_t slot = 0; slot < channels->size(); ++slot) {
+        if (!reader.Read((*channels)[slot], "$.ChList[" + std::to_string(slot) + "]",
+                         data.ChList[slot])) {
+            return std::nullopt;
+        }
+    }
+
+    const auto unused = root.find(kUnusedSlotsKey);
+    if (unused != root.end()) {
+        const std::string listPath = "$." + std::string(kUnusedSlotsKey);
+        if (!unused->is_array()) {
+            reader.Fail(listPath, msg::JsonWrongType, "array (" + TypeName(*unused) + " given)");
+            return std::nullopt;
+        }
+        std::set<std::int64_t> slotsSeen;
+        for (std::size_t i = 0; i < unused->size(); ++i) {
+            const std::string path = listPath + "[" + std::to_string(i) + "]";
+            const json& entry = (*unused)[i];
+            if (!entry.is_object()) {
+                reader.Fail(path, msg::JsonWrongType, "object (" + TypeName(entry) + " given)");
+                return std::nullopt;
+            }
+            const auto slotIt = entry.find("Slot");
+            if (slotIt == entry.end()) {
+                reader.Fail(path + ".Slot", msg::JsonMissingKey, "Slot");
+                return std::nullopt;
+            }
+            std::int64_t slot = 0;
+            if (!reader.ReadNumber(*slotIt, path + ".Slot", data.ChCount,
+                                   static_cast<std::int64_t>(model::kChannelSlots) - 1, slot)) {
+                return std::nullopt;
+            }
+            if (!slotsSeen.insert(slot).second) {
+                reader.Fail(path + ".Slot", msg::JsonSlotRepeated, std::to_string(slot));
+                return std::nullopt;
+            }
+            if (!reader.ReadRecord(entry, path, data.ChList[static_cast<std::size_t>(slot)],
+                                   {"Slot"})) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (const auto stray = reader.UnusedTextBytesKey()) {
+        reader.Fail("$." + std::string(kTextBytesKey) + "[\"" + *stray + "\"]", msg::JsonUnknownKey,
+                    *stray);
+        return std::nullopt;
+    }
+
+    // The derived keys must say what the fields say: a changed CurModel is not taken silently.
+    model::Document doc;
+    doc.working = data;
+    model::SilentReporter silent;
+    model::ApplyModelInfo(doc, silent);
+    doc.adjustFre = model::DefaultAdjustFrequencies(doc.band.FreBandText);
+    const nlohmann::ordered_json shown = DocumentToJson(doc);
+    for (auto key : kDerivedKeys) {
+        const auto given = root.find(key);
+        if (given != root.end() && json(shown[std::string(key)]) != *given) {
+            reader.Fail("$." + std::string(key), msg::JsonNotMatching, "ModelInfo");
+            return std::nullopt;
+        }
+    }
+    return data;
+}
+
+}  // namespace veloran::cli

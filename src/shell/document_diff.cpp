@@ -1,0 +1,290 @@
+#include "shell/document_diff.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string_view>
+#include <type_traits>
+
+#include "channels/channel_lists.h"
+#include "codec/frequency.h"
+#include "codec/message_ids.h"
+#include "model/layout.h"
+
+namespace veloran::shell {
+
+namespace {
+
+namespace layout = model::layout;
+using channels::ShownText;
+
+/// The member of `other` that `field` is of `self` (same record type, same place).
+template <class T, class Rec>
+const T& Counterpart(const T& field, const Rec& self, const Rec& other) {
+    const auto offset =
+        reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&self);
+    return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(&other) + offset);
+}
+
+std::string Shown(const ShownText& shown, const features::TextLookup& text) {
+    return shown.messageId != 0 ? text(shown.messageId) : shown.text;
+}
+
+template <std::size_t N>
+std::string ListText(const std::array<int, N>& ids, int value, const features::TextLookup& text) {
+    if (value >= 0 && static_cast<std::size_t>(value) < N) {
+        return text(ids[static_cast<std::size_t>(value)]);
+    }
+    return std::to_string(value);
+}
+
+/// A channel's 16-bit field as the grid shows it (its columns 4 to 9) or, for the fields only
+/// the channel dialog edits, as the dialog's list shows it; check boxes and derived fields as
+/// their number.
+std::string ChannelNumberShown(std::string_view name, int value, const features::TextLookup& text) {
+    if (name == "RxTone" || name == "TxTone") {
+        return Shown(channels::ToneShown(value, msg::GridOff), text);
+    }
+    if (name == "TxPower") {
+        return ListText(channels::kGridPowerEntries, value, text);
+    }
+    if (name == "ScanSkip") {
+        return ListText(channels::kGridScanSkipEntries, value, text);
+    }
+    if (name == "OptSignal") {
+        return ListText(channels::kGridOptSignalEntries, value, text);
+    }
+    if (name == "ChSpacing") {
+        return ListText(channels::kGridSpacingEntries, value, text);
+    }
+    if (name == "PttId") {
+        return ListText(channels::kPttIdEntries, value, text);
+    }
+    if (name == "BusyLock") {
+        return ListText(channels::kBusyLockEntries, value, text);
+    }
+    if (name == "RevTalkAround") {
+        return ListText(channels::kRevTalkAroundEntries, value, text);
+    }
+    if (name == "SignalRelation") {
+        return ListText(channels::kSignalRelationEntries, value, text);
+    }
+    if (name == "AutoDialMem") {
+        return value == 0 ? text(msg::GridOff) : std::to_string(value);
+    }
+    return std::to_string(value);
+}
+
+std::string ChannelLabel(const features::TextLookup& text, int chNo) {
+    return text(msg::DiffChannel) + " " + (chNo == model::kVfoChNo ? "VFO" : std::to_string(chNo));
+}
+
+const model::ChInfo* FindChannelOf(const model::RadioData& data, int chNo) {
+    const int slot = model::FindChannel(data, chNo);
+    return slot < 0 ? nullptr : &data.ChList[static_cast<std::size_t>(slot)];
+}
+
+void DiffChannel(const model::Document& a, const model::Document& b, int chNo,
+                 const features::TextLookup& text, std::vector<DiffLine>& lines) {
+    const model::ChInfo* before = FindChannelOf(a.working, chNo);
+    const model::ChInfo* after = FindChannelOf(b.working, chNo);
+    if (before == nullptr && after == nullptr) {
+        return;
+    }
+    model::SilentReporter silent;
+    const std::string label = ChannelLabel(text, chNo);
+    if (before == nullptr || after == nullptr) {
+        const std::string missing = text(msg::DiffMissing);
+        const auto rx = [&](const model::ChInfo& ch, const model::Document& doc) {
+            return codec::StoredFreToShow(ch.RxFre.Text(), doc.band, silent);
+        };
+        lines.push_back(
+            {label, before ? rx(*before, a) : missing, after ? rx(*after, b) : missing});
+        return;
+    }
+    // The transmit frequency is one value on the screens: direction and shift together.
+    const auto txShown = [&](const model::ChInfo& ch, const model::Document& doc) {
+        return codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, false, doc.band,
+                                 silent);
+    };
+    const bool rxSame = before->RxFre.Text() == after->RxFre.Text();
+    const bool shiftSame = before->TxDir == after->TxDir && before->TxOffset == after->TxOffset;
+    bool txDone = false;
+    model::ChInfo::VisitFields(*before, [&](std::string_view name, std::size_t, const auto& field) {
+        using T = std::remove_cvref_t<decltype(field)>;
+        const T& other = Counterpart(field, *before, *after);
+        if (name == "TxDir" || name == "TxOffset") {
+            if (txDone || shiftSame) {
+                return;
+            }
+            txDone = true;
+            // The grid's transmit frequency; when only the receive frequency moved and the
+            // transmit frequency stayed, the shift changed with it and says nothing new.
+            std::string txBefore = txShown(*before, a);
+            std::string txAfter = txShown(*after, b);
+            if (txBefore == txAfter) {
+                if (!rxSame) {
+                    return;
+                }
+                txBefore = codec::OffsetToShow(before->TxOffset.Raw(), before->TxDir);
+                txAfter = codec::OffsetToShow(after->TxOffset.Raw(), after->TxDir);
+            }
+            lines.push_back({label + " TxDir/TxOffset", txBefore, txAfter});
+            return;
+        }
+        // Derived fields follow their sources; they count only when the sources are equal.
+        if ((name == "RxStep625" && !rxSame) || (name == "TxStep625" && !shiftSame) ||
+            (name == "IdCodeLen" &&
+             a.working.RadioSetting.Dtmf.DtmfSignal != b.working.RadioSetting.Dtmf.DtmfSignal)) {
+            return;
+        }
+        if constexpr (layout::IsFixedText<T>::value) {
+            if (field.Text() == other.Text()) {
+                return;
+            }
+            if (name == "RxFre") {
+                lines.push_back({label + " RxFre",
+                                 codec::StoredFreToShow(field.Text(), a.band, silent),
+                                 codec::StoredFreToShow(other.Text(), b.band, silent)});
+            } else {
+                lines.push_back({label + " " + std::string(name), field.Text(), other.Text()});
+            }
+        } else {
+            if (field == other) {
+                return;
+            }
+            lines.push_back({label + " " + std::string(name), ChannelNumberShown(name, field, text),
+                             ChannelNumberShown(name, other, text)});
+        }
+    });
+}
+
+/// Compares two records of the same type field by field (texts by text value) and adds a line,
+/// with the values as numbers and texts, for every difference whose name is not in skip.
+template <class Rec>
+void DiffRaw(const Rec& a, const Rec& b, const std::string& prefix,
+             const std::set<std::string, std::less<>>& skip, std::vector<DiffLine>& lines);
+
+template <class T>
+void DiffValue(const T& a, const T& b, const std::string& name,
+               const std::set<std::string, std::less<>>& skip, std::vector<DiffLine>& lines) {
+    if (skip.contains(name)) {
+        return;
+    }
+    if constexpr (std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::uint8_t>) {
+        if (a != b) {
+            lines.push_back({name, std::to_string(a), std::to_string(b)});
+        }
+    } else if constexpr (layout::IsFixedText<T>::value) {
+        if (a.Text() != b.Text()) {
+            lines.push_back({name, a.Text(), b.Text()});
+        }
+    } else if constexpr (layout::IsStdArray<T>::value) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            DiffValue(a[i], b[i], name + "[" + std::to_string(i) + "]", skip, lines);
+        }
+    } else {
+        DiffRaw(a, b, name + ".", skip, lines);
+    }
+}
+
+template <class Rec>
+void DiffRaw(const Rec& a, const Rec& b, const std::string& prefix,
+             const std::set<std::string, std::less<>>& skip, std::vector<DiffLine>& lines) {
+    Rec::VisitFields(a, [&](std::string_view name, std::size_t, const auto& field) {
+        const auto& other = Counterpart(field, a, b);
+        DiffValue(field, other, prefix + std::string(name), skip, lines);
+    });
+}
+
+/// File image offsets of the parts compared as a whole before their fields are looked at.
+constexpr std::size_t kChListBegin = 6;
+constexpr std::size_t kChListEnd = 9939;
+constexpr std::size_t kRadioFreBegin = 9939;
+constexpr std::size_t kRadioFreEnd = 10139;
+constexpr std::size_t kSettingsBegin = 10324;
+
+bool SameBytes(const model::RadioImage& a, const model::RadioImage& b, std::size_t begin,
+               std::size_t end) {
+    return std::equal(a.begin() + static_cast<std::ptrdiff_t>(begin),
+                      a.begin() + static_cast<std::ptrdiff_t>(end),
+                      b.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
+}  // namespace
+
+std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Document& b,
+                                    const features::TextLookup& text) {
+    std::vector<DiffLine> lines;
+    if (a.CurModel != b.CurModel) {
+        lines.push_back({"CurModel", a.CurModel, b.CurModel});
+    }
+    if (a.band.FreBandText != b.band.FreBandText) {
+        lines.push_back({"FreBandText", a.band.FreBandText, b.band.FreBandText});
+    }
+
+    // The named settings as their screens show them. A value may show the same for two stored
+    // values (a value outside its list); such differences come out below by their stored form.
+    std::set<std::string, std::less<>> shownDiffers;
+    const model::RadioImage imageA = model::ToFileImage(a.working);
+    const model::RadioImage imageB = model::ToFileImage(b.working);
+    const bool settingsEqual = SameBytes(imageA, imageB, kSettingsBegin, model::RadioData::kSize) &&
+                               SameBytes(imageA, imageB, kRadioFreBegin, kRadioFreEnd) &&
+                               a.CurModel == b.CurModel;
+    if (!settingsEqual || !SameBytes(imageA, imageB, kChListBegin, kChListEnd)) {
+        for (const std::string& name : features::SettingNames()) {
+            const auto before = features::GetSetting(a, name, text);
+            const auto after = features::GetSetting(b, name, text);
+            if (before.status != after.status || before.value != after.value) {
+                lines.push_back({name, before.value, after.value});
+                shownDiffers.insert(name);
+            }
+        }
+    }
+    if (!settingsEqual) {
+        const auto& fa = a.working.RadioSetting;
+        const auto& fb = b.working.RadioSetting;
+        DiffRaw(fa.OptFeature, fb.OptFeature, "", shownDiffers, lines);
+        model::Dtmf::VisitFields(
+            fa.Dtmf, [&](std::string_view name, std::size_t, const auto& field) {
+                using T = std::remove_cvref_t<decltype(field)>;
+                const T& other = Counterpart(field, fa.Dtmf, fb.Dtmf);
+                if constexpr (std::is_same_v<T, model::DtmfCode>) {
+                    if (!shownDiffers.contains(name)) {
+                        DiffValue(field.CodeLen, other.CodeLen, std::string(name) + ".CodeLen", {},
+                                  lines);
+                    }
+                } else if constexpr (layout::IsStdArray<T>::value) {
+                    for (std::size_t i = 0; i < field.size(); ++i) {
+                        const std::string shownName = std::string(name) + std::to_string(i + 1);
+                        if (!shownDiffers.contains(shownName)) {
+                            DiffValue(field[i].CodeLen, other[i].CodeLen, shownName + ".CodeLen",
+                                      {}, lines);
+                        }
+                    }
+                } else {
+                    DiffValue(field, other, std::string(name), shownDiffers, lines);
+                }
+            });
+        for (std::size_t i = 0; i < model::kFmMemories; ++i) {
+            const std::string shownName = "RadioFre" + std::to_string(i + 1);
+            if (!shownDiffers.contains(shownName)) {
+                DiffValue(a.working.RadioFreList[i], b.working.RadioFreList[i], shownName, {},
+                          lines);
+            }
+        }
+    }
+    DiffValue(a.working.TestFreList, b.working.TestFreList, "TestFreList", {}, lines);
+
+    for (int chNo = 1; chNo <= model::kVfoChNo; ++chNo) {
+        DiffChannel(a, b, chNo, text, lines);
+    }
+    return lines;
+}
+
+std::string DiffLineText(const DiffLine& line) {
+    return line.what + ": " + line.before + " \u2192 " + line.after;
+}
+
+}  // namespace veloran::shell

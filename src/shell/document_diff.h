@@ -1,0 +1,39 @@
+#pragma once
+/// The differences between two documents as the screens show them: model and band, every named
+/// radio-wide setting (the options, DTMF, message and FM screens' fields), the fields no screen
+/// edits (spare fields, test frequencies), and the channels by number with their fields under
+/// the data model's names and their values as the channel grid and dialog show them.
+///
+/// Channels are matched by number, so slot order never counts; texts are compared by their text
+/// value, so the two empty forms of a field are equal. A line is rendered
+/// "ch 5 RxFre: 435.12500 → 435.13750"; a channel present in one document only gives one line
+/// "ch 7: missing → 435.00000" with the receive frequency of the channel that exists.
+
+#include <string>
+#include <vector>
+
+#include "features/named_settings.h"
+#include "model/document.h"
+
+namespace veloran::shell {
+
+/// One difference: the field (a setting's name, "ch 5 RxFre", "ch 7" for a whole channel) and its
+/// value in the first and in the second document, as shown (language-file texts looked up).
+struct DiffLine {
+    std::string what;
+    std::string before;
+    std::string after;
+    bool operator==(const DiffLine&) const = default;
+};
+
+/// Every difference of b from a, in this order: CurModel, FreBandText, the named settings in the
+/// screens' order, the unnamed fields, then the channels 1..128 and the VFO by number, each
+/// channel's fields in record order. Empty when the documents are equal. text looks up message
+/// numbers (the list entries, "ch" and "missing" of the lines).
+std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Document& b,
+                                    const features::TextLookup& text);
+
+/// "what: before → after".
+std::string DiffLineText(const DiffLine& line);
+
+}  // namespace veloran::shell

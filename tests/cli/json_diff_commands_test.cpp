@@ -1,0 +1,315 @@
+// show --json and apply as each other's inverse, apply's refusals by JSON path, and diff.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "codec/message_ids.h"
+#include "model/data_file.h"
+#include "model/radio_data.h"
+#include "shell/lang_text.h"
+#include "shell/sample_radio.h"
+
+namespace veloran::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class JsonDiffCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / ("veloran-json-diff-" + std::string(info->name()) +
+                                             "-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        m_root = m_dir / "root";
+        fs::create_directories(m_root / "language");
+        fs::create_directories(m_root / "V200" / "Init");
+        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language",
+                 m_root / "V200" / "language");
+        std::ofstream(m_root / "language" / "mysetup.ini")
+            << "[language]\nIsFirstRun=0\nCurrentLanguage=1\n";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string Text(int id) const {
+        return shell::LangTextFromFile(m_root / "V200" / "language" / "english.ini", id);
+    }
+
+    ToolRun Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--root", m_root.string()});
+        std::ostringstream out;
+        std::ostringstream err;
+        ToolRun run;
+        run.status = RunCli(args, out, err);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+
+    /// show --json of file, applied to a new file; the bytes of both files must be the same.
+    void ExpectRoundTrip(const std::string& file) const {
+        SCOPED_TRACE(file);
+        const ToolRun show = Run({"show", "--json", file});
+        ASSERT_EQ(show.status, kExitOk) << show.err;
+        WriteBytes(Path("doc.json"), show.out);
+        fs::remove(Path("back.dat"));
+        const ToolRun apply = Run({"apply", Path("doc.json"), "-o", Path("back.dat")});
+        ASSERT_EQ(apply.status, kExitOk) << apply.err;
+        EXPECT_EQ(ReadBytes(Path("back.dat")), ReadBytes(file));
+        // The written file shows the same JSON again.
+        EXPECT_EQ(Run({"show", "--json", Path("back.dat")}).out, show.out);
+    }
+
+    void WriteRecord(const std::string& file, model::RadioData data) const {
+        data.DataVersion.Set("V200");
+        ASSERT_EQ(model::WriteRecordFile(file, model::ToFileImage(data)), model::FileError::None);
+    }
+
+    /// A document read from an image, as a read from the radio decodes it, saved to file.
+    void DecodeToFile(const link::MemImage& image, const std::string& file) const {
+        WriteBytes(Path("mem.bin"), std::string(image.begin(), image.end()));
+        const ToolRun decode = Run({"decode", Path("mem.bin"), "-o", file});
+        ASSERT_EQ(decode.status, kExitOk) << decode.err;
+    }
+
+    fs::path m_dir;
+    fs::path m_root;
+};
+
+TEST_F(JsonDiffCommands, NewDocumentsOfEveryModelAndBandComeBackByteForByte) {
+    for (const char* modelName : {"ZT515", "ZT515G"}) {
+        for (auto band : model::BandTexts()) {
+            SCOPED_TRACE(std::string(modelName) + " " + std::string(band));
+            const std::string file = Path("new.dat");
+            ASSERT_EQ(
+                Run({"new", "-o", file, "--model", modelName, "--band", std::string(band)}).status,
+                kExitOk);
+            ExpectRoundTrip(file);
+        }
+    }
+}
+
+TEST_F(JsonDiffCommands, DocumentsReadFromTheSimulatedRadioComeBackByteForByte) {
+    // The programmed sample radio, and a factory-blank one whose texts are all FF bytes.
+    DecodeToFile(shell::SampleRadioImage(), Path("sample.dat"));
+    ExpectRoundTrip(Path("sample.dat"));
+    link::MemImage blank{};
+    blank.fill(0xFF);
+    DecodeToFile(blank, Path("blank.dat"));
+    ExpectRoundTrip(Path("blank.dat"));
+}
+
+TEST_F(JsonDiffCommands, TextBytesSpareFieldsAndUnusedSlotsComeBack) {
+    model::RadioData data = shell::SampleRadioDocument().working;
+    auto& first = data.ChList[0];
+    first.ChName.Set("Caf\xE9");  // a byte above 0x7F
+    first.ChSpare = -2;
+    first.IdCode.SetWithNul("12");                             // "12", NUL, spaces
+    data.ChList[1].ChName.bytes = {'A', '\0', 'B', ' ', 'C'};  // bytes after the NUL
+    data.RadioSetting.OptFeature.FeatSpare = 32767;
+    data.RadioSetting.OptFeature.PowerOnText.Set("\\\x01\x7F\x80\xFF");
+    data.RadioSetting.EmbMsg.EmbMsgLine[3].SetEmpty();
+    data.TestFreList[4].TestTxFre.Set("FFFFFFFF");
+    // A slot past the used ones that still holds an old channel, and one of odd bytes.
+    auto& old = data.ChList[120];
+    old = data.ChList[2];
+    old.ChNo = 77;
+    data.ChList[128].ChNo = -1;
+    data.ChList[128].RxFre.bytes.fill('\xFF');
+    WriteRecord(Path("filled.dat"), data);
+    ExpectRoundTrip(Path("filled.dat"));
+
+    const auto json = ordered_json::parse(Run({"show", "--json", Path("filled.dat")}).out);
+    EXPECT_EQ(json["schema"], 1);
+    EXPECT_EQ(json["ChList"][0]["ChName"], "Caf\\xE9");
+    EXPECT_EQ(json["ChList"][0]["IdCode"], "12");
+    EXPECT_EQ(json["TextBytes"]["$.ChList[0].IdCode"], "12\\x00       ");
+    EXPECT_EQ(json["TextBytes"]["$.ChList[1].ChName"], "A\\x00B C");
+    EXPECT_EQ(json["RadioSetting"]["OptFeature"]["PowerOnText"], "\\\\\\x01\\x7F\\x80\\xFF");
+    ASSERT_EQ(json["UnusedSlots"].size(), 2u);
+    EXPECT_EQ(json["UnusedSlots"][0]["Slot"], 120);
+    EXPECT_EQ(json["UnusedSlots"][0]["ChNo"], 77);
+    EXPECT_EQ(json["UnusedSlots"][1]["RxFre"], "\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF");
+}
+
+TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
+    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).status, kExitOk);
+    const auto valid = ordered_json::parse(Run({"show", "--json", Path("a.dat")}).out);
+    using Edit = std::function<void(ordered_json&)>;
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string path;
+        int messageId;
+    };
+    const std::vector<Case> cases = {
+        {"unknown top-level key", [](auto& j) { j["Bogus"] = 1; }, "$.Bogus", msg::JsonUnknownKey},
+        {"unknown channel key", [](auto& j) { j["ChList"][1]["Colour"] = 1; }, "$.ChList[1].Colour",
+         msg::JsonUnknownKey},
+        {"string for a number", [](auto& j) { j["ChList"][0]["RxTone"] = "88.5"; },
+         "$.ChList[0].RxTone", msg::JsonWrongType},
+        {"fraction for a number", [](auto& j) { j["ChCount"] = 2.5; }, "$.ChCount",
+         msg::JsonWrongType},
+        {"number for a text", [](auto& j) { j["ChList"][0]["ChName"] = 5; }, "$.ChList[0].ChName",
+         msg::JsonWrongType},
+        {"object for a list", [](auto& j) { j["RadioFreList"] = ordered_json::object(); },
+         "$.RadioFreList", msg::JsonWrongType},
+        {"i16 too large", [](auto& j) { j["RadioSetting"]["OptFeature"]["Tot"] = 32768; },
+         "$.RadioSetting.OptFeature.Tot", msg::JsonOutOfRange},
+        {"i16 too small",
+         [](auto& j) { j["RadioSetting"]["Dtmf"]["DtmfMem"][15]["CodeLen"] = -32769; },
+         "$.RadioSetting.Dtmf.DtmfMem[15].CodeLen", msg::JsonOutOfRange},
+        {"u8 too large", [](auto& j) { j["ChList"][1]["TxDir"] = 256; }, "$.ChList[1].TxDir",
+         msg::JsonOutOfRange},
+        {"huge number", [](auto& j) { j["ChList"][1]["TxDir"] = 18446744073709551615u; },
+         "$.ChList[1].TxDir", msg::JsonOutOfRange},
+        {"text too long", [](auto& j) { j["ChList"][0]["ChName"] = "ABCDEF"; },
+         "$.ChList[0].ChName", msg::JsonTextTooLong},
+        {"escaped text too long",
+         [](auto& j) { j["ModelInfo"]["ModelName"] = "ZT515\\xFF\\xFF\\xFF"; },
+         "$.ModelInfo.ModelName", msg::JsonTextTooLong},
+        {"bad escape", [](auto& j) { j["RadioSetting"]["EmbMsg"]["EmbMsgLine"][2] = "a\\qb"; },
+         "$.RadioSetting.EmbMsg.EmbMsgLine[2]", msg::JsonBadEscape},
+        {"missing field", [](auto& j) { j["RadioSetting"]["Dtmf"].erase("DtmfRate"); },
+         "$.RadioSetting.Dtmf.DtmfRate", msg::JsonMissingKey},
+        {"missing channel field", [](auto& j) { j["ChList"][1].erase("SignalRelation"); },
+         "$.ChList[1].SignalRelation", msg::JsonMissingKey},
+        {"missing schema", [](auto& j) { j.erase("schema"); }, "$.schema", msg::JsonMissingKey},
+        {"newer schema", [](auto& j) { j["schema"] = 2; }, "$.schema", msg::JsonSchemaNewer},
+        {"ChCount beyond the list", [](auto& j) { j["ChCount"] = 3; }, "$.ChList",
+         msg::JsonCountMismatch},
+        {"ChCount zero", [](auto& j) { j["ChCount"] = 0; }, "$.ChCount", msg::JsonOutOfRange},
+        {"short FM list", [](auto& j) { j["RadioFreList"].erase(19); }, "$.RadioFreList",
+         msg::JsonCountMismatch},
+        {"model not as ModelInfo", [](auto& j) { j["CurModel"] = "ZT515G"; }, "$.CurModel",
+         msg::JsonNotMatching},
+        {"band not as ModelInfo", [](auto& j) { j["ModelInfo"]["ModelBand"] = 8; }, "$.FreBandText",
+         msg::JsonNotMatching},
+        {"raw bytes of another text",
+         [](auto& j) { j["TextBytes"]["$.ChList[0].ChName"] = "AB   "; },
+         "$.TextBytes[\"$.ChList[0].ChName\"]", msg::JsonNotMatching},
+        {"raw bytes of the wrong length",
+         [](auto& j) { j["TextBytes"]["$.ChList[0].ChName"] = "  "; },
+         "$.TextBytes[\"$.ChList[0].ChName\"]", msg::JsonOutOfRange},
+        {"raw bytes of no field", [](auto& j) { j["TextBytes"]["$.ChList[7].ChName"] = "     "; },
+         "$.TextBytes[\"$.ChList[7].ChName\"]", msg::JsonUnknownKey},
+        {"unused slot among the used",
+         [](auto& j) {
+             auto slot = j["ChList"][0];
+             slot["Slot"] = 1;
+             j["UnusedSlots"].push_back(slot);
+         },
+         "$.UnusedSlots[0].Slot", msg::JsonOutOfRange},
+        {"unused slot twice",
+         [](auto& j) {
+             auto slot = j["ChList"][0];
+             slot["Slot"] = 9;
+             j["UnusedSlots"].push_back(slot);
+             j["UnusedSlots"].push_back(slot);
+         },
+         "$.UnusedSlots[1].Slot", msg::JsonSlotRepeated},
+        {"not an object", [](auto& j) { j = ordered_json::array(); }, "$", msg::JsonWrongType},
+    };
+    const std::string sentinel = "what the user had";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ordered_json edited = valid;
+        c.edit(edited);
+        WriteBytes(Path("bad.json"), edited.dump(2));
+        WriteBytes(Path("out.dat"), sentinel);
+        const ToolRun run = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_EQ(run.err.rfind(c.path + ": " + Text(c.messageId), 0), 0u) << run.err;
+        EXPECT_EQ(ReadBytes(Path("out.dat")), sentinel);
+    }
+
+    // Broken syntax names the place it was found.
+    WriteBytes(Path("bad.json"), "{\"schema\": 1,\n \"ChCount\": tru }");
+    fs::remove(Path("out.dat"));
+    const ToolRun syntax = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
+    EXPECT_EQ(syntax.status, kExitFailed);
+    EXPECT_EQ(syntax.err.rfind("$: " + Text(msg::JsonNotJson), 0), 0u) << syntax.err;
+    EXPECT_NE(syntax.err.find("line 2"), std::string::npos) << syntax.err;
+    EXPECT_FALSE(fs::exists(Path("out.dat")));
+
+    // A field given twice in one object (which the last one would otherwise win).
+    std::string twice = valid.dump();
+    const std::string key = "\"ChMark\":0,";
+    const auto second = twice.find(key, twice.find(key) + 1);  // in ChList[1]
+    ASSERT_NE(second, std::string::npos);
+    twice.insert(second, key);
+    WriteBytes(Path("bad.json"), twice);
+    const ToolRun repeated = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
+    EXPECT_EQ(repeated.status, kExitFailed);
+    EXPECT_EQ(repeated.err, "$.ChList[1].ChMark: " + Text(msg::JsonKeyRepeated) + "\n");
+    EXPECT_FALSE(fs::exists(Path("out.dat")));
+
+    // A missing JSON file is a file error.
+    EXPECT_EQ(Run({"apply", Path("none.json"), "-o", Path("out.dat")}).status, kExitFailed);
+    EXPECT_FALSE(fs::exists(Path("out.dat")));
+}
+
+TEST_F(JsonDiffCommands, DiffListsEachDifferenceByNameAndShownValue) {
+    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).status, kExitOk);
+    fs::copy_file(Path("a.dat"), Path("b.dat"));
+    // Equal documents, also when only the slot order differs.
+    const ToolRun same = Run({"diff", Path("a.dat"), Path("b.dat")});
+    EXPECT_EQ(same.status, kExitOk);
+    EXPECT_EQ(same.out, "");
+
+    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "1", "435.1375"}).status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "4", "6"}).status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "6", "0"}).status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "7", "1", "440.0"}).status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "129", "2", "445.0"}).status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "PowerOnText", "HELLO"}).status, kExitOk);
+    const std::string before = Run({"get", Path("a.dat"), "PowerOnText"}).out;
+    const ToolRun diff = Run({"diff", Path("a.dat"), Path("b.dat")});
+    EXPECT_EQ(diff.status, kExitFailed) << diff.err;
+    const std::string arrow = " \u2192 ";
+    EXPECT_EQ(diff.out, "PowerOnText: " + before.substr(0, before.size() - 1) + arrow + "HELLO\n" +
+                            "ch 1 RxFre: 435.00000" + arrow + "435.13750\n" + "ch 1 RxTone: Off" +
+                            arrow + "79.7\n" + "ch 1 TxTone: Off" + arrow + "79.7\n" +
+                            "ch 1 TxPower: " + Text(msg::GridHigh) + arrow + Text(msg::GridLow) +
+                            "\n" + "ch 7: missing" + arrow + "440.00000\n" +
+                            "ch VFO TxDir/TxOffset: 435.00000" + arrow + "445.00000\n");
+    // The other way round the values change places.
+    const ToolRun back = Run({"diff", Path("b.dat"), Path("a.dat")});
+    EXPECT_EQ(back.status, kExitFailed);
+    EXPECT_NE(back.out.find("ch 7: 440.00000" + arrow + "missing\n"), std::string::npos);
+
+    // A file that cannot be read is an error, whichever side it is on.
+    EXPECT_EQ(Run({"diff", Path("a.dat"), Path("none.dat")}).status, kExitUsage);
+    WriteBytes(Path("junk.dat"), std::string(20000, 'x'));
+    EXPECT_EQ(Run({"diff", Path("junk.dat"), Path("a.dat")}).status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace veloran::cli

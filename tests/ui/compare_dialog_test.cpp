@@ -1,0 +1,201 @@
+// File › Compare with… as a user drives it: the menu item, the open dialog (replaced), the list of
+// differences and its Close button and keys.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "codec/message_ids.h"
+#include "common/test_files.h"
+#include "model/data_file.h"
+#include "shell/lang_text.h"
+#include "ui/app_controller.h"
+#include "ui/compare_dialog.h"
+#include "ui/ui_app.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using shell::Command;
+using uitest::WhenModal;
+
+const fs::path kBuildRoot = fs::path(VELORAN_BUILD_ROOT);
+
+void Click(QWidget* widget) {
+    const QPointF local(widget->rect().center());
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void PressKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+/// What the compare dialog showed before it was closed.
+struct Shown {
+    bool opened = false;
+    QString title;
+    QString summary;
+    bool tableVisible = false;
+    std::vector<std::vector<QString>> rows;
+};
+
+class CompareWithTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        uitest::App();
+        const fs::path root = dir / "root";
+        fs::create_directories(root / VELORAN_DATA_VERSION);
+        fs::copy(kBuildRoot / "Version.ini", root / "Version.ini");
+        fs::copy(kBuildRoot / "language", root / "language", fs::copy_options::recursive);
+        for (const char* folder : {"language", "Init", "PIC", "help"}) {
+            fs::copy(kBuildRoot / VELORAN_DATA_VERSION / folder,
+                     root / VELORAN_DATA_VERSION / folder, fs::copy_options::recursive);
+        }
+        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+        env.state.Versions = model::LoadVersionTable(root);
+        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
+        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+        env.geometryFile = QString::fromStdString((dir / "window.ini").string());
+        env.reporter = &reporter;
+        env.chooseOpenPath = [this](const fs::path&) {
+            ++chooserAsked;
+            return openPath;
+        };
+        app = std::make_unique<AppController>(env);
+        app->LoadFirstDocument();
+        app->Window().resize(900, 600);
+        app->Window().show();
+    }
+    void TearDown() override {
+        app.reset();
+        shell::SetLangFile({});
+    }
+
+    /// Saves a copy of the open document, changed by edit, as name.
+    fs::path SaveChanged(const std::string& name,
+                         const std::function<void(model::RadioData&)>& edit) {
+        model::Document copy = app->Doc();
+        edit(copy.working);
+        copy.DocFileName = (dir / name).string();
+        EXPECT_TRUE(model::SaveDocument(copy, reporter));
+        return dir / name;
+    }
+
+    /// Chooses File › Compare with… from the menu; the dialog that opens is read, then closed by
+    /// close (a click or a key).
+    Shown CompareThroughMenu(const std::function<void(CompareDialog&)>& close) {
+        Shown shown;
+        WhenModal driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<CompareDialog*>(modal);
+            if (dialog == nullptr) {
+                return false;
+            }
+            shown.opened = true;
+            shown.title = dialog->windowTitle();
+            shown.summary = dialog->Summary()->text();
+            shown.tableVisible = dialog->Table()->isVisible();
+            for (int row = 0; row < dialog->Table()->rowCount(); ++row) {
+                std::vector<QString> cells;
+                for (int col = 0; col < 3; ++col) {
+                    cells.push_back(dialog->Table()->item(row, col)->text());
+                    EXPECT_FALSE(dialog->Table()->item(row, col)->flags() & Qt::ItemIsEditable);
+                }
+                shown.rows.push_back(cells);
+            }
+            close(*dialog);
+            return true;
+        });
+        QAction* action = app->Window().Action(Command::FileCompare);
+        EXPECT_NE(action, nullptr);
+        EXPECT_TRUE(action->isEnabled() && action->isVisible());
+        action->trigger();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        return shown;
+    }
+
+    testfiles::ScratchDir dir;
+    AppEnv env;
+    model::RecordingReporter reporter;
+    std::optional<fs::path> openPath;
+    int chooserAsked = 0;
+    std::unique_ptr<AppController> app;
+};
+
+TEST_F(CompareWithTest, ListsTheDifferencesOfTheChosenFileAndClosesWithTheButton) {
+    openPath = SaveChanged("other.dat", [](model::RadioData& data) {
+        data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))].RxFre.Set("43513750");
+        data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))].TxPower = 0;
+        data.RadioSetting.EmbMsg.EmbMsgLine[0].Set("HELLO");
+    });
+    const Shown shown = CompareThroughMenu(
+        [](CompareDialog& dialog) { Click(dialog.findChild<QPushButton*>("CommandClose")); });
+    EXPECT_EQ(chooserAsked, 1);
+    ASSERT_TRUE(shown.opened);
+    EXPECT_TRUE(shown.title.endsWith("other.dat"));
+    EXPECT_EQ(shown.summary, Text(msg::DiffDifferent));
+    EXPECT_TRUE(shown.tableVisible);
+    const std::vector<std::vector<QString>> expected = {
+        {"EmbMsgLine0", "", "HELLO"},
+        {"ch 1 RxFre", "435.00000", "435.13750"},
+        {"ch 1 TxPower", Text(msg::GridHigh), Text(msg::GridLow)},
+    };
+    EXPECT_EQ(shown.rows, expected);
+}
+
+TEST_F(CompareWithTest, AnEqualFileSaysSoAndEscapeCloses) {
+    openPath = SaveChanged("same.dat", [](model::RadioData&) {});
+    const Shown shown =
+        CompareThroughMenu([](CompareDialog& dialog) { PressKey(&dialog, Qt::Key_Escape); });
+    ASSERT_TRUE(shown.opened);
+    EXPECT_EQ(shown.summary, Text(msg::DiffNoDifferences));
+    EXPECT_FALSE(shown.tableVisible);
+    EXPECT_TRUE(shown.rows.empty());
+}
+
+TEST_F(CompareWithTest, PendingChangesCountAndTheDocumentStaysAsItWas) {
+    openPath = SaveChanged("saved.dat", [](model::RadioData&) {});
+    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 7;
+    const model::RadioData before = app->Doc().working;
+    const Shown shown =
+        CompareThroughMenu([](CompareDialog& dialog) { PressKey(&dialog, Qt::Key_Return); });
+    ASSERT_TRUE(shown.opened);
+    ASSERT_EQ(shown.rows.size(), 1u);
+    EXPECT_EQ(shown.rows[0][0], "SqlLevel");
+    EXPECT_TRUE(app->Doc().working == before);
+}
+
+TEST_F(CompareWithTest, CancelledChoiceOrUnreadableFileOpensNoList) {
+    openPath.reset();
+    EXPECT_FALSE(CompareThroughMenu([](CompareDialog& dialog) { dialog.reject(); }).opened);
+    EXPECT_TRUE(reporter.Ids().empty());
+
+    testfiles::WriteBytes(dir / "broken.dat", {'V', '2', '0', '0', 0, 1});
+    openPath = dir / "broken.dat";
+    EXPECT_FALSE(CompareThroughMenu([](CompareDialog& dialog) { dialog.reject(); }).opened);
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::FileError}));
+}
+
+}  // namespace
+}  // namespace veloran::ui
