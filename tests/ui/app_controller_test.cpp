@@ -43,8 +43,8 @@
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
-#include "ui/batch_window.h"
 #include "ui/backups_dialog.h"
+#include "ui/batch_window.h"
 #include "ui/channel_grid_window.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
@@ -862,6 +862,8 @@ TEST_F(AppControllerTest, BatchSettingRunsModalOverTheMainWindowAndKeepsItsTicks
     });
     app->Window().Action(Command::ChBatch)->trigger();
     ASSERT_TRUE(again.Done());
+}
+
 // ---- Backups, verify after write, serial log ----------------------------------------------------
 
 /// The files of a folder, in name order.
