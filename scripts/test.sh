@@ -21,7 +21,7 @@ echo "== Core only, without Qt"
 cmake -S . -B build-core -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DVELORAN_BENCH=OFF \
     -DVELORAN_WERROR=ON
 cmake --build build-core -j "$jobs"
-ctest --test-dir build-core -j "$jobs"
+ctest --test-dir build-core -j "$jobs" --output-on-failure
 
 echo "== Sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DVELORAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
@@ -30,9 +30,9 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
-    ctest --test-dir build-asan -j "$jobs"
+    ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 echo "== Normal build"
 cmake -S . -B build -G Ninja -DVELORAN_WERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs"
+ctest --test-dir build -j "$jobs" --output-on-failure
