@@ -1,5 +1,5 @@
-// Every test of this binary runs with XDG_DATA_HOME in a scratch folder, so that the automatic
-// backups of the tool's reads and writes never reach the user's data folder.
+// Every test of a binary that links this file runs with XDG_DATA_HOME in a scratch folder, so
+// that the automatic backups of reads and writes never reach the user's data folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
