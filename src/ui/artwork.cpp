@@ -19,13 +19,13 @@ const QColor kLightBlue(0xbe, 0xe3, 0xf8);
 /// falls back to the program's own picture of that name; the radio's own pictures have no theme
 /// name. All are SVG files in the resources (":/icons/<file>.svg"), so they are sharp at every
 /// size and pixel ratio.
-struct IconSpec {
+struct IconEntry {
     const char* key;
     const char* themeName;  ///< freedesktop icon name; empty for the radio's own pictures
     const char* file;
 };
 
-constexpr IconSpec kIcons[] = {
+constexpr IconEntry kIcons[] = {
     {"NewFile", "document-new", "document-new"},
     {"OpenFile", "document-open", "document-open"},
     {"SaveFile", "document-save", "document-save"},
@@ -56,10 +56,10 @@ constexpr IconSpec kIcons[] = {
     {"N11", "", "veloran-test-data"},
 };
 
-const IconSpec* FindIcon(const QString& key) {
-    for (const IconSpec& spec : kIcons) {
-        if (key == QLatin1String(spec.key)) {
-            return &spec;
+const IconEntry* FindIcon(const QString& key) {
+    for (const IconEntry& icon : kIcons) {
+        if (key == QLatin1String(icon.key)) {
+            return &icon;
         }
     }
     return nullptr;
@@ -111,20 +111,20 @@ QFont PictureFont(int pixelSize, int weight, bool chinese) {
 }  // namespace
 
 QIcon ArtIcon(const QString& key) {
-    const IconSpec* spec = FindIcon(key);
-    if (spec == nullptr) {
+    const IconEntry* icon = FindIcon(key);
+    if (icon == nullptr) {
         return {};
     }
-    QIcon own(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(spec->file)));
-    if (spec->themeName[0] == '\0') {
+    QIcon own(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon->file)));
+    if (icon->themeName[0] == '\0') {
         return own;
     }
-    return QIcon::fromTheme(QLatin1String(spec->themeName), own);
+    return QIcon::fromTheme(QLatin1String(icon->themeName), own);
 }
 
 QString ArtIconThemeName(const QString& key) {
-    const IconSpec* spec = FindIcon(key);
-    return spec == nullptr ? QString() : QString(QLatin1String(spec->themeName));
+    const IconEntry* icon = FindIcon(key);
+    return icon == nullptr ? QString() : QString(QLatin1String(icon->themeName));
 }
 
 bool HasArtIcon(const QString& key) {
