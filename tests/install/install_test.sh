@@ -150,8 +150,8 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
             sh "$prefix/share/bash-completion/completions/veloran-cli" "$@"
     }
     complete_words veloran-cli ex | grep -qx export-csv || fail "no command completed"
-    complete_words veloran-cli new --band 14 | grep -qx '144\\ -\\ 146\\ MHz' ||
-        fail "no band completed"
+    bands="$(complete_words veloran-cli new --band 14 2>&1)"
+    grep -qx '144\\ -\\ 146\\ MHz' <<<"$bands" || fail "no band completed; the completion gave: [$bands]"
     # The setting names come from the installed tool's own help.
     complete_words veloran-cli get radio.dat Fre | grep -qx FreStep || fail "no setting name completed"
 else
