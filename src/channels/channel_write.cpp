@@ -207,6 +207,14 @@ void ChannelContext::NotifyAutoDialMemories() {
     }
 }
 
+void ChannelContext::NotifyImageReplaced() {
+    editRow = std::clamp(editRow, 1, static_cast<int>(model::kVfoChNo));
+    const auto current = views;
+    for (ChannelView* view : current) {
+        view->ImageReplaced();
+    }
+}
+
 void ChannelContext::CheckRefs() {
     model::CheckFeatureRefs(*data, openFeatureScreen);
 }

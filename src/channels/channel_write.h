@@ -90,6 +90,10 @@ class ChannelView {
     }
     /// A DTMF code memory was stored: lists of the memories in use must be rebuilt.
     virtual void AutoDialMemoriesChanged() {}
+    /// The whole image was replaced (undo, redo): everything shown is read again, and nothing is
+    /// stored while doing so (no normalising store-backs). Views without rules of their own
+    /// redraw as for ChannelsChanged.
+    virtual void ImageReplaced() { ChannelsChanged(); }
 };
 
 /// Answer of the confirmation prompt (paste or delete form).
@@ -128,6 +132,9 @@ struct ChannelContext {
     void NotifyEditRow(int row, bool fromGrid);
     /// Tells the views that a DTMF code memory was stored (the DTMF screen).
     void NotifyAutoDialMemories();
+    /// Tells the views that the whole image was replaced; editRow is kept (within 1..129), so the
+    /// grid and the dialog stay on their row whether or not its channel still exists.
+    void NotifyImageReplaced();
     /// CheckFeatureRefs on the image with the open features screen hook.
     void CheckRefs();
 };

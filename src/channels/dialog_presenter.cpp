@@ -206,7 +206,7 @@ void ChannelDialogPresenter::BuildBusyLockList(const model::ChInfo& ch) {
     list.enabled = true;
 }
 
-void ChannelDialogPresenter::Show() {
+void ChannelDialogPresenter::Show(bool storeBack) {
     m_showing = true;
     m_wandToSave = false;
     m_txLabel = m_ctx.habits.UseOffset ? msg::DialogTxOffset : msg::DialogTxFrequency;
@@ -216,10 +216,15 @@ void ChannelDialogPresenter::Show() {
     if (!CurrentChannel()) {
         ShowMissing();
     } else {
-        NormalizeBusyLock(*m_ctx.data, m_channel);
-        model::ChInfo& ch =
+        model::ChInfo& stored =
             m_ctx.data
                 ->ChList[static_cast<std::size_t>(model::FindChannel(*m_ctx.data, m_channel))];
+        if (storeBack) {
+            NormalizeBusyLock(stored);
+        }
+        // The fields are filled from a copy, so that showing alone changes nothing stored.
+        model::ChInfo ch = stored;
+        NormalizeBusyLock(ch);
         const codec::BandState& band = *m_ctx.band;
         model::Reporter& reporter = *m_ctx.reporter;
         m_rx = {codec::StoredFreToShow(ch.RxFre.Text(), band, reporter), true, kDialogFreMaxLength};
@@ -252,6 +257,9 @@ void ChannelDialogPresenter::Show() {
             // A stored value the list does not offer (3) is shown as the first entry and
             // stored back as 0.
             ch.BusyLock = 0;
+            if (storeBack) {
+                stored.BusyLock = 0;
+            }
         }
         m_autoDialValues = AutoDialValues(*m_ctx.data);
         DialogListState& autoDial = MutableList(DialogList::AutoDial);

@@ -143,9 +143,16 @@ class ChannelDialogPresenter final : public ChannelView {
     /// before, or entry 0 when that memory is no longer in use. Only the display changes: the
     /// channel keeps its stored AutoDialMem, as it does while the dialog is closed.
     void AutoDialMemoriesChanged() override;
+    /// Shows the channel of the dialog's row again as it now stands in the replaced image, without
+    /// the store-backs of showing (the busy lock is shown normalised but stays as stored); text
+    /// fields typed into since their last store are dropped.
+    void ImageReplaced() override { Show(false); }
 
   private:
-    void Show();
+    /// Fills every field from the channel. With storeBack the channel's busy lock is normalised
+    /// in the image (NormalizeBusyLock, an unoffered value stored as 0); without it only the
+    /// fields show the normalised value.
+    void Show(bool storeBack = true);
     void ShowMissing();
     void BuildBusyLockList(const model::ChInfo& ch);
     void StoreNumber(int item, int value);

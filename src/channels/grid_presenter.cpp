@@ -169,6 +169,20 @@ void GridPresenter::ReShowAllGrid() {
     SyncEditorFromCell();
 }
 
+void GridPresenter::ImageReplaced() {
+    for (int row = 1; row < kGridRows; ++row) {
+        FillRow(row);  // a row whose channel is gone is emptied
+    }
+    m_commands = UpdateChEditCommands(m_ctx, m_row);
+    const bool enterable =
+        !(m_col >= kColTxFre && m_col <= kColSpacing && Cell(m_row, kColRxFre).Empty()) &&
+        !(m_col == kColTxTone && Cell(m_row, kColTxFre).Empty());
+    if (!enterable) {
+        SetEditDisable();
+    }
+    SyncEditorFromCell();
+}
+
 void GridPresenter::ReShowGrid(int rRow) {
     if (!IsEditableRow(rRow)) {
         return;

@@ -175,6 +175,11 @@ class GridPresenter final : public ChannelView {
     void ChannelRowChanged(int row) override { ReShowGrid(row); }
     void ChannelsChanged() override { ReShowAllGrid(); }
     void UseOffsetChanged(bool useOffset) override { ReShowAllTxFre(useOffset); }
+    /// Every row is filled again from the replaced image, nothing is stored. The cursor stays; an
+    /// open editor shows its cell's new value, and is closed when its cell can no longer be
+    /// entered (the row's channel is gone, or the transmit tone of a channel without a transmit
+    /// frequency), so that nothing is typed into a channel that is not there.
+    void ImageReplaced() override;
 
   private:
     void FillRow(int row);

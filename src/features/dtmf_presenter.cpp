@@ -127,13 +127,21 @@ std::string DtmfCodeText(const model::DtmfCode& code) {
 DtmfPresenter::DtmfPresenter(channels::ChannelContext& ctx, OpenMode mode)
     : m_ctx(ctx), m_mode(mode), m_data(ctx.data) {
     if (m_mode == OpenMode::Inspect) {
-        auto scratch = std::make_unique<model::RadioData>(*ctx.data);
-        m_data = scratch.get();
-        Open();
-        m_data = ctx.data;
+        OpenOnCopy();
     } else {
         Open();
     }
+}
+
+void DtmfPresenter::OpenOnCopy() {
+    auto scratch = std::make_unique<model::RadioData>(*m_ctx.data);
+    m_data = scratch.get();
+    Open();
+    m_data = m_ctx.data;
+}
+
+void DtmfPresenter::Reload() {
+    OpenOnCopy();
 }
 
 const ControlState& DtmfPresenter::State(DtmfField field) const {

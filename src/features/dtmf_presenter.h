@@ -105,11 +105,17 @@ class DtmfPresenter {
     KeyAction CodeKey(int box, char32_t key);
     /// A code box's text set as a whole: filtered as typed, then stored.
     void SetCodeText(int box, std::string_view text);
+    /// The image was replaced (undo, redo): every control is shown again from it, worked out as
+    /// an Inspect opening is, so the image is left exactly as it is (no selection stored back, no
+    /// RefreshIdCodeLen, no view told).
+    void Reload();
 
   private:
     ControlState& Mutable(DtmfField field);
     std::int16_t& Value(DtmfField field);
     void Open();
+    /// Open with its store-backs going to a copy of the image.
+    void OpenOnCopy();
     void Store(DtmfField field);
     void StoreCode(int box);
     void ApplyDependencies();

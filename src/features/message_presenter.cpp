@@ -17,8 +17,12 @@ void StoreEmbMsgLine(model::FixedText<16>& line, std::string_view text) {
 }
 
 MessagePresenter::MessagePresenter(model::RadioData& data) : m_data(data) {
+    Reload();
+}
+
+void MessagePresenter::Reload() {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        m_lines[i] = data.RadioSetting.EmbMsg.EmbMsgLine[i].Text();
+        m_lines[i] = m_data.RadioSetting.EmbMsg.EmbMsgLine[i].Text();
     }
 }
 

@@ -34,6 +34,9 @@ class MessagePresenter {
     KeyAction LineKey(int line, char32_t key);
     /// A box's text set as a whole: filtered as typed, then stored.
     void SetLineText(int line, std::string_view text);
+    /// The image was replaced (undo, redo): each box shows its line's text value again. Nothing
+    /// is stored.
+    void Reload();
 
   private:
     void Store(int line);

@@ -199,15 +199,25 @@ OptionsPresenter::OptionsPresenter(channels::ChannelContext& ctx, std::string cu
                                    OpenMode mode)
     : m_ctx(ctx), m_curModel(std::move(curModel)), m_mode(mode), m_data(ctx.data) {
     if (m_mode == OpenMode::Inspect) {
-        // The opening's store-backs go to a copy; afterwards commands store into the image.
-        auto scratch = std::make_unique<model::RadioData>(*ctx.data);
-        m_data = scratch.get();
-        Open();
-        m_data = ctx.data;
+        OpenOnCopy();
     } else {
         Open();
         m_ctx.openFeatureScreen = [this] { ReshowByCh(); };
     }
+}
+
+void OptionsPresenter::OpenOnCopy() {
+    // The opening's store-backs go to a copy; afterwards commands store into the image.
+    auto scratch = std::make_unique<model::RadioData>(*m_ctx.data);
+    m_data = scratch.get();
+    Open();
+    m_data = m_ctx.data;
+}
+
+void OptionsPresenter::Reload(std::string curModel) {
+    m_curModel = std::move(curModel);
+    m_powerOnFocus = -1;
+    OpenOnCopy();
 }
 
 OptionsPresenter::~OptionsPresenter() {

@@ -176,11 +176,17 @@ class OptionsPresenter {
     /// stored references (falling back to entry 0, stored back) and locks or unlocks the work
     /// mode lists.
     void ReshowByCh();
+    /// The image was replaced (undo, redo): every control is shown again from it for model
+    /// curModel, worked out as an Inspect opening is, so the image is left exactly as it is (a
+    /// value no entry offers shows entry 0 but stays stored). The hook stays registered.
+    void Reload(std::string curModel);
 
   private:
     ControlState& Mutable(OptField field);
     std::int16_t& Value(OptField field);
     void Open();
+    /// Open with its store-backs going to a copy of the image.
+    void OpenOnCopy();
     void BuildReferenceLists();
     void ApplyModelRules();
     void ShowField(const OptFieldDef& def);

@@ -47,8 +47,15 @@ std::string GetSaveRadioFreData(std::string_view rStr) {
 }
 
 RadioFrePresenter::RadioFrePresenter(channels::ChannelContext& ctx) : m_ctx(ctx) {
+    Reload();
+}
+
+void RadioFrePresenter::Reload() {
     for (int row = 1; row < kRadioRows; ++row) {
         m_cells[static_cast<std::size_t>(row)] = ShowMemory(row);
+    }
+    if (IsMemoryRow(m_row)) {
+        m_editor = m_cells[static_cast<std::size_t>(m_row)].substr(0, kRadioEditorMaxLength);
     }
 }
 

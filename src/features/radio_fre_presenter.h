@@ -66,6 +66,10 @@ class RadioFrePresenter {
     void LeaveEditor();
     /// CommandClose: the pending input is stored (done by the destructor when not called).
     void Close();
+    /// The image was replaced (undo, redo): every memory is shown again, and an entered cell's
+    /// editor shows its memory's new text (cut to 6 characters), so that leaving it later stores
+    /// the restored value rather than the text typed before. Nothing is stored.
+    void Reload();
 
   private:
     void StoreEdit();

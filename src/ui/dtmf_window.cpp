@@ -242,6 +242,14 @@ void DtmfWindow::ApplyTexts() {
     Sync();
 }
 
+void DtmfWindow::Reload() {
+    {
+        BusyScope busy(m_busy);
+        m_dtmf->Reload();
+    }
+    Sync();
+}
+
 // ---- drawing the presenter's state ------------------------------------------------------------
 
 void DtmfWindow::Sync() {

@@ -42,6 +42,9 @@ class DtmfWindow : public QWidget {
     const features::DtmfPresenter& Presenter() const { return *m_dtmf; }
     /// Re-reads every caption and list text from the language file.
     void ApplyTexts();
+    /// After the image was replaced (undo, redo): the presenter shows it again and every control
+    /// is redrawn. Nothing is stored; the focus and the page stay.
+    void Reload();
 
     // For tests and the render tool.
     QTabWidget* Pages() const { return m_pages; }

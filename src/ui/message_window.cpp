@@ -115,6 +115,14 @@ void MessageWindow::ApplyTexts() {
     m_closeButton->setText(Text(msg::ButtonClose));
 }
 
+void MessageWindow::Reload() {
+    BusyScope busy(m_busy);
+    m_presenter->Reload();
+    for (int i = 0; i < static_cast<int>(model::kEmbMsgLines); ++i) {
+        Sync(i);
+    }
+}
+
 int MessageWindow::LineOf(QObject* object) const {
     const auto it = std::find(m_lines.begin(), m_lines.end(), object);
     return it == m_lines.end() ? -1 : static_cast<int>(it - m_lines.begin());

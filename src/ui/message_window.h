@@ -34,6 +34,9 @@ class MessageWindow : public QWidget {
     const features::MessagePresenter& Presenter() const { return *m_presenter; }
     /// Re-reads the caption and labels from the language file.
     void ApplyTexts();
+    /// After the image was replaced (undo, redo): each box shows its line again. Nothing is
+    /// stored; the focus stays.
+    void Reload();
 
     // For tests and the render tool.
     QLineEdit* LineBox(int line) const { return m_lines[static_cast<std::size_t>(line)]; }

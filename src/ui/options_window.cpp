@@ -269,6 +269,14 @@ void OptionsWindow::ApplyTexts() {
     Sync();
 }
 
+void OptionsWindow::Reload(std::string curModel) {
+    {
+        BusyScope busy(m_busy);
+        m_presenter->Reload(std::move(curModel));
+    }
+    Sync();
+}
+
 // ---- drawing the presenter's state
 // ----------------------------------------------------------------
 

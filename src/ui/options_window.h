@@ -46,6 +46,9 @@ class OptionsWindow : public QWidget {
     void ApplyTexts();
     /// Redraws every control from the presenter (after ReshowByCh, for instance).
     void Sync();
+    /// After the image was replaced (undo, redo): the presenter shows it again for model curModel
+    /// and every control is redrawn. Nothing is stored; the focus stays where it is.
+    void Reload(std::string curModel);
 
     // For tests and the render tool.
     QComboBox* List(features::OptField field) const;

@@ -167,6 +167,14 @@ QSize RadioFreWindow::sizeHint() const {
     return {std::max(width, buttons), height};
 }
 
+void RadioFreWindow::Reload() {
+    {
+        BusyScope busy(m_busy);
+        m_radio->Reload();
+    }
+    Sync(false);
+}
+
 // ---- drawing the presenter's state ------------------------------------------------------------
 
 void RadioFreWindow::Sync(bool focusEditor) {

@@ -41,6 +41,9 @@ class RadioFreWindow : public QWidget {
     void CommitEdit();
     /// Re-reads the caption, headings and button texts from the language file.
     void ApplyTexts();
+    /// After the image was replaced (undo, redo): every memory is redrawn, and an open editor
+    /// shows its memory's restored text. Nothing is stored; the focus stays.
+    void Reload();
 
     // For tests and the render tool.
     QTableWidget* Table() const { return m_table; }
