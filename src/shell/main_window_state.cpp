@@ -1,6 +1,7 @@
 #include "shell/main_window_state.h"
 
 #include "codec/message_ids.h"
+#include "shell/undo_history.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,9 @@ constexpr std::array kChEditItems{
     Item(Command::ChMoveDown, "MnuCHMoveDown", msg::MenuMoveDown),
 };
 constexpr std::array kEditItems{
+    Item(Command::EditUndo, "mnuEditUndo", msg::MenuUndo),
+    Item(Command::EditRedo, "mnuEditRedo", msg::MenuRedo),
+    Separator(),
     Item(Command::ChannelInfo, "mnuChannelInfo", msg::MenuChannelInformation),
     Item(Command::OptFeature, "mnuOptFeature", msg::MenuOptionalFeatures),
     Item(Command::RadioFre, "MnuRadioFre", msg::MenuFmRadio),
@@ -174,6 +178,38 @@ std::string_view CommandName(Command command) {
         }
     }
     return {};
+}
+
+int CommandTextId(Command command) {
+    for (const auto& menu : kMenuBar) {
+        for (const auto& item : menu.items) {
+            if (!item.isSeparator && item.command == command) {
+                return item.textId;
+            }
+        }
+    }
+    return 0;
+}
+
+int ScreenActionId(std::string_view screenName) {
+    struct Entry {
+        std::string_view screen;
+        Command command;
+    };
+    static constexpr std::array kScreens{
+        Entry{kScreenChannelGrid, Command::ChannelInfo},
+        Entry{kScreenChannelDialog, Command::ChannelInfo},
+        Entry{kScreenOptFeatures, Command::OptFeature},
+        Entry{kScreenRadio, Command::RadioFre},
+        Entry{kScreenDtmf, Command::Dtmf},
+        Entry{kScreenEmbMsg, Command::EmbeddedMsg},
+    };
+    for (const auto& entry : kScreens) {
+        if (entry.screen == screenName) {
+            return CommandTextId(entry.command);
+        }
+    }
+    return 0;
 }
 
 std::optional<int> HelpTopicForScreen(std::string_view screenName) {
@@ -303,7 +339,17 @@ std::string MainWindowState::FileNamePart() const {
 
 std::string MainWindowState::Title(const TextLookup& text) const {
     return text(msg::ProgramTitle) + "[" + m_curModel + ":" + m_freBandText + "][" +
-           text(msg::MainFile) + ":" + FileNamePart() + "]";
+           text(msg::MainFile) + ":" + FileNamePart() + (m_modified ? "*" : "") + "]";
+}
+
+std::string MainWindowState::CommandText(const MenuItemSpec& item, const TextLookup& text) const {
+    if (item.command == Command::EditUndo || item.command == Command::EditRedo) {
+        const bool undo = item.command == Command::EditUndo;
+        const int action = undo ? m_undoAction : m_redoAction;
+        return UndoCaption(text(undo ? msg::MenuUndoAction : msg::MenuRedoAction),
+                           text(item.textId), action != 0 ? ActionName(text(action)) : "");
+    }
+    return item.textId != 0 ? text(item.textId) : std::string(item.literal);
 }
 
 std::string MainWindowState::ModelPanel() const {

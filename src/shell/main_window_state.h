@@ -38,6 +38,8 @@ enum class Command {
     ChDelete,
     ChMoveUp,
     ChMoveDown,
+    EditUndo,  ///< takes back the last change of the document's data
+    EditRedo,  ///< does the last undone change again
     ChannelInfo,
     OptFeature,
     RadioFre,
@@ -113,6 +115,13 @@ inline constexpr std::string_view kScreenRadioInfo = "FrmRadioInfo";
 
 /// The help topic of an editor screen (by window object name); nullopt for any other window,
 /// which gets the help's default topic.
+/// The caption message of a command's menu item; 0 for a command without one.
+int CommandTextId(Command command);
+/// The action a change made in a screen is named by in the undo history: the caption message of
+/// the menu item that opens the screen (the channel grid and dialog: Channel Information); 0 for
+/// no screen.
+int ScreenActionId(std::string_view screenName);
+
 std::optional<int> HelpTopicForScreen(std::string_view screenName);
 
 /// One node of the navigation tree. The root "N0" carries the model name as literal text; the
@@ -228,8 +237,19 @@ class MainWindowState {
     bool TakeLanguageChange();
 
     /// Window title: message 12000, "[", model, ":", band, "][", message 12009, ":", file name,
-    /// "]".
+    /// "]"; a modified document has "*" after its file name.
     std::string Title(const TextLookup& text) const;
+    /// Whether the document differs from what was last created, loaded or saved.
+    void SetModified(bool modified) { m_modified = modified; }
+    bool Modified() const { return m_modified; }
+    /// The actions Undo and Redo would take back or do again (caption messages, 0: none).
+    void SetUndoActions(int undoAction, int redoAction) {
+        m_undoAction = undoAction;
+        m_redoAction = redoAction;
+    }
+    /// The caption of a menu item: its message (or literal); Undo and Redo name their action
+    /// ("&Undo Paste", message 27702 with the action's caption as an action name).
+    std::string CommandText(const MenuItemSpec& item, const TextLookup& text) const;
     /// The file name part of DocFileName: the text after its last "/" or "\".
     std::string FileNamePart() const;
     /// Status bar panel 2: model, "[", band, "]".
@@ -255,6 +275,9 @@ class MainWindowState {
     bool m_dtmfOffered = false;
     bool m_testMode = false;
     std::string m_activeScreen;
+    bool m_modified = false;
+    int m_undoAction = 0;
+    int m_redoAction = 0;
     std::array<bool, kCommandCount> m_available{};
     int m_currentLanguage = 1;
     int m_prevLanguage = 1;

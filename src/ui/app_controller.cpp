@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
+#include <array>
 
 #include "channels/habits.h"
 #include "codec/frequency.h"
@@ -22,6 +23,7 @@
 #include "ui/batch_window.h"
 #include "ui/channel_screens.h"
 #include "ui/compare_dialog.h"
+#include "ui/document_undo.h"
 #include "ui/dtmf_window.h"
 #include "ui/message_box_reporter.h"
 #include "ui/message_window.h"
@@ -32,6 +34,7 @@
 #include "ui/progress_window.h"
 #include "ui/radio_fre_window.h"
 #include "ui/radio_info_window.h"
+#include "ui/screen_reload.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -178,6 +181,18 @@ AppController::AppController(AppEnv env, QObject* parent)
     }
     windowState.SetPort(PortLabel().toStdString());
     InstallCommands();
+    m_undo = std::make_unique<DocumentUndo>(
+        m_doc, *m_reporter, *m_window,
+        DocumentUndoHooks{[this] { CommitPendingEdits(); }, [this] { ShowRestoredData(); }});
+    m_channelScreens->SetCommandRunning([this](channels::ChannelCommand command) {
+        using shell::Command;
+        static constexpr std::array kCommands{
+            Command::ChCut,    Command::ChCopy,   Command::ChPaste,   Command::ChInsert,
+            Command::ChDelete, Command::ChMoveUp, Command::ChMoveDown};
+        const auto index = static_cast<std::size_t>(command) - 1;
+        m_undo->SetPendingAction(index < kCommands.size() ? shell::CommandTextId(kCommands[index])
+                                                          : msg::UndoChange);
+    });
     m_window->SetNewDocumentBuilder([this] {
         BuildNewDocument();
         m_doc.InitLoadFlag = false;
@@ -196,6 +211,7 @@ AppController::~AppController() {
         m_window->CloseCurAllWindows();
     }
     m_driver.reset();
+    m_undo.reset();
     m_channelScreens.reset();
     m_window.reset();
 }
@@ -256,8 +272,15 @@ shell::DocumentCommandEnv AppController::CommandEnv() {
 void AppController::InstallCommands() {
     using shell::Command;
     auto& window = *m_window;
-    window.SetCommandHandler(Command::FileNew, [this] { shell::FileNew(CommandEnv()); });
-    window.SetCommandHandler(Command::FileOpen, [this] { shell::FileOpen(CommandEnv()); });
+    window.SetCommandHandler(Command::FileNew, [this] {
+        m_newDocumentAction = 0;
+        shell::FileNew(CommandEnv());
+    });
+    window.SetCommandHandler(Command::FileOpen, [this] {
+        if (shell::FileOpen(CommandEnv()) == model::LoadResult::Loaded) {
+            m_undo->Reset();
+        }
+    });
     window.SetCommandHandler(Command::FileSave, [this] {
         shell::FileSave(CommandEnv());
         ShowTitle();
@@ -273,7 +296,10 @@ void AppController::InstallCommands() {
                            &m_lastFolder,          &m_env.exchangeDialogs,
                            m_session.OffersDtmf(), [this] { CommitPendingEdits(); }};
     });
-    window.SetCommandHandler(Command::Init, [this] { shell::Initialise(CommandEnv()); });
+    window.SetCommandHandler(Command::Init, [this] {
+        m_newDocumentAction = msg::MenuInitialize;
+        shell::Initialise(CommandEnv());
+    });
     window.SetCommandHandler(Command::ModelInfo, [this] { ChooseModel(); });
     window.SetCommandHandler(Command::Comm, [this] { ChoosePort(); });
     window.SetCommandHandler(Command::ProPassword, [this] { AskPassword(); });
@@ -308,7 +334,8 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::ChBatch, [this] {
         CommitPendingEdits();
         RunBatchWindow(m_window.get(), *m_channels, m_env.state.BatchFlags,
-                       shell::BatchFlagsWritePath(m_env.folders));
+                       shell::BatchFlagsWritePath(m_env.folders),
+                       [this] { m_undo->RecordNow(msg::MenuChannelBatchSetting); });
     });
 }
 
@@ -320,6 +347,7 @@ void AppController::LoadFirstDocument(const std::optional<std::filesystem::path>
         model::LoadDocument(m_doc, *file, m_versionEnv, *m_reporter);
         ShowLoadedDocument();
     }
+    m_undo->Reset();
 }
 
 void AppController::BuildNewDocument() {
@@ -337,6 +365,19 @@ void AppController::BuildNewDocument() {
     m_channels->CheckRefs();
     ShowDocument();
     OpenChannelGrid();
+    if (m_newDocumentAction == 0) {
+        m_undo->Reset();
+    } else {
+        // Recorded as a step once the event that built it is done.
+        m_undo->SetPendingAction(m_newDocumentAction);
+        m_newDocumentAction = 0;
+    }
+}
+
+void AppController::ShowRestoredData() {
+    // The model and band already follow the restored image.
+    ReloadOpenScreens(*m_window, *m_channels);
+    ShowDocument();
 }
 
 void AppController::ShowLoadedDocument() {
@@ -349,12 +390,18 @@ void AppController::ShowDocument() {
     auto& state = m_window->State();
     state.SetDocument(m_doc.CurModel, m_doc.band.FreBandText, m_doc.DocFileName);
     state.SetDtmfOffered(m_session.OffersDtmf());
+    if (m_undo) {
+        m_undo->Refresh();
+    }
     m_window->Change_Language();
 }
 
 void AppController::ShowTitle() {
     m_window->State().SetDocument(m_doc.CurModel, m_doc.band.FreBandText, m_doc.DocFileName);
     m_window->ShowMainTxt();
+    if (m_undo) {
+        m_undo->Refresh();
+    }
 }
 
 void AppController::OpenChannelGrid() {
@@ -388,7 +435,10 @@ void AppController::CompareWithFile() {
 void AppController::ChooseModel() {
     features::ModelChoiceHooks hooks;
     hooks.closeOtherWindows = [this] { m_window->CloseCurAllWindows(); };
-    hooks.loadNewDoc = [this] { m_window->LoadNewDoc(); };
+    hooks.loadNewDoc = [this] {
+        m_newDocumentAction = msg::MenuModelInformation;
+        m_window->LoadNewDoc();
+    };
     if (m_env.chooseModel) {
         if (const auto choice = m_env.chooseModel()) {
             features::ApplyModelChoice(m_doc, choice->first, choice->second, *m_reporter, hooks);
@@ -502,6 +552,7 @@ void AppController::ReadFromRadio() {
 
 void AppController::FinishRead() {
     m_session.FinishRead(m_doc, *m_reporter, m_channels->openFeatureScreen);
+    m_undo->SetPendingAction(msg::MenuReadFromRadio);
     KeepBackup(shell::BackupKind::Read);
     ShowLoadedDocument();
     if (m_pendingNotice) {
@@ -635,8 +686,8 @@ void AppController::ShowBackups() {
         dialog.exec();
         chosen = dialog.Chosen();
     }
-    if (chosen) {
-        shell::OpenAsUntitled(CommandEnv(), *chosen);
+    if (chosen && shell::OpenAsUntitled(CommandEnv(), *chosen) == model::LoadResult::Loaded) {
+        m_undo->Reset();
     }
 }
 

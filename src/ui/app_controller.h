@@ -39,6 +39,7 @@
 namespace veloran::ui {
 
 class ChannelScreens;
+class DocumentUndo;
 
 /// What the program is started with.
 struct AppEnv {
@@ -121,6 +122,8 @@ class AppController final : public QObject {
 
     /// The transfer running now (tests and the progress window); null when none.
     platform::TransferDriver* Transfer() { return m_driver.get(); }
+    /// Undo and redo of the document's data.
+    DocumentUndo& Undo() { return *m_undo; }
     /// The bytes of the last transfer (with the read-back of a verified write).
     const link::SerialLog& SerialLog() const { return m_serialLog; }
     /// The folder the automatic backups go to.
@@ -142,6 +145,9 @@ class AppController final : public QObject {
     shell::DocumentCommandEnv CommandEnv();
     void InstallCommands();
     void BuildNewDocument();
+    /// After an undo or redo restored the document's data: the window and every open screen
+    /// show them.
+    void ShowRestoredData();
     void ShowLoadedDocument();
     void OpenChannelGrid();
     void CommitPendingEdits();
@@ -191,6 +197,10 @@ class AppController final : public QObject {
     std::unique_ptr<model::ProcessControl> m_process;
     QTimer m_readOkTimer;
     QTimer m_waitSaveDataTimer;
+    std::unique_ptr<DocumentUndo> m_undo;
+    /// What the next new document is in the undo history: 0 a fresh start (File › New, the
+    /// first document), else the action it is a step of (Initialise, a model change).
+    int m_newDocumentAction = 0;
 };
 
 }  // namespace veloran::ui

@@ -821,6 +821,7 @@ void BatchWindow::Apply() {
         m_presenter->Apply(m_random);
     }
     Sync();
+    emit Applied();
 }
 
 bool BatchWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -855,8 +856,11 @@ bool BatchWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RunBatchWindow(QWidget* parent, channels::ChannelContext& ctx, channels::BatchFlags& flags,
-                    const std::filesystem::path& batchFile) {
+                    const std::filesystem::path& batchFile, const std::function<void()>& applied) {
     BatchWindow dialog(ctx, flags, batchFile, parent);
+    if (applied) {
+        QObject::connect(&dialog, &BatchWindow::Applied, &dialog, applied);
+    }
     dialog.exec();
 }
 

@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,10 @@ class BatchWindow : public QDialog {
     QPushButton* ApplyButton() const { return m_applyButton; }
     QPushButton* CloseButton() const { return m_closeButton; }
 
+  signals:
+    /// An Apply ran (whether or not it changed a channel).
+    void Applied();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -159,7 +164,9 @@ class BatchWindow : public QDialog {
 };
 
 /// Channel Edit › Batch: runs the dialog modally over parent on the document's channels.
+/// applied is called after every Apply.
 void RunBatchWindow(QWidget* parent, channels::ChannelContext& ctx, channels::BatchFlags& flags,
-                    const std::filesystem::path& batchFile);
+                    const std::filesystem::path& batchFile,
+                    const std::function<void()>& applied = {});
 
 }  // namespace veloran::ui

@@ -153,6 +153,9 @@ void ChannelScreens::RequestCommand(ChannelCommand command) {
 }
 
 void ChannelScreens::RunPendingCommand() {
+    if (m_commandRunning) {
+        m_commandRunning(m_pending);
+    }
     if (m_pending == ChannelCommand::Habits) {
         RunHabitsDialog();
         return;

@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 #include "channels/channel_commands.h"
 #include "model/report.h"
@@ -65,6 +66,10 @@ class ChannelScreens : public QObject {
     void RequestCommand(channels::ChannelCommand command);
     /// The habits dialog (modal); OK stores the flags and writes "Habit.ini".
     void RunHabitsDialog();
+    /// Told when a requested command runs, before it changes anything.
+    void SetCommandRunning(std::function<void(channels::ChannelCommand)> running) {
+        m_commandRunning = std::move(running);
+    }
     /// TimerCHEdit, for tests.
     const QTimer& CommandTimer() const { return m_timer; }
 
@@ -78,6 +83,7 @@ class ChannelScreens : public QObject {
     bool m_ownConfirm = false;
     QTimer m_timer;
     channels::ChannelCommand m_pending = channels::ChannelCommand::Copy;
+    std::function<void(channels::ChannelCommand)> m_commandRunning;
 };
 
 }  // namespace veloran::ui

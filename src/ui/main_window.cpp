@@ -115,6 +115,10 @@ QKeySequence ShortcutOf(Command command) {
             return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up);
         case Command::ChMoveDown:
             return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down);
+        case Command::EditUndo:
+            return QKeySequence(Qt::CTRL | Qt::Key_Z);
+        case Command::EditRedo:
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         default:
             return {};
     }
@@ -244,7 +248,10 @@ void MainWindow::BuildMenus() {
                 action->setIcon(ArtIcon(key));
             }
             const QKeySequence shortcut = ShortcutOf(item.command);
-            if (!shortcut.isEmpty()) {
+            if (item.command == Command::EditRedo) {
+                // Both of the usual redo keys.
+                action->setShortcuts({shortcut, QKeySequence(Qt::CTRL | Qt::Key_Y)});
+            } else if (!shortcut.isEmpty()) {
                 action->setShortcut(shortcut);
             }
             const Command command = item.command;
@@ -369,6 +376,9 @@ void MainWindow::RunCommand(Command command) {
     if (!m_state.IsEnabled(command)) {
         return;
     }
+    if (m_commandObserver) {
+        m_commandObserver(command);
+    }
     // Copy: a handler may replace itself.
     const auto handler = m_handlers[static_cast<std::size_t>(command)];
     if (handler) {
@@ -431,7 +441,8 @@ void MainWindow::ApplyMainTexts() {
             if (item.isSeparator) {
                 continue;
             }
-            Action(item.command)->setText(item.textId != 0 ? Text(item.textId) : Str(item.literal));
+            Action(item.command)
+                ->setText(QString::fromStdString(m_state.CommandText(item, StdText)));
         }
     }
     for (const auto& tool : shell::ToolBar()) {
@@ -453,6 +464,20 @@ void MainWindow::ApplyMainTexts() {
     }
     ShowMainTxt();
     RefreshCommands();
+}
+
+void MainWindow::ShowUndoState() {
+    for (const auto& menuDef : shell::MenuBar()) {
+        for (const auto& item : menuDef.items) {
+            if (!item.isSeparator &&
+                (item.command == Command::EditUndo || item.command == Command::EditRedo)) {
+                QAction* action = Action(item.command);
+                action->setText(QString::fromStdString(m_state.CommandText(item, StdText)));
+                action->setEnabled(m_state.IsEnabled(item.command));
+            }
+        }
+    }
+    setWindowTitle(QString::fromStdString(m_state.Title(StdText)));
 }
 
 void MainWindow::ShowMainTxt() {

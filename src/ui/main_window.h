@@ -70,6 +70,13 @@ class MainWindow : public QMainWindow {
     /// Returning false cancels the exit. Without a guard the window stores its geometry itself
     /// (unless minimized) and closes.
     void SetExitGuard(std::function<bool()> guard) { m_exitGuard = std::move(guard); }
+    /// Told of every command about to run (menu, toolbar, shortcut, tree or RunCommand).
+    void SetCommandObserver(std::function<void(shell::Command)> observer) {
+        m_commandObserver = std::move(observer);
+    }
+    /// Re-texts and enables Undo and Redo and re-shows the title (the modified mark) after the
+    /// state's undo actions or modified flag changed.
+    void ShowUndoState();
     /// The window's geometry in twips, as the exit sequence stores it (the normal geometry of a
     /// maximized window).
     shell::WindowGeometry CurrentGeometry() const;
@@ -180,6 +187,7 @@ class MainWindow : public QMainWindow {
     MainWindowConfig m_config;
     shell::MainWindowState m_state;
     std::array<std::function<void()>, shell::kCommandCount> m_handlers;
+    std::function<void(shell::Command)> m_commandObserver;
     std::array<QAction*, shell::kCommandCount> m_actions{};
     std::function<bool()> m_exitGuard;
     std::unique_ptr<shell::GeometryStore> m_ownGeometryStore;

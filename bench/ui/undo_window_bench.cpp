@@ -1,0 +1,78 @@
+// Speed of Edit › Undo and Redo in the window with the channel grid open over a full table: the
+// data restored, the title, tree and grid shown again, and every open screen reloaded. Runs with
+// QT_QPA_PLATFORM=offscreen unless another platform is set.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <string>
+
+#include "channels/channel_write.h"
+#include "codec/message_ids.h"
+#include "shell/lang_text.h"
+#include "shell/main_window_state.h"
+#include "ui/app_controller.h"
+#include "ui/document_undo.h"
+#include "ui/guarded_application.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using namespace veloran;
+
+void BM_UndoRedoWithGridOpen(benchmark::State& state) {
+    QTemporaryDir config;
+    const std::filesystem::path program(VELORAN_PROGRAM_DIR);
+    ui::AppEnv env;
+    env.folders =
+        shell::SettingsFolders{program.parent_path(), program, config.path().toStdString()};
+    env.state.Versions = model::LoadVersionTable(program.parent_path());
+    env.geometryFile = config.filePath("window.ini");
+    model::SilentReporter reporter;
+    env.reporter = &reporter;
+    env.listDevices = [] { return std::vector<platform::SerialDevice>{}; };
+    ui::AppController app(env);
+    app.LoadFirstDocument();
+    app.Window().resize(1200, 760);
+    app.Window().show();
+    QApplication::processEvents();
+    auto text = [](const std::string& t) { return channels::ChannelValue::Text(t); };
+    for (int n = 1; n <= 128; ++n) {
+        channels::SetChannelValue(app.Channels(), n, channels::kItemRxFre,
+                                  text(std::to_string(430 + n % 30) + ".0125"));
+        channels::SetChannelValue(app.Channels(), n, channels::kItemChName,
+                                  text("CH" + std::to_string(n)));
+    }
+    app.Undo().RecordNow(msg::UndoChange);
+    app.Window().RunCommand(shell::Command::OptFeature);
+    app.Window().RunCommand(shell::Command::ChannelInfo);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        app.Window().RunCommand(shell::Command::EditUndo);
+        app.Window().RunCommand(shell::Command::EditRedo);
+    }
+    state.SetLabel("one undo and one redo per iteration");
+}
+BENCHMARK(BM_UndoRedoWithGridOpen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    veloran::ui::GuardedApplication app(argc, argv);
+    const std::filesystem::path language =
+        std::filesystem::path(VELORAN_PROGRAM_DIR) / "language" / "english.ini";
+    veloran::shell::SetLangFile(language);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

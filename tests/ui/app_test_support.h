@@ -1,0 +1,45 @@
+#pragma once
+// The window program's set-up shared by the tests that run the whole application: a copy of the
+// laid-out installation and the environment that points the program at it.
+
+#include <filesystem>
+#include <vector>
+
+#include "model/report.h"
+#include "shell/lang_text.h"
+#include "ui/app_controller.h"
+
+namespace veloran::uitest {
+
+/// A copy of the laid-out installation (without the executables), so that the settings the
+/// program writes stay in the test's folder.
+inline void CopyInstallation(const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    const fs::path buildRoot(VELORAN_BUILD_ROOT);
+    fs::create_directories(to / VELORAN_DATA_VERSION);
+    fs::copy(buildRoot / "Version.ini", to / "Version.ini");
+    fs::copy(buildRoot / "language", to / "language", fs::copy_options::recursive);
+    for (const char* folder : {"language", "Init", "PIC", "help"}) {
+        fs::copy(buildRoot / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
+                 fs::copy_options::recursive);
+    }
+}
+
+/// The environment of a program installed in dir/root with its settings in dir: English, messages
+/// to reporter, no serial devices. The language file is loaded (SetLangFile({}) undoes it).
+inline ui::AppEnv InstalledEnv(const std::filesystem::path& dir, model::Reporter& reporter) {
+    const std::filesystem::path root = dir / "root";
+    CopyInstallation(root);
+    ui::AppEnv env;
+    env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+    env.state.Versions = model::LoadVersionTable(root);
+    env.state.CurrentLanguage = env.state.PrevLanguage = 1;
+    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+    env.geometryFile = QString::fromStdString((dir / "window.ini").string());
+    env.backupFolder = dir / "backups";
+    env.reporter = &reporter;
+    env.listDevices = [] { return std::vector<platform::SerialDevice>{}; };
+    return env;
+}
+
+}  // namespace veloran::uitest

@@ -1,0 +1,305 @@
+// Edit › Undo and Redo as a user drives them: keys and clicks change the document in the grid,
+// the batch window and the optional features screen; Ctrl+Z takes each change back and
+// Ctrl+Shift+Z (or Ctrl+Y) does it again, with every open screen showing the data.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "channels/channel_test_support.h"
+#include "codec/message_ids.h"
+#include "common/test_files.h"
+#include "features/options_presenter.h"
+#include "model/data_file.h"
+#include "shell/undo_history.h"
+#include "ui/app_controller.h"
+#include "ui/app_test_support.h"
+#include "ui/batch_window.h"
+#include "ui/channel_grid_window.h"
+#include "ui/document_undo.h"
+#include "ui/main_window.h"
+#include "ui/options_window.h"
+#include "ui/ui_app.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using model::Answer;
+using shell::Command;
+using uitest::App;
+using uitest::RunUntil;
+using uitest::WhenModal;
+
+void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+class UndoWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        env = uitest::InstalledEnv(dir.path(), reporter);
+        env.chooseSavePath = [this](const fs::path&) { return savePath; };
+        env.chooseOpenPath = [this](const fs::path&) { return openPath; };
+        env.state.BatchFlags.fill(false);
+    }
+    void TearDown() override {
+        app.reset();
+        shell::SetLangFile({});
+    }
+
+    void Start() {
+        app = std::make_unique<AppController>(env);
+        app->LoadFirstDocument();
+        app->Window().resize(1000, 700);
+        app->Window().show();
+        app->Window().activateWindow();
+        ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
+        ASSERT_NE(Grid(), nullptr);
+        Grid()->TextEditor()->setFocus();
+        QApplication::processEvents();
+    }
+    ChannelGridWindow* Grid() {
+        QMdiSubWindow* sub =
+            app->Window().FindChildWindow(QString::fromUtf8(shell::kScreenChannelGrid.data()));
+        return sub != nullptr ? qobject_cast<ChannelGridWindow*>(sub->widget()) : nullptr;
+    }
+    OptionsWindow* Options() {
+        QMdiSubWindow* sub =
+            app->Window().FindChildWindow(QString::fromUtf8(shell::kScreenOptFeatures.data()));
+        return sub != nullptr ? qobject_cast<OptionsWindow*>(sub->widget()) : nullptr;
+    }
+    /// A key as the user presses it, to the widget with the focus.
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &app->Window(), static_cast<Qt::Key>(key),
+                        modifiers);
+    }
+    void Type(const std::string& text) {
+        for (char c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c);
+        }
+    }
+    QString UndoText() { return app->Window().Action(Command::EditUndo)->text(); }
+    QString RedoText() { return app->Window().Action(Command::EditRedo)->text(); }
+    bool UndoEnabled() { return app->Window().Action(Command::EditUndo)->isEnabled(); }
+    bool Modified() { return app->Window().windowTitle().contains("*]"); }
+    /// "&Undo Paste": the caption for a command's menu item.
+    static QString Caption(int format, int action) {
+        return QString::fromStdString(
+            shell::UndoCaption(StdText(format), "", shell::ActionName(StdText(action))));
+    }
+    model::RadioImage Image() { return model::ToFileImage(app->Doc().working); }
+    std::string Rx(int n) {
+        const model::ChInfo* ch = channels::testing::Ch(app->Doc().working, n);
+        return ch != nullptr ? ch->RxFre.Text() : "-";
+    }
+
+    testfiles::ScratchDir dir;
+    model::RecordingReporter reporter;
+    AppEnv env;
+    std::optional<fs::path> savePath;
+    std::optional<fs::path> openPath;
+    std::unique_ptr<AppController> app;
+};
+
+TEST_F(UndoWindowTest, EachActionIsUndoneWithCtrlZAndRedoneWithCtrlShiftZ) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    app->Channels().habits.PasteNoPrompt = true;
+    savePath = dir / "club.dat";
+    app->Window().RunCommand(Command::FileSave);
+    ASSERT_TRUE(fs::exists(*savePath));
+    EXPECT_FALSE(Modified());
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_EQ(UndoText(), Text(msg::MenuUndo));
+    const model::RadioImage saved = Image();
+    const std::string rx1 = Rx(1);
+
+    // 1. A frequency typed over channel 1's.
+    Type("435.1");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Rx(1), "43510000");
+    EXPECT_EQ(UndoText(), Caption(msg::MenuUndoAction, msg::UndoTyping));
+    EXPECT_TRUE(Modified());
+    const model::RadioImage typed = Image();
+
+    // 2. Channel 1 copied and pasted onto the empty row 3.
+    reporter.answers = {Answer::Yes, Answer::Yes};
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([this] { return app->Channels().clipboard.ClipValid; }, 2000));
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([this] { return Rx(3) != "-"; }, 2000));
+    EXPECT_EQ(Rx(3), "43510000");
+    EXPECT_EQ(Grid()->CellText(3, channels::kColRxFre), "435.10000");
+    EXPECT_EQ(UndoText(), Caption(msg::MenuUndoAction, msg::MenuPaste));
+    const model::RadioImage pasted = Image();
+
+    // 3. A batch naming every channel, applied twice in one visit: two steps.
+    WhenModal batch([](QWidget* modal) {
+        auto* dialog = qobject_cast<BatchWindow*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        Click(dialog->PageButton());
+        Click(dialog->ItemCheck(channels::kBatchChName));
+        Click(dialog->PageButton());
+        QTest::keyClicks(dialog->Box(channels::BatchBox::NameText), "zz");
+        Click(dialog->ApplyButton());
+        dialog->Box(channels::BatchBox::NameText)->setFocus();
+        QTest::keyClick(dialog->Box(channels::BatchBox::NameText), Qt::Key_Backspace);
+        QTest::keyClicks(dialog->Box(channels::BatchBox::NameText), "y");
+        Click(dialog->ApplyButton());
+        Click(dialog->CloseButton());
+        return true;
+    });
+    app->Window().Action(Command::ChBatch)->trigger();
+    ASSERT_TRUE(batch.Done());
+    EXPECT_EQ(Grid()->CellText(3, channels::kColName), "ZY");
+    EXPECT_EQ(UndoText(), Caption(msg::MenuUndoAction, msg::MenuChannelBatchSetting));
+    EXPECT_EQ(app->Undo().History().UndoCount(), 4u);
+    const model::RadioImage batched = Image();
+
+    // 4. An option chosen in the optional features screen.
+    app->Window().RunCommand(Command::OptFeature);
+    ASSERT_NE(Options(), nullptr);
+    app->Window().activateWindow();
+    ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
+    QComboBox* tot = Options()->List(features::OptField::Tot);
+    tot->setFocus();
+    ASSERT_TRUE(RunUntil([tot] { return tot->hasFocus(); }, 2000));
+    const QString totBefore = tot->currentText();
+    QTest::keyClick(tot, Qt::Key_End);
+    ASSERT_NE(tot->currentText(), totBefore);
+    EXPECT_EQ(UndoText(), Caption(msg::MenuUndoAction, msg::MenuOptionalFeatures));
+    const model::RadioImage optioned = Image();
+
+    // Back, one step at a time; the open screens follow.
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), batched);
+    EXPECT_EQ(tot->currentText(), totBefore);
+    EXPECT_EQ(RedoText(), Caption(msg::MenuRedoAction, msg::MenuOptionalFeatures));
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Grid()->CellText(3, channels::kColName), "ZZ");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), pasted);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), typed);
+    EXPECT_EQ(Grid()->CellText(3, channels::kColRxFre), "");
+    EXPECT_TRUE(Modified());
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), saved);
+    EXPECT_EQ(Rx(1), rx1);
+    EXPECT_FALSE(Modified()) << "back at the saved state";
+    EXPECT_FALSE(UndoEnabled());
+    Press(Qt::Key_Z, Qt::ControlModifier);  // nothing left: nothing changes
+    EXPECT_EQ(Image(), saved);
+
+    // And forward again, with both redo keys.
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Image(), typed);
+    EXPECT_TRUE(Modified());
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Image(), pasted);
+    EXPECT_EQ(Grid()->CellText(3, channels::kColRxFre), "435.10000");
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Image(), batched);
+    EXPECT_EQ(Grid()->CellText(3, channels::kColName), "ZY");
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Image(), optioned);
+    EXPECT_NE(tot->currentText(), totBefore);
+    EXPECT_FALSE(app->Window().Action(Command::EditRedo)->isEnabled());
+}
+
+TEST_F(UndoWindowTest, CtrlZWhileTypingInACellTakesBackTheTypingAndNotMore) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Type("440");
+    Press(Qt::Key_Return);  // stored; the cursor moves on to the transmit frequency
+    ASSERT_EQ(Grid()->Presenter().CurrentCol(), channels::kColTxFre);
+    const model::RadioImage first = Image();
+    const QString txBefore = Grid()->CellText(1, channels::kColTxFre);
+    Type("441");  // still in the box, not stored
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), first);
+    EXPECT_EQ(Grid()->CellText(1, channels::kColTxFre), txBefore);
+    if (Grid()->TextEditor()->isVisible()) {
+        EXPECT_EQ(Grid()->TextEditor()->text(), txBefore);
+    }
+    EXPECT_EQ(app->Undo().History().UndoCount(), 1u) << "the frequency typed before stays";
+    EXPECT_EQ(UndoText(), Caption(msg::MenuUndoAction, msg::UndoTyping));
+
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Grid()->CellText(1, channels::kColTxFre), "441.00000");
+    EXPECT_EQ(Rx(1), "44000000");
+}
+
+TEST_F(UndoWindowTest, OpenAndNewForgetTheHistoryAndInitialiseIsAStep) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    model::Document other = app->Doc();
+    other.DocFileName = (dir / "other.dat").string();
+    ASSERT_TRUE(model::SaveDocument(other, reporter));
+
+    Type("450");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(UndoEnabled());
+    openPath = dir / "other.dat";
+    reporter.answers = {Answer::No};
+    app->Window().RunCommand(Command::FileOpen);
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_FALSE(Modified());
+
+    // Initialise replaces the data as one step that can be taken back.
+    Grid()->TextEditor()->setFocus();
+    Type("451");
+    Press(Qt::Key_Return);
+    const model::RadioImage typed = Image();
+    reporter.answers = {Answer::No, Answer::Ok};
+    app->Window().Action(Command::Init)->trigger();
+    ASSERT_TRUE(RunUntil([this] { return Grid() != nullptr && !app->Doc().InitLoadFlag; }, 2000));
+    ASSERT_TRUE(RunUntil(
+        [this] { return UndoText() == Caption(msg::MenuUndoAction, msg::MenuInitialize); }, 2000))
+        << UndoText().toStdString();
+    EXPECT_NE(Image(), typed);
+    app->Window().RunCommand(Command::EditUndo);
+    EXPECT_EQ(Image(), typed);
+    EXPECT_EQ(Grid()->CellText(1, channels::kColRxFre), "451.00000");
+
+    // New starts afresh.
+    reporter.answers = {Answer::No, Answer::Ok};
+    app->Window().Action(Command::FileNew)->trigger();
+    ASSERT_TRUE(RunUntil([this] { return Grid() != nullptr; }, 2000));
+    QApplication::processEvents();
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_FALSE(app->Window().Action(Command::EditRedo)->isEnabled());
+}
+
+TEST_F(UndoWindowTest, CaptionsFollowTheLanguage) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Type("436");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(UndoText(), "&Undo Typing");
+    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(2));
+    app->Window().ApplyMainTexts();
+    EXPECT_EQ(UndoText(), Caption(msg::MenuUndoAction, msg::UndoTyping));
+    EXPECT_TRUE(UndoText().startsWith(QString::fromUtf8("\xE6\x92\xA4\xE9\x94\x80")))
+        << UndoText().toStdString();
+}
+
+}  // namespace
+}  // namespace veloran::ui
