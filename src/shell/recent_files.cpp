@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <system_error>
+#include <vector>
 
 #include "codec/message_ids.h"
 #include "model/file_io.h"
@@ -70,6 +71,31 @@ std::string EscapeAmpersands(const std::string& text) {
         }
     }
     return out;
+}
+
+/// The most characters (UTF-8 code points) a caption shows of a folder.
+constexpr std::size_t kCaptionFolderMax = 60;
+
+/// Byte offsets of the code points of UTF-8 text (continuation bytes are not starts).
+std::vector<std::size_t> CodePointStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            starts.push_back(i);
+        }
+    }
+    return starts;
+}
+
+/// Text of more than max code points cut in the middle to max, with "…" standing for the cut.
+std::string ElideMiddle(const std::string& text, std::size_t max) {
+    const auto starts = CodePointStarts(text);
+    if (starts.size() <= max) {
+        return text;
+    }
+    const std::size_t head = (max - 1) / 3;
+    const std::size_t tail = max - 1 - head;
+    return text.substr(0, starts[head]) + "\u2026" + text.substr(starts[starts.size() - tail]);
 }
 
 }  // namespace
@@ -185,7 +211,7 @@ std::string RecentFileCaption(std::size_t index, const std::filesystem::path& fi
     const std::size_t number = index + 1;
     const std::string prefix = number <= 9 ? "&" + std::to_string(number) : std::to_string(number);
     return prefix + " " + EscapeAmpersands(file.filename().string()) + "  (" +
-           EscapeAmpersands(folder) + ")";
+           EscapeAmpersands(ElideMiddle(folder, kCaptionFolderMax)) + ")";
 }
 
 RecentOpenResult OpenRecentFile(const DocumentCommandEnv& env, const SettingsFolders& folders,

@@ -75,8 +75,10 @@ bool WriteRecentFiles(const SettingsFolders& folders, const RecentFiles& list);
 
 /// The caption of entry `index` (0 = newest) of the Recent Files menu: "&1 club.dat  (folder)",
 /// the number as the access key (entries 1 to 9), the file name, then its folder with the home
-/// folder written "~" (when home is not empty and the folder lies in it). An '&' of the name or
-/// folder is doubled, so the menu shows it as it stands.
+/// folder written "~" (when home is not empty and the folder lies in it); a folder of more than
+/// 60 characters is cut in the middle to 60, "…" standing for the cut (the menu entry's tooltip
+/// gives the whole path). An '&' of the name or folder is doubled, so the menu shows it as it
+/// stands.
 std::string RecentFileCaption(std::size_t index, const std::filesystem::path& file,
                               const std::filesystem::path& home);
 

@@ -160,6 +160,14 @@ TEST(RecentFilesCaption, NumberNameAndFolderWithAmpersandsShownAsTheyAre) {
         {7, "/home/annex/b&w_1.dat", "/home/ann", "&8 b&&w_1.dat  (/home/annex)"},
         {2, "/srv/R&D/频道.dat", "", "&3 频道.dat  (/srv/R&&D)"},
         {9, "/top.dat", "/home/ann", "10 top.dat  (/)"},
+        // A long folder is cut in the middle, never inside a character.
+        {0,
+         "/" + std::string(30, 'a') +
+             "/频道频道频道频道频道频道频道频道频道频道频道频道频道频道频道/" +
+             std::string(20, 'z') + "/x.dat",
+         "",
+         "&1 x.dat  (/" + std::string(18, 'a') + "…道频道频道频道频道频道频道频道频道频道/" +
+             std::string(20, 'z') + ")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);

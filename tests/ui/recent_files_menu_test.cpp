@@ -173,9 +173,12 @@ TEST_F(RecentFilesMenuTest, OpenedFilesAreListedNewestFirstAndAnEntryOpensItsFil
     EXPECT_EQ(Listed(), (std::vector<fs::path>{second, first}));
     QAction* newest = Entry("mnuRecentFile1");
     ASSERT_NE(newest, nullptr);
-    // The name's '&' is doubled so that the menu shows it; the number is the access key.
-    EXPECT_EQ(newest->text(),
-              QString::fromStdString("&1 second.dat  (" + (dir / "R&&D 对讲机").string() + ")"));
+    // The number is the access key; an '&' of the folder is doubled so that the menu shows it
+    // (a long folder is cut in the middle); the tooltip gives the whole path.
+    EXPECT_TRUE(newest->text().startsWith("&1 second.dat  (/")) << newest->text().toStdString();
+    EXPECT_TRUE(newest->text().endsWith(QString::fromUtf8("/R&&D 对讲机)")))
+        << newest->text().toStdString();
+    EXPECT_EQ(newest->toolTip(), QString::fromStdString(second.string()));
 
     Entry("mnuRecentFile2")->trigger();
     EXPECT_TRUE(reporter.shown.empty());
