@@ -3,7 +3,8 @@
 // 1366x768 screen), the same after a few channels were typed
 // and the channel dialog was opened, the radio information screen as a child window, and the
 // window under a light desktop icon theme (Adwaita) and under a dark one (breeze-dark, with a dark
-// palette) where those themes are installed in /usr/share/icons.
+// palette) where those themes are installed in /usr/share/icons; and the File menu with its
+// Recent Files submenu open, empty and after three files were opened.
 //
 //   QT_QPA_PLATFORM=offscreen render_app <root folder> <output folder>
 //
@@ -13,12 +14,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "channels/channel_write.h"
+#include "model/data_file.h"
 #include "model/version_table.h"
 #include "shell/lang_text.h"
 #include "shell/main_window_state.h"
@@ -56,6 +61,75 @@ QPalette DarkPalette() {
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6e, 0x74, 0x7a));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x6e, 0x74, 0x7a));
     return palette;
+}
+
+/// The main window with its File menu and the Recent Files submenu open, as one picture: the
+/// popups are painted where they stand over the window.
+bool SaveRecentFilesMenu(ui::MainWindow& window, const QDir& out, const QString& name) {
+    QMenu* file = window.Menu(QStringLiteral("mnuFile"));
+    QMenu* recent = window.Submenu(shell::Command::FileRecent);
+    window.menuBar()->setActiveAction(file->menuAction());
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    file->setActiveAction(recent->menuAction());
+    recent->popup(file->mapToGlobal(file->actionGeometry(recent->menuAction()).topRight()));
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    const QRect fileRect(file->pos() - origin, file->size());
+    const QRect recentRect(recent->pos() - origin, recent->size());
+    QPixmap picture(window.rect().united(fileRect).united(recentRect).size());
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, window.grab());
+    painter.drawPixmap(fileRect.topLeft(), file->grab());
+    painter.drawPixmap(recentRect.topLeft(), recent->grab());
+    painter.end();
+    recent->hide();
+    file->hide();
+    const QString path = out.filePath(name + ".png");
+    const bool ok = picture.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+/// File › Recent Files, empty and after three files with awkward names were opened. The settings
+/// are those of an installed copy, so the list goes to the scratch folder, never to root.
+bool RenderRecentFiles(const std::filesystem::path& root, const QTemporaryDir& scratch,
+                       const QDir& out) {
+    bool ok = true;
+    const std::filesystem::path files = scratch.filePath("radios").toStdString();
+    const std::filesystem::path names[] = {
+        files / "R&D_bench.dat", files / "对讲机" / "频道 表.dat", files / "club_vhf.dat"};
+    for (int language : {1, 2}) {
+        const QString suffix = language == 2 ? "_zh" : "_en";
+        ui::AppEnv env;
+        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
+                                             scratch.filePath("recent-config").toStdString(), true};
+        std::filesystem::remove_all(env.folders.userConfig);
+        env.state.Versions = model::LoadVersionTable(root);
+        env.state.CurrentLanguage = env.state.PrevLanguage = language;
+        env.geometryFile = scratch.filePath("window.ini");
+        env.port = "/dev/ttyUSB0";
+        env.screenArea = QRect(0, 0, 1366, 768);
+        ui::AppController controller(env);
+        controller.LoadFirstDocument();
+        controller.Window().resize(1000, 640);
+        controller.Window().show();
+        ok &= SaveRecentFilesMenu(controller.Window(), out, "app_recent_empty" + suffix);
+        for (const auto& name : names) {
+            std::filesystem::create_directories(name.parent_path());
+            model::Document doc = controller.Doc();
+            doc.DocFileName = name.string();
+            model::SilentReporter silent;
+            ok &= model::SaveDocument(doc, silent);
+            controller.LoadFirstDocument(name);
+        }
+        ok &= SaveRecentFilesMenu(controller.Window(), out, "app_recent" + suffix);
+    }
+    return ok;
 }
 
 }  // namespace
@@ -149,5 +223,6 @@ int main(int argc, char** argv) {
         }
     }
     QApplication::setPalette(lightPalette);
+    ok &= RenderRecentFiles(root, scratch, out);
     return ok ? 0 : 1;
 }

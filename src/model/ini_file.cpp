@@ -211,15 +211,25 @@ std::string IniText::ToString() const {
 }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
+    // A folder would make the stream throw on reading, and a FIFO would block the program.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    try {
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            return std::nullopt;
+        }
+        return content;
+    } catch (const std::ios_base::failure&) {
+        // The file buffer reports a read error (EIO) by throwing.
         return std::nullopt;
     }
-    return content;
 }
 
 std::optional<std::string> ReadIniValue(const std::filesystem::path& path, std::string_view section,

@@ -52,7 +52,8 @@ class IniText {
     std::vector<Line> m_lines;
 };
 
-/// Reads a whole file into text; nullopt when it cannot be opened or read.
+/// Reads a whole file into text; nullopt when it is not a regular file (missing, a folder, a FIFO)
+/// or cannot be opened or read.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 
 /// The value of a key in an INI file; nullopt when the file, section or key is absent.

@@ -41,7 +41,37 @@ bool SaveUnderChosenName(const DocumentCommandEnv& env) {
         env.doc.DocFileName = previous;
         return false;
     }
+    env.window.DocumentFileUsed(*path);
     return true;
+}
+
+/// 9006 on a modified document, with the save Yes asks for. False when the command stops there:
+/// Cancel, or a save that did not happen (failed, or its dialog cancelled) - opening another
+/// file then would throw away the changes the user just asked to keep.
+bool MayReplaceDocument(const DocumentCommandEnv& env) {
+    const Answer answer = AskSaveChanges(env);
+    return answer != Answer::Cancel && (answer != Answer::Yes || FileSave(env));
+}
+
+/// Loads path in place of the document; a loaded file is shown, a failed load keeps the document
+/// and its editors come back as they were. A file loaded asUntitled is named "new.dat" and
+/// untitled; any other becomes the document's own (DocumentFileUsed).
+model::LoadResult LoadInPlace(const DocumentCommandEnv& env, const std::filesystem::path& path,
+                              bool asUntitled) {
+    env.window.CloseAllChildWindows();
+    const auto result = model::LoadDocument(env.doc, path, env.version, env.reporter);
+    if (result == model::LoadResult::Loaded) {
+        if (asUntitled) {
+            env.doc.DocFileName = std::string(model::kUntitledFileName);
+            env.doc.DocUntitled = true;
+        } else {
+            env.window.DocumentFileUsed(path);
+        }
+    }
+    if (result != model::LoadResult::HandedOver) {
+        env.window.ShowLoadedDocument();
+    }
+    return result;
 }
 
 }  // namespace
@@ -85,7 +115,11 @@ bool FileSave(const DocumentCommandEnv& env) {
     if (env.reporter.Show(question) != Answer::Ok) {
         return false;
     }
-    return model::SaveDocument(env.doc, env.reporter);
+    if (!model::SaveDocument(env.doc, env.reporter)) {
+        return false;
+    }
+    env.window.DocumentFileUsed(env.doc.DocFileName);
+    return true;
 }
 
 bool FileSaveAs(const DocumentCommandEnv& env) {
@@ -106,44 +140,30 @@ bool FileNew(const DocumentCommandEnv& env) {
 }
 
 std::optional<model::LoadResult> FileOpen(const DocumentCommandEnv& env) {
-    const Answer answer = AskSaveChanges(env);
-    if (answer == Answer::Cancel) {
-        return std::nullopt;
-    }
-    // A save that did not happen (failed, or its dialog cancelled) stops the command: opening
-    // another file now would throw away the changes the user just asked to keep.
-    if (answer == Answer::Yes && !FileSave(env)) {
+    if (!MayReplaceDocument(env)) {
         return std::nullopt;
     }
     const auto path = env.window.ChooseOpenPath();
     if (!path || path->empty()) {
         return std::nullopt;
     }
-    env.window.CloseAllChildWindows();
-    const auto result = model::LoadDocument(env.doc, *path, env.version, env.reporter);
-    if (result != model::LoadResult::HandedOver) {
-        // A failed load keeps the document; its editors come back as they were.
-        env.window.ShowLoadedDocument();
+    return LoadInPlace(env, *path, false);
+}
+
+std::optional<model::LoadResult> OpenFile(const DocumentCommandEnv& env,
+                                          const std::filesystem::path& path) {
+    if (!MayReplaceDocument(env)) {
+        return std::nullopt;
     }
-    return result;
+    return LoadInPlace(env, path, false);
 }
 
 std::optional<model::LoadResult> OpenAsUntitled(const DocumentCommandEnv& env,
                                                 const std::filesystem::path& path) {
-    const Answer answer = AskSaveChanges(env);
-    if (answer == Answer::Cancel || (answer == Answer::Yes && !FileSave(env))) {
+    if (!MayReplaceDocument(env)) {
         return std::nullopt;
     }
-    env.window.CloseAllChildWindows();
-    const auto result = model::LoadDocument(env.doc, path, env.version, env.reporter);
-    if (result == model::LoadResult::Loaded) {
-        env.doc.DocFileName = std::string(model::kUntitledFileName);
-        env.doc.DocUntitled = true;
-    }
-    if (result != model::LoadResult::HandedOver) {
-        env.window.ShowLoadedDocument();
-    }
-    return result;
+    return LoadInPlace(env, path, true);
 }
 
 bool Initialise(const DocumentCommandEnv& env) {

@@ -31,6 +31,10 @@ class DocumentWindow {
     /// After a document was loaded: opens the channel grid, re-texts the window (title, tree) and
     /// cascades the child windows.
     virtual void ShowLoadedDocument() = 0;
+    /// A file became the document's own: it was loaded by File › Open (or OpenFile), or the
+    /// document was saved under it. Not called for a backup opened as untitled. The window keeps
+    /// its list of recent files with it; the default does nothing.
+    virtual void DocumentFileUsed(const std::filesystem::path& file) { (void)file; }
 };
 
 struct DocumentCommandEnv {
@@ -41,7 +45,8 @@ struct DocumentCommandEnv {
 };
 
 /// File › Save: Save As for an untitled document; otherwise the question '"<name>"' + 9007
-/// (OK/Cancel) and SaveDocument on OK. True when the document was saved.
+/// (OK/Cancel) and SaveDocument on OK. True when the document was saved (then the window's
+/// DocumentFileUsed is told the file, as it is by Save As and by a loading File › Open).
 bool FileSave(const DocumentCommandEnv& env);
 
 /// File › Save As: the save dialog starting with DocFileName; the chosen name becomes
@@ -60,6 +65,11 @@ bool FileNew(const DocumentCommandEnv& env);
 /// loaded; a loaded file is shown (ShowLoadedDocument). A failed load keeps the document and
 /// reopens the editors. Returns the load result, nothing when the command stopped before loading.
 std::optional<model::LoadResult> FileOpen(const DocumentCommandEnv& env);
+
+/// File › Open with the given file instead of the open dialog (File › Recent Files): the same
+/// question first, the same load and messages, the same result.
+std::optional<model::LoadResult> OpenFile(const DocumentCommandEnv& env,
+                                          const std::filesystem::path& path);
 
 /// File › Backups... › Open: File › Open with the given file instead of the open dialog. A loaded
 /// backup becomes an untitled document: named "new.dat" and DocUntitled, as a read from a radio

@@ -11,18 +11,22 @@ namespace veloran::shell {
 namespace {
 
 constexpr MenuItemSpec Item(Command command, std::string_view name, int textId) {
-    return MenuItemSpec{command, name, textId, {}, false};
+    return MenuItemSpec{command, name, textId, {}, false, false};
 }
 constexpr MenuItemSpec Fixed(Command command, std::string_view name, std::string_view literal) {
-    return MenuItemSpec{command, name, 0, literal, false};
+    return MenuItemSpec{command, name, 0, literal, false, false};
+}
+constexpr MenuItemSpec Submenu(Command command, std::string_view name, int textId) {
+    return MenuItemSpec{command, name, textId, {}, false, true};
 }
 constexpr MenuItemSpec Separator() {
-    return MenuItemSpec{Command::FileNew, {}, 0, {}, true};
+    return MenuItemSpec{Command::FileNew, {}, 0, {}, true, false};
 }
 
 constexpr std::array kFileItems{
     Item(Command::FileNew, "mnuFileNew", msg::MenuNew),
     Item(Command::FileOpen, "mnuFileOpen", msg::MenuOpen),
+    Submenu(Command::FileRecent, "mnuFileRecent", msg::MenuRecentFiles),
     Item(Command::FileSave, "mnuFileSave", msg::MenuSave),
     Item(Command::FileSaveAs, "mnuFileSaveAs", msg::MenuSaveAs),
     Item(Command::FileCompare, "mnuFileCompare", msg::MenuCompareWith),

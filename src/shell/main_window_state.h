@@ -20,6 +20,7 @@ namespace veloran::shell {
 enum class Command {
     FileNew,
     FileOpen,
+    FileRecent,  ///< the Recent Files submenu: its command fills the submenu as it opens
     FileSave,
     FileSaveAs,
     FileCompare,
@@ -71,13 +72,17 @@ enum class Command {
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::HelpAbout) + 1;
 
-/// One entry of a menu: a command item, or a separator line (isSeparator, no command).
+/// One entry of a menu: a command item, or a separator line (isSeparator, no command). An item
+/// with isSubmenu opens a submenu instead of running at once; its entries change while the
+/// program runs, so the window leaves them to the command, which it runs each time the submenu
+/// is about to open.
 struct MenuItemSpec {
     Command command = Command::FileNew;
     std::string_view name;     ///< object name, e.g. "mnuFileNew"
     int textId = 0;            ///< caption message; 0 when the caption is the fixed literal
     std::string_view literal;  ///< fixed caption of the few items without a message
     bool isSeparator = false;
+    bool isSubmenu = false;
 };
 
 /// One menu of the menu bar.

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <algorithm>
 #include <array>
 
@@ -34,6 +35,7 @@
 #include "ui/progress_window.h"
 #include "ui/radio_fre_window.h"
 #include "ui/radio_info_window.h"
+#include "ui/recent_files_menu.h"
 #include "ui/screen_reload.h"
 #include "ui/ui_text.h"
 
@@ -101,6 +103,9 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
     void CloseAllChildWindows() override { m_app.m_window->CloseCurAllWindows(); }
     void LoadNewDoc() override { m_app.m_window->LoadNewDoc(); }
     void ShowLoadedDocument() override { m_app.ShowLoadedDocument(); }
+    void DocumentFileUsed(const std::filesystem::path& file) override {
+        m_app.RememberRecentFile(file);
+    }
 
   private:
     /// Keeps the folder of a chosen file as the one the dialogs start in next, for this run and
@@ -121,6 +126,7 @@ AppController::AppController(AppEnv env, QObject* parent)
     auto& state = m_env.state;
 
     m_lastFolder = PathOf(platform::LoadLastFolder(m_env.geometryFile));
+    m_recentFiles = shell::ReadRecentFiles(m_env.folders);
     m_versionEnv.versions = state.Versions;
     m_versionEnv.rootFolder = m_env.folders.root;
     m_versionEnv.executableName = m_env.executableName;
@@ -289,6 +295,8 @@ void AppController::InstallCommands() {
         shell::FileSaveAs(CommandEnv());
         ShowTitle();
     });
+    window.SetCommandHandler(Command::FileRecent, [this] { FillRecentMenu(); });
+    FillRecentMenu();
     window.SetCommandHandler(Command::FileCompare, [this] { CompareWithFile(); });
     InstallExchangeCommands(window, [this] {
         return ExchangeEnv{m_window.get(),         &m_doc,
@@ -344,7 +352,10 @@ void AppController::LoadFirstDocument(const std::optional<std::filesystem::path>
     m_doc.InitLoadFlag = false;
     if (file) {
         m_window->CloseCurAllWindows();
-        model::LoadDocument(m_doc, *file, m_versionEnv, *m_reporter);
+        if (model::LoadDocument(m_doc, *file, m_versionEnv, *m_reporter) ==
+            model::LoadResult::Loaded) {
+            RememberRecentFile(*file);
+        }
         ShowLoadedDocument();
     }
     m_undo->Reset();
@@ -689,6 +700,36 @@ void AppController::ShowBackups() {
     if (chosen && shell::OpenAsUntitled(CommandEnv(), *chosen) == model::LoadResult::Loaded) {
         m_undo->Reset();
     }
+}
+
+void AppController::RememberRecentFile(const std::filesystem::path& file) {
+    if (m_recentFiles.Add(file)) {
+        shell::WriteRecentFiles(m_env.folders, m_recentFiles);
+        FillRecentMenu();
+    }
+}
+
+void AppController::FillRecentMenu() {
+    if (QMenu* menu = m_window->Submenu(shell::Command::FileRecent)) {
+        FillRecentFilesMenu(
+            *menu, m_recentFiles, PathOf(QDir::homePath()),
+            [this](const std::filesystem::path& file) { OpenRecentFile(file); },
+            [this] { ClearRecentFiles(); });
+    }
+}
+
+void AppController::OpenRecentFile(const std::filesystem::path& file) {
+    if (shell::OpenRecentFile(CommandEnv(), m_env.folders, m_recentFiles, file) ==
+        shell::RecentOpenResult::Opened) {
+        m_undo->Reset();
+    }
+    FillRecentMenu();
+}
+
+void AppController::ClearRecentFiles() {
+    m_recentFiles.Clear();
+    shell::WriteRecentFiles(m_env.folders, m_recentFiles);
+    FillRecentMenu();
 }
 
 void AppController::ReadInfo() {

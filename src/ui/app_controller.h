@@ -30,6 +30,7 @@
 #include "shell/backup_store.h"
 #include "shell/document_commands.h"
 #include "shell/radio_session.h"
+#include "shell/recent_files.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "ui/document_exchange.h"
@@ -175,6 +176,12 @@ class AppController final : public QObject {
     void OfferSerialLog(const std::optional<platform::TransferResult>& result);
     void SaveSerialLog();
     void ShowBackups();
+    /// File › Recent Files: puts a file just opened or saved at the top of the list and keeps
+    /// the list; fills the submenu; opens an entry; clears the list.
+    void RememberRecentFile(const std::filesystem::path& file);
+    void FillRecentMenu();
+    void OpenRecentFile(const std::filesystem::path& file);
+    void ClearRecentFiles();
     bool RunExitSequence();
 
     AppEnv m_env;
@@ -193,6 +200,8 @@ class AppController final : public QObject {
     link::SerialLog m_serialLog;
     /// The folder of the file last chosen in the open or save dialog (user settings).
     std::filesystem::path m_lastFolder;
+    /// File › Recent Files, as read from the user's settings at start.
+    shell::RecentFiles m_recentFiles;
     std::optional<model::Message> m_pendingNotice;
     std::unique_ptr<model::ProcessControl> m_process;
     QTimer m_readOkTimer;

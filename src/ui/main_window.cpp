@@ -241,6 +241,17 @@ void MainWindow::BuildMenus() {
                 menu->addSeparator();
                 continue;
             }
+            const Command command = item.command;
+            if (item.isSubmenu) {
+                auto* submenu = new QMenu(menu);
+                submenu->setObjectName(Str(item.name));
+                QAction* action = menu->addMenu(submenu);
+                action->setObjectName(Str(item.name));
+                connect(submenu, &QMenu::aboutToShow, this,
+                        [this, command] { RunCommand(command); });
+                m_actions[static_cast<std::size_t>(command)] = action;
+                continue;
+            }
             auto* action = menu->addAction(QString());
             action->setObjectName(Str(item.name));
             const QString key = IconKeyOf(item.command);
@@ -254,7 +265,6 @@ void MainWindow::BuildMenus() {
             } else if (!shortcut.isEmpty()) {
                 action->setShortcut(shortcut);
             }
-            const Command command = item.command;
             connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
             m_actions[static_cast<std::size_t>(command)] = action;
         }
@@ -392,6 +402,11 @@ QAction* MainWindow::Action(Command command) const {
 
 QMenu* MainWindow::Menu(const QString& name) const {
     return menuBar()->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMenu* MainWindow::Submenu(Command command) const {
+    const QString name = Str(shell::CommandName(command));
+    return name.isEmpty() ? nullptr : menuBar()->findChild<QMenu*>(name);
 }
 
 QLabel* MainWindow::StatusPanel(int number) const {

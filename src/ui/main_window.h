@@ -144,6 +144,9 @@ class MainWindow : public QMainWindow {
     // Access for the screens and tests.
     QAction* Action(shell::Command command) const;
     QMenu* Menu(const QString& name) const;
+    /// The submenu of a submenu item (File › Recent Files); null for any other command. Its
+    /// command runs each time it is about to open, to fill it.
+    QMenu* Submenu(shell::Command command) const;
     QToolBar* ToolBar() const { return m_toolBar; }
     QTreeWidget* Tree() const { return m_tree; }
     QWidget* TreePanel() const { return m_treePanel; }

@@ -3,6 +3,7 @@
 #include "model/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/test_files.h"
 
@@ -79,6 +80,17 @@ TEST(IniFile, WriteValueReplacesTheFileKeepingComments) {
     EXPECT_EQ(ReadIniValue(path, "language", "currentlanguage"), "2");
     EXPECT_FALSE(ReadIniValue(dir / "missing.ini", "language", "x"));
     EXPECT_FALSE(WriteIniValue(dir / "no" / "folder.ini", "a", "b", "c"));
+}
+
+TEST(IniFile, WhatIsNoRegularFileReadsAsMissingWithoutThrowing) {
+    // A folder (or a FIFO, which would block) where a settings file should be.
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "folder.ini");
+    EXPECT_FALSE(ReadTextFile(dir / "folder.ini"));
+    EXPECT_FALSE(ReadIniValue(dir / "folder.ini", "language", "x"));
+    EXPECT_FALSE(WriteIniValue(dir / "folder.ini", "language", "x", "1"));
+    ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadTextFile(dir / "pipe.ini"));
 }
 
 }  // namespace

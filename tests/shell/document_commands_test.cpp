@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class FakeWindow final : public DocumentWindow {
     std::optional<std::filesystem::path> openPath;
     std::optional<std::filesystem::path> savePath;
     std::vector<std::string> calls;
+    std::vector<std::filesystem::path> used;  ///< DocumentFileUsed, in order
     std::string saveDialogStart;
 
     std::optional<std::filesystem::path> ChooseOpenPath() override {
@@ -39,6 +41,7 @@ class FakeWindow final : public DocumentWindow {
     void CloseAllChildWindows() override { calls.push_back("close-all"); }
     void LoadNewDoc() override { calls.push_back("new-doc"); }
     void ShowLoadedDocument() override { calls.push_back("show-loaded"); }
+    void DocumentFileUsed(const std::filesystem::path& file) override { used.push_back(file); }
 };
 
 class DocumentCommandsTest : public ::testing::Test {
@@ -234,6 +237,72 @@ TEST_F(DocumentCommandsTest, OpenOfBrokenFileKeepsDocumentAndReopensEditors) {
 TEST_F(DocumentCommandsTest, OpenDialogCancelledChangesNothing) {
     EXPECT_EQ(FileOpen(Env()), std::nullopt);
     EXPECT_EQ(window.calls, std::vector<std::string>{"open-dialog"});
+}
+
+TEST_F(DocumentCommandsTest, OnlyFilesOpenedOrSavedUnderTheirNameAreReportedAsUsed) {
+    // What File › Recent Files lists: a loaded file and a file saved under its name; never a
+    // backup opened as untitled, a failed load or save, or a cancelled command.
+    const auto good = SaveAsTitled("good.dat");
+    testfiles::WriteBytes(dir / "short.dat", {'V', '2', '0', '0', 1, 2, 3});
+    using Run = std::function<void(const DocumentCommandEnv&, FakeWindow&)>;
+    struct Case {
+        const char* name;
+        Run run;
+        std::vector<std::filesystem::path> used;
+    };
+    const Case cases[] = {
+        {"open",
+         [&](auto& env, auto& w) {
+             w.openPath = good;
+             FileOpen(env);
+         },
+         {good}},
+        {"open given file", [&](auto& env, auto&) { OpenFile(env, good); }, {good}},
+        {"open broken file",
+         [&](auto& env, auto& w) {
+             w.openPath = dir / "short.dat";
+             FileOpen(env);
+         },
+         {}},
+        {"open cancelled", [&](auto& env, auto&) { FileOpen(env); }, {}},
+        {"backup opened untitled", [&](auto& env, auto&) { OpenAsUntitled(env, good); }, {}},
+        {"save as",
+         [&](auto& env, auto& w) {
+             w.savePath = dir / "as.dat";
+             FileSaveAs(env);
+         },
+         {dir / "as.dat"}},
+        {"save as into a missing folder",
+         [&](auto& env, auto& w) {
+             w.savePath = dir / "none" / "x.dat";
+             FileSaveAs(env);
+         },
+         {}},
+        {"save of untitled goes to save as",
+         [&](auto& env, auto& w) {
+             w.savePath = dir / "s.dat";
+             FileSave(env);
+         },
+         {dir / "s.dat"}},
+        {"save of titled document",
+         [&](auto& env, auto&) {
+             doc.DocFileName = good.string();
+             doc.DocUntitled = false;
+             reporter.answers = {Answer::Ok};
+             FileSave(env);
+         },
+         {good}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        doc.DocFileName = "new.dat";
+        doc.DocUntitled = true;
+        window = FakeWindow{};
+        reporter = model::RecordingReporter{};
+        c.run(Env(), window);
+        EXPECT_EQ(window.used, c.used);
+    }
 }
 
 TEST_F(DocumentCommandsTest, InitialiseKeepsFlagOnlyWhenNewDocumentStarts) {

@@ -470,10 +470,10 @@ TEST_F(DocumentExchangeTest, TheFileMenuOffersTheNewCommandsInOrder) {
             EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
         }
     }
-    EXPECT_EQ(names,
-              (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
-                           "mnuFileCompare", "mnuImportCsv", "mnuExportCsv", "mnuFilePrint",
-                           "mnuPrintPreview", "mnuExportPdf", "mnuFileBackups", "mnuFileExit"}));
+    EXPECT_EQ(names, (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileRecent", "mnuFileSave",
+                                  "mnuFileSaveAs", "mnuFileCompare", "mnuImportCsv", "mnuExportCsv",
+                                  "mnuFilePrint", "mnuPrintPreview", "mnuExportPdf",
+                                  "mnuFileBackups", "mnuFileExit"}));
     EXPECT_EQ(app->Window().Action(Command::FileImportCsv)->text(), Text(msg::MenuImportCsv));
 }
 
