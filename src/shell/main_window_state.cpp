@@ -49,6 +49,8 @@ constexpr std::array kChEditItems{
     Separator(),
     Item(Command::ChMoveUp, "MnuCHMoveUp", msg::MenuMoveUp),
     Item(Command::ChMoveDown, "MnuCHMoveDown", msg::MenuMoveDown),
+    Separator(),
+    Item(Command::ChSort, "MnuCHSort", msg::MenuSortChannels),
 };
 constexpr std::array kEditItems{
     Item(Command::ChannelInfo, "mnuChannelInfo", msg::MenuChannelInformation),
@@ -146,6 +148,7 @@ bool IsChannelEditCommand(Command command) {
         case Command::ChDelete:
         case Command::ChMoveUp:
         case Command::ChMoveDown:
+        case Command::ChSort:
             return true;
         default:
             return false;

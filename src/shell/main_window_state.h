@@ -38,6 +38,7 @@ enum class Command {
     ChDelete,
     ChMoveUp,
     ChMoveDown,
+    ChSort,  ///< renumbers the memory channels in the order of a key
     ChannelInfo,
     OptFeature,
     RadioFre,
