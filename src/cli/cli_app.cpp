@@ -135,6 +135,7 @@ int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {
     RegisterChannelCommands(app, runner);
     RegisterSettingCommands(app, runner);
     RegisterBatchCommand(app, runner);
+    RegisterSortCommand(app, runner);
     RegisterCsvCommands(app, runner);
     RegisterImageCommands(app, runner);
     RegisterLinkCommands(app, runner);

@@ -60,6 +60,7 @@ void RegisterSimCommand(CLI::App& app, CommandRunner& runner);
 void RegisterSettingCommands(CLI::App& app, CommandRunner& runner);
 void RegisterBatchCommand(CLI::App& app, CommandRunner& runner);
 void RegisterCsvCommands(CLI::App& app, CommandRunner& runner);
+void RegisterSortCommand(CLI::App& app, CommandRunner& runner);
 
 /// Runs the tool on args (without the program name) and returns its exit status. No exception
 /// leaves it: one that reaches the top is shown as msg::UnexpectedError with its detail,

@@ -54,6 +54,8 @@ constexpr std::array kChEditItems{
     Separator(),
     Item(Command::ChMoveUp, "MnuCHMoveUp", msg::MenuMoveUp),
     Item(Command::ChMoveDown, "MnuCHMoveDown", msg::MenuMoveDown),
+    Separator(),
+    Item(Command::ChSort, "MnuCHSort", msg::MenuSortChannels),
 };
 constexpr std::array kEditItems{
     Item(Command::EditUndo, "mnuEditUndo", msg::MenuUndo),
@@ -154,6 +156,7 @@ bool IsChannelEditCommand(Command command) {
         case Command::ChDelete:
         case Command::ChMoveUp:
         case Command::ChMoveDown:
+        case Command::ChSort:
             return true;
         default:
             return false;

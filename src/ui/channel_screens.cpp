@@ -9,6 +9,7 @@
 #include "ui/channel_grid_window.h"
 #include "ui/habits_dialog.h"
 #include "ui/main_window.h"
+#include "ui/sort_dialog.h"
 
 namespace veloran::ui {
 
@@ -65,6 +66,9 @@ void ChannelScreens::Install() {
     m_window.SetCommandHandler(Command::ChannelInfo, [this] { ShowGrid(); });
     m_window.SetCommandHandler(Command::ChHabits,
                                [this] { RequestCommand(ChannelCommand::Habits); });
+    // The sort runs within its command (not deferred like Cut .. Move Down): its dialog stands
+    // between the menu and the change, and the whole change belongs to the one command.
+    m_window.SetCommandHandler(Command::ChSort, [this] { RunSortDialog(); });
     ApplyCommandState(channels::EditCommandState{});
 }
 
@@ -72,6 +76,7 @@ ChannelScreens::~ChannelScreens() {
     m_timer.stop();
     m_window.SetCommandHandler(Command::ChannelInfo, {});
     m_window.SetCommandHandler(Command::ChHabits, {});
+    m_window.SetCommandHandler(Command::ChSort, {});
     for (const EditCommand& edit : kEditCommands) {
         m_window.SetCommandHandler(edit.command, {});
     }
@@ -171,6 +176,16 @@ void ChannelScreens::RunHabitsDialog() {
         // A file that cannot be written leaves the flags in effect for this run.
         channels::ApplyHabits(m_ctx, dialog.Habits());
     }
+}
+
+void ChannelScreens::RunSortDialog() {
+    CommitOpenEditors();
+    SortDialog dialog(m_sortKey, &m_window);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_sortKey = dialog.Chosen();
+    channels::SortChannels(m_ctx, m_sortKey);
 }
 
 void ChannelScreens::ApplyCommandState(const channels::EditCommandState& state) {

@@ -5,9 +5,9 @@
 ///
 /// The application creates one ChannelScreens after building the main window and calls Install,
 /// which installs the handlers of Edit › Channel Information (opens the grid), Channel Edit › Cut
-/// .. Move Down and Settings › Habits. Each channel edit command first stores and closes the
-/// grid's open editor, then records its operation and runs once its menu has closed: a
-/// single-shot 0 ms timer ("TimerCHEdit") starts it from the event loop. Cut .. Move Down are
+/// .. Move Down and Sort Channels, and Settings › Habits. Each channel edit command first stores
+/// and closes the grid's open editor, then records its operation and runs once its menu has closed:
+/// a single-shot 0 ms timer ("TimerCHEdit") starts it from the event loop. Cut .. Move Down are
 /// enabled for the grid's current row as the channel rules decide (a command without its handler
 /// is disabled). Their keys (Ctrl+X, Ctrl+C, Ctrl+V, Ctrl++, Ctrl+-, Ctrl+Shift+Up and
 /// Ctrl+Shift+Down, shown in the menu) act only while the focus is inside the grid, open cell
@@ -29,6 +29,7 @@
 #include <functional>
 
 #include "channels/channel_commands.h"
+#include "channels/channel_sort.h"
 #include "model/report.h"
 
 namespace veloran::ui {
@@ -66,6 +67,11 @@ class ChannelScreens : public QObject {
     void RequestCommand(channels::ChannelCommand command);
     /// The habits dialog (modal); OK stores the flags and writes "Habit.ini".
     void RunHabitsDialog();
+    /// Channel Edit › Sort Channels: stores the open editors' values, then the sort dialog
+    /// (modal, on the order chosen last in this run); OK sorts the table in one change and the
+    /// grid and the channel dialog show the new order, Cancel changes nothing. The grid's cursor
+    /// stays on its row.
+    void RunSortDialog();
     /// Told when a requested command runs, before it changes anything.
     void SetCommandRunning(std::function<void(channels::ChannelCommand)> running) {
         m_commandRunning = std::move(running);
@@ -83,6 +89,7 @@ class ChannelScreens : public QObject {
     bool m_ownConfirm = false;
     QTimer m_timer;
     channels::ChannelCommand m_pending = channels::ChannelCommand::Copy;
+    channels::SortKey m_sortKey = channels::SortChoices().front().key;
     std::function<void(channels::ChannelCommand)> m_commandRunning;
 };
 

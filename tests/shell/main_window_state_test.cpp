@@ -68,9 +68,9 @@ TEST(MainWindowToolBar, HasTwentyPositionsWithSeparatorsAtTheGaps) {
 
 TEST(MainWindowVisibility, ChannelEditCommandsOnlyWhileTheGridIsActive) {
     MainWindowState state;
-    const Command edits[] = {Command::ChCut,     Command::ChCopy,   Command::ChPaste,
-                             Command::ChInsert,  Command::ChDelete, Command::ChMoveUp,
-                             Command::ChMoveDown};
+    const Command edits[] = {Command::ChCut,      Command::ChCopy,   Command::ChPaste,
+                             Command::ChInsert,   Command::ChDelete, Command::ChMoveUp,
+                             Command::ChMoveDown, Command::ChSort};
     struct Case {
         const char* name;
         std::string active;

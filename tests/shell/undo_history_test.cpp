@@ -12,6 +12,7 @@
 #include "channels/batch.h"
 #include "channels/channel_commands.h"
 #include "channels/channel_csv.h"
+#include "channels/channel_sort.h"
 #include "channels/channel_write.h"
 #include "model/data_file.h"
 #include "shell/new_document.h"
@@ -189,6 +190,10 @@ TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
          [](model::Document&, channels::ChannelContext& c) { channels::DeleteChannel(c, 2); }},
         {"move down",
          [](model::Document&, channels::ChannelContext& c) { channels::MoveChannelDown(c, 1); }},
+        {"sort by name",
+         [](model::Document&, channels::ChannelContext& c) {
+             channels::SortChannels(c, channels::SortKey::Name);
+         }},
         {"batch",
          [](model::Document& d, channels::ChannelContext& c) {
              channels::BatchFlags flags{};

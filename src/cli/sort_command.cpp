@@ -1,0 +1,102 @@
+// The sort command: the window's Channel Edit › Sort Channels run over a data file.
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "channels/channel_sort.h"
+#include "cli/cli_app.h"
+#include "model/data_file.h"
+#include "model/document.h"
+#include "model/version_table.h"
+
+namespace veloran::cli {
+
+namespace {
+
+struct SortOptions {
+    std::string file;
+    std::string by;
+};
+
+/// The tool's version environment: the installation's version table; no hand-over to another
+/// program version (nobody can be asked).
+model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
+    model::VersionEnv env;
+    env.versions = model::LoadVersionTable(folders.root);
+    env.rootFolder = folders.root;
+    return env;
+}
+
+std::string Channels(int count) {
+    return std::to_string(count) + (count == 1 ? " memory channel" : " memory channels");
+}
+
+std::string Words() {
+    std::string words;
+    for (const channels::SortChoice& choice : channels::SortChoices()) {
+        words += (words.empty() ? "" : ", ") + std::string(choice.word);
+    }
+    return words;
+}
+
+int RunSort(CliContext& context, const SortOptions& options) {
+    const std::optional<channels::SortKey> key = channels::SortKeyFromWord(options.by);
+    if (!key) {
+        context.err << "veloran-cli sort: --by: \"" << options.by
+                    << "\" is not an order; give one of " << Words() << "\n";
+        return kExitUsage;
+    }
+    TerminalReporter reporter(context);
+    model::Document doc;
+    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+        model::LoadResult::Loaded) {
+        return kExitFailed;
+    }
+    channels::ChannelContext channelContext(doc.working, doc.band, reporter);
+    const channels::SortResult result = channels::SortChannels(channelContext, *key);
+    if (result.renumbered == 0) {
+        // Nothing to store: the file keeps every byte.
+        context.out << options.file << ": " << Channels(result.channels)
+                    << ", already in this order; nothing changed\n";
+        return kExitOk;
+    }
+    if (!model::SaveDocument(doc, reporter)) {
+        return kExitFailed;
+    }
+    context.out << "Sorted " << Channels(result.channels) << " by " << options.by
+                << " as channels 1 to " << result.channels << " (" << result.renumbered
+                << " renumbered); the VFO is unchanged\n";
+    return kExitOk;
+}
+
+constexpr const char* kSortFooter =
+    "The memory channels become channels 1, 2, 3, ... in the chosen order; gaps close and the VFO\n"
+    "keeps its number. Equal values keep their present order. Channels without the value come\n"
+    "last: without RX frequency (rx, tx), TX inhibited (tx), without a name (name). Frequencies\n"
+    "compare as numbers, TX as RX plus or minus the shift; names ignore the case of a-z. The\n"
+    "priority channel and the current work channel follow their channels to their new numbers.\n"
+    "A table already in order leaves FILE as it was. A word other than rx, name or tx exits 2 and\n"
+    "leaves FILE as it was.\n"
+    "Example:\n"
+    "  veloran-cli sort radio.dat --by name\n";
+
+}  // namespace
+
+void RegisterSortCommand(CLI::App& app, CommandRunner& runner) {
+    auto options = std::make_shared<SortOptions>();
+    CLI::App* sort = app.add_subcommand(
+        "sort",
+        "Renumber the memory channels 1 to n by RX frequency, name or TX frequency, as Sort "
+        "Channels of the channel edit menu does, and save FILE");
+    sort->add_option("file", options->file, "Data file")->required();
+    sort->add_option("--by", options->by, "The order: rx (RX frequency), name or tx (TX frequency)")
+        ->required()
+        ->type_name("rx|name|tx");
+    sort->footer(kSortFooter);
+    sort->callback([&runner, options] {
+        runner = [options](CliContext& context) { return RunSort(context, *options); };
+    });
+}
+
+}  // namespace veloran::cli

@@ -1,0 +1,221 @@
+// The tool's sort command over a data file: each order, the references that follow their
+// channels, and a file left byte for byte as it was when nothing is to be done or the command
+// is refused.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_app.h"
+#include "codec/frequency.h"
+#include "codec/message_ids.h"
+#include "model/data_file.h"
+#include "model/defaults.h"
+#include "model/document.h"
+#include "shell/lang_text.h"
+
+namespace veloran::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+const codec::BandState kBand = codec::MakeBandState("400 - 470 MHz");
+
+struct Channel {
+    int number;
+    const char* rx;
+    const char* name;
+    int txDir;
+    const char* offset;
+};
+
+/// A ZT515 record holding the VFO and the given channels; each carries its number in RxTone.
+model::RadioData Record(const std::vector<Channel>& channels) {
+    model::RadioData data;
+    model::ApplyBuiltInDefaults(data, "ZT515", kBand);
+    data.DataVersion.Set("V200");
+    data.ChCount = 0;
+    model::AppendChannel(data, model::kVfoChNo, "44000000");
+    for (const Channel& c : channels) {
+        const int slot = model::AppendChannel(data, static_cast<std::int16_t>(c.number), c.rx);
+        auto& ch = data.ChList[static_cast<std::size_t>(slot)];
+        ch.ChName.Set(c.name);
+        ch.TxDir = static_cast<std::uint8_t>(c.txDir);
+        ch.TxOffset.Set(c.offset);
+        ch.RxTone = static_cast<std::int16_t>(c.number);
+    }
+    return data;
+}
+
+/// Channels 2, 5, 9 and 40: every order is different, none is the present one.
+const std::vector<Channel> kChannels = {
+    {2, "44000000", "DELTA", 1, "1000000"},  // tx 430
+    {5, "43000000", "charl", 2, "1500000"},  // tx 445
+    {9, "45000000", "Bravo", 1, "0500000"},  // tx 445: tie with 5
+    {40, "41000000", "ALFA", 2, "3000000"},  // tx 440
+};
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SortCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / ("veloran-sort-command-" + std::string(info->name()) +
+                                             "-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        m_root = m_dir / "root";
+        fs::create_directories(m_root / "language");
+        fs::create_directories(m_root / "V200" / "Init");
+        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language",
+                 m_root / "V200" / "language");
+        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "root" / "Version.ini",
+                      m_root / "Version.ini");
+        std::ofstream(m_root / "language" / "mysetup.ini", std::ios::trunc)
+            << "[language]\nIsFirstRun=0\nCurrentLanguage=1\n";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    void WriteRecord(const model::RadioData& data) const {
+        const auto image = model::ToFileImage(data);
+        std::ofstream out(File(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image.data()),
+                  static_cast<std::streamsize>(image.size()));
+    }
+    model::RadioData ReadRecord() const {
+        model::RadioImage image{};
+        EXPECT_EQ(model::ReadRecordFile(File(), image), model::FileError::None);
+        return model::FromFileImage(image);
+    }
+    /// The numbers the channels had before, in the order of their numbers now.
+    std::vector<int> Order() const {
+        const model::RadioData data = ReadRecord();
+        std::vector<int> order;
+        for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
+            const int slot = model::FindChannel(data, n);
+            if (slot >= 0) {
+                order.push_back(data.ChList[static_cast<std::size_t>(slot)].RxTone);
+            }
+        }
+        return order;
+    }
+
+    ToolRun Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--root", m_root.string()});
+        std::ostringstream out;
+        std::ostringstream err;
+        ToolRun run;
+        run.status = RunCli(args, out, err);
+        run.out = out.str();
+        run.err = err.str();
+        return run;
+    }
+
+    fs::path File() const { return m_dir / "radio.dat"; }
+
+    fs::path m_dir;
+    fs::path m_root;
+};
+
+TEST_F(SortCommand, EachOrderRenumbersTheFileAndTheReferencesFollow) {
+    struct Case {
+        const char* by;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"rx", {40, 5, 2, 9}},
+        {"name", {40, 9, 5, 2}},
+        {"tx", {2, 40, 5, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.by);
+        model::RadioData data = Record(kChannels);
+        data.RadioSetting.OptFeature.PriorityCh = 9;
+        data.RadioSetting.OptFeature.UhfCurCh = 40;
+        WriteRecord(data);
+        const ToolRun run = Run({"sort", File().string(), "--by", c.by});
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("channels 1 to 4"), std::string::npos) << run.out;
+        EXPECT_EQ(Order(), c.order);
+        const model::RadioData sorted = ReadRecord();
+        auto newNumber = [&](int old) {
+            const auto at = std::find(c.order.begin(), c.order.end(), old);
+            return static_cast<int>(at - c.order.begin()) + 1;
+        };
+        EXPECT_EQ(sorted.RadioSetting.OptFeature.PriorityCh, newNumber(9));
+        EXPECT_EQ(sorted.RadioSetting.OptFeature.UhfCurCh, newNumber(40));
+        EXPECT_EQ(model::FindChannel(sorted, model::kVfoChNo), 0) << "the VFO stays in its slot";
+    }
+}
+
+TEST_F(SortCommand, ATableInOrderLeavesTheFileAsItWas) {
+    // Channel 1's ID code length does not fit the DTMF setting: any save would rewrite it.
+    model::RadioData data =
+        Record({{1, "41000000", "A", 0, "0000000"}, {2, "42000000", "B", 0, "0000000"}});
+    data.RadioSetting.Dtmf.DtmfSignal = 0;
+    data.ChList[1].IdCodeLen = 3;
+    WriteRecord(data);
+    const std::string before = FileBytes(File());
+    for (const char* by : {"rx", "name", "tx"}) {
+        SCOPED_TRACE(by);
+        const ToolRun run = Run({"sort", File().string(), "--by", by});
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_NE(run.out.find("already in this order"), std::string::npos) << run.out;
+        EXPECT_EQ(FileBytes(File()), before);
+    }
+}
+
+TEST_F(SortCommand, RefusalsLeaveTheFileAsItWas) {
+    WriteRecord(Record(kChannels));
+    const std::string before = FileBytes(File());
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    };
+    const fs::path missing = m_dir / "missing.dat";
+    const std::string fileError =
+        shell::LangTextFromFile(m_root / "V200" / "language" / "english.ini", msg::FileError);
+    const Case cases[] = {
+        {"unknown order",
+         {"sort", File().string(), "--by", "frequency"},
+         kExitUsage,
+         "give one of rx, name, tx"},
+        {"order in capitals", {"sort", File().string(), "--by", "RX"}, kExitUsage, "--by"},
+        {"no order", {"sort", File().string()}, kExitUsage, "--by"},
+        {"no file", {"sort", "--by", "rx"}, kExitUsage, "file"},
+        {"missing file",
+         {"sort", missing.string(), "--by", "name"},
+         kExitFailed,
+         fileError.substr(0, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(FileBytes(File()), before);
+    }
+    EXPECT_FALSE(fs::exists(missing)) << "a missing file is not created";
+}
+
+}  // namespace
+}  // namespace veloran::cli
