@@ -379,8 +379,7 @@ void AppController::BuildNewDocument() {
     if (m_newDocumentAction == 0) {
         m_undo->Reset();
     } else {
-        // Recorded as a step once the event that built it is done.
-        m_undo->SetPendingAction(m_newDocumentAction);
+        m_undo->RecordNow(m_newDocumentAction);
         m_newDocumentAction = 0;
     }
 }
@@ -563,7 +562,7 @@ void AppController::ReadFromRadio() {
 
 void AppController::FinishRead() {
     m_session.FinishRead(m_doc, *m_reporter, m_channels->openFeatureScreen);
-    m_undo->SetPendingAction(msg::MenuReadFromRadio);
+    m_undo->RecordNow(msg::MenuReadFromRadio);
     KeepBackup(shell::BackupKind::Read);
     ShowLoadedDocument();
     if (m_pendingNotice) {

@@ -43,6 +43,7 @@
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
+#include "shell/undo_history.h"
 #include "ui/backups_dialog.h"
 #include "ui/batch_window.h"
 #include "ui/channel_grid_window.h"
@@ -258,7 +259,7 @@ TEST_F(AppControllerTest, OpenOfBrokenFileKeepsTheDocument) {
     app->Window().RunCommand(Command::FileOpen);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::FileError}));
     EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
-    EXPECT_TRUE(Title().endsWith(":new.dat]"));
+    EXPECT_TRUE(Title().endsWith(":new.dat*]")) << "still modified";
     EXPECT_NE(Grid(), nullptr);
 }
 
@@ -592,9 +593,20 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 2);
     // The document read is untitled and counts as modified.
     EXPECT_TRUE(app->Doc().DocUntitled);
-    EXPECT_TRUE(Title().endsWith(":new.dat]"));
+    EXPECT_TRUE(Title().endsWith(":new.dat*]")) << "untitled and modified";
     EXPECT_TRUE(model::IsDocumentModified(app->Doc()));
     EXPECT_NE(Grid(), nullptr);
+    // The read is one step of the undo history: undone, the data before it come back.
+    const QString undoText = app->Window().Action(Command::EditUndo)->text();
+    EXPECT_TRUE(undoText.endsWith(
+        QString::fromStdString(shell::ActionName(StdText(msg::MenuReadFromRadio)))))
+        << undoText.toStdString();
+    const auto before = model::ToFileImage(app->Doc().saved);
+    app->Window().RunCommand(Command::EditUndo);
+    EXPECT_EQ(model::ToFileImage(app->Doc().working), before);
+    EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
+    app->Window().RunCommand(Command::EditRedo);
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 2);
     ASSERT_FALSE(barValues.empty());
     EXPECT_GT(barValues.back(), 50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
