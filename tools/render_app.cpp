@@ -23,12 +23,14 @@
 #include <cstdio>
 
 #include "channels/channel_write.h"
+#include "codec/message_ids.h"
 #include "model/data_file.h"
 #include "model/version_table.h"
 #include "shell/lang_text.h"
 #include "shell/main_window_state.h"
 #include "ui/app_controller.h"
 #include "ui/channel_screens.h"
+#include "ui/document_undo.h"
 #include "ui/radio_info_window.h"
 
 #include "render_support.h"
@@ -63,36 +65,50 @@ QPalette DarkPalette() {
     return palette;
 }
 
-/// The main window with its File menu and the Recent Files submenu open, as one picture: the
-/// popups are painted where they stand over the window.
-bool SaveRecentFilesMenu(ui::MainWindow& window, const QDir& out, const QString& name) {
-    QMenu* file = window.Menu(QStringLiteral("mnuFile"));
-    QMenu* recent = window.Submenu(shell::Command::FileRecent);
-    window.menuBar()->setActiveAction(file->menuAction());
+/// The main window with one of its menus open (and a submenu of it, when given), as one picture:
+/// the popups are painted where they stand over the window.
+bool SaveOpenMenu(ui::MainWindow& window, const QDir& out, const QString& name,
+                  const QString& menuName, QMenu* submenu) {
+    QMenu* menu = window.Menu(menuName);
+    window.menuBar()->setActiveAction(menu->menuAction());
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
     }
-    file->setActiveAction(recent->menuAction());
-    recent->popup(file->mapToGlobal(file->actionGeometry(recent->menuAction()).topRight()));
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
+    if (submenu != nullptr) {
+        menu->setActiveAction(submenu->menuAction());
+        submenu->popup(menu->mapToGlobal(menu->actionGeometry(submenu->menuAction()).topRight()));
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+        }
     }
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    const QRect fileRect(file->pos() - origin, file->size());
-    const QRect recentRect(recent->pos() - origin, recent->size());
-    QPixmap picture(window.rect().united(fileRect).united(recentRect).size());
+    const QRect menuRect(menu->pos() - origin, menu->size());
+    QRect area = window.rect().united(menuRect);
+    QRect submenuRect;
+    if (submenu != nullptr) {
+        submenuRect = QRect(submenu->pos() - origin, submenu->size());
+        area = area.united(submenuRect);
+    }
+    QPixmap picture(area.size());
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.drawPixmap(0, 0, window.grab());
-    painter.drawPixmap(fileRect.topLeft(), file->grab());
-    painter.drawPixmap(recentRect.topLeft(), recent->grab());
+    painter.drawPixmap(menuRect.topLeft(), menu->grab());
+    if (submenu != nullptr) {
+        painter.drawPixmap(submenuRect.topLeft(), submenu->grab());
+        submenu->hide();
+    }
     painter.end();
-    recent->hide();
-    file->hide();
+    menu->hide();
     const QString path = out.filePath(name + ".png");
     const bool ok = picture.save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
+}
+
+bool SaveRecentFilesMenu(ui::MainWindow& window, const QDir& out, const QString& name) {
+    return SaveOpenMenu(window, out, name, QStringLiteral("mnuFile"),
+                        window.Submenu(shell::Command::FileRecent));
 }
 
 /// File › Recent Files, empty and after three files with awkward names were opened. The settings
@@ -128,6 +144,13 @@ bool RenderRecentFiles(const std::filesystem::path& root, const QTemporaryDir& s
             controller.LoadFirstDocument(name);
         }
         ok &= SaveRecentFilesMenu(controller.Window(), out, "app_recent" + suffix);
+
+        // A change made: the Edit menu names it and the title carries the modified mark.
+        channels::SetChannelValue(controller.Channels(), 1, channels::kItemChName,
+                                  channels::ChannelValue::Text("EDIT"));
+        controller.Undo().RecordNow(msg::UndoTyping);
+        ok &= SaveOpenMenu(controller.Window(), out, "app_undo" + suffix, QStringLiteral("mnuEdit"),
+                           nullptr);
     }
     return ok;
 }
