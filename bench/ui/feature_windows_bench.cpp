@@ -15,6 +15,8 @@
 
 #include "../full_table.h"
 
+#include "ui_bench_main.h"
+
 namespace {
 
 using namespace veloran;
@@ -59,18 +61,5 @@ BENCHMARK(BM_OpenRadioFreWindow)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    const std::filesystem::path language =
-        std::filesystem::path(VELORAN_PROGRAM_DIR) / "language" / "english.ini";
-    veloran::shell::SetLangFile(language);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return veloran::bench::RunWindowBenchmarks(argc, argv);
 }

@@ -19,6 +19,8 @@
 #include "ui/guarded_application.h"
 #include "ui/main_window.h"
 
+#include "ui_bench_main.h"
+
 namespace {
 
 using namespace veloran;
@@ -61,18 +63,5 @@ BENCHMARK(BM_UndoRedoWithGridOpen)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    veloran::ui::GuardedApplication app(argc, argv);
-    const std::filesystem::path language =
-        std::filesystem::path(VELORAN_PROGRAM_DIR) / "language" / "english.ini";
-    veloran::shell::SetLangFile(language);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return veloran::bench::RunWindowBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #include "ui/app_controller.h"
 #include "codec/message_ids.h"
+#include "ui/app_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -63,22 +64,8 @@ using model::Answer;
 using shell::Command;
 using veloran::testing::RunUntil;
 
-const fs::path kBuildRoot = fs::path(VELORAN_BUILD_ROOT);
-
 using uitest::App;
 using uitest::WhenModal;
-
-/// A copy of the laid-out installation (without the executables), so that the settings the
-/// program writes stay in the test's folder.
-void CopyInstallation(const fs::path& to) {
-    fs::create_directories(to / VELORAN_DATA_VERSION);
-    fs::copy(kBuildRoot / "Version.ini", to / "Version.ini");
-    fs::copy(kBuildRoot / "language", to / "language", fs::copy_options::recursive);
-    for (const char* folder : {"language", "Init", "PIC", "help"}) {
-        fs::copy(kBuildRoot / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
-                 fs::copy_options::recursive);
-    }
-}
 
 model::Document DocumentFor(const std::string& modelName, const std::string& band) {
     model::Document doc;
@@ -94,15 +81,7 @@ class AppControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         App();
-        const fs::path root = dir / "root";
-        CopyInstallation(root);
-        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-        env.state.Versions = model::LoadVersionTable(root);
-        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
-        env.geometryFile = QString::fromStdString((dir / "window.ini").string());
-        env.backupFolder = dir / "backups";
-        env.reporter = &reporter;
+        env = uitest::InstalledEnv(dir.path(), reporter);
         env.passwords = &passwords;
         env.listDevices = [this] { return devices; };
         env.chooseOpenPath = [this](const fs::path& folder) {

@@ -31,6 +31,7 @@
 #include "model/version_table.h"
 #include "shell/lang_text.h"
 #include "ui/app_controller.h"
+#include "ui/app_test_support.h"
 #include "ui/channel_grid_window.h"
 #include "ui/ui_text.h"
 #include "ui_app.h"
@@ -42,18 +43,6 @@ namespace fs = std::filesystem;
 using shell::Command;
 using uitest::App;
 using uitest::WhenModal;
-
-const fs::path kBuildRoot = fs::path(VELORAN_BUILD_ROOT);
-
-void CopyInstallation(const fs::path& to) {
-    fs::create_directories(to / VELORAN_DATA_VERSION);
-    fs::copy(kBuildRoot / "Version.ini", to / "Version.ini");
-    fs::copy(kBuildRoot / "language", to / "language", fs::copy_options::recursive);
-    for (const char* folder : {"language", "Init", "PIC", "help"}) {
-        fs::copy(kBuildRoot / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
-                 fs::copy_options::recursive);
-    }
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,15 +62,7 @@ class DocumentExchangeTest : public ::testing::Test {
   protected:
     void SetUp() override {
         App();
-        const fs::path root = dir / "root";
-        CopyInstallation(root);
-        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-        env.state.Versions = model::LoadVersionTable(root);
-        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
-        env.geometryFile = QString::fromStdString((dir / "window.ini").string());
-        env.reporter = &reporter;
-        env.listDevices = [] { return std::vector<platform::SerialDevice>{}; };
+        env = uitest::InstalledEnv(dir.path(), reporter);
         env.exchangeDialogs.chooseCsvOpenPath = [this](const fs::path& start) {
             starts.push_back(start);
             return csvPath;

@@ -21,6 +21,7 @@
 #include "common/test_files.h"
 #include "features/options_presenter.h"
 #include "ui/app_controller.h"
+#include "ui/app_test_support.h"
 #include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
 #include "ui/main_window.h"
@@ -33,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using F = features::OptField;
 using namespace channeltest;
+using uitest::CopyInstallation;
 
 /// What the screen may take inside the main window at its default size: the document area beside
 /// the tree, less the child window's title bar and frame.
@@ -291,19 +293,6 @@ TEST_F(OptionsWindowTest, EveryTextComesFromTheLanguageFileAndTheScreenFitsTheMa
 
 // ---- through the main window
 // --------------------------------------------------------------------------
-
-/// The laid-out installation (without the executables), copied so that what the program writes
-/// stays in the test's folder.
-void CopyInstallation(const fs::path& to) {
-    const fs::path build(VELORAN_BUILD_ROOT);
-    fs::create_directories(to / VELORAN_DATA_VERSION);
-    fs::copy(build / "Version.ini", to / "Version.ini");
-    fs::copy(build / "language", to / "language", fs::copy_options::recursive);
-    for (const char* folder : {"language", "Init", "PIC", "help"}) {
-        fs::copy(build / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
-                 fs::copy_options::recursive);
-    }
-}
 
 QTreeWidgetItem* TreeNode(MainWindow& window, const QString& key) {
     QTreeWidgetItem* root = window.Tree()->topLevelItem(0);

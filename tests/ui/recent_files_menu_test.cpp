@@ -21,6 +21,7 @@
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "ui/app_controller.h"
+#include "ui/app_test_support.h"
 #include "ui/ui_text.h"
 #include "ui_app.h"
 
@@ -32,32 +33,11 @@ using model::Answer;
 using shell::Command;
 using uitest::App;
 
-const fs::path kBuildRoot = fs::path(VELORAN_BUILD_ROOT);
-
-void CopyInstallation(const fs::path& to) {
-    fs::create_directories(to / VELORAN_DATA_VERSION);
-    fs::copy(kBuildRoot / "Version.ini", to / "Version.ini");
-    fs::copy(kBuildRoot / "language", to / "language", fs::copy_options::recursive);
-    for (const char* folder : {"language", "Init", "PIC", "help"}) {
-        fs::copy(kBuildRoot / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
-                 fs::copy_options::recursive);
-    }
-}
-
 class RecentFilesMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         App();
-        const fs::path root = dir / "root";
-        CopyInstallation(root);
-        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-        env.state.Versions = model::LoadVersionTable(root);
-        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
-        env.geometryFile = QString::fromStdString((dir / "window.ini").string());
-        env.backupFolder = dir / "backups";
-        env.reporter = &reporter;
-        env.listDevices = [] { return std::vector<platform::SerialDevice>{}; };
+        env = uitest::InstalledEnv(dir.path(), reporter);
         env.chooseOpenPath = [this](const fs::path&) { return openPath; };
         env.chooseSavePath = [this](const fs::path&) { return savePath; };
         env.chooseBackup = [this](const fs::path&) { return backupPath; };

@@ -3,6 +3,7 @@
 // in factory test mode (menu, tree, document save and reopen).
 
 #include "ui/test_data_window.h"
+#include "ui/app_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -369,15 +370,8 @@ TEST_F(TestDataWindowTest, EveryControlShowsWholeAtTheMainWindowsDefaultSizeInBo
 /// copied so that what the program writes stays in the test's folder; the program's start-up
 /// values for it, factory test mode decided by the marker file.
 AppEnv InstallationEnv(const fs::path& dir, bool marker) {
-    const fs::path build(VELORAN_BUILD_ROOT);
     const fs::path root = dir / "root";
-    fs::create_directories(root / VELORAN_DATA_VERSION);
-    fs::copy(build / "Version.ini", root / "Version.ini");
-    fs::copy(build / "language", root / "language", fs::copy_options::recursive);
-    for (const char* folder : {"language", "Init", "PIC", "help"}) {
-        fs::copy(build / VELORAN_DATA_VERSION / folder, root / VELORAN_DATA_VERSION / folder,
-                 fs::copy_options::recursive);
-    }
+    uitest::CopyInstallation(root);
     if (marker) {
         testfiles::WriteText(root / VELORAN_DATA_VERSION / link::kFactoryMarkerFileName, "");
     }
