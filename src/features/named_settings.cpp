@@ -261,6 +261,24 @@ std::vector<std::string> SettingNames() {
     return names;
 }
 
+bool IsTextSetting(std::string_view name) {
+    const auto target = Resolve(name);
+    if (!target) {
+        return false;
+    }
+    switch (target->kind) {
+        case TargetKind::Option:
+            return target->option->control == ControlKind::Text;
+        case TargetKind::Dtmf:
+            return false;
+        case TargetKind::Code:
+        case TargetKind::Line:
+        case TargetKind::Fm:
+            return true;
+    }
+    return false;
+}
+
 SettingResult GetSetting(const model::Document& doc, std::string_view name,
                          const TextLookup& text) {
     const auto target = Resolve(name);

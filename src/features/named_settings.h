@@ -57,6 +57,12 @@ std::vector<std::string> SettingNames();
 /// The value of a named setting as its screen shows it (the document is not changed).
 SettingResult GetSetting(const model::Document& doc, std::string_view name, const TextLookup& text);
 
+/// True when a named setting's value is the text of its field as the image holds it (the power-on
+/// text, a DTMF code, a line of the embedded message, an FM memory), which may hold any byte;
+/// false for a list entry or check box, whose value is a language-file text or a number, and for
+/// an unknown name.
+bool IsTextSetting(std::string_view name);
+
 /// Stores a named setting as its screen would. On any status but Ok the document is untouched.
 SettingResult SetSetting(model::Document& doc, std::string_view name, std::string_view value,
                          const TextLookup& text);

@@ -11,6 +11,7 @@
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
 #include "model/layout.h"
+#include "model/text_escape.h"
 
 namespace veloran::shell {
 
@@ -18,6 +19,12 @@ namespace {
 
 namespace layout = model::layout;
 using channels::ShownText;
+using model::EscapeText;
+
+// Texts taken from a text field of the image (names, codes, lines, unnamed frequency fields) may
+// hold any byte (a blank radio's are all FF), so they are put in the lines in their escaped form;
+// texts from the language files and numbers formatted here are put in as they are. The channels'
+// frequencies are shown as formatted numbers whatever their fields hold.
 
 /// The member of `other` that `field` is of `self` (same record type, same place).
 template <class T, class Rec>
@@ -148,7 +155,8 @@ void DiffChannel(const model::Document& a, const model::Document& b, int chNo,
                                  codec::StoredFreToShow(field.Text(), a.band, silent),
                                  codec::StoredFreToShow(other.Text(), b.band, silent)});
             } else {
-                lines.push_back({label + " " + std::string(name), field.Text(), other.Text()});
+                lines.push_back({label + " " + std::string(name), EscapeText(field.Text()),
+                                 EscapeText(other.Text())});
             }
         } else {
             if (field == other) {
@@ -178,7 +186,7 @@ void DiffValue(const T& a, const T& b, const std::string& name,
         }
     } else if constexpr (layout::IsFixedText<T>::value) {
         if (a.Text() != b.Text()) {
-            lines.push_back({name, a.Text(), b.Text()});
+            lines.push_back({name, EscapeText(a.Text()), EscapeText(b.Text())});
         }
     } else if constexpr (layout::IsStdArray<T>::value) {
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -218,10 +226,11 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
                                     const features::TextLookup& text) {
     std::vector<DiffLine> lines;
     if (a.CurModel != b.CurModel) {
-        lines.push_back({"CurModel", a.CurModel, b.CurModel});
+        lines.push_back({"CurModel", EscapeText(a.CurModel), EscapeText(b.CurModel)});
     }
     if (a.band.FreBandText != b.band.FreBandText) {
-        lines.push_back({"FreBandText", a.band.FreBandText, b.band.FreBandText});
+        lines.push_back(
+            {"FreBandText", EscapeText(a.band.FreBandText), EscapeText(b.band.FreBandText)});
     }
 
     // The named settings as their screens show them. A value may show the same for two stored
@@ -237,7 +246,11 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
             const auto before = features::GetSetting(a, name, text);
             const auto after = features::GetSetting(b, name, text);
             if (before.status != after.status || before.value != after.value) {
-                lines.push_back({name, before.value, after.value});
+                if (features::IsTextSetting(name)) {
+                    lines.push_back({name, EscapeText(before.value), EscapeText(after.value)});
+                } else {
+                    lines.push_back({name, before.value, after.value});
+                }
                 shownDiffers.insert(name);
             }
         }

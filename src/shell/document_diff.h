@@ -18,7 +18,10 @@
 namespace veloran::shell {
 
 /// One difference: the field (a setting's name, "ch 5 RxFre", "ch 7" for a whole channel) and its
-/// value in the first and in the second document, as shown (language-file texts looked up).
+/// value in the first and in the second document, as shown: language-file texts looked up and put
+/// in as they are, texts of the image's text fields (names, codes, lines, the model and band) in
+/// the escaped form of model::EscapeText, so that every line is valid UTF-8 without control
+/// characters whatever bytes the image holds.
 struct DiffLine {
     std::string what;
     std::string before;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -309,6 +310,54 @@ TEST_F(JsonDiffCommands, DiffListsEachDifferenceByNameAndShownValue) {
     EXPECT_EQ(Run({"diff", Path("a.dat"), Path("none.dat")}).status, kExitUsage);
     WriteBytes(Path("junk.dat"), std::string(20000, 'x'));
     EXPECT_EQ(Run({"diff", Path("junk.dat"), Path("a.dat")}).status, kExitUsage);
+}
+
+TEST_F(JsonDiffCommands, DiffShowsTheTextsOfABlankRadioEscapedAndChineseAsItStands) {
+    link::MemImage blank;
+    blank.fill(0xFF);
+    DecodeToFile(blank, Path("blank.dat"));
+    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).status, kExitOk);
+    const std::string arrow = " \u2192 ";
+    const std::string ff = "\\xFF";
+    std::string ff12;
+    for (int i = 0; i < 12; ++i) {
+        ff12 += ff;
+    }
+    for (const bool blankFirst : {true, false}) {
+        SCOPED_TRACE(blankFirst ? "blank first" : "blank second");
+        const ToolRun diff = blankFirst ? Run({"diff", Path("blank.dat"), Path("a.dat")})
+                                        : Run({"diff", Path("a.dat"), Path("blank.dat")});
+        EXPECT_EQ(diff.status, kExitFailed) << diff.err;
+        // Plain printable ASCII apart from the arrows and the line ends.
+        std::string rest = diff.out;
+        for (auto at = rest.find(arrow); at != std::string::npos; at = rest.find(arrow)) {
+            rest.replace(at, arrow.size(), " -> ");
+        }
+        const auto bad =
+            std::ranges::find_if(rest, [](char c) { return c != '\n' && (c < 0x20 || c >= 0x7F); });
+        EXPECT_EQ(bad, rest.end()) << "at " << (bad - rest.begin()) << " of\n" << rest;
+        const std::string power = Run({"get", Path("a.dat"), "PowerOnText"}).out;
+        const std::string newValue = power.substr(0, power.size() - 1);
+        EXPECT_NE(
+            diff.out.find("PowerOnText: " +
+                          (blankFirst ? ff12 + arrow + newValue : newValue + arrow + ff12) + "\n"),
+            std::string::npos)
+            << diff.out;
+    }
+
+    // In Chinese the list entries and labels are the language file's own text.
+    std::ofstream(m_root / "language" / "mysetup.ini")
+        << "[language]\nIsFirstRun=0\nCurrentLanguage=2\n";
+    fs::copy_file(Path("a.dat"), Path("b.dat"));
+    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "6", "0"}).status, kExitOk);
+    const auto chinese = [this](int id) {
+        return shell::LangTextFromFile(m_root / "V200" / "language" / "chinese.ini", id);
+    };
+    const ToolRun diff = Run({"diff", Path("a.dat"), Path("b.dat")});
+    EXPECT_EQ(diff.status, kExitFailed) << diff.err;
+    EXPECT_EQ(diff.out, chinese(msg::DiffChannel) + " 1 TxPower: " + chinese(msg::GridHigh) +
+                            arrow + chinese(msg::GridLow) + "\n");
+    EXPECT_EQ(chinese(msg::GridHigh), "\u9AD8");
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "codec/message_ids.h"
+#include "model/radio_data.h"
+#include "model/text_escape.h"
 #include "shell/sample_radio.h"
 
 namespace veloran::shell {
@@ -25,6 +29,33 @@ namespace {
 /// Message texts as "#id", so a line shows which message it used.
 std::string Lookup(int id) {
     return "#" + std::to_string(id);
+}
+
+/// Message texts in Chinese: "消息" and the number, so a line shows which message it used.
+std::string ChineseLookup(int id) {
+    return "\u6D88\u606F" + std::to_string(id);
+}
+
+/// A factory-blank radio: every byte of the image FF.
+model::Document BlankRadioDocument() {
+    model::RadioImage image;
+    image.fill(0xFF);
+    model::Document doc;
+    doc.working = model::FromFileImage(image);
+    doc.saved = doc.working;
+    return doc;
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+bool IsPrintableAscii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 model::ChInfo& Channel(model::Document& doc, int chNo) {
@@ -96,6 +127,94 @@ TEST(DocumentDiff, LineTextAndModelBand) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(DiffLineText(lines[0]), "CurModel: ZT515 \u2192 ZT515G");
     EXPECT_EQ(DiffLineText(lines[1]), "FreBandText: 400 - 470 MHz \u2192 136 - 174 MHz");
+}
+
+TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
+    const model::Document sample = SampleRadioDocument();
+    const auto first = sample.working.ChList[0].ChNo;
+    const std::string ch = ChineseLookup(msg::DiffChannel) + " " + std::to_string(first);
+    const model::ChInfo& sampleCh = sample.working.ChList[0];
+    const std::string ff = "\\xFF";
+    const bool keyBeepOn = sample.working.RadioSetting.OptFeature.KeyBeep == 1;
+    struct Case {
+        const char* name;
+        std::function<void(model::Document&)> edit;
+        DiffLine line;
+    };
+    const std::vector<Case> cases = {
+        {"channel name with bytes above 0x7F",
+         [first](model::Document& doc) { Channel(doc, first).ChName.Set("\xC4\xE3\xFF"); },
+         {ch + " ChName", sampleCh.ChName.Text(), "\\xC4\\xE3" + ff}},
+        {"ID code with a control byte and a backslash",
+         [first](model::Document& doc) { Channel(doc, first).IdCode.Set("1\a2\\"); },
+         {ch + " IdCode", sampleCh.IdCode.Text(), "1\\x072\\\\"}},
+        {"power-on text of a blank radio",
+         [](model::Document& doc) {
+             doc.working.RadioSetting.OptFeature.PowerOnText.Set(std::string(12, '\xFF'));
+         },
+         {"PowerOnText", sample.working.RadioSetting.OptFeature.PowerOnText.Text(),
+          Repeated(ff, 12)}},
+        {"embedded message line with a control byte",
+         [](model::Document& doc) {
+             doc.working.RadioSetting.EmbMsg.EmbMsgLine[0].Set("A\x1B[2JB\x7F");
+         },
+         {"EmbMsgLine0", sample.working.RadioSetting.EmbMsg.EmbMsgLine[0].Text(),
+          "A\\x1B[2JB\\x7F"}},
+        {"test frequency that is not digits",
+         [](model::Document& doc) { doc.working.TestFreList[4].TestTxFre.Set("\xFF\x01"); },
+         {"TestFreList[4].TestTxFre", sample.working.TestFreList[4].TestTxFre.Text(),
+          ff + "\\x01"}},
+        {"DTMF code with a byte above 0x7F",
+         [](model::Document& doc) {
+             model::DtmfCode& code = doc.working.RadioSetting.Dtmf.DtmfMem[0];
+             code.Code.Set("12\xFF");
+             code.CodeLen = 3;
+         },
+         {"DtmfMem1", "1234", "12" + ff}},
+        {"setting's list entry in Chinese",
+         [keyBeepOn](model::Document& doc) {
+             doc.working.RadioSetting.OptFeature.KeyBeep = keyBeepOn ? 0 : 1;
+         },
+         {"KeyBeep", ChineseLookup(keyBeepOn ? msg::OptOn : msg::OptOff),
+          ChineseLookup(keyBeepOn ? msg::OptOff : msg::OptOn)}},
+        {"channel's list entry in Chinese",
+         [first](model::Document& doc) { Channel(doc, first).TxPower = 0; },
+         {ch + " TxPower", ChineseLookup(msg::GridHigh), ChineseLookup(msg::GridLow)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Document changed = sample;
+        c.edit(changed);
+        EXPECT_EQ(DiffDocuments(sample, changed, ChineseLookup), std::vector<DiffLine>{c.line});
+    }
+}
+
+TEST(DocumentDiff, ABlankRadioShowsOnlyPrintableText) {
+    const model::Document blank = BlankRadioDocument();
+    const model::Document sample = SampleRadioDocument();
+    const std::string ff = "\\xFF";
+    for (const bool blankFirst : {true, false}) {
+        SCOPED_TRACE(blankFirst ? "blank first" : "blank second");
+        const auto lines = blankFirst ? DiffDocuments(blank, sample, Lookup)
+                                      : DiffDocuments(sample, blank, Lookup);
+        ASSERT_FALSE(lines.empty());
+        for (const DiffLine& line : lines) {
+            EXPECT_TRUE(IsPrintableAscii(line.what) && IsPrintableAscii(line.before) &&
+                        IsPrintableAscii(line.after))
+                << DiffLineText(line);
+        }
+        const auto blankSide = [&](std::string_view what) -> std::string {
+            const auto at = std::ranges::find(lines, what, &DiffLine::what);
+            if (at == lines.end()) {
+                return "(no line)";
+            }
+            return blankFirst ? at->before : at->after;
+        };
+        EXPECT_EQ(blankSide("PowerOnText"), Repeated(ff, 12));
+        EXPECT_EQ(blankSide("EmbMsgLine0"), Repeated(ff, 16));
+        EXPECT_EQ(blankSide("TestFreList[1].TestRxFre"), Repeated(ff, 8));
+        EXPECT_EQ(blankSide("RadioFre5.RadioFre"), Repeated(ff, 8));
+    }
 }
 
 }  // namespace
