@@ -39,7 +39,7 @@ enum class Command {
     ChDelete,
     ChMoveUp,
     ChMoveDown,
-    ChSort,  ///< renumbers the memory channels in the order of a key
+    ChSort,    ///< renumbers the memory channels in the order of a key
     EditUndo,  ///< takes back the last change of the document's data
     EditRedo,  ///< does the last undone change again
     ChannelInfo,
