@@ -82,11 +82,18 @@ class SortCommandTest : public ::testing::Test {
         bool seen = false;
         WhenModal answer([&](QWidget* modal) {
             auto* dialog = qobject_cast<SortDialog*>(modal);
-            if (dialog == nullptr || !dialog->isVisible()) {
+            // Driven once it is up and has the focus, as the user sees it (a slow machine shows
+            // the dialog some time before it is activated).
+            QWidget* focus = QApplication::focusWidget();
+            if (dialog == nullptr || !dialog->isVisible() || focus == nullptr ||
+                !dialog->isAncestorOf(focus)) {
                 return false;
             }
             seen = true;
             drive(*dialog);
+            if (dialog->isVisible()) {
+                dialog->reject();  // a failed check inside drive must not leave the test waiting
+            }
             return true;
         });
         // The keys go where a user's go: to the widget with the focus, inside the grid.
