@@ -70,7 +70,6 @@ class UndoHistory {
     int RedoAction() const { return m_redo.empty() ? 0 : m_redo.back().action; }
     std::size_t UndoCount() const { return m_undo.size(); }
     std::size_t RedoCount() const { return m_redo.size(); }
-    std::size_t Limit() const { return m_limit; }
 
     /// Puts back the data before the last step. Changes doc's data not yet recorded are recorded
     /// first (named by pendingAction), so that they are what is taken back. False, changing

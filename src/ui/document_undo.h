@@ -75,7 +75,6 @@ class DocumentUndo final : public QObject, private EventObserver {
     int m_pendingAction = 0;
     std::uintptr_t m_mergeKey = 0;
     bool m_inputEvent = false;
-    bool m_wasModified = false;
 };
 
 }  // namespace veloran::ui
