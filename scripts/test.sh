@@ -12,8 +12,9 @@ bash scripts/check-layers.sh
 bash scripts/install-deps.sh --packaging
 
 jobs=$(nproc)
-# Compiler cache keyed on paths relative to this checkout, so another clone reuses the results.
-export CCACHE_BASEDIR="$PWD"
+# Compiler cache keyed on paths relative to this checkout, so another clone reuses the results;
+# the debug builds would otherwise key on the build folder too (their debug information names it).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
