@@ -512,6 +512,16 @@ struct CsvFileFixture : testing::ChannelFixture {
     CsvImportCheck Check(const std::string& text, CsvImportOptions options = {}) {
         return CheckCsvImport(text, band, options);
     }
+    /// Imports text in place of every channel, expecting neither refusals nor notes; returns
+    /// how many channels it stored.
+    int ImportAllCleanly(const std::string& text) {
+        const CsvImportCheck check = Check(text);
+        EXPECT_TRUE(check.refusals.empty());
+        EXPECT_TRUE(check.notes.empty());
+        CsvImportOptions options;
+        options.replaceAll = true;
+        return ApplyCsvImport(ctx, check, options);
+    }
     std::vector<int> Numbers(const CsvImportCheck& check) {
         std::vector<int> out;
         for (const auto& row : check.rows) {
@@ -830,12 +840,7 @@ TEST_F(CsvFileFixture, RoundTripGivesTheSameChannelBytes) {
     EXPECT_TRUE(out.notes.empty());
 
     data = MakeData(band, {1, 2});
-    const CsvImportCheck check = Check(out.text);
-    EXPECT_TRUE(check.refusals.empty());
-    EXPECT_TRUE(check.notes.empty());
-    CsvImportOptions options;
-    options.replaceAll = true;
-    EXPECT_EQ(ApplyCsvImport(ctx, check, options), 128);
+    EXPECT_EQ(ImportAllCleanly(out.text), 128);
     EXPECT_EQ(data.ChCount, 129);
     for (int n = 1; n <= model::kVfoChNo; ++n) {
         SCOPED_TRACE(n);
@@ -867,12 +872,7 @@ TEST_F(CsvFileFixture, StepsOffTheDocumentsGridRoundTripToTheSameChannels) {
     }
     EXPECT_EQ(steps, (std::vector<std::string>{"6.25", "12.50", "12.50", "5.00", "10.00"}));
 
-    const CsvImportCheck check = Check(out.text);
-    EXPECT_TRUE(check.refusals.empty());
-    EXPECT_TRUE(check.notes.empty());
-    CsvImportOptions options;
-    options.replaceAll = true;
-    EXPECT_EQ(ApplyCsvImport(ctx, check, options), 5);
+    EXPECT_EQ(ImportAllCleanly(out.text), 5);
     for (const auto& [n, rx] : channels) {
         SCOPED_TRACE(rx);
         ASSERT_NE(Ch(data, n), nullptr);
