@@ -3,7 +3,8 @@
 #   P/lib/veloran/                      the root folder: Version.ini, language/mysetup.ini and the
 #                                       marker file "installed"
 #   P/lib/veloran/V200/                 the program folder: veloran, veloran-cli, language/, Init/,
-#                                       PIC/, help/ and the splash pictures
+#                                       PIC/, help/, the splash pictures and the default settings
+#                                       records (Setting.ini, BatchFun.ini, Habit.ini)
 #   P/bin/veloran, P/bin/veloran-cli    relative symbolic links to the programs (the programs find
 #                                       their program folder through /proc/self/exe, that is
 #                                       through the link, so a link is all that is needed)
@@ -59,6 +60,11 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/help/ DESTINATION ${program_de
         PATTERN .keep EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/program/ DESTINATION ${program_dest}
         PATTERN .keep EXCLUDE)
+# The settings records with their defaults: the user's copies start from them.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/records/Setting.ini
+              ${PROJECT_SOURCE_DIR}/resources/records/BatchFun.ini
+              ${PROJECT_SOURCE_DIR}/resources/records/Habit.ini
+        DESTINATION ${program_dest})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/root/Version.ini DESTINATION ${VELORAN_INSTALL_ROOT})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/root/language/mysetup.ini
         DESTINATION ${VELORAN_INSTALL_ROOT}/language)

@@ -411,6 +411,20 @@ CsvHeader ReadCsvHeader(const CsvRecord& record) {
     return header;
 }
 
+std::string_view CsvStepText(std::int64_t rx, int freStep) {
+    const bool known = freStep >= 0 && freStep < static_cast<int>(kCsvStepTable.size());
+    const CsvStepEntry& document = kCsvStepTable[known ? static_cast<std::size_t>(freStep) : 0];
+    if (known && rx % document.tenHz == 0) {
+        return document.text;
+    }
+    for (const CsvStepEntry& step : kCsvFallbackSteps) {
+        if (rx % step.tenHz == 0) {
+            return step.text;
+        }
+    }
+    return document.text;
+}
+
 std::vector<std::string> ToCsvRow(const ChInfo& ch, int freStep, std::vector<CsvNote>* notes) {
     const auto rx = StoredTenHz(ch.RxFre.Raw());
     if (!rx || ch.RxFre.Text() == "FFFFFFFF") {
@@ -492,9 +506,7 @@ std::vector<std::string> ToCsvRow(const ChInfo& ch, int freStep, std::vector<Csv
             }
         }
     }
-    row[kCsvTStep] = kCsvStepTable[freStep >= 0 && freStep < static_cast<int>(kCsvStepTable.size())
-                                       ? static_cast<std::size_t>(freStep)
-                                       : 0];
+    row[kCsvTStep] = CsvStepText(*rx, freStep);
     for (const auto& entry : kCsvSkipTable) {
         if (entry.scanSkip == (ch.ScanSkip != 0 ? 1 : 0)) {
             row[kCsvSkip] = entry.text;

@@ -19,8 +19,11 @@
 ///   (noted).
 /// - Power: "Low", "Mid", "High"; an import also takes a watt text ("5.0W"), matched to the
 ///   nearest level's nominal watts (noted unless it is exactly that).
-/// - TStep: the radio keeps one frequency step for the whole radio, not per channel: export writes
-///   the document's step (OptFeature.FreStep) in every row, import ignores the column.
+/// - TStep: the radio keeps one frequency step for the whole radio, not per channel. Export writes
+///   the document's step (OptFeature.FreStep) where the row's frequency lies on it, else the
+///   largest of 12.5, 6.25, 5 and 2.5 kHz it lies on (so that other programs take the frequency
+///   as it is), and the document's step again for a frequency on none of them; import ignores
+///   the column.
 /// - Name: export writes the trimmed ChName. Import upper-cases a-z, keeps 0-9, A-Z and blanks,
 ///   drops other characters and cuts to 5 characters, as the channel dialog's name boxes do
 ///   (noted when the name changed).
@@ -147,9 +150,28 @@ struct CsvSkipEntry {
 };
 inline constexpr std::array<CsvSkipEntry, 2> kCsvSkipTable{{{"", 0}, {"S", 1}}};
 
-/// TStep written for each OptFeature.FreStep position (kHz); other positions write the first.
-inline constexpr std::array<std::string_view, 9> kCsvStepTable{
-    "5.00", "6.25", "10.00", "12.50", "15.00", "20.00", "25.00", "30.00", "50.00"};
+/// A frequency step: its TStep text and its size in 10 Hz.
+struct CsvStepEntry {
+    std::string_view text;
+    std::int64_t tenHz;
+};
+/// TStep for each OptFeature.FreStep position; other positions count as the first.
+inline constexpr std::array<CsvStepEntry, 9> kCsvStepTable{{{"5.00", 500},
+                                                            {"6.25", 625},
+                                                            {"10.00", 1000},
+                                                            {"12.50", 1250},
+                                                            {"15.00", 1500},
+                                                            {"20.00", 2000},
+                                                            {"25.00", 2500},
+                                                            {"30.00", 3000},
+                                                            {"50.00", 5000}}};
+/// The grids tried, largest first, for a frequency off the document's step.
+inline constexpr std::array<CsvStepEntry, 4> kCsvFallbackSteps{
+    {{"12.50", 1250}, {"6.25", 625}, {"5.00", 500}, {"2.50", 250}}};
+
+/// The TStep of a row on rx (10 Hz) in a document of step freStep (OptFeature.FreStep), as the
+/// TStep column above says.
+std::string_view CsvStepText(std::int64_t rx, int freStep);
 
 // ---- rows ---------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/terminal_text.h"
 #include "codec/message_ids.h"
 #include "shell/lang_text.h"
 #include "shell/settings.h"
@@ -108,7 +109,7 @@ bool CheckRoot(const CliContext& context) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CliContext context{out, err, {}};
+    CliContext context{out, err, {}, LocaleIsUtf8()};
     try {
         return RunCliCommand(args, context);
     } catch (const std::exception& e) {

@@ -23,6 +23,9 @@ struct CliContext {
     std::ostream& out;
     std::ostream& err;
     std::string rootOption;  ///< --root, empty when not given
+    /// The locale's character set is UTF-8 (cli/terminal_text.h): texts of the language files are
+    /// printed as they are, not escaped.
+    bool utf8Locale = false;
     /// Folders of the installation: --root when given, else those of the executable.
     platform::Folders Folders() const;
     /// Text of a message number in the installation's language ("" when unknown).

@@ -84,7 +84,7 @@ int RunShow(CliContext& context, const ShowOptions& options) {
         context.out << DocumentToJson(doc).dump(2) << "\n";
     } else {
         PrintDocument(doc, context.out);
-        PrintNamedSettings(doc, LanguageTexts(context), context.out);
+        PrintNamedSettings(doc, LanguageTexts(context), context.utf8Locale, context.out);
     }
     return kExitOk;
 }

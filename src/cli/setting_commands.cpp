@@ -1,6 +1,7 @@
 // The named settings: get, the named form of set, and the settings section of show.
 
 #include "cli/setting_commands.h"
+#include "cli/terminal_text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -218,7 +219,7 @@ int RunNamedSet(CliContext& context, const std::string& file, const std::string&
 }
 
 void PrintNamedSettings(const model::Document& doc, const features::TextLookup& text,
-                        std::ostream& out) {
+                        bool utf8Locale, std::ostream& out) {
     out << "Settings:\n";
     for (const auto& name : features::SettingNames()) {
         const SettingResult shown = features::GetSetting(doc, name, text);
@@ -227,7 +228,8 @@ void PrintNamedSettings(const model::Document& doc, const features::TextLookup& 
             out << "[not offered]\n";
             continue;
         }
-        out << model::EscapeText(shown.value);
+        out << (features::IsTextSetting(name) ? model::EscapeText(shown.value)
+                                              : LanguageTextShown(shown.value, utf8Locale));
         // What set would say: tried on a copy with the value shown.
         model::Document copy = doc;
         const SettingResult tried = features::SetSetting(copy, name, shown.value, text);

@@ -23,10 +23,11 @@ int RunNamedSet(CliContext& context, const std::string& file, const std::string&
                 const std::string& value);
 
 /// Prints every named setting, one "NAME: VALUE" line each, in the order of features::SettingNames,
-/// the value as `get` prints it but, like every text of `show`, in the escaped form of
-/// model/text_escape.h (plain ASCII; list texts of the language file beyond ASCII come out as
-/// \xHH too). A field `set` would refuse is marked "[locked by X]" or "[not offered]".
+/// the value as `get` prints it, except that a text of the image (features::IsTextSetting) comes
+/// in the escaped form of model/text_escape.h, like every text of the image in `show`, and so does
+/// a list entry of the language file unless utf8Locale (cli/terminal_text.h). A field `set` would
+/// refuse is marked "[locked by X]" or "[not offered]".
 void PrintNamedSettings(const model::Document& doc, const features::TextLookup& text,
-                        std::ostream& out);
+                        bool utf8Locale, std::ostream& out);
 
 }  // namespace veloran::cli

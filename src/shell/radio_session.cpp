@@ -65,8 +65,7 @@ void RadioSession::TakeRead(const link::Transfer& engine) {
     m_read = std::move(read);
 }
 
-bool RadioSession::FinishRead(model::Document& doc, model::Reporter& reporter,
-                              const std::function<void()>& openFeatureScreen) {
+bool RadioSession::FinishRead(model::Document& doc, model::Reporter& reporter) {
     if (!m_read) {
         return false;
     }
@@ -79,7 +78,6 @@ bool RadioSession::FinishRead(model::Document& doc, model::Reporter& reporter,
     }
     doc.DocFileName = std::string(model::kUntitledFileName);
     doc.DocUntitled = true;
-    model::CheckFeatureRefs(doc.working, openFeatureScreen);
     return true;
 }
 

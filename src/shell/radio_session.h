@@ -6,8 +6,11 @@
 /// - Before a full write, PrepareWrite encodes the document into the engine's image and hands it
 ///   the document's test data; FinishWrite gives the document back the test data as sent.
 /// - After a full read, TakeRead keeps what the radio gave (image, identity, test data) at once,
-///   and FinishRead (later: the window waits ReadOKTimer) decodes it into the document, names it
-///   untitled and re-checks the references to channels.
+///   and FinishRead (later: the window waits ReadOKTimer) decodes it into the document and names
+///   it untitled. The document then holds the image exactly as the radio does: references the
+///   feature screens would move (an empty current FM memory, a priority channel that skips
+///   scans) stay as read, so that writing the document back changes nothing in the radio. The
+///   optional-features screen puts them right when the user opens it.
 /// - After an information read, FinishInfoRead decodes the information area.
 /// - The sticky feature bits live here for the run; a radio's identity and every read merge into
 ///   them, and the caller stores them on exit.
@@ -20,7 +23,6 @@
 /// (LinkSession::factory.TestData) only carries it through a transfer.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "link/factory.h"
@@ -90,11 +92,9 @@ class RadioSession {
     /// the radio's identity for a blank image, with message 9066 through reporter; the feature
     /// byte merges into the sticky bits), in factory test mode the test data read become doc's
     /// working test data, then doc is named "new.dat" and untitled (its saved image is not
-    /// touched, so it counts as modified) and the references to channels are re-checked
-    /// (openFeatureScreen: the open optional-features screen's rebuild, if any). Returns false,
+    /// touched, so it counts as modified). Nothing else changes the image read. Returns false,
     /// changing nothing, when no read is kept.
-    bool FinishRead(model::Document& doc, model::Reporter& reporter,
-                    const std::function<void()>& openFeatureScreen = {});
+    bool FinishRead(model::Document& doc, model::Reporter& reporter);
 
     /// After a successful information read: the text fields of info take the engine's
     /// information area (InfoBand, InfoModel and InfoVersion stay as they are).

@@ -28,10 +28,34 @@ bool ReadRecord(const SettingsFolders& folders, std::string_view name,
            model::FileError::None;
 }
 
+/// Where a file of folder home is written, seeded first: when that is the user's folder and the
+/// user has no copy yet, the copy starts as the installation's file, so that what a write leaves
+/// alone (other keys and comments, bytes past a record) carries over. Empty when the file cannot
+/// be written or seeded.
+std::filesystem::path SeededWritePath(const SettingsFolders& folders,
+                                      const std::filesystem::path& home, std::string_view name) {
+    const auto target = folders.WritePath(home, name);
+    if (target.empty()) {
+        return target;
+    }
+    const auto source = folders.ReadPath(home, name);
+    std::error_code ec;
+    if (target != source && !std::filesystem::exists(target, ec)) {
+        if (const auto content = model::ReadTextFile(source)) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(content->data());
+            if (model::ReplaceFileContent(target, std::span(bytes, content->size()),
+                                          model::OldTail::Drop) != model::FileError::None) {
+                return {};
+            }
+        }
+    }
+    return target;
+}
+
 template <std::size_t N>
 bool WriteRecord(const SettingsFolders& folders, std::string_view name,
                  const std::array<std::uint8_t, N>& bytes) {
-    const auto path = folders.WritePath(folders.program, name);
+    const auto path = SeededWritePath(folders, folders.program, name);
     return !path.empty() &&
            model::ReplaceFileContent(path, bytes, model::OldTail::Keep) == model::FileError::None;
 }
@@ -117,23 +141,11 @@ bool WriteMySetupValue(const SettingsFolders& folders, std::string_view key, int
 
 bool WriteMySetupText(const SettingsFolders& folders, std::string_view key,
                       const std::string& value) {
-    const auto target = folders.MySetupWrite();
+    const auto target = SeededWritePath(folders, LanguageFolder(folders.root), kMySetupFileName);
     if (target.empty()) {
         return false;
     }
-    const auto source = folders.MySetupRead();
     std::error_code ec;
-    if (target != source && !std::filesystem::exists(target, ec)) {
-        // First write to the user's copy: start from the installation's file, so that its other
-        // keys and comments carry over.
-        if (const auto content = model::ReadTextFile(source)) {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(content->data());
-            if (model::ReplaceFileContent(target, std::span(bytes, content->size()),
-                                          model::OldTail::Drop) != model::FileError::None) {
-                return false;
-            }
-        }
-    }
     std::filesystem::create_directories(target.parent_path(), ec);
     return model::WriteIniValue(target, kMySetupSection, key, value);
 }
@@ -166,7 +178,13 @@ bool WriteStickyFeatureBits(const SettingsFolders& folders, const StickyFeatureB
 }
 
 std::filesystem::path BatchFlagsWritePath(const SettingsFolders& folders) {
-    return folders.WritePath(folders.program, kBatchFunFileName);
+    return SeededWritePath(folders, folders.program, kBatchFunFileName);
+}
+
+bool WriteMissingBatchFlags(const SettingsFolders& folders, const BatchFlags& flags) {
+    bool readable = false;
+    channels::ReadBatchFlags(folders.ReadPath(folders.program, kBatchFunFileName), &readable);
+    return readable || channels::WriteBatchFlags(BatchFlagsWritePath(folders), flags);
 }
 
 Habits ReadHabits(const SettingsFolders& folders) {

@@ -14,7 +14,13 @@
 /// same names and formats. A root folder without the marker (the build tree, a copy unpacked by
 /// hand) keeps its files where they are, except in a folder that cannot be written, whose files
 /// go to the user's folder in the same way. Reading prefers the user's copy and falls back to the
-/// one in the installation, so the installation's files are the defaults of a user's first run.
+/// one in the installation, so the installation's files are the defaults of a user's first run;
+/// the first write of a file to the user's folder starts the user's copy from the installation's.
+///
+/// The program folder ships the three records with their defaults (Setting.ini 00 x 4, BatchFun.ini
+/// 01 x 21, Habit.ini 00 x 10; resources/records). Start-up resets the sticky feature bits when
+/// BatchFun.ini cannot be read, so an installation without it would forget at every start that a
+/// radio with the DTMF feature was seen; exit also writes BatchFun.ini when it is missing.
 
 #include <array>
 #include <cstdint>
@@ -119,8 +125,13 @@ struct StickyAndBatch {
 };
 StickyAndBatch ReadStickyAndBatch(const SettingsFolders& folders);
 bool WriteStickyFeatureBits(const SettingsFolders& folders, const StickyFeatureBits& bits);
-/// Where "BatchFun.ini" is written (channels::WriteBatchFlags); empty when nowhere.
+/// Where "BatchFun.ini" is written (channels::WriteBatchFlags); empty when nowhere. The user's
+/// copy is seeded as for every write.
 std::filesystem::path BatchFlagsWritePath(const SettingsFolders& folders);
+/// Writes flags as "BatchFun.ini" when no readable copy exists (missing, or shorter than its
+/// record), so that the next start-up keeps the sticky bits. True when a readable copy exists or
+/// was written.
+bool WriteMissingBatchFlags(const SettingsFolders& folders, const BatchFlags& flags);
 
 /// Habit.ini: all five preferences 0 when the file cannot be read or is short.
 Habits ReadHabits(const SettingsFolders& folders);

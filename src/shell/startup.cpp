@@ -96,6 +96,8 @@ ExitOutcome RunExit(const SettingsFolders& folders, const StartupState& state,
     }
     platform.ClosePort();
     WriteStickyFeatureBits(folders, state.StickyFeatureBits);
+    // Without a readable BatchFun.ini the next start-up would clear the sticky bits just written.
+    WriteMissingBatchFlags(folders, state.BatchFlags);
     return ExitOutcome::Exit;
 }
 

@@ -118,7 +118,7 @@ enum class ExitOutcome { Exit, Cancelled };
 /// Runs the exit sequence: the geometry is stored unless the window is minimized; a modified
 /// document asks 9006 (Yes/No/Cancel): Cancel stops the exit, Yes saves, and a save that did not
 /// happen (failed or its dialog cancelled) also stops the exit so that no change is lost; then
-/// the port is closed and Setting.ini written.
+/// the port is closed, Setting.ini written, and BatchFun.ini written when it is missing.
 ExitOutcome RunExit(const SettingsFolders& folders, const StartupState& state,
                     const model::Document& doc, ExitPlatform& platform, GeometryStore& geometry,
                     model::Reporter& reporter);

@@ -561,7 +561,7 @@ void AppController::ReadFromRadio() {
 }
 
 void AppController::FinishRead() {
-    m_session.FinishRead(m_doc, *m_reporter, m_channels->openFeatureScreen);
+    m_session.FinishRead(m_doc, *m_reporter);
     m_undo->RecordNow(msg::MenuReadFromRadio);
     KeepBackup(shell::BackupKind::Read);
     ShowLoadedDocument();

@@ -214,12 +214,32 @@ TEST(CsvExport, MapsEveryFieldCase) {
     }
 }
 
-TEST(CsvExport, FrequencyAndStepTexts) {
+TEST(CsvExport, StepIsTheDocumentsWhereTheFrequencyLiesOnItElseTheLargestGridItLiesOn) {
+    struct Case {
+        const char* rx;  ///< 10 Hz
+        int freStep;     ///< OptFeature.FreStep position
+        const char* step;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"43500000", 0, "5.00"},    {"43500000", 2, "10.00"},  {"43500000", 8, "50.00"},
+        {"43515000", 4, "15.00"},   {"43501250", 1, "6.25"},   {"43501250", 3, "12.50"},
+        {"43501250", 0, "12.50"},   {"44600625", 0, "6.25"},   {"44600625", 3, "6.25"},
+        {"45206250", 0, "12.50"},   {"45206250", 1, "6.25"},   {"43500500", 2, "5.00"},
+        {"43500500", 8, "5.00"},    {"43500250", 0, "2.50"},   {"43501750", 5, "2.50"},
+        {"43500000", 99, "12.50"},  {"43500010", 0, "5.00"},   {"43500010", 2, "10.00"},
+        {"43500010", 99, "5.00"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rx) + " step " + std::to_string(c.freStep));
+        EXPECT_EQ(ToCsvRow(MakeCh(1, c.rx), c.freStep)[kCsvTStep], c.step);
+    }
+}
+
+TEST(CsvExport, FrequencyTexts) {
     model::ChInfo ch = MakeCh(1, "43501250");
     EXPECT_EQ(ToCsvRow(ch, 1)[kCsvFrequency], "435.012500");
-    EXPECT_EQ(ToCsvRow(ch, 1)[kCsvTStep], "6.25");
-    EXPECT_EQ(ToCsvRow(ch, 8)[kCsvTStep], "50.00");
-    EXPECT_EQ(ToCsvRow(ch, 99)[kCsvTStep], "5.00");
     ch.RxFre.Set("06600000");
     EXPECT_EQ(ToCsvRow(ch, 0)[kCsvFrequency], "66.000000");
     ch.RxFre.Set("FFFFFFFF");
@@ -491,6 +511,16 @@ TEST(CsvImport, OlderHeaderWithCrossModeTakesTheReceiveDcsFromDtcsCode) {
 struct CsvFileFixture : testing::ChannelFixture {
     CsvImportCheck Check(const std::string& text, CsvImportOptions options = {}) {
         return CheckCsvImport(text, band, options);
+    }
+    /// Imports text in place of every channel, expecting neither refusals nor notes; returns
+    /// how many channels it stored.
+    int ImportAllCleanly(const std::string& text) {
+        const CsvImportCheck check = Check(text);
+        EXPECT_TRUE(check.refusals.empty());
+        EXPECT_TRUE(check.notes.empty());
+        CsvImportOptions options;
+        options.replaceAll = true;
+        return ApplyCsvImport(ctx, check, options);
     }
     std::vector<int> Numbers(const CsvImportCheck& check) {
         std::vector<int> out;
@@ -810,12 +840,7 @@ TEST_F(CsvFileFixture, RoundTripGivesTheSameChannelBytes) {
     EXPECT_TRUE(out.notes.empty());
 
     data = MakeData(band, {1, 2});
-    const CsvImportCheck check = Check(out.text);
-    EXPECT_TRUE(check.refusals.empty());
-    EXPECT_TRUE(check.notes.empty());
-    CsvImportOptions options;
-    options.replaceAll = true;
-    EXPECT_EQ(ApplyCsvImport(ctx, check, options), 128);
+    EXPECT_EQ(ImportAllCleanly(out.text), 128);
     EXPECT_EQ(data.ChCount, 129);
     for (int n = 1; n <= model::kVfoChNo; ++n) {
         SCOPED_TRACE(n);
@@ -825,6 +850,34 @@ TEST_F(CsvFileFixture, RoundTripGivesTheSameChannelBytes) {
     // And the second export is the same text.
     EXPECT_EQ(ExportChannelsCsv(data).text, out.text);
     EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST_F(CsvFileFixture, StepsOffTheDocumentsGridRoundTripToTheSameChannels) {
+    // A 10 kHz document with channels on the 6.25, 12.5 and 5 kHz grids: each row states a step
+    // its frequency lies on, and the import of the file gives the same channels back.
+    model::RadioData source = MakeData(band, {});
+    source.RadioSetting.OptFeature.FreStep = 2;  // 10 kHz
+    model::SilentReporter silent;
+    const std::pair<int, const char*> channels[] = {
+        {1, "446.00625"}, {2, "452.0625"}, {3, "435.0125"}, {4, "435.005"}, {5, "435.01"}};
+    for (const auto& [n, rx] : channels) {
+        AddChannel(source, n, rx, band, silent);
+    }
+    const CsvExportResult out = ExportChannelsCsv(source);
+    const CsvReadResult read = ReadCsv(out.text);
+    ASSERT_EQ(read.records.size(), 6u);
+    std::vector<std::string> steps;
+    for (std::size_t i = 1; i < read.records.size(); ++i) {
+        steps.push_back(read.records[i].fields.at(kCsvTStep));
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"6.25", "12.50", "12.50", "5.00", "10.00"}));
+
+    EXPECT_EQ(ImportAllCleanly(out.text), 5);
+    for (const auto& [n, rx] : channels) {
+        SCOPED_TRACE(rx);
+        ASSERT_NE(Ch(data, n), nullptr);
+        EXPECT_EQ(model::layout::ToBytes(*Ch(data, n)), model::layout::ToBytes(*Ch(source, n)));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/cli_app.h"
+#include "common/scoped_locale.h"
 #include "model/data_file.h"
 #include "model/defaults.h"
 #include "model/text_escape.h"
@@ -214,6 +215,9 @@ TEST_F(DocumentCommands, ShowEscapesBytesThatAreNotTextAndJsonMapsBackToThem) {
     WriteRecord(Path("odd.dat"), data);
     const std::string chName = data.ChList[0].ChName.Text();
 
+    // In the C locale all of it is plain ASCII (a UTF-8 locale prints the language file's own
+    // texts as they are, while the image's stay escaped: see the setting commands' tests).
+    const testfiles::ScopedLocale plain("C");
     const ToolRun text = Run({"show", Path("odd.dat").string()});
     ASSERT_EQ(text.status, kExitOk) << text.err;
     EXPECT_NE(text.out.find("\\xFF\\x80A\\\\"), std::string::npos) << text.out;

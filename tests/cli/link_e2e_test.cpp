@@ -21,6 +21,7 @@
 
 #include "cli/cli_app.h"
 #include "codec/message_ids.h"
+#include "common/loose_references.h"
 #include "common/test_files.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
@@ -552,6 +553,22 @@ TEST_F(LinkE2eTest, ReadOfTheSampleRadioGivesItsNamedChannels) {
     }
     EXPECT_NE(std::find(names.begin(), names.end(), "BASE"), names.end());
     EXPECT_EQ(parsed["RadioSetting"]["EmbMsg"]["EmbMsgLine"][0], "SITE RADIO 7");
+}
+
+TEST_F(LinkE2eTest, ReadSavesTheRadiosReferencesAsItHoldsThem) {
+    // An empty current FM memory, a priority channel that skips scans, a missing work channel:
+    // the file holds them as they are, so that writing it back changes nothing in the radio.
+    radio.mem = testimages::LooseReferencesImage();
+    ToolRun run = Read({"--yes"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    model::Document doc;
+    model::SilentReporter silent;
+    ASSERT_EQ(model::LoadDocument(doc, Out(), model::VersionEnv{}, silent),
+              model::LoadResult::Loaded);
+    EXPECT_EQ(doc.working.RadioSetting.OptFeature.RadioCurCh, 1);
+    link::MemImage image{};
+    link::EncodeImage(doc, image);
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + link::kZeroAreaEnd, radio.mem.begin()));
 }
 
 // ---- Factory test mode -------------------------------------------------------------------------

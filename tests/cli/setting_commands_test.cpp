@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "common/scoped_locale.h"
 #include "features/named_settings.h"
 #include "model/data_file.h"
 #include "model/defaults.h"
@@ -368,10 +373,64 @@ TEST_F(SettingCommands, ChineseInstallationTakesAndShowsTheChineseTexts) {
     model::RadioData after = model::FromFileImage(Image());
     EXPECT_EQ(Opt(after).ChDisplayMode, 1);
     EXPECT_EQ(Get("ChDisplayMode").out, chinese + "\n");
-    // show keeps to plain ASCII: the text in its escaped form.
+    // show in the C locale keeps to plain ASCII: the text in its escaped form.
+    const testfiles::ScopedLocale plain("C");
     EXPECT_NE(Run({"show", File().string()})
                   .out.find("  ChDisplayMode: " + model::EscapeText(chinese) + "\n"),
               std::string::npos);
+}
+
+TEST_F(SettingCommands, ShowPrintsTheLanguageFilesTextsAsTheyAreWhereTheLocaleIsUtf8) {
+    // Texts of the image keep their escaped form everywhere, even bytes that would make valid
+    // UTF-8 (C2 B0 is a degree sign); only the language file's entries follow the locale.
+    SetLanguage(2);
+    model::RadioData data = Record();
+    Opt(data).ChDisplayMode = 1;
+    data.ChList[0].ChName.Set("A\xC2\xB0");
+    data.RadioSetting.EmbMsg.EmbMsgLine[0].Set("\xC2\xB0 \\ \xFF");
+    WriteRecord(data);
+    const std::string entry = Text(16041, 2);
+    ASSERT_NE(model::EscapeText(entry), entry);
+
+    struct Case {
+        const char* name;
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"C", "C", nullptr, nullptr, false},
+        {"POSIX", "POSIX", nullptr, nullptr, false},
+        {"nothing set", nullptr, nullptr, nullptr, false},
+        {"LC_ALL C.UTF-8", "C.UTF-8", nullptr, nullptr, true},
+        {"LC_ALL over LANG", "C", nullptr, "C.UTF-8", false},
+        {"LC_CTYPE over LANG", nullptr, "C.UTF-8", "C", true},
+        {"LANG alone", nullptr, nullptr, "C.utf8", true},
+        {"a UTF-8 locale not installed", nullptr, nullptr, "xx_YY.UTF-8", true},
+        {"another codeset", nullptr, nullptr, "de_DE.ISO-8859-1", false},
+    };
+    std::optional<std::string> json;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testfiles::ScopedLocale locale(c.lcAll, c.lcCtype, c.lang);
+        const ToolRun show = Run({"show", File().string()});
+        ASSERT_EQ(show.status, kExitOk) << show.err;
+        const std::string shownEntry = c.utf8 ? entry : model::EscapeText(entry);
+        EXPECT_NE(show.out.find("  ChDisplayMode: " + shownEntry + "\n"), std::string::npos)
+            << show.out;
+        EXPECT_NE(show.out.find("A\\xC2\\xB0"), std::string::npos) << show.out;
+        EXPECT_NE(show.out.find("  EmbMsgLine0: \\xC2\\xB0 \\\\ \\xFF"), std::string::npos)
+            << show.out;
+        EXPECT_NE(show.out.find("[\\xC2\\xB0 \\\\ \\xFF"), std::string::npos) << show.out;
+        // The JSON is the same in every locale.
+        const ToolRun asJson = Run({"show", File().string(), "--json"});
+        ASSERT_EQ(asJson.status, kExitOk);
+        if (json) {
+            EXPECT_EQ(asJson.out, *json);
+        }
+        json = asJson.out;
+    }
 }
 
 TEST_F(SettingCommands, WithoutItsLanguageFileNoEntryTakesAnEmptyValue) {
@@ -385,26 +444,35 @@ TEST_F(SettingCommands, WithoutItsLanguageFileNoEntryTakesAnEmptyValue) {
 }
 
 TEST_F(SettingCommands, ShowListsEveryNamedSettingAsGetPrintsIt) {
-    const ToolRun show = Run({"show", File().string()});
-    ASSERT_EQ(show.status, kExitOk) << show.err;
-    const auto settings = show.out.find("Settings:\n");
-    ASSERT_NE(settings, std::string::npos) << show.out;
-    for (const auto& name : features::SettingNames()) {
-        SCOPED_TRACE(name);
-        const ToolRun get = Get(name);
-        const std::string line = "  " + name + ": ";
-        const auto at = show.out.find(line, settings);
-        ASSERT_NE(at, std::string::npos) << show.out;
-        const std::string shown = show.out.substr(at, show.out.find('\n', at) - at + 1);
-        if (get.status == kExitOk) {
-            const std::string value = model::EscapeText(get.out.substr(0, get.out.size() - 1));
-            EXPECT_EQ(shown.substr(0, line.size() + value.size()), line + value);
-        } else {
-            EXPECT_EQ(shown, line + "[not offered]\n");
+    // In the C locale every value in its escaped form; in a UTF-8 locale the list entries as get
+    // prints them and the image's texts still escaped.
+    for (const char* localeName : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(localeName);
+        const testfiles::ScopedLocale locale(localeName);
+        const bool utf8 = std::string_view(localeName) != "C";
+        const ToolRun show = Run({"show", File().string()});
+        ASSERT_EQ(show.status, kExitOk) << show.err;
+        const auto settings = show.out.find("Settings:\n");
+        ASSERT_NE(settings, std::string::npos) << show.out;
+        for (const auto& name : features::SettingNames()) {
+            SCOPED_TRACE(name);
+            const ToolRun get = Get(name);
+            const std::string line = "  " + name + ": ";
+            const auto at = show.out.find(line, settings);
+            ASSERT_NE(at, std::string::npos) << show.out;
+            const std::string shown = show.out.substr(at, show.out.find('\n', at) - at + 1);
+            if (get.status == kExitOk) {
+                const std::string got = get.out.substr(0, get.out.size() - 1);
+                const std::string value =
+                    utf8 && !features::IsTextSetting(name) ? got : model::EscapeText(got);
+                EXPECT_EQ(shown.substr(0, line.size() + value.size()), line + value);
+            } else {
+                EXPECT_EQ(shown, line + "[not offered]\n");
+            }
         }
+        EXPECT_NE(show.out.find("  MidCode: 0  [locked by DtmfSignal]\n"), std::string::npos);
+        EXPECT_NE(show.out.find("  WireClone: 0  [not offered]\n"), std::string::npos);
     }
-    EXPECT_NE(show.out.find("  MidCode: 0  [locked by DtmfSignal]\n"), std::string::npos);
-    EXPECT_NE(show.out.find("  WireClone: 0  [not offered]\n"), std::string::npos);
 }
 
 TEST_F(SettingCommands, ChannelFormOfSetKeepsWorking) {

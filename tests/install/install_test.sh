@@ -49,10 +49,22 @@ for path in lib/veloran/installed lib/veloran/Version.ini lib/veloran/language/m
     share/doc/veloran/copyright; do
     [ -f "$prefix/$path" ] || fail "$path is not installed"
 done
-# Files the programs write must not come with the installation: they are the user's.
-for name in Setting.ini BatchFun.ini Habit.ini TestData.ini; do
-    [ ! -e "$prefix/lib/veloran/V200/$name" ] || fail "$name is installed"
-done
+# The settings records come with their defaults: no radio feature seen yet, every batch item
+# ticked, no editing habit. The user's copies start from them.
+records() {
+    for name in Setting.ini BatchFun.ini Habit.ini; do
+        printf '%s ' "$name"
+        od -An -tx1 -v "$1/$name" 2>/dev/null | tr -s ' \n' ' '
+        echo
+    done
+}
+expected_records="Setting.ini  00 00 00 00 
+BatchFun.ini  01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 
+Habit.ini  00 00 00 00 00 00 00 00 00 00 "
+[ "$(records "$prefix/lib/veloran/V200")" = "$expected_records" ] ||
+    fail "the settings records are not installed with their defaults: $(records "$prefix/lib/veloran/V200")"
+# The factory test mode's marker is not: it makes a factory copy.
+[ ! -e "$prefix/lib/veloran/V200/TestData.ini" ] || fail "TestData.ini is installed"
 
 snapshot() {
     (cd "$prefix" && find . -printf '%p %y %m %s %l\n' | LC_ALL=C sort &&
@@ -129,6 +141,14 @@ window radio.dat
 grep -q '^CurrentLanguage=[12]$' "$user/mysetup.ini" || fail "mysetup.ini was not written"
 [ "$(stat -c %s "$user/Setting.ini" 2>/dev/null)" = 4 ] || fail "Setting.ini is not in $user"
 grep -q '^MainWidth=' "$user/window.ini" 2>/dev/null || fail "window.ini is not in $user"
+
+step "veloran, after a radio with the DTMF feature"
+# A radio with the DTMF feature was read in an earlier run: the sticky bit survives the next
+# start, with the installation's BatchFun.ini, and is stored again at exit.
+printf '\0\0\0\1' > "$user/Setting.ini"
+window
+[ "$(od -An -tx1 "$user/Setting.ini" | tr -d ' \n')" = 00000001 ] ||
+    fail "the DTMF feature was lost at start-up: Setting.ini holds $(od -An -tx1 "$user/Setting.ini")"
 
 step "veloran, without XDG_CONFIG_HOME"
 home2="$work/home2"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/message_ids.h"
+#include "common/loose_references.h"
 #include "common/test_files.h"
 #include "link/harness.h"
 #include "link/memory_map.h"
@@ -76,8 +77,7 @@ TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatur
         session.Link().factory.TestData.fill(0x77);
         EXPECT_TRUE(session.HasPendingRead());
         model::RecordingReporter reporter;
-        int rebuilt = 0;
-        ASSERT_TRUE(session.FinishRead(doc, reporter, [&] { ++rebuilt; }));
+        ASSERT_TRUE(session.FinishRead(doc, reporter));
 
         EXPECT_TRUE(reporter.shown.empty());
         EXPECT_FALSE(session.HasPendingRead());
@@ -87,7 +87,6 @@ TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatur
         EXPECT_EQ(doc.DocFileName, "new.dat");
         EXPECT_TRUE(doc.DocUntitled);
         EXPECT_TRUE(model::IsDocumentModified(doc));
-        EXPECT_EQ(rebuilt, 1);  // references re-checked with the open features screen's rebuild
         EXPECT_TRUE(session.OffersDtmf());
         EXPECT_EQ(doc.TestMode, mode.factory);
         EXPECT_EQ(doc.workingTestData, mode.factory ? kRadioTestData : kDocTestData);
@@ -98,6 +97,50 @@ TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatur
         EXPECT_FALSE(session.FinishRead(doc, reporter));
         EXPECT_EQ(doc.working.ChCount, before.working.ChCount);
         EXPECT_EQ(doc.workingTestData, before.workingTestData);
+    }
+}
+
+TEST(RadioSession, ReadPutsTheImageIntoTheDocumentAsItIsAndChangesNothingElse) {
+    struct Case {
+        const char* name;
+        link::MemImage image;
+    };
+    link::MemImage blank;
+    blank.fill(0xFF);
+    const Case cases[] = {{"the sample radio", SampleRadioImage()},
+                          {"loose references", testimages::LooseReferencesImage()},
+                          {"a blank radio", blank}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioSession session;
+        link::SimRadio radio = SampleRadio();
+        radio.mem = c.image;
+        Harness harness(radio, session.Link());
+        harness.script = {Ok()};
+        model::Document doc = SampleRadioDocument();
+        session.Attach(doc);
+        doc.working.RadioSetting.OptFeature.SqlLevel = 9;  // an edit the read replaces
+        ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->success);
+
+        // What the plain decode of the same image into the same earlier document gives.
+        model::Document expected = doc;
+        link::StickyFeatureBits sticky = session.Link().sticky;
+        model::SilentReporter silent;
+        link::DecodeImage(harness.engine.Mem(), expected, sticky, silent,
+                          link::ReportedModelBand{radio.identity.model, radio.identity.bandCode});
+
+        session.TakeRead(harness.engine);
+        ASSERT_TRUE(session.FinishRead(doc, silent));
+        EXPECT_EQ(model::ToFileImage(doc.working), model::ToFileImage(expected.working));
+        EXPECT_EQ(model::ToFileImage(doc.saved), model::ToFileImage(expected.saved));
+        EXPECT_EQ(doc.CurModel, expected.CurModel);
+        EXPECT_EQ(doc.band.FreBandText, expected.band.FreBandText);
+        if (c.image != blank) {
+            // A write of the document gives the radio back what it held.
+            link::MemImage back{};
+            link::EncodeImage(doc, back);
+            EXPECT_TRUE(std::equal(back.begin(), back.begin() + 0x12E0, c.image.begin()));
+        }
     }
 }
 

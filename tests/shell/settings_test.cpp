@@ -195,6 +195,53 @@ TEST_F(SettingsFixture, InstalledCopyIsNeverWrittenEvenWhenItCouldBe) {
     EXPECT_TRUE(ReadStickyAndBatch(folders).readOk);
 }
 
+TEST_F(SettingsFixture, InstalledCopySeedsTheUsersRecordsFromItsOwn) {
+    // The user's first copy of a record starts as the installation's, as mysetup.ini does: the
+    // bytes a write leaves alone (here a tail past the record) carry over.
+    WriteText(folders.root / kInstalledMarkerFileName, "");
+    folders.installed = true;
+    WriteRecord(kSettingFileName, std::string("\0\0\0\0tail", 8));
+    WriteRecord(kBatchFunFileName, std::string(21, '\1') + "tail");
+    WriteRecord(kHabitFileName, std::string(10, '\0') + "tail");
+    ASSERT_TRUE(WriteStickyFeatureBits(folders, {0, 0, 0, 1}));
+    BatchFlags flags{};
+    flags[3] = true;
+    ASSERT_TRUE(channels::WriteBatchFlags(BatchFlagsWritePath(folders), flags));
+    ASSERT_TRUE(WriteHabits(folders, Habits{-1, 0, 0, 0, 0}));
+    EXPECT_EQ(ReadText(folders.userConfig / kSettingFileName), std::string("\0\0\0\1tail", 8));
+    EXPECT_EQ(ReadText(folders.userConfig / kBatchFunFileName),
+              std::string("\0\0\0\1", 4) + std::string(17, '\0') + "tail");
+    EXPECT_EQ(ReadText(folders.userConfig / kHabitFileName),
+              std::string("\xFF\xFF", 2) + std::string(8, '\0') + "tail");
+    // The installation keeps its own.
+    EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string("\0\0\0\0tail", 8));
+}
+
+TEST_F(SettingsFixture, MissingBatchFlagsAreWrittenOnlyWhenNoneCanBeRead) {
+    BatchFlags flags{};
+    flags[0] = true;
+    struct Case {
+        const char* name;
+        std::optional<std::string> present;
+        std::string after;
+    };
+    const std::string shipped(21, '\1');
+    const Case cases[] = {
+        {"missing", std::nullopt, std::string("\1") + std::string(20, '\0')},
+        {"short", std::string(5, '\1'), std::string("\1") + std::string(20, '\0')},
+        {"readable", shipped, shipped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folders.program / kBatchFunFileName);
+        if (c.present) {
+            WriteRecord(kBatchFunFileName, *c.present);
+        }
+        EXPECT_TRUE(WriteMissingBatchFlags(folders, flags));
+        EXPECT_EQ(ReadText(folders.program / kBatchFunFileName), c.after);
+    }
+}
+
 TEST_F(SettingsFixture, InstalledCopyIsNotWrittenByReadingAMissingRecord) {
     // Opening a record that exists nowhere creates it empty (channels::ReadHabits does so that
     // the next write has a file to replace); for an installed copy that file is the user's.

@@ -206,6 +206,73 @@ class MemoryGeometry final : public GeometryStore {
     int stores = 0;
 };
 
+/// The settings records shipped in the program folder, as the source tree holds them.
+std::filesystem::path ShippedRecord(std::string_view name) {
+    return std::filesystem::path(VELORAN_SOURCE_DIR) / "resources" / "records" / name;
+}
+
+TEST(ShippedRecords, HoldTheDefaultsOfEachRecord) {
+    EXPECT_EQ(ReadText(ShippedRecord(kSettingFileName)), std::string(4, '\0'));
+    EXPECT_EQ(ReadText(ShippedRecord(kBatchFunFileName)), std::string(21, '\1'));
+    EXPECT_EQ(ReadText(ShippedRecord(kHabitFileName)), std::string(10, '\0'));
+}
+
+TEST_F(StartupFixture, StickyBitsLastFromOneRunToTheNextWithTheShippedRecords) {
+    struct Case {
+        const char* name;
+        bool installed;
+        bool batchShipped;  ///< false: a copy that lost its BatchFun.ini
+    };
+    const Case cases[] = {{"build tree", false, true},
+                          {"installed copy", true, true},
+                          {"no BatchFun.ini", false, false},
+                          {"installed copy without BatchFun.ini", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folders.userConfig);
+        std::filesystem::remove(folders.root / kInstalledMarkerFileName);
+        WriteText(MySetup(), "[language]\nIsFirstRun=0\ncomPort=1\n");
+        for (const auto name : {kSettingFileName, kBatchFunFileName, kHabitFileName}) {
+            std::filesystem::remove(folders.program / name);
+            if (name != kBatchFunFileName || c.batchShipped) {
+                std::filesystem::copy_file(ShippedRecord(name), folders.program / name);
+            }
+        }
+        if (c.installed) {
+            WriteText(folders.root / kInstalledMarkerFileName, "");
+        }
+        folders.installed = c.installed;
+
+        // First run: the shipped defaults.
+        StartupState first;
+        ASSERT_EQ(RunStartup(folders, platform, first), StartupOutcome::ShowMainWindow);
+        EXPECT_EQ(first.StickyFeatureBits, StickyFeatureBits{});
+        EXPECT_EQ(first.Habits, Habits{});
+        for (const bool flag : first.BatchFlags) {
+            EXPECT_TRUE(flag);
+        }
+
+        // A radio with the DTMF feature answered; the program ends.
+        first.StickyFeatureBits = {0, 0, 0, 1};
+        FakeExit exitPlatform;
+        MemoryGeometry geometry;
+        model::RecordingReporter reporter;
+        ASSERT_EQ(RunExit(folders, first, model::Document{}, exitPlatform, geometry, reporter),
+                  ExitOutcome::Exit);
+
+        // The next run keeps the DTMF feature.
+        StartupState next;
+        ASSERT_EQ(RunStartup(folders, platform, next), StartupOutcome::ShowMainWindow);
+        EXPECT_EQ(next.StickyFeatureBits, (StickyFeatureBits{0, 0, 0, 1}));
+        EXPECT_EQ(next.BatchFlags, first.BatchFlags);
+        if (c.installed) {
+            // The installation's records stay as shipped.
+            EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string(4, '\0'));
+            EXPECT_EQ(std::filesystem::exists(folders.program / kBatchFunFileName), c.batchShipped);
+        }
+    }
+}
+
 TEST_F(StartupFixture, ExitFollowsTheSaveQuestion) {
     struct Case {
         const char* name;

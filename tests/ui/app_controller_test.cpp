@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "channels/channel_test_support.h"
+#include "common/loose_references.h"
 #include "common/test_files.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
@@ -44,6 +45,7 @@
 #include "platform/sim_pty.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
+#include "shell/startup.h"
 #include "shell/undo_history.h"
 #include "ui/backups_dialog.h"
 #include "ui/batch_window.h"
@@ -591,6 +593,27 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(AppWithRadioTest, ReadTakesTheRadioAsItIsAndAWriteGivesItBackUnchanged) {
+    // References the feature screens would move stay as the radio holds them: the read is the
+    // decode alone, and the grid that opens after it changes nothing either.
+    radio.mem = testimages::LooseReferencesImage();
+    const link::MemImage held = radio.mem;
+    Start();
+    model::Document expected = app->Doc();
+    link::StickyFeatureBits sticky{};
+    model::SilentReporter silent;
+    link::DecodeImage(held, expected, sticky, silent);
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+    ASSERT_NE(Grid(), nullptr);
+    EXPECT_EQ(model::ToFileImage(app->Doc().working), model::ToFileImage(expected.working));
+    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.RadioCurCh, 1);
+
+    reporter.answers = {Answer::Ok};
+    ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
+    EXPECT_TRUE(std::equal(held.begin(), held.begin() + link::kZeroAreaEnd, radio.mem.begin()));
+}
+
 TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBand) {
     radio.mem.fill(0xFF);
     radio.identity.model = "ZT515";
@@ -608,18 +631,56 @@ TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBan
     EXPECT_EQ(app->Doc().working.ModelInfo.ModelBand, 8);
 }
 
+/// The desktop pieces of a later start: English, no wizard, no splash.
+class LaterStart final : public shell::StartupPlatform {
+  public:
+    int SystemLanguage() override { return shell::kLanguageEnglish; }
+    shell::WizardOutcome RunFirstRunWizard(int&, std::string&) override {
+        return shell::WizardOutcome::SimulatedRadio;
+    }
+    void ShowSplash(int) override {}
+};
+
 TEST_F(AppWithRadioTest, RadioWithDtmfFeatureBringsTheDtmfScreenForGood) {
-    radio.identity.featureByte = 0x01;
-    radio.mem[0x12FC] = 0x01;  // the radio's memory holds its feature byte as well
-    Start();
-    EXPECT_FALSE(app->Window().State().IsVisible(Command::Dtmf));
-    reporter.answers = {Answer::Ok};
-    ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_TRUE(app->Window().State().IsVisible(Command::Dtmf));
-    reporter.answers = {Answer::No};
-    EXPECT_TRUE(app->Window().close());
-    EXPECT_EQ(testfiles::ReadBytes(env.folders.program / "Setting.ini"),
-              (std::vector<std::uint8_t>{0, 0, 0, 1}));
+    struct Case {
+        const char* name;
+        bool batchFileShipped;  ///< false: an installation that lost its BatchFun.ini
+    };
+    for (const Case& c : {Case{"as installed", true}, Case{"without BatchFun.ini", false}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path batchFile = env.folders.program / shell::kBatchFunFileName;
+        if (!c.batchFileShipped) {
+            fs::remove(batchFile);
+        }
+        radio.identity.featureByte = 0x01;
+        radio.mem[0x12FC] = 0x01;  // the radio's memory holds its feature byte as well
+        Start();
+        EXPECT_FALSE(app->Window().State().IsVisible(Command::Dtmf));
+        reporter.answers = {Answer::Ok};
+        ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+        EXPECT_TRUE(app->Window().State().IsVisible(Command::Dtmf));
+        reporter.answers = {Answer::No};
+        EXPECT_TRUE(app->Window().close());
+        EXPECT_EQ(testfiles::ReadBytes(env.folders.program / "Setting.ini"),
+                  (std::vector<std::uint8_t>{0, 0, 0, 1}));
+        EXPECT_EQ(testfiles::ReadBytes(batchFile), std::vector<std::uint8_t>(21, 1));
+        app.reset();
+
+        // The next run, started as the program starts, offers the DTMF screen at once.
+        LaterStart platform;
+        ASSERT_EQ(shell::RunStartup(env.folders, platform, env.state),
+                  shell::StartupOutcome::ShowMainWindow);
+        Start();
+        EXPECT_TRUE(app->Window().State().IsVisible(Command::Dtmf));
+        reporter.answers = {Answer::No};
+        EXPECT_TRUE(app->Window().close());
+        app.reset();
+        // The next case starts from the installation as laid out.
+        env.state = AppEnv{}.state;
+        env.state.Versions = model::LoadVersionTable(env.folders.root);
+        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
+        uitest::CopyShippedRecords(env.folders.program);
+    }
 }
 
 TEST_F(AppWithRadioTest, CancelledReadConfirmationLeavesTheDocument) {

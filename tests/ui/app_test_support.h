@@ -11,8 +11,18 @@
 
 namespace veloran::uitest {
 
+/// Puts the settings records as the program folder ships them into program, replacing any there.
+inline void CopyShippedRecords(const std::filesystem::path& program) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(VELORAN_SOURCE_DIR) / "resources" / "records";
+    for (const char* record : {"Setting.ini", "BatchFun.ini", "Habit.ini"}) {
+        fs::copy_file(shipped / record, program / record, fs::copy_options::overwrite_existing);
+    }
+}
+
 /// A copy of the laid-out installation (without the executables), so that the settings the
-/// program writes stay in the test's folder.
+/// program writes stay in the test's folder. The settings records come as the installation
+/// ships them.
 inline void CopyInstallation(const std::filesystem::path& to) {
     namespace fs = std::filesystem;
     const fs::path buildRoot(VELORAN_BUILD_ROOT);
@@ -23,6 +33,7 @@ inline void CopyInstallation(const std::filesystem::path& to) {
         fs::copy(buildRoot / VELORAN_DATA_VERSION / folder, to / VELORAN_DATA_VERSION / folder,
                  fs::copy_options::recursive);
     }
+    CopyShippedRecords(to / VELORAN_DATA_VERSION);
 }
 
 /// The environment of a program installed in dir/root with its settings in dir: English, messages
