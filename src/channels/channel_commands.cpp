@@ -3,6 +3,8 @@
 #include "codec/message_ids.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace veloran::channels {
 
@@ -43,30 +45,76 @@ void AskConfirmation(ChannelContext& ctx, bool paste) {
     }
 }
 
-/// Gives every used channel numbered from..to (inclusive) the number + delta.
-void Renumber(RadioData& data, int from, int to, int delta) {
+/// Gives every channel the number newNumber returns for its number (kChannelRemoved removes it).
+/// PriorityCh and UhfCurCh follow their channel (RenumberChannels).
+void Renumber(RadioData& data, const std::function<int(int)>& newNumber) {
+    std::vector<int> numbers;
+    numbers.reserve(static_cast<std::size_t>(std::max<int>(data.ChCount, 0)));
     for (int slot = 0; slot < data.ChCount; ++slot) {
-        ChInfo& ch = Slot(data, slot);
-        if (ch.ChNo >= from && ch.ChNo <= to) {
-            ch.ChNo = static_cast<std::int16_t>(ch.ChNo + delta);
-        }
+        numbers.push_back(newNumber(Slot(data, slot).ChNo));
     }
+    RenumberChannels(data, numbers);
 }
 
 int ExchangeChannels(ChannelContext& ctx, int n, int target) {
-    RadioData& data = *ctx.data;
-    const int a = model::FindChannel(data, n);
-    const int b = model::FindChannel(data, target);
-    if (a >= 0) {
-        Slot(data, a).ChNo = static_cast<std::int16_t>(target);
-    }
-    if (b >= 0) {
-        Slot(data, b).ChNo = static_cast<std::int16_t>(n);
-    }
+    Renumber(*ctx.data, [n, target](int k) { return k == n ? target : k == target ? n : k; });
     ctx.CheckRefs();
     ctx.NotifyRow(n);
     ctx.NotifyRow(target);
     return target;
+}
+
+/// Removes the channels of rows first..last (memory rows); with closeGap the channels above move
+/// down by the number of rows. Tells nobody.
+void RemoveRows(RadioData& data, int first, int last, bool closeGap) {
+    const int rows = last - first + 1;
+    Renumber(data, [first, last, rows, closeGap](int k) {
+        if (k >= first && k <= last) {
+            return kChannelRemoved;
+        }
+        return closeGap && k > last && k <= model::kMaxMemoryChannel ? k - rows : k;
+    });
+}
+
+/// Makes rows empty rows from first on: channels first..128 move up by rows, those passing 128
+/// are dropped. Tells nobody.
+void InsertRows(RadioData& data, int first, int rows) {
+    Renumber(data, [first, rows](int k) {
+        if (k < first || k > model::kMaxMemoryChannel) {
+            return k;
+        }
+        return k + rows > model::kMaxMemoryChannel ? kChannelRemoved : k + rows;
+    });
+}
+
+/// Writes one clipboard record into row n: a record marked not programmed empties the row (never
+/// the VFO's), any other overwrites or adds channel n and fits it to this document. Tells nobody.
+void PlaceRecord(RadioData& data, const ChInfo& record, int n) {
+    if (record.ChMark != 0) {
+        if (n != model::kVfoChNo) {  // the VFO is never removed
+            RemoveChannel(data, n);
+        }
+        return;
+    }
+    int slot = model::FindChannel(data, n);
+    if (slot < 0) {
+        slot = data.ChCount;
+        data.ChCount = static_cast<std::int16_t>(slot + 1);
+    }
+    ChInfo& ch = Slot(data, slot);
+    ch = record;
+    ch.ChNo = static_cast<std::int16_t>(n);
+    if (n == model::kVfoChNo) {
+        // The VFO never has a name or a scan-skip flag.
+        ch.ChName.Set("");
+        ch.ScanSkip = 0;
+    }
+    const std::int16_t len = model::IdCodeLenFor(data);
+    if (ch.IdCodeLen != len) {
+        // The ID code length is derived from the DTMF signalling of this document.
+        ch.IdCodeLen = len;
+        ch.IdCode.Set("000");
+    }
 }
 
 }  // namespace
@@ -92,14 +140,12 @@ void DeleteChannel(ChannelContext& ctx, int n) {
     if (!ctx.habits.DeleteNoPrompt) {
         AskConfirmation(ctx, false);
     }
-    RadioData& data = *ctx.data;
-    RemoveChannel(data, n);
-    if (ctx.habits.DeleteRemoveSlot) {
-        Renumber(data, n + 1, model::kMaxMemoryChannel, -1);
-        ctx.CheckRefs();
+    const bool closeGap = ctx.habits.DeleteRemoveSlot;
+    RemoveRows(*ctx.data, n, n, closeGap);
+    ctx.CheckRefs();
+    if (closeGap) {
         ctx.NotifyAll();
     } else {
-        ctx.CheckRefs();
         ctx.NotifyRow(n);
     }
 }
@@ -108,9 +154,7 @@ void InsertChannel(ChannelContext& ctx, int n) {
     if (!IsMemoryChannel(n)) {
         return;
     }
-    RadioData& data = *ctx.data;
-    RemoveChannel(data, model::kMaxMemoryChannel);
-    Renumber(data, n, model::kMaxMemoryChannel - 1, +1);
+    InsertRows(*ctx.data, n, 1);
     ctx.CheckRefs();
     ctx.NotifyAll();
 }
@@ -126,35 +170,11 @@ void PasteChannel(ChannelContext& ctx, int n) {
             AskConfirmation(ctx, true);
         }
         if (ctx.habits.PasteInsert) {
-            InsertChannel(ctx, n);
+            InsertRows(data, n, 1);
             inserted = true;
         }
     }
-    if (ctx.clipboard.Record.ChMark != 0) {
-        if (n != model::kVfoChNo) {  // the VFO is never removed
-            RemoveChannel(data, n);
-        }
-    } else {
-        int slot = model::FindChannel(data, n);
-        if (slot < 0) {
-            slot = data.ChCount;
-            data.ChCount = static_cast<std::int16_t>(slot + 1);
-        }
-        ChInfo& ch = Slot(data, slot);
-        ch = ctx.clipboard.Record;
-        ch.ChNo = static_cast<std::int16_t>(n);
-        if (n == model::kVfoChNo) {
-            // The VFO never has a name or a scan-skip flag.
-            ch.ChName.Set("");
-            ch.ScanSkip = 0;
-        }
-        const std::int16_t len = model::IdCodeLenFor(data);
-        if (ch.IdCodeLen != len) {
-            // The ID code length is derived from the DTMF signalling of this document.
-            ch.IdCodeLen = len;
-            ch.IdCode.Set("000");
-        }
-    }
+    PlaceRecord(data, ctx.clipboard.Record, n);
     ctx.CheckRefs();
     if (inserted) {
         ctx.NotifyAll();

@@ -16,6 +16,15 @@ inline constexpr int kMsgHabitFirst =
 /// The channel edit commands, n = the selected channel. Each ends with CheckFeatureRefs (Copy
 /// changes nothing) and tells the open views what to redraw.
 ///
+/// References follow their channel: Insert, Delete, Cut, Paste with insert and the moves carry
+/// OptFeature.PriorityCh and OptFeature.UhfCurCh to the number their channel now has, as Sort
+/// Channels does (RenumberChannels), before CheckFeatureRefs runs. This departs from the older rule
+/// of keeping the references by number, which let the priority channel land on whichever channel
+/// moved onto its number (Delete at 3 made the former 6 the priority channel 5) and lost it after
+/// Insert then Delete at the same row. A reference to a channel that is deleted or pushed out
+/// past 128 names none, and CheckFeatureRefs puts it right. A paste that overwrites channel n
+/// leaves references to n on n: the number now names the pasted record.
+///
 /// Delete, Insert and the moves act on memory channels 1..128 only (they are not offered for the
 /// VFO). Paste keeps the channel table sound: a pasted VFO gets no name and no scan-skip flag, a
 /// pasted record takes the ID code length of this document (ID code "000" when it differs), and
@@ -58,7 +67,6 @@ struct EditCommandState {
     bool operator==(const EditCommandState&) const = default;
 };
 EditCommandState UpdateChEditCommands(const ChannelContext& ctx, int n);
-
 /// The habits dialog was confirmed: stores the flags, writes "Habit.ini" (when ctx.habitFile is
 /// set) and, when UseOffset changed, tells the views. Returns false when the file write failed.
 bool ApplyHabits(ChannelContext& ctx, const HabitData& habits);

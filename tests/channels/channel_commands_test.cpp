@@ -208,6 +208,104 @@ TEST_F(CommandFixture, EditCommandEnabling) {
     }
 }
 
+// ---- channel references ------------------------------------------------------------------------
+
+TEST_F(CommandFixture, PriorityAndCurrentChannelFollowTheirChannel) {
+    // Both references are set to ref before the command; each expected value is where that
+    // channel went. A channel that is gone leaves the reference to CheckFeatureRefs: no priority
+    // channel, and the current channel becomes the channel in the last used slot.
+    enum class Op { Insert, DeleteClose, DeleteGap, CutClose, PasteInsert, PasteOver, Up, Down };
+    struct Case {
+        const char* name;
+        Op op;
+        int n;
+        int ref;
+        int priority;  ///< expected PriorityCh
+        int current;   ///< expected UhfCurCh
+    };
+    // FillAll's slots: the VFO, then 1..128 in order; after a removal the last slot holds the
+    // channel now numbered 127 (closing) or 128.
+    const Case cases[] = {
+        {"insert below", Op::Insert, 3, 2, 2, 2},
+        {"insert at", Op::Insert, 3, 3, 4, 4},
+        {"insert above", Op::Insert, 3, 5, 6, 6},
+        {"insert pushes 128 out", Op::Insert, 3, 128, 0, 128},
+        {"delete closing below", Op::DeleteClose, 3, 2, 2, 2},
+        {"delete closing at", Op::DeleteClose, 3, 3, 0, 127},
+        {"delete closing above", Op::DeleteClose, 3, 5, 4, 4},
+        {"delete gap above", Op::DeleteGap, 3, 5, 5, 5},
+        {"delete gap at", Op::DeleteGap, 3, 3, 0, 128},
+        {"cut closing above", Op::CutClose, 3, 5, 4, 4},
+        {"cut closing at", Op::CutClose, 3, 3, 0, 127},
+        {"paste insert at", Op::PasteInsert, 3, 3, 4, 4},
+        {"paste insert above", Op::PasteInsert, 3, 5, 6, 6},
+        {"paste over keeps n on n", Op::PasteOver, 3, 3, 3, 3},
+        {"paste over leaves others", Op::PasteOver, 3, 5, 5, 5},
+        {"move up from", Op::Up, 5, 5, 4, 4},
+        {"move up onto", Op::Up, 5, 4, 5, 5},
+        {"move up wraps", Op::Up, 1, 1, 128, 128},
+        {"move down from", Op::Down, 5, 5, 6, 6},
+        {"move down wraps", Op::Down, 128, 1, 128, 128},
+        {"move down elsewhere", Op::Down, 5, 7, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillAll();
+        model::OptFeature& opt = data.RadioSetting.OptFeature;
+        opt.PriorityCh = opt.UhfCurCh = static_cast<std::int16_t>(c.ref);
+        CopyChannel(ctx, 10);
+        ctx.habits.DeleteRemoveSlot = c.op != Op::DeleteGap;
+        ctx.habits.PasteInsert = c.op == Op::PasteInsert;
+        switch (c.op) {
+            case Op::Insert:
+                InsertChannel(ctx, c.n);
+                break;
+            case Op::DeleteClose:
+            case Op::DeleteGap:
+                DeleteChannel(ctx, c.n);
+                break;
+            case Op::CutClose:
+                CutChannel(ctx, c.n);
+                break;
+            case Op::PasteInsert:
+            case Op::PasteOver:
+                PasteChannel(ctx, c.n);
+                break;
+            case Op::Up:
+                MoveChannelUp(ctx, c.n);
+                break;
+            case Op::Down:
+                MoveChannelDown(ctx, c.n);
+                break;
+        }
+        EXPECT_EQ(opt.PriorityCh, c.priority);
+        EXPECT_EQ(opt.UhfCurCh, c.current);
+        if (c.priority != 0 && c.op != Op::PasteOver) {
+            EXPECT_EQ(NameOf(data, c.priority), "C" + std::to_string(c.ref))
+                << "the reference names the channel it named before";
+        }
+    }
+}
+
+TEST_F(CommandFixture, InsertThenDeleteAtOneKeepsThePriorityChannel) {
+    FillAll();
+    ctx.habits.DeleteRemoveSlot = true;
+    data.RadioSetting.OptFeature.PriorityCh = 1;
+    InsertChannel(ctx, 1);
+    DeleteChannel(ctx, 1);
+    EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, 1);
+    EXPECT_EQ(NameOf(data, 1), "C1");
+}
+
+TEST_F(CommandFixture, AReferenceToNoChannelDoesNotLandOnAMovedChannel) {
+    FillAll();
+    ctx.habits.DeleteRemoveSlot = false;
+    DeleteChannel(ctx, 5);
+    data.RadioSetting.OptFeature.PriorityCh = 5;  // stale: channel 5 is empty
+    InsertChannel(ctx, 4);                        // channel 4 becomes 5
+    EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, 0);
+}
+
 // ---- confirmation prompt and habits -----------------------------------------------------------
 
 struct PromptFixture : CommandFixture {
