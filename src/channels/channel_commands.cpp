@@ -117,6 +117,107 @@ void PlaceRecord(RadioData& data, const ChInfo& record, int n) {
     }
 }
 
+/// The clipboard's record for row index i (0 = Record).
+const ChInfo& ClipRecord(const ChannelClipboard& clip, int i) {
+    return i == 0 ? clip.Record : clip.More[static_cast<std::size_t>(i - 1)];
+}
+
+/// The memory rows of a selection: first..min(last, 128); empty (first > last) for the VFO alone.
+RowRange MemoryRows(RowRange rows) {
+    return {rows.first, std::min(rows.last, static_cast<int>(model::kMaxMemoryChannel))};
+}
+
+bool AnyChannel(const RadioData& data, RowRange rows) {
+    for (int n = rows.first; n <= rows.last; ++n) {
+        if (model::FindChannel(data, n) >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AnyProgrammed(const RadioData& data, RowRange rows) {
+    for (int n = rows.first; n <= rows.last; ++n) {
+        if (model::IsChannelProgrammed(data, n)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CopyRows(ChannelContext& ctx, RowRange rows) {
+    const RadioData& data = *ctx.data;
+    if (!AnyChannel(data, rows)) {
+        return;  // as a copy of an empty row: the clipboard stays as it was
+    }
+    std::vector<ChInfo> records;
+    for (int n = rows.first; n <= rows.last; ++n) {
+        const int slot = model::FindChannel(data, n);
+        ChInfo record;
+        if (slot >= 0) {
+            record = data.ChList[static_cast<std::size_t>(slot)];
+        } else {
+            record.ChNo = static_cast<std::int16_t>(n);
+            record.ChMark = 1;  // an empty row: a paste leaves its row empty
+        }
+        records.push_back(record);
+    }
+    ctx.clipboard.Record = records.front();
+    ctx.clipboard.More.assign(records.begin() + 1, records.end());
+    ctx.clipboard.ClipValid = true;
+}
+
+void DeleteRows(ChannelContext& ctx, RowRange rows) {
+    if (!ctx.habits.DeleteNoPrompt) {
+        AskConfirmation(ctx, false);
+    }
+    RemoveRows(*ctx.data, rows.first, rows.last, ctx.habits.DeleteRemoveSlot);
+    ctx.CheckRefs();
+    ctx.NotifyAll();
+}
+
+void InsertRowsCommand(ChannelContext& ctx, RowRange rows) {
+    InsertRows(*ctx.data, rows.first, rows.Count());
+    ctx.CheckRefs();
+    ctx.NotifyAll();
+}
+
+/// Pastes the whole clipboard from row first on (first 1..128); returns the rows written.
+RowRange PasteRows(ChannelContext& ctx, int first) {
+    const int rows = std::min(ctx.clipboard.Rows(), model::kMaxMemoryChannel - first + 1);
+    if (!ctx.habits.PasteNoPrompt) {
+        AskConfirmation(ctx, true);
+    }
+    RadioData& data = *ctx.data;
+    if (ctx.habits.PasteInsert) {
+        InsertRows(data, first, rows);
+    }
+    for (int i = 0; i < rows; ++i) {
+        PlaceRecord(data, ClipRecord(ctx.clipboard, i), first + i);
+    }
+    ctx.CheckRefs();
+    ctx.NotifyAll();
+    return {first, first + rows - 1};
+}
+
+/// Moves the block of memory rows by one row (up: delta -1); the neighbour goes to the other end.
+RowRange MoveRows(ChannelContext& ctx, RowRange rows, int delta) {
+    const int neighbour = delta < 0 ? rows.first - 1 : rows.last + 1;
+    if (!IsMemoryChannel(neighbour)) {
+        return rows;  // a block does not wrap
+    }
+    const int otherEnd = delta < 0 ? rows.last : rows.first;
+    Renumber(*ctx.data, [rows, delta, neighbour, otherEnd](int k) {
+        if (k == neighbour) {
+            return otherEnd;
+        }
+        return rows.Contains(k) ? k + delta : k;
+    });
+    ctx.CheckRefs();
+    ctx.NotifyAll();
+    return {rows.first + delta, rows.last + delta};
+}
+
 }  // namespace
 
 void CopyChannel(ChannelContext& ctx, int n) {
@@ -125,6 +226,7 @@ void CopyChannel(ChannelContext& ctx, int n) {
         return;
     }
     ctx.clipboard.Record = Slot(*ctx.data, slot);
+    ctx.clipboard.More.clear();
     ctx.clipboard.ClipValid = true;
 }
 
@@ -224,6 +326,51 @@ int RunChannelCommand(ChannelContext& ctx, ChannelCommand command, int n) {
     return n;
 }
 
+RowRange RunChannelCommand(ChannelContext& ctx, ChannelCommand command, RowRange rows) {
+    rows.first = std::clamp(rows.first, 1, static_cast<int>(model::kVfoChNo));
+    rows.last = std::clamp(rows.last, rows.first, static_cast<int>(model::kVfoChNo));
+    const RowRange memory = MemoryRows(rows);
+    if (command == ChannelCommand::Paste && ctx.clipboard.Rows() > 1 &&
+        IsMemoryChannel(rows.first)) {
+        return PasteRows(ctx, rows.first);
+    }
+    if (memory.Count() <= 1) {
+        // One row (the VFO alone, or one memory row with or without the VFO): the one-row command.
+        const int n = memory.Count() == 1 ? memory.first : rows.first;
+        const int target = RunChannelCommand(ctx, command, n);
+        return {target, target};
+    }
+    switch (command) {
+        case ChannelCommand::Cut:
+            CopyRows(ctx, memory);
+            DeleteRows(ctx, memory);
+            break;
+        case ChannelCommand::Copy:
+            CopyRows(ctx, memory);
+            break;
+        case ChannelCommand::Paste:
+            if (ctx.clipboard.ClipValid) {
+                return PasteRows(ctx, memory.first);
+            }
+            break;
+        case ChannelCommand::Insert:
+            InsertRowsCommand(ctx, memory);
+            break;
+        case ChannelCommand::Delete:
+            DeleteRows(ctx, memory);
+            break;
+        case ChannelCommand::MoveUp:
+        case ChannelCommand::MoveDown: {
+            const RowRange moved =
+                MoveRows(ctx, memory, command == ChannelCommand::MoveUp ? -1 : +1);
+            return moved == memory ? rows : moved;  // a block that cannot move stays selected
+        }
+        case ChannelCommand::Habits:
+            break;
+    }
+    return rows;
+}
+
 EditCommandState UpdateChEditCommands(const ChannelContext& ctx, int n) {
     EditCommandState state;
     const bool programmed = model::IsChannelProgrammed(*ctx.data, n);
@@ -232,6 +379,20 @@ EditCommandState UpdateChEditCommands(const ChannelContext& ctx, int n) {
     state.copy = programmed;
     state.paste = ctx.clipboard.ClipValid;
     state.insert = state.del = state.moveUp = state.moveDown = memory;
+    return state;
+}
+
+EditCommandState UpdateChEditCommands(const ChannelContext& ctx, RowRange rows) {
+    const RowRange memory = MemoryRows(rows);
+    if (memory.Count() <= 1) {
+        return UpdateChEditCommands(ctx, memory.Count() == 1 ? memory.first : rows.first);
+    }
+    EditCommandState state;
+    state.cut = state.copy = AnyProgrammed(*ctx.data, memory);
+    state.paste = ctx.clipboard.ClipValid;
+    state.insert = state.del = true;
+    state.moveUp = memory.first > 1;
+    state.moveDown = memory.last < model::kMaxMemoryChannel;
     return state;
 }
 

@@ -68,10 +68,16 @@ struct ChannelValue {
     static ChannelValue Number(int n) { return {{}, static_cast<std::int16_t>(n)}; }
 };
 
-/// The channel clipboard: one whole channel record, valid once something was copied.
+/// The channel clipboard: one whole channel record, valid once something was copied. A copy of
+/// several rows keeps the first row in Record and the rows after it in More, in row order; a row
+/// that held no channel is kept as a record marked not programmed (ChMark 1), so a paste leaves
+/// that row empty and the block keeps its shape. A copy of one row empties More.
 struct ChannelClipboard {
     model::ChInfo Record;
     bool ClipValid = false;
+    std::vector<model::ChInfo> More;
+    /// Rows a paste writes: 0 while nothing was copied.
+    int Rows() const { return ClipValid ? 1 + static_cast<int>(More.size()) : 0; }
 };
 
 /// A screen that shows channels and must be redrawn when they change.
