@@ -538,6 +538,18 @@ void GridPresenter::SelectRow(int row, bool extend) {
     UpdateCommands();
 }
 
+void GridPresenter::ContextClick(int row, int col) {
+    if (m_rows.Count() > 1 && m_rows.Contains(row)) {
+        LeaveEditor();
+        const bool keep = m_keepRows;
+        m_keepRows = true;
+        ClickCell(row, std::clamp(col, 1, kGridCols - 1));
+        m_keepRows = keep;
+        return;
+    }
+    MoveTo(row, col);
+}
+
 void GridPresenter::ExtendSelection(int delta) {
     SelectRow(m_row + delta, true);
 }

@@ -188,6 +188,10 @@ class GridPresenter final : public ChannelView {
     /// Shift with a moving key: the cursor moves by delta rows (kept within 1..129), the open
     /// editor's value stored first, and the block from the anchor to it is selected.
     void ExtendSelection(int delta);
+    /// A right-click on a cell, before the channel edit menu opens there: as a click (MoveTo),
+    /// except on a row of a selection of several rows, which then stays selected so that the
+    /// menu's commands act on it.
+    void ContextClick(int row, int col);
     /// Ctrl+A: every row 1..129 (the VFO among them, which no command moves or deletes). The
     /// cursor stays where it is and stays the anchor.
     void SelectAllRows();

@@ -225,7 +225,7 @@ TEST_F(GridFixture, CommandCommitsPendingEditFirst) {
 }
 
 TEST_F(GridFixture, RowSelectionFollowsTheSelectingActs) {
-    enum class Act { Click, Row, ShiftRow, ShiftMove, All, Scroll, Key };
+    enum class Act { Click, Row, ShiftRow, ShiftMove, All, Scroll, Key, Context };
     struct Step {
         Act act;
         int arg;  ///< row, delta or new top row
@@ -273,6 +273,14 @@ TEST_F(GridFixture, RowSelectionFollowsTheSelectingActs) {
          {{Act::Click, 5}, {Act::Scroll, 11}},
          {15, 15},
          15},
+        {"a right-click in a block keeps it",
+         {{Act::Row, 5}, {Act::ShiftRow, 7}, {Act::Context, 6}},
+         {5, 7},
+         6},
+        {"a right-click elsewhere selects its row",
+         {{Act::Row, 5}, {Act::ShiftRow, 7}, {Act::Context, 9}},
+         {9, 9},
+         9},
         {"shift+click after a scroll",
          {{Act::Row, 5}, {Act::ShiftRow, 6}, {Act::Scroll, 21}, {Act::ShiftRow, 40}},
          {5, 40},
@@ -304,6 +312,9 @@ TEST_F(GridFixture, RowSelectionFollowsTheSelectingActs) {
                     break;
                 case Act::Key:
                     grid.PressKey(GridKey::Down, KeyPlace::Grid, 20);
+                    break;
+                case Act::Context:
+                    grid.ContextClick(step.arg, kColName);
                     break;
             }
         }
