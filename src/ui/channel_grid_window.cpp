@@ -872,6 +872,9 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
             if (SelectRowsByKey(key, watched == m_listEditor)) {
                 return true;
             }
+            if (watched == m_textEditor && key->matches(QKeySequence::SelectAll)) {
+                return false;  // the box selects its text; no character is typed
+            }
             if (watched == m_textEditor) {
                 return TextEditorKey(key);
             }

@@ -307,10 +307,12 @@ TEST_F(UndoWindowTest, SelectedRowsAreOneCommandAndOneUndoStep) {
     ASSERT_TRUE(Grid()->TextEditor()->hasFocus());
     Press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selection().Count(), 1);
+    EXPECT_TRUE(Grid()->TextEditor()->hasSelectedText());
     QTest::mouseClick(
         table->viewport(), Qt::LeftButton, Qt::NoModifier,
         table->visualRect(table->model()->index(0, channels::kColDialog - 1)).center());
     ASSERT_EQ(Grid()->Presenter().Editor(), channels::EditorKind::None);
+    EXPECT_EQ(Image(), pasted) << "Ctrl+A typed nothing into the box";
     Press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selection(), (channels::RowRange{1, model::kVfoChNo}));
     const std::string vfo = Rx(model::kVfoChNo);
