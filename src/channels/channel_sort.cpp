@@ -132,14 +132,6 @@ int UsedSlots(const RadioData& data) {
     return std::clamp<int>(data.ChCount, 0, static_cast<int>(model::kChannelSlots));
 }
 
-/// The new number of the channel a setting names; a number naming no channel stays as it was.
-std::int16_t Follow(std::int16_t reference, const RadioData& data,
-                    const std::vector<int>& numbers) {
-    const int slot = model::FindChannel(data, reference);
-    return slot < 0 ? reference
-                    : static_cast<std::int16_t>(numbers[static_cast<std::size_t>(slot)]);
-}
-
 }  // namespace
 
 std::span<const SortChoice> SortChoices() {
@@ -199,17 +191,7 @@ SortResult SortChannels(RadioData& data, SortKey key) {
     if (result.renumbered == 0) {
         return result;
     }
-    // First the references are brought in line, so that each names a channel (or none), then they
-    // follow their channels.
-    model::CheckFeatureRefs(data);
-    model::OptFeature& opt = data.RadioSetting.OptFeature;
-    const std::int16_t priority = opt.PriorityCh > 0 ? Follow(opt.PriorityCh, data, numbers) : 0;
-    const std::int16_t current = Follow(opt.UhfCurCh, data, numbers);
-    for (std::size_t slot = 0; slot < numbers.size(); ++slot) {
-        data.ChList[slot].ChNo = static_cast<std::int16_t>(numbers[slot]);
-    }
-    opt.PriorityCh = priority;
-    opt.UhfCurCh = current;
+    RenumberChannels(data, numbers);
     return result;
 }
 

@@ -107,6 +107,46 @@ bool RemoveChannel(RadioData& data, int n) {
     return RemoveChannels(data, [n](const ChInfo& ch) { return ch.ChNo == n; }) > 0;
 }
 
+namespace {
+
+/// The new number of the channel a setting names; a number naming no channel stays as it was.
+std::int16_t Follow(std::int16_t reference, const RadioData& data,
+                    const std::vector<int>& numbers) {
+    const int slot = model::FindChannel(data, reference);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= numbers.size()) {
+        return reference;
+    }
+    const int number = numbers[static_cast<std::size_t>(slot)];
+    return number == kChannelRemoved ? std::int16_t{0} : static_cast<std::int16_t>(number);
+}
+
+}  // namespace
+
+void RenumberChannels(RadioData& data, const std::vector<int>& numbers) {
+    // First the references are brought in line, so that each names a channel (or none), then they
+    // follow their channels.
+    model::CheckFeatureRefs(data);
+    model::OptFeature& opt = data.RadioSetting.OptFeature;
+    const std::int16_t priority = opt.PriorityCh > 0 ? Follow(opt.PriorityCh, data, numbers) : 0;
+    const std::int16_t current = Follow(opt.UhfCurCh, data, numbers);
+    int kept = 0;
+    for (int slot = 0; slot < data.ChCount; ++slot) {
+        const auto index = static_cast<std::size_t>(slot);
+        const int number = index < numbers.size() ? numbers[index] : Slot(data, slot).ChNo;
+        if (number == kChannelRemoved) {
+            continue;  // removed: the slots after it close up
+        }
+        if (kept != slot) {
+            Slot(data, kept) = Slot(data, slot);
+        }
+        Slot(data, kept).ChNo = static_cast<std::int16_t>(number);
+        ++kept;
+    }
+    data.ChCount = static_cast<std::int16_t>(kept);
+    opt.PriorityCh = priority;
+    opt.UhfCurCh = current;
+}
+
 void WriteRxFre(ChInfo& ch, std::string_view rxShown, const codec::BandState& band,
                 model::Reporter& reporter) {
     ch.RxFre.Set(codec::ShowFreToStored(rxShown, band));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,10 +68,16 @@ struct ChannelValue {
     static ChannelValue Number(int n) { return {{}, static_cast<std::int16_t>(n)}; }
 };
 
-/// The channel clipboard: one whole channel record, valid once something was copied.
+/// The channel clipboard: one whole channel record, valid once something was copied. A copy of
+/// several rows keeps the first row in Record and the rows after it in More, in row order; a row
+/// that held no channel is kept as a record marked not programmed (ChMark 1), so a paste leaves
+/// that row empty and the block keeps its shape. A copy of one row empties More.
 struct ChannelClipboard {
     model::ChInfo Record;
     bool ClipValid = false;
+    std::vector<model::ChInfo> More;
+    /// Rows a paste writes: 0 while nothing was copied.
+    int Rows() const { return ClipValid ? 1 + static_cast<int>(More.size()) : 0; }
 };
 
 /// A screen that shows channels and must be redrawn when they change.
@@ -167,6 +174,19 @@ int AddChannel(model::RadioData& data, int chNo, std::string_view rxShown,
 int RemoveChannels(model::RadioData& data, const std::function<bool(const model::ChInfo&)>& remove);
 /// Removes channel n if it exists; returns true when it did.
 bool RemoveChannel(model::RadioData& data, int n);
+/// Gives the channels new numbers in one step: the channel in slot s (0..ChCount - 1) takes
+/// numbers[s], and a slot whose number is kChannelRemoved is removed (the slots close up in
+/// order). A slot beyond numbers keeps its number.
+///
+/// References follow their channel: OptFeature.PriorityCh and OptFeature.UhfCurCh, the only
+/// settings that name a channel by its number, take the new number of the channel they named, so
+/// they name the same channel as before. A reference whose channel is removed names none
+/// afterwards (0), and the caller's CheckFeatureRefs puts it right as for any missing channel. A
+/// reference that names no channel (a file may hold one) is first put right by CheckFeatureRefs,
+/// so that it cannot land on a channel that moves onto its number. Tells nobody.
+void RenumberChannels(model::RadioData& data, const std::vector<int>& numbers);
+/// The number RenumberChannels removes a channel with: none that a channel can have.
+inline constexpr int kChannelRemoved = std::numeric_limits<int>::min();
 /// Replaces only the receive frequency: direction and shift stay, so the transmit frequency moves
 /// with it. Aligned to the grid.
 void WriteRxFre(model::ChInfo& ch, std::string_view rxShown, const codec::BandState& band,

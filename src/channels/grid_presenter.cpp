@@ -165,7 +165,7 @@ void GridPresenter::ReShowAllGrid() {
             ClearRow(row);
         }
     }
-    m_commands = UpdateChEditCommands(m_ctx, m_row);
+    UpdateCommands();
     SyncEditorFromCell();
 }
 
@@ -173,7 +173,7 @@ void GridPresenter::ImageReplaced() {
     for (int row = 1; row < kGridRows; ++row) {
         FillRow(row);  // a row whose channel is gone is emptied
     }
-    m_commands = UpdateChEditCommands(m_ctx, m_row);
+    UpdateCommands();
     const bool enterable =
         !(m_col >= kColTxFre && m_col <= kColSpacing && Cell(m_row, kColRxFre).Empty()) &&
         !(m_col == kColTxTone && Cell(m_row, kColTxFre).Empty());
@@ -190,8 +190,10 @@ void GridPresenter::ReShowGrid(int rRow) {
     FillRow(rRow);
     NormalizeBusyLock(*m_ctx.data, rRow);
     if (rRow == m_row) {
-        m_commands = UpdateChEditCommands(m_ctx, m_row);
+        UpdateCommands();
         SyncEditorFromCell();
+    } else if (m_rows.Contains(rRow)) {
+        UpdateCommands();
     }
 }
 
@@ -245,8 +247,12 @@ void GridPresenter::EnterCell(int row, int col) {
     const bool rowChanged = row != m_row;
     m_row = row;
     m_col = col;
+    if (!m_keepRows) {
+        m_anchor = row;
+        m_rows = {row, row};
+    }
     if (rowChanged || m_prevRow == 0) {
-        m_commands = UpdateChEditCommands(m_ctx, m_row);
+        UpdateCommands();
     }
     m_ctx.NotifyEditRow(row, true);
 
@@ -495,15 +501,63 @@ void GridPresenter::RunCommand(ChannelCommand command) {
         return;  // the habits dialog is the widget's; it ends in ApplyHabits
     }
     m_codeMoveTopRow = true;
-    const int target = RunChannelCommand(m_ctx, command, m_row);
+    const RowRange before = m_rows;
+    const bool cursorAtEnd = before.Count() > 1 && m_row == before.last;
+    const RowRange after = RunChannelCommand(m_ctx, command, before);
+    const int target = cursorAtEnd ? after.last : after.first;
     m_rowToShow = 0;
     if (target != m_row) {
         m_rowToShow = target;
-        EnterCell(target, m_col);
-    } else {
-        m_commands = UpdateChEditCommands(m_ctx, m_row);
+        MoveKeepingSelection(target);
     }
+    m_rows = after;
+    m_anchor = target == after.first ? after.last : after.first;
+    UpdateCommands();
     m_codeMoveTopRow = false;
+}
+
+void GridPresenter::UpdateCommands() {
+    m_commands = UpdateChEditCommands(m_ctx, m_rows);
+}
+
+void GridPresenter::MoveKeepingSelection(int row) {
+    const bool keep = m_keepRows;
+    m_keepRows = true;
+    EnterCell(row, m_col);
+    m_keepRows = keep;
+}
+
+void GridPresenter::SelectRow(int row, bool extend) {
+    row = std::clamp(row, 1, static_cast<int>(model::kVfoChNo));
+    if (!extend) {
+        m_anchor = row;
+    }
+    LeaveEditor();
+    MoveKeepingSelection(row);
+    m_rows = {std::min(m_anchor, row), std::max(m_anchor, row)};
+    UpdateCommands();
+}
+
+void GridPresenter::ContextClick(int row, int col) {
+    if (m_rows.Count() > 1 && m_rows.Contains(row)) {
+        LeaveEditor();
+        const bool keep = m_keepRows;
+        m_keepRows = true;
+        ClickCell(row, std::clamp(col, 1, kGridCols - 1));
+        m_keepRows = keep;
+        return;
+    }
+    MoveTo(row, col);
+}
+
+void GridPresenter::ExtendSelection(int delta) {
+    SelectRow(m_row + delta, true);
+}
+
+void GridPresenter::SelectAllRows() {
+    m_anchor = m_row;
+    m_rows = {1, model::kVfoChNo};
+    UpdateCommands();
 }
 
 bool GridPresenter::Scrolled(int newTopRow) {
@@ -513,7 +567,12 @@ bool GridPresenter::Scrolled(int newTopRow) {
         return false;
     }
     LeaveEditor();
-    EnterCell(std::clamp(m_row + delta, 1, static_cast<int>(model::kVfoChNo)), m_col);
+    const int row = std::clamp(m_row + delta, 1, static_cast<int>(model::kVfoChNo));
+    if (m_rows.Count() > 1) {
+        MoveKeepingSelection(row);  // a block stays selected while the view scrolls
+    } else {
+        EnterCell(row, m_col);
+    }
     return true;
 }
 

@@ -136,8 +136,10 @@ class GridPresenter final : public ChannelView {
     void CommitEdit();
     /// Double-click: on column 10 the channel dialog opens (returns true).
     bool DoubleClickCell(int row, int col);
-    /// A channel edit command (operation codes 1..7) on the current row, after committing the
-    /// edit; a move makes the target row current.
+    /// A channel edit command (operation codes 1..7) on the selected rows (with one row selected,
+    /// the current row), after committing the edit. Afterwards the rows RunChannelCommand returns
+    /// are selected and the cursor is on their first row (on their last when the cursor was at
+    /// the last row of the block before); a one-row move makes the target row current.
     void RunCommand(ChannelCommand command);
     /// A key on the grid or in the open editor; pageRows is the number of rows the view shows.
     /// In the text box: Enter stores and moves on, Escape puts the cell's text back (all
@@ -161,6 +163,38 @@ class GridPresenter final : public ChannelView {
     /// The program scrolled the view (to keep the current cell in sight): newTopRow is noted as
     /// the top the next scroll is counted from, the cursor stays.
     void TopRowShown(int newTopRow) { m_topRow = newTopRow; }
+
+    // ---- row selection
+    // --------------------------------------------------------------------------- The channel
+    // commands act on the selected rows (RunCommand; the rules for several rows are
+    // RunChannelCommand's). The selection is a block from an anchor row to the cursor's row, or
+    // every row after SelectAllRows. Every other move of the cursor selects its row alone, so with
+    // one row selected the commands act on the current row as they always did. A scroll, which
+    // moves the cursor with the view, keeps a selection of several rows (the cursor may then
+    // leave it) so that a block can be reached with Shift+click after scrolling.
+    //
+    // The widget selects rows by a click on a row's number (Shift+click extends), by dragging
+    // over the numbers, by Shift+Up/Down and Shift+Page Up/Page Down, and by Ctrl+A. While a cell
+    // editor has the focus, Shift+Up/Down and Shift+Page Up/Page Down still select rows (the text
+    // box is stored first, as by Up and Down); Ctrl+A selects every row from a list editor, but in
+    // a text box it selects the box's text.
+
+    /// The selected rows.
+    RowRange Selection() const { return m_rows; }
+    /// A click on row's number: with extend (Shift) the block from the anchor to row is selected,
+    /// otherwise row alone (it becomes the anchor). The cursor goes to row, the column kept, and
+    /// the cell is entered as by a click.
+    void SelectRow(int row, bool extend);
+    /// Shift with a moving key: the cursor moves by delta rows (kept within 1..129), the open
+    /// editor's value stored first, and the block from the anchor to it is selected.
+    void ExtendSelection(int delta);
+    /// A right-click on a cell, before the channel edit menu opens there: as a click (MoveTo),
+    /// except on a row of a selection of several rows, which then stays selected so that the
+    /// menu's commands act on it.
+    void ContextClick(int row, int col);
+    /// Ctrl+A: every row 1..129 (the VFO among them, which no command moves or deletes). The
+    /// cursor stays where it is and stays the anchor.
+    void SelectAllRows();
 
     // ---- operations of the window ------------------------------------------------------------
     void SetGridData();
@@ -191,6 +225,9 @@ class GridPresenter final : public ChannelView {
     void GridNextLine();
     void SyncEditorFromCell();
     KeyClass EditorKeyClass() const;
+    void UpdateCommands();
+    /// Moves the cursor to row (column kept) without selecting that row alone.
+    void MoveKeepingSelection(int row);
     ShownText& MutableCell(int row, int col);
 
     ChannelContext& m_ctx;
@@ -202,6 +239,9 @@ class GridPresenter final : public ChannelView {
     int m_prevCol = 0;
     int m_topRow = 1;  ///< the view's first row, the base the next scroll is counted from
     int m_rowToShow = 0;
+    int m_anchor = 1;         ///< the selection's fixed end
+    RowRange m_rows{1, 1};    ///< the selected rows
+    bool m_keepRows = false;  ///< entering a cell keeps the selection (a selecting act, a scroll)
     bool m_codeMoveTopRow = false;
     EditCommandState m_commands;
     EditorKind m_editor = EditorKind::None;

@@ -56,13 +56,20 @@ class ChannelGridModel final : public QAbstractTableModel {
             case Qt::TextAlignmentRole:
                 return static_cast<int>(Qt::AlignCenter);
             case Qt::ForegroundRole:
-                return col == channels::kColDialog ? QVariant(QColor(Qt::red)) : QVariant();
-            case Qt::BackgroundRole:
-                return col == channels::kColDialog
-                           ? QVariant(QColor(channels::kDialogColumnBackground,
-                                             channels::kDialogColumnBackground,
-                                             channels::kDialogColumnBackground))
+                if (col == channels::kColDialog) {
+                    return QColor(Qt::red);
+                }
+                return InBlock(index.row() + 1)
+                           ? QVariant(m_palette.color(QPalette::HighlightedText))
                            : QVariant();
+            case Qt::BackgroundRole:
+                if (col == channels::kColDialog) {
+                    return QColor(channels::kDialogColumnBackground,
+                                  channels::kDialogColumnBackground,
+                                  channels::kDialogColumnBackground);
+                }
+                return InBlock(index.row() + 1) ? QVariant(m_palette.color(QPalette::Highlight))
+                                                : QVariant();
             default:
                 return {};
         }
@@ -82,9 +89,39 @@ class ChannelGridModel final : public QAbstractTableModel {
                 return QColor(Qt::blue);
             case Qt::TextAlignmentRole:
                 return static_cast<int>(Qt::AlignCenter);
+            case Qt::FontRole:
+                if (InBlock(section + 1)) {
+                    QFont bold = m_font;
+                    bold.setBold(true);
+                    return bold;
+                }
+                return {};
             default:
                 return {};
         }
+    }
+
+    /// A row of a selection of several rows: drawn in the palette's highlight, its number bold.
+    /// One selected row is the current row and is drawn as any other.
+    bool InBlock(int row) const {
+        const channels::RowRange rows = m_grid.Selection();
+        return rows.Count() > 1 && rows.Contains(row);
+    }
+    /// The palette and header font the selection is drawn with.
+    void SetLook(const QPalette& palette, const QFont& headerFont) {
+        m_palette = palette;
+        m_font = headerFont;
+    }
+    /// Redraws rows first..last (cells and numbers) after the selection changed.
+    void RowsChanged(int first, int last) {
+        first = std::max(first, 1);
+        last = std::min(last, channels::kGridRows - 1);
+        if (first > last) {
+            return;
+        }
+        emit dataChanged(index(first - 1, 0), index(last - 1, columnCount({}) - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
+        emit headerDataChanged(Qt::Vertical, first - 1, last - 1);
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -124,6 +161,8 @@ class ChannelGridModel final : public QAbstractTableModel {
 
   private:
     const channels::GridPresenter& m_grid;
+    QPalette m_palette;
+    QFont m_font;
     QStringList m_headings;
     mutable QHash<int, QString> m_texts;
 };
@@ -216,6 +255,8 @@ ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* par
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
+    m_view->verticalHeader()->viewport()->installEventFilter(this);  // selecting rows
+    m_model->SetLook(m_view->palette(), m_view->verticalHeader()->font());
 
     m_textEditor = new QLineEdit(m_view->viewport());
     m_textEditor->setObjectName("txtCellEditor");
@@ -287,8 +328,9 @@ ChannelGridWindow::~ChannelGridWindow() {
     // The table, its editors and its model go first: while the window is being taken down (hidden,
     // its focus moved) they must not reach the presenter. Then the adapter leaves the context and
     // the presenter stores a pending edit, telling only the other views.
-    for (QObject* watched :
-         std::initializer_list<QObject*>{m_view, m_view->viewport(), m_textEditor, m_listEditor}) {
+    for (QObject* watched : std::initializer_list<QObject*>{m_view, m_view->viewport(),
+                                                            m_view->verticalHeader()->viewport(),
+                                                            m_textEditor, m_listEditor}) {
         watched->removeEventFilter(this);
         disconnect(watched, nullptr, this, nullptr);
     }
@@ -405,6 +447,7 @@ void ChannelGridWindow::Sync(bool takeFocus) {
     m_shownRow = row;
     setWindowTitle(Text(msg::GridTitle) + QString::fromStdString(m_grid->TitleSuffix()));
 
+    DrawSelection();
     m_view->selectionModel()->setCurrentIndex(m_model->index(row - 1, col - 1),
                                               QItemSelectionModel::NoUpdate);
     EnsureVisible(row);
@@ -462,6 +505,16 @@ void ChannelGridWindow::Sync(bool takeFocus) {
         m_lastCommands = commands;
         emit EditCommandsChanged(commands);
     }
+}
+
+void ChannelGridWindow::DrawSelection() {
+    const channels::RowRange rows = m_grid->Selection();
+    if (rows == m_shownSelection) {
+        return;
+    }
+    m_model->RowsChanged(std::min(rows.first, m_shownSelection.first),
+                         std::max(rows.last, m_shownSelection.last));
+    m_shownSelection = rows;
 }
 
 void ChannelGridWindow::ShowListEditor() {
@@ -571,6 +624,86 @@ void ChannelGridWindow::MoveTo(int row, int col) {
         m_grid->MoveTo(row, col);
     }
     Sync(true);
+}
+
+void ChannelGridWindow::SelectRow(int row, bool extend) {
+    {
+        BusyScope busy(m_busy);
+        m_grid->SelectRow(row, extend);
+    }
+    Sync(true);
+}
+
+bool ChannelGridWindow::SelectRowsByKey(const QKeyEvent* key, bool selectAll) {
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (selectAll && key->matches(QKeySequence::SelectAll)) {
+        {
+            BusyScope busy(m_busy);
+            m_grid->SelectAllRows();
+        }
+        Sync(true);
+        return true;
+    }
+    if (modifiers != Qt::ShiftModifier) {
+        return false;
+    }
+    int delta = 0;
+    switch (key->key()) {
+        case Qt::Key_Up:
+            delta = -1;
+            break;
+        case Qt::Key_Down:
+            delta = 1;
+            break;
+        case Qt::Key_PageUp:
+            delta = -PageRows();
+            break;
+        case Qt::Key_PageDown:
+            delta = PageRows();
+            break;
+        default:
+            return false;
+    }
+    {
+        BusyScope busy(m_busy);
+        if (m_grid->Editor() == EditorKind::Text) {
+            m_grid->SetEditorText(m_textEditor->text().toStdString());
+        }
+        m_grid->ExtendSelection(delta);
+    }
+    Sync(true);
+    return true;
+}
+
+bool ChannelGridWindow::RowHeaderMouse(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool press = type != QEvent::MouseMove;
+    const int section = m_view->verticalHeader()->logicalIndexAt(mouse->position().toPoint());
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+        // The channel edit menu for the row, or for the block it belongs to.
+        if (section >= 0 && !m_grid->Selection().Contains(section + 1)) {
+            SelectRow(section + 1, false);
+        }
+        emit ContextMenuRequested(mouse->globalPosition().toPoint());
+        return true;
+    }
+    if (press ? mouse->button() != Qt::LeftButton : (mouse->buttons() & Qt::LeftButton) == 0) {
+        return true;
+    }
+    if (section < 0 || (!press && section + 1 == m_grid->CurrentRow())) {
+        return true;
+    }
+    if (!m_view->hasFocus() && !OwnsFocus()) {
+        m_view->setFocus(Qt::MouseFocusReason);
+    }
+    // A drag over the numbers extends the block from the row first pressed.
+    SelectRow(section + 1, !press || (mouse->modifiers() & Qt::ShiftModifier) != 0);
+    return true;
 }
 
 void ChannelGridWindow::CloseWindow() {
@@ -698,6 +831,9 @@ bool ChannelGridWindow::TextEditorKey(QKeyEvent* key) {
 }
 
 bool ChannelGridWindow::TableKey(QKeyEvent* key) {
+    if (SelectRowsByKey(key, true)) {
+        return true;
+    }
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return false;
     }
@@ -732,6 +868,13 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_textEditor || watched == m_listEditor) {
         if (type == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // Ctrl+A is the text box's own (select its text); the list has no use for it.
+            if (SelectRowsByKey(key, watched == m_listEditor)) {
+                return true;
+            }
+            if (watched == m_textEditor && key->matches(QKeySequence::SelectAll)) {
+                return false;  // the box selects its text; no character is typed
+            }
             if (watched == m_textEditor) {
                 return TextEditorKey(key);
             }
@@ -795,6 +938,9 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (watched == m_view->verticalHeader()->viewport()) {
+        return RowHeaderMouse(event);
+    }
     if (watched == m_view->viewport()) {
         if (type == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -802,7 +948,14 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
             if (mouse->button() == Qt::LeftButton) {
                 ClickAt(pos);
             } else if (mouse->button() == Qt::RightButton) {
-                ClickAt(pos);
+                const QModelIndex index = m_view->indexAt(pos);
+                if (index.isValid()) {
+                    {
+                        BusyScope busy(m_busy);
+                        m_grid->ContextClick(index.row() + 1, index.column() + 1);
+                    }
+                    Sync(true);
+                }
                 emit ContextMenuRequested(mouse->globalPosition().toPoint());
             }
             return true;

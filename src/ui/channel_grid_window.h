@@ -13,6 +13,10 @@
 /// refused, so text reaches a cell only by typing; the clipboard keys are left to the window's
 /// shortcuts (the channel edit commands).
 ///
+/// Rows are selected by a click on their number (Shift+click and dragging extend), Shift with
+/// the moving keys, and Ctrl+A (GridPresenter's row selection); a block of several rows is drawn
+/// in the palette's highlight colours with bold numbers. The channel commands act on it.
+///
 /// Keys, clicks, focus changes and scrolls become presenter calls (GridPresenter::PressKey,
 /// MoveTo, FocusReturned, Scrolled), which decide where the cursor goes and what is stored; the
 /// window then redraws from the presenter's state. What stays here is Qt's side: which key event
@@ -47,7 +51,7 @@ class ChannelGridWindow : public QWidget {
     const channels::GridPresenter& Presenter() const { return *m_grid; }
     /// Stores the active editor's value and hides the editors.
     void CommitEdit();
-    /// A channel edit command (operation codes 1 to 7) on the current row.
+    /// A channel edit command (operation codes 1 to 7) on the selected rows.
     void RunCommand(channels::ChannelCommand command);
     /// ReShowAllGrid, then the table redraws.
     void ReShowAllGrid();
@@ -107,6 +111,15 @@ class ChannelGridWindow : public QWidget {
     /// Rows the view shows at once (the step of Page Up and Page Down).
     int PageRows() const;
     void MoveTo(int row, int col);
+    /// Row selection (GridPresenter::SelectRow, ExtendSelection, SelectAllRows).
+    void SelectRow(int row, bool extend);
+    /// Shift+Up/Down/Page Up/Page Down extend the selection; with selectAll also Ctrl+A selects
+    /// every row. Returns true when the key selected rows.
+    bool SelectRowsByKey(const QKeyEvent* key, bool selectAll);
+    /// A press (Shift: extend) or a drag with the left button on the row numbers.
+    bool RowHeaderMouse(QEvent* event);
+    /// Redraws the rows whose selection changed.
+    void DrawSelection();
     void OnTextEdited(const QString& text);
     void OnListActivated(int index);
     bool OwnsFocus() const;
@@ -124,7 +137,8 @@ class ChannelGridWindow : public QWidget {
     std::vector<channels::ShownText> m_listShown;  ///< entries the list editor holds
     channels::EditCommandState m_lastCommands;
     bool m_commandsSent = false;
-    int m_shownRow = 0;               ///< the row whose cells were last redrawn as current
+    int m_shownRow = 0;  ///< the row whose cells were last redrawn as current
+    channels::RowRange m_shownSelection{1, 1};  ///< the selection last drawn
     unsigned m_drawnTextVersion = 0;  ///< the presenter's editor text last drawn into the box
     /// Inside a presenter call or a redraw: focus changes are not edits, scrolls not the user's.
     int m_busy = 0;

@@ -208,6 +208,323 @@ TEST_F(CommandFixture, EditCommandEnabling) {
     }
 }
 
+// ---- channel references ------------------------------------------------------------------------
+
+TEST_F(CommandFixture, PriorityAndCurrentChannelFollowTheirChannel) {
+    // Both references are set to ref before the command; each expected value is where that
+    // channel went. A channel that is gone leaves the reference to CheckFeatureRefs: no priority
+    // channel, and the current channel becomes the channel in the last used slot.
+    enum class Op { Insert, DeleteClose, DeleteGap, CutClose, PasteInsert, PasteOver, Up, Down };
+    struct Case {
+        const char* name;
+        Op op;
+        int n;
+        int ref;
+        int priority;  ///< expected PriorityCh
+        int current;   ///< expected UhfCurCh
+    };
+    // FillAll's slots: the VFO, then 1..128 in order; after a removal the last slot holds the
+    // channel now numbered 127 (closing) or 128.
+    const Case cases[] = {
+        {"insert below", Op::Insert, 3, 2, 2, 2},
+        {"insert at", Op::Insert, 3, 3, 4, 4},
+        {"insert above", Op::Insert, 3, 5, 6, 6},
+        {"insert pushes 128 out", Op::Insert, 3, 128, 0, 128},
+        {"delete closing below", Op::DeleteClose, 3, 2, 2, 2},
+        {"delete closing at", Op::DeleteClose, 3, 3, 0, 127},
+        {"delete closing above", Op::DeleteClose, 3, 5, 4, 4},
+        {"delete gap above", Op::DeleteGap, 3, 5, 5, 5},
+        {"delete gap at", Op::DeleteGap, 3, 3, 0, 128},
+        {"cut closing above", Op::CutClose, 3, 5, 4, 4},
+        {"cut closing at", Op::CutClose, 3, 3, 0, 127},
+        {"paste insert at", Op::PasteInsert, 3, 3, 4, 4},
+        {"paste insert above", Op::PasteInsert, 3, 5, 6, 6},
+        {"paste over keeps n on n", Op::PasteOver, 3, 3, 3, 3},
+        {"paste over leaves others", Op::PasteOver, 3, 5, 5, 5},
+        {"move up from", Op::Up, 5, 5, 4, 4},
+        {"move up onto", Op::Up, 5, 4, 5, 5},
+        {"move up wraps", Op::Up, 1, 1, 128, 128},
+        {"move down from", Op::Down, 5, 5, 6, 6},
+        {"move down wraps", Op::Down, 128, 1, 128, 128},
+        {"move down elsewhere", Op::Down, 5, 7, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillAll();
+        model::OptFeature& opt = data.RadioSetting.OptFeature;
+        opt.PriorityCh = opt.UhfCurCh = static_cast<std::int16_t>(c.ref);
+        CopyChannel(ctx, 10);
+        ctx.habits.DeleteRemoveSlot = c.op != Op::DeleteGap;
+        ctx.habits.PasteInsert = c.op == Op::PasteInsert;
+        switch (c.op) {
+            case Op::Insert:
+                InsertChannel(ctx, c.n);
+                break;
+            case Op::DeleteClose:
+            case Op::DeleteGap:
+                DeleteChannel(ctx, c.n);
+                break;
+            case Op::CutClose:
+                CutChannel(ctx, c.n);
+                break;
+            case Op::PasteInsert:
+            case Op::PasteOver:
+                PasteChannel(ctx, c.n);
+                break;
+            case Op::Up:
+                MoveChannelUp(ctx, c.n);
+                break;
+            case Op::Down:
+                MoveChannelDown(ctx, c.n);
+                break;
+        }
+        EXPECT_EQ(opt.PriorityCh, c.priority);
+        EXPECT_EQ(opt.UhfCurCh, c.current);
+        if (c.priority != 0 && c.op != Op::PasteOver) {
+            EXPECT_EQ(NameOf(data, c.priority), "C" + std::to_string(c.ref))
+                << "the reference names the channel it named before";
+        }
+    }
+}
+
+TEST_F(CommandFixture, InsertThenDeleteAtOneKeepsThePriorityChannel) {
+    FillAll();
+    ctx.habits.DeleteRemoveSlot = true;
+    data.RadioSetting.OptFeature.PriorityCh = 1;
+    InsertChannel(ctx, 1);
+    DeleteChannel(ctx, 1);
+    EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, 1);
+    EXPECT_EQ(NameOf(data, 1), "C1");
+}
+
+TEST_F(CommandFixture, AReferenceToNoChannelDoesNotLandOnAMovedChannel) {
+    FillAll();
+    ctx.habits.DeleteRemoveSlot = false;
+    DeleteChannel(ctx, 5);
+    data.RadioSetting.OptFeature.PriorityCh = 5;  // stale: channel 5 is empty
+    InsertChannel(ctx, 4);                        // channel 4 becomes 5
+    EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, 0);
+}
+
+// ---- several rows
+// --------------------------------------------------------------------------------
+
+TEST_F(CommandFixture, OneSelectedRowRunsTheOneChannelCommand) {
+    const ChannelCommand commands[] = {ChannelCommand::Cut,     ChannelCommand::Copy,
+                                       ChannelCommand::Paste,   ChannelCommand::Insert,
+                                       ChannelCommand::Delete,  ChannelCommand::MoveUp,
+                                       ChannelCommand::MoveDown};
+    for (ChannelCommand command : commands) {
+        for (int n : {1, 7, 128, static_cast<int>(model::kVfoChNo)}) {
+            for (bool habit : {false, true}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(command)) + " at " +
+                             std::to_string(n) + (habit ? " with habits" : ""));
+                FillAll();
+                ctx.habits.PasteInsert = ctx.habits.DeleteRemoveSlot = habit;
+                data.RadioSetting.OptFeature.PriorityCh = 7;
+                CopyChannel(ctx, 3);
+                model::RadioData single = data;
+                ChannelContext other{single, band, reporter};
+                other.habits = ctx.habits;
+                other.clipboard = ctx.clipboard;
+                const int target = RunChannelCommand(other, command, n);
+                EXPECT_EQ(RunChannelCommand(ctx, command, RowRange{n, n}),
+                          (RowRange{target, target}));
+                EXPECT_EQ(model::ToFileImage(data), model::ToFileImage(single));
+            }
+        }
+    }
+}
+
+TEST_F(CommandFixture, CommandsOnSeveralRows) {
+    using C = ChannelCommand;
+    struct Step {
+        C command;
+        RowRange rows;
+    };
+    struct Case {
+        const char* name;
+        bool closeGap;
+        bool pasteInsert;
+        std::vector<Step> steps;
+        RowRange selected;                               ///< returned by the last step
+        std::vector<std::pair<int, std::string>> names;  ///< row, expected name
+        int priority;                                    ///< PriorityCh, set to 5 before
+    };
+    const std::string none = "<none>";
+    const Case cases[] = {
+        {"delete closing",
+         true,
+         false,
+         {{C::Delete, {3, 5}}},
+         {3, 5},
+         {{2, "C2"}, {3, "C6"}, {125, "C128"}, {126, none}, {128, none}},
+         0},
+        {"delete leaving the rows empty",
+         false,
+         false,
+         {{C::Delete, {3, 5}}},
+         {3, 5},
+         {{3, none}, {5, none}, {6, "C6"}, {128, "C128"}},
+         0},
+        {"delete with the VFO selected",
+         true,
+         false,
+         {{C::Delete, {127, 129}}},
+         {127, 129},
+         {{126, "C126"}, {127, none}, {128, none}},
+         5},
+        {"cut then paste elsewhere",
+         true,
+         false,
+         {{C::Cut, {3, 4}}, {C::Paste, {10, 10}}},
+         {10, 11},
+         {{3, "C5"}, {9, "C11"}, {10, "C3"}, {11, "C4"}, {12, "C14"}},
+         3},
+        {"insert",
+         false,
+         false,
+         {{C::Insert, {3, 5}}},
+         {3, 5},
+         {{2, "C2"}, {3, none}, {5, none}, {6, "C3"}, {8, "C5"}, {128, "C125"}},
+         8},
+        {"insert with the VFO selected",
+         false,
+         false,
+         {{C::Insert, {127, 129}}},
+         {127, 129},
+         {{126, "C126"}, {127, none}, {128, none}},
+         5},
+        {"move up",
+         false,
+         false,
+         {{C::MoveUp, {3, 5}}},
+         {2, 4},
+         {{1, "C1"}, {2, "C3"}, {3, "C4"}, {4, "C5"}, {5, "C2"}, {6, "C6"}},
+         4},
+        {"move down",
+         false,
+         false,
+         {{C::MoveDown, {3, 5}}},
+         {4, 6},
+         {{3, "C6"}, {4, "C3"}, {5, "C4"}, {6, "C5"}, {7, "C7"}},
+         6},
+        {"move up at row 1 does not wrap",
+         false,
+         false,
+         {{C::MoveUp, {1, 3}}},
+         {1, 3},
+         {{1, "C1"}, {3, "C3"}, {128, "C128"}},
+         5},
+        {"move down next to the VFO does not wrap",
+         false,
+         false,
+         {{C::MoveDown, {127, 129}}},
+         {127, 129},
+         {{127, "C127"}, {128, "C128"}, {1, "C1"}},
+         5},
+        {"copy and paste over",
+         false,
+         false,
+         {{C::Copy, {3, 5}}, {C::Paste, {10, 20}}},
+         {10, 12},
+         {{3, "C3"}, {10, "C3"}, {11, "C4"}, {12, "C5"}, {13, "C13"}},
+         5},
+        {"paste is cut off at 128",
+         false,
+         false,
+         {{C::Copy, {3, 5}}, {C::Paste, {127, 129}}},
+         {127, 128},
+         {{126, "C126"}, {127, "C3"}, {128, "C4"}},
+         5},
+        {"paste inserting",
+         false,
+         true,
+         {{C::Copy, {3, 5}}, {C::Paste, {4, 4}}},
+         {4, 6},
+         {{3, "C3"}, {4, "C3"}, {6, "C5"}, {7, "C4"}, {8, "C5"}, {128, "C125"}},
+         8},
+        {"paste inserting at 127",
+         false,
+         true,
+         {{C::Copy, {3, 5}}, {C::Paste, {127, 127}}},
+         {127, 128},
+         {{126, "C126"}, {127, "C3"}, {128, "C4"}},
+         5},
+        {"an empty row of the block stays empty",
+         false,
+         false,
+         {{C::Delete, {4, 4}}, {C::Copy, {3, 5}}, {C::Paste, {10, 10}}},
+         {10, 12},
+         {{10, "C3"}, {11, none}, {12, "C5"}},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillAll();
+        ctx.habits.DeleteRemoveSlot = c.closeGap;
+        ctx.habits.PasteInsert = c.pasteInsert;
+        data.RadioSetting.OptFeature.PriorityCh = 5;
+        RowRange selected;
+        for (const Step& step : c.steps) {
+            selected = RunChannelCommand(ctx, step.command, step.rows);
+        }
+        EXPECT_EQ(selected, c.selected);
+        for (const auto& [row, name] : c.names) {
+            EXPECT_EQ(NameOf(data, row), name) << "row " << row;
+        }
+        ASSERT_NE(Ch(data, model::kVfoChNo), nullptr) << "the VFO is never removed";
+        EXPECT_EQ(NameOf(data, model::kVfoChNo), "");
+        EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, c.priority);
+    }
+}
+
+TEST_F(CommandFixture, SeveralRowsAreConfirmedOnce) {
+    for (bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "paste" : "delete");
+        FillAll();
+        ctx.habits.DeleteNoPrompt = ctx.habits.PasteNoPrompt = false;
+        int asked = 0;
+        ctx.confirm = [&](const model::Message&) {
+            ++asked;
+            return ConfirmReply{model::Answer::Yes, false};
+        };
+        RunChannelCommand(ctx, ChannelCommand::Copy, RowRange{1, 4});
+        RunChannelCommand(ctx, paste ? ChannelCommand::Paste : ChannelCommand::Delete,
+                          RowRange{10, 20});
+        EXPECT_EQ(asked, 1);
+        // Yes: the habit holds for every row.
+        EXPECT_EQ(NameOf(data, 10), paste ? "C1" : "C21");
+        EXPECT_EQ(NameOf(data, 14), paste ? "C10" : "C25");
+    }
+}
+
+TEST_F(CommandFixture, CommandsOfferedForSeveralRows) {
+    struct Case {
+        const char* name;
+        RowRange rows;
+        bool clip;
+        EditCommandState expected;
+    };
+    const Case cases[] = {
+        {"block of channels", {3, 5}, false, {true, true, false, true, true, true, true}},
+        {"block of empty rows", {50, 60}, true, {false, false, true, true, true, true, true}},
+        {"block at row 1", {1, 2}, false, {true, true, false, true, true, false, true}},
+        {"block up to the VFO", {120, 129}, false, {false, false, false, true, true, true, false}},
+        {"128 and the VFO act as 128",
+         {128, 129},
+         false,
+         {false, false, false, true, true, true, true}},
+        {"every row", {1, 129}, true, {true, true, true, true, true, false, false}},
+    };
+    data = MakeData(band, {1, 2, 3, 5});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.clipboard.ClipValid = c.clip;
+        EXPECT_EQ(UpdateChEditCommands(ctx, c.rows), c.expected);
+    }
+}
+
 // ---- confirmation prompt and habits -----------------------------------------------------------
 
 struct PromptFixture : CommandFixture {

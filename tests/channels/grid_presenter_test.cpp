@@ -224,6 +224,133 @@ TEST_F(GridFixture, CommandCommitsPendingEditFirst) {
     EXPECT_TRUE(grid.EditCommands().paste);
 }
 
+TEST_F(GridFixture, RowSelectionFollowsTheSelectingActs) {
+    enum class Act { Click, Row, ShiftRow, ShiftMove, All, Scroll, Key, Context };
+    struct Step {
+        Act act;
+        int arg;  ///< row, delta or new top row
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        RowRange selected;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"a click selects its row",
+         {{Act::Row, 4}, {Act::ShiftRow, 6}, {Act::Click, 9}},
+         {9, 9},
+         9},
+        {"row number", {{Act::Row, 7}}, {7, 7}, 7},
+        {"shift+click extends both ways", {{Act::Row, 7}, {Act::ShiftRow, 3}}, {3, 7}, 3},
+        {"shift+click from the cursor", {{Act::Click, 5}, {Act::ShiftRow, 8}}, {5, 8}, 8},
+        {"shift+down and back up",
+         {{Act::Click, 5}, {Act::ShiftMove, 3}, {Act::ShiftMove, -1}},
+         {5, 7},
+         7},
+        {"shift+up past the anchor",
+         {{Act::Click, 5}, {Act::ShiftMove, 1}, {Act::ShiftMove, -3}},
+         {3, 5},
+         3},
+        {"shift+page down stops at the VFO",
+         {{Act::Click, 120}, {Act::ShiftMove, 30}},
+         {120, 129},
+         129},
+        {"ctrl+a keeps the cursor", {{Act::Click, 5}, {Act::All, 0}}, {1, 129}, 5},
+        {"ctrl+a then shift+down",
+         {{Act::Click, 5}, {Act::All, 0}, {Act::ShiftMove, 1}},
+         {5, 6},
+         6},
+        {"a plain arrow selects one row again",
+         {{Act::Click, 5}, {Act::ShiftMove, 2}, {Act::Key, 0}},
+         {8, 8},
+         8},
+        {"a scroll keeps a block",
+         {{Act::Row, 5}, {Act::ShiftRow, 7}, {Act::Scroll, 11}},
+         {5, 7},
+         17},
+        {"a scroll moves one row with the cursor",
+         {{Act::Click, 5}, {Act::Scroll, 11}},
+         {15, 15},
+         15},
+        {"a right-click in a block keeps it",
+         {{Act::Row, 5}, {Act::ShiftRow, 7}, {Act::Context, 6}},
+         {5, 7},
+         6},
+        {"a right-click elsewhere selects its row",
+         {{Act::Row, 5}, {Act::ShiftRow, 7}, {Act::Context, 9}},
+         {9, 9},
+         9},
+        {"shift+click after a scroll",
+         {{Act::Row, 5}, {Act::ShiftRow, 6}, {Act::Scroll, 21}, {Act::ShiftRow, 40}},
+         {5, 40},
+         40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridPresenter grid(ctx);
+        grid.TopRowShown(1);
+        for (const Step& step : c.steps) {
+            switch (step.act) {
+                case Act::Click:
+                    grid.MoveTo(step.arg, kColRxFre);
+                    break;
+                case Act::Row:
+                    grid.SelectRow(step.arg, false);
+                    break;
+                case Act::ShiftRow:
+                    grid.SelectRow(step.arg, true);
+                    break;
+                case Act::ShiftMove:
+                    grid.ExtendSelection(step.arg);
+                    break;
+                case Act::All:
+                    grid.SelectAllRows();
+                    break;
+                case Act::Scroll:
+                    grid.Scrolled(step.arg);
+                    break;
+                case Act::Key:
+                    grid.PressKey(GridKey::Down, KeyPlace::Grid, 20);
+                    break;
+                case Act::Context:
+                    grid.ContextClick(step.arg, kColName);
+                    break;
+            }
+        }
+        EXPECT_EQ(grid.Selection(), c.selected);
+        EXPECT_EQ(grid.CurrentRow(), c.cursor);
+    }
+}
+
+TEST_F(GridFixture, CommandsActOnTheSelectedRowsAndKeepTheBlockSelected) {
+    data = MakeData(band, {1, 2, 3, 4, 5, 6});
+    for (int n = 1; n <= 6; ++n) {
+        testing::Tag(data, n);
+    }
+    ctx.habits.DeleteNoPrompt = ctx.habits.PasteNoPrompt = true;
+    GridPresenter grid(ctx);
+    grid.MoveTo(2, kColName);
+    grid.ExtendSelection(2);  // rows 2..4, cursor at 4
+    EXPECT_TRUE(grid.EditCommands().moveUp);
+    grid.RunCommand(ChannelCommand::MoveDown);
+    EXPECT_EQ(testing::NameOf(data, 2), "C5");
+    EXPECT_EQ(testing::NameOf(data, 5), "C4");
+    EXPECT_EQ(grid.Selection(), (RowRange{3, 5}));
+    EXPECT_EQ(grid.CurrentRow(), 5) << "the cursor stays at the block's end";
+    EXPECT_EQ(Text(grid, 2, kColName), "C5") << "every row is redrawn";
+    grid.ExtendSelection(-1);  // the anchor is still the block's other end
+    EXPECT_EQ(grid.Selection(), (RowRange{3, 4}));
+    grid.RunCommand(ChannelCommand::Copy);
+    EXPECT_EQ(ctx.clipboard.Rows(), 2);
+    grid.MoveTo(10, kColRxFre);
+    grid.RunCommand(ChannelCommand::Paste);
+    EXPECT_EQ(testing::NameOf(data, 10), "C2");
+    EXPECT_EQ(testing::NameOf(data, 11), "C3");
+    EXPECT_EQ(grid.Selection(), (RowRange{10, 11})) << "the pasted rows";
+    EXPECT_EQ(grid.CurrentRow(), 10);
+}
+
 TEST_F(GridFixture, ScrollingKeepsCursorOnScreenLine) {
     GridPresenter grid(ctx);
     grid.ClickCell(3, kColRxFre);

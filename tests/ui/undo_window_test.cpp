@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -225,6 +227,105 @@ TEST_F(UndoWindowTest, EachActionIsUndoneWithCtrlZAndRedoneWithCtrlShiftZ) {
     EXPECT_EQ(Image(), optioned);
     EXPECT_NE(tot->currentText(), totBefore);
     EXPECT_FALSE(app->Window().Action(Command::EditRedo)->isEnabled());
+}
+
+TEST_F(UndoWindowTest, SelectedRowsAreOneCommandAndOneUndoStep) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    channels::ChannelContext& ctx = app->Channels();
+    ctx.habits.PasteNoPrompt = ctx.habits.DeleteNoPrompt = true;
+    ctx.habits.PasteInsert = false;
+    ctx.habits.DeleteRemoveSlot = true;
+    for (int n = 1; n <= 6; ++n) {
+        channels::SetChannelValue(ctx, n, channels::kItemRxFre,
+                                  channels::ChannelValue::Text("43" + std::to_string(n)));
+        channels::SetChannelValue(ctx, n, channels::kItemChName,
+                                  channels::ChannelValue::Text("C" + std::to_string(n)));
+    }
+    Grid()->ReShowAllGrid();
+    app->Undo().Reset();
+    auto name = [this](int n) {
+        const model::ChInfo* ch = channels::testing::Ch(app->Doc().working, n);
+        return ch != nullptr ? ch->ChName.Text() : std::string("-");
+    };
+    auto selection = [this] { return Grid()->Presenter().Selection(); };
+    QTableView* table = Grid()->Table();
+    auto clickNumber = [table](int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QHeaderView* header = table->verticalHeader();
+        table->scrollTo(table->model()->index(row - 1, 0));
+        const QPoint pos(header->width() / 2, header->sectionViewportPosition(row - 1) +
+                                                  header->sectionSize(row - 1) / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, mods, pos);
+    };
+    const model::RadioImage start = Image();
+
+    // Mouse: rows 2..4 by a click and a Shift+click on their numbers, copied with Ctrl+C.
+    clickNumber(2);
+    clickNumber(4, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (channels::RowRange{2, 4}));
+    EXPECT_EQ(Image(), start) << "selecting changes nothing";
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return ctx.clipboard.Rows() == 3; }, 2000));
+    EXPECT_FALSE(UndoEnabled()) << "a copy is no step";
+
+    // Pasted onto row 10 with Ctrl+V: three rows, one step.
+    clickNumber(10);
+    EXPECT_EQ(selection(), (channels::RowRange{10, 10}));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return name(12) == "C4"; }, 2000));
+    EXPECT_EQ(name(10) + name(11) + name(12), "C2C3C4");
+    EXPECT_EQ(selection(), (channels::RowRange{10, 12}));
+    EXPECT_EQ(Grid()->CellText(12, channels::kColName), "C4");
+    EXPECT_EQ(app->Undo().History().UndoCount(), 1u);
+    EXPECT_EQ(UndoText(), Caption(msg::MenuUndoAction, msg::MenuPaste));
+    const model::RadioImage pasted = Image();
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), start);
+    Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Image(), pasted);
+
+    // Keys from an open text box: Shift+Down twice, then Ctrl+- deletes the three rows.
+    table->scrollToTop();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, channels::kColName - 1)).center());
+    ASSERT_TRUE(Grid()->TextEditor()->hasFocus());
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(Grid()->TextEditor()->hasFocus()) << "the cell editor keeps the focus";
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (channels::RowRange{1, 3}));
+    EXPECT_EQ(Grid()->Presenter().CurrentRow(), 3);
+    EXPECT_EQ(Image(), pasted);
+    Press(Qt::Key_Minus, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return name(1) == "C4"; }, 2000));
+    EXPECT_EQ(name(1) + name(2) + name(3), "C4C5C6");
+    EXPECT_EQ(app->Undo().History().UndoCount(), 2u);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), pasted);
+
+    // Ctrl+A in the text box is the box's own; on the grid it selects every row.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, channels::kColName - 1)).center());
+    ASSERT_TRUE(Grid()->TextEditor()->hasFocus());
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selection().Count(), 1);
+    EXPECT_TRUE(Grid()->TextEditor()->hasSelectedText());
+    QTest::mouseClick(
+        table->viewport(), Qt::LeftButton, Qt::NoModifier,
+        table->visualRect(table->model()->index(0, channels::kColDialog - 1)).center());
+    ASSERT_EQ(Grid()->Presenter().Editor(), channels::EditorKind::None);
+    EXPECT_EQ(Image(), pasted) << "Ctrl+A typed nothing into the box";
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selection(), (channels::RowRange{1, model::kVfoChNo}));
+    const std::string vfo = Rx(model::kVfoChNo);
+    Press(Qt::Key_Minus, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return Rx(1) == "-"; }, 2000));
+    for (int n : {1, 5, 12, 128}) {
+        EXPECT_EQ(Rx(n), "-") << n;
+    }
+    EXPECT_EQ(Rx(model::kVfoChNo), vfo) << "the VFO is never deleted";
+    EXPECT_EQ(app->Undo().History().UndoCount(), 2u);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), pasted);
+    EXPECT_EQ(Grid()->CellText(11, channels::kColName), "C3");
 }
 
 TEST_F(UndoWindowTest, CtrlZWhileTypingInACellTakesBackTheTypingAndNotMore) {
