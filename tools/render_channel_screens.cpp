@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -183,6 +186,25 @@ int main(int argc, char** argv) {
             }
             batch.PageButton()->click();
             ok &= Save(batch, out, "batch_settings_some" + suffix);
+            // Numbered names over part of the range, with the channels outside it cleared: the
+            // summary's two lines and the name preview.
+            batch.RangeChoice()->click();
+            batch.Box(channels::BatchBox::RangeFrom)->setText("5");
+            emit batch.Box(channels::BatchBox::RangeFrom)->textEdited("5");
+            batch.Box(channels::BatchBox::RangeTo)->setText("120");
+            emit batch.Box(channels::BatchBox::RangeTo)->textEdited("120");
+            batch.DeleteOutside()->click();
+            QComboBox* nameMode = batch.Choice(ui::BatchChoice::NameMode);
+            nameMode->setCurrentIndex(1);
+            emit nameMode->activated(1);
+            for (const auto& [box, text] : {std::pair{channels::BatchBox::NameText, "CH"},
+                                            std::pair{channels::BatchBox::NameStart, "01"},
+                                            std::pair{channels::BatchBox::NameStep, "1"}}) {
+                batch.Box(box)->setText(text);
+                emit batch.Box(box)->textEdited(text);
+            }
+            ok &= Save(batch, out, "batch_settings_named" + suffix);
+            std::printf("batch dialog %dx%d\n", batch.width(), batch.height());
         }
         {
             channels::HabitData habits;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <tuple>
 
 #include "channels/channel_frequency.h"
 #include "channels/settings_record.h"
@@ -216,6 +217,11 @@ std::string NormalizeIdInterval(std::string_view interval, std::string_view star
     return out.substr(0, std::max<std::size_t>(start.size(), 1));
 }
 
+void NormalizeNameInputs(BatchInputs& in) {
+    in.nameStart = NormalizeNumberBox(in.nameStart).substr(0, 5);
+    in.nameStep = NormalizeNameStep(in.nameStep, in.nameStart);
+}
+
 void NormalizeBatchInputs(BatchInputs& in, const BatchFlags& flags, const codec::BandState& band,
                           const RadioData& data) {
     in.rangeFrom = NormalizeRangeBox(in.rangeFrom);
@@ -239,13 +245,33 @@ void NormalizeBatchInputs(BatchInputs& in, const BatchFlags& flags, const codec:
         in.encodeInterval = NormalizeNumberBox(in.encodeInterval);
     }
     if (flags[kBatchChName] && in.nameMode == BatchNameMode::Numbered) {
-        in.nameStart = NormalizeNumberBox(in.nameStart).substr(0, 5);
-        in.nameStep = NormalizeNameStep(in.nameStep, in.nameStart);
+        NormalizeNameInputs(in);
     }
     if (flags[kBatchIdCode]) {
         in.idStart = NormalizeIdStart(in.idStart, BatchIdStartMaxLength(data));
         in.idInterval = NormalizeIdInterval(in.idInterval, in.idStart);
     }
+}
+
+std::pair<int, int> BatchRange(const BatchInputs& in) {
+    if (in.allChannels) {
+        return {1, model::kMaxMemoryChannel};
+    }
+    const auto from = static_cast<int>(IntValue(NormalizeRangeBox(in.rangeFrom)));
+    const auto to = static_cast<int>(IntValue(NormalizeRangeBox(in.rangeTo)));
+    return {std::min(from, to), std::max(from, to)};
+}
+
+std::string BatchChannelName(const BatchInputs& in, int k) {
+    if (in.nameMode == BatchNameMode::Fixed) {
+        return in.nameText;
+    }
+    const std::size_t w = std::clamp<std::size_t>(in.nameStart.size(), 1, 5);
+    const std::int64_t m = Pow10(w);
+    const std::string prefix = in.nameText.substr(0, 5 - w);
+    const std::int64_t step = IntValue(in.nameStep) * k;
+    const std::int64_t x = FloorMod(IntValue(in.nameStart) + (in.nameDecreasing ? -step : step), m);
+    return prefix + Digits(x, w);
 }
 
 BatchRandom ClockSeededRandom() {
@@ -268,13 +294,7 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
     // 1. Range; 2. normalised inputs and the random generator.
     NormalizeBatchInputs(in, flags, band, data);
     BatchResult result;
-    if (!in.allChannels) {
-        result.first = static_cast<int>(IntValue(in.rangeFrom));
-        result.last = static_cast<int>(IntValue(in.rangeTo));
-        if (result.last < result.first) {
-            std::swap(result.first, result.last);
-        }
-    }
+    std::tie(result.first, result.last) = BatchRange(in);
     BatchRandom rnd = random;
     if (!rnd && (flags[kBatchRxTone] || flags[kBatchTxTone])) {
         rnd = ClockSeededRandom();
@@ -350,17 +370,7 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
         }
 
         if (flags[kBatchChName]) {
-            if (in.nameMode == BatchNameMode::Fixed) {
-                WriteTextItem(ch, kItemChName, in.nameText);
-            } else {
-                const std::size_t w = std::clamp<std::size_t>(in.nameStart.size(), 1, 5);
-                const std::int64_t m = Pow10(w);
-                const std::string prefix = in.nameText.substr(0, 5 - w);
-                const std::int64_t step = IntValue(in.nameStep) * k;
-                const std::int64_t x =
-                    FloorMod(IntValue(in.nameStart) + (in.nameDecreasing ? -step : step), m);
-                WriteTextItem(ch, kItemChName, prefix + Digits(x, w));
-            }
+            WriteTextItem(ch, kItemChName, BatchChannelName(in, k));
         }
 
         if (flags[kBatchIdCode]) {

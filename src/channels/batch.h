@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "channels/channel_write.h"
 #include "codec/frequency.h"
@@ -138,9 +139,23 @@ std::string NormalizeIdStart(std::string_view text, int maxLength);
 /// ID interval: non-numeric -> "0", then cut to as many characters as the start ID has.
 std::string NormalizeIdInterval(std::string_view interval, std::string_view start);
 
+/// The numbered-name inputs as Apply takes them: the start number non-numeric -> "0" and at most
+/// 5 digits, the step cut to as many characters as the start number has.
+void NormalizeNameInputs(BatchInputs& inputs);
+
 /// Normalises the inputs of the enabled items (and the range) in place, as Apply does first.
 void NormalizeBatchInputs(BatchInputs& inputs, const BatchFlags& flags,
                           const codec::BandState& band, const model::RadioData& data);
+
+/// The first and last channel number Apply runs over: 1 and 128 for all channels, otherwise the
+/// two range boxes (taken as on every change) in increasing order. Never empty.
+std::pair<int, int> BatchRange(const BatchInputs& inputs);
+
+/// The name item 4 writes into channel first + k of the range. Fixed: the text. Numbered: the text
+/// cut to 5 - w characters followed by start +/- step * k written with w digits, w being the
+/// number of digits of the start number (so with a start of 99 the next name ends in 00). Takes
+/// the name inputs normalised (NormalizeNameInputs).
+std::string BatchChannelName(const BatchInputs& inputs, int k);
 
 /// A number in [0, 1) for the random tones; tests pass a seeded one.
 using BatchRandom = std::function<double()>;

@@ -1,9 +1,35 @@
 #include "channels/batch_presenter.h"
 
+#include <initializer_list>
+
 #include "codec/message_ids.h"
 #include "codec/tone.h"
+#include "model/radio_data.h"
 
 namespace veloran::channels {
+
+namespace {
+
+/// A message's text with %1, %2, ... replaced by args in one pass (an argument's own "%2" stays).
+std::string Fill(const BatchMessageText& messageText, int id,
+                 std::initializer_list<std::string> args) {
+    const std::string format = messageText(id);
+    const std::vector<std::string> values(args);
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
+        const auto at = static_cast<std::size_t>(next - '1');
+        if (format[i] == '%' && next >= '1' && next <= '9' && at < values.size()) {
+            out += values[at];
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 BatchPresenter::BatchPresenter(ChannelContext& ctx, BatchFlags& flags,
                                std::filesystem::path batchFile)
@@ -272,6 +298,53 @@ int BatchPresenter::ListPosition(int item, std::string_view text,
         }
     }
     return -1;
+}
+
+std::string BatchPresenter::ApplySummary(const BatchMessageText& messageText) const {
+    const auto [first, last] = BatchRange(m_inputs);
+    const std::string range =
+        first == last
+            ? Fill(messageText, msg::BatchRangeOne, {std::to_string(first)})
+            : Fill(messageText, msg::BatchRangeMany, {std::to_string(first), std::to_string(last)});
+    std::string items;
+    for (int item = 0; item < kBatchItemCount; ++item) {
+        if (ItemSelected(item)) {
+            const std::string name = messageText(kMsgBatchItemFirst + item);
+            items = items.empty() ? name : Fill(messageText, msg::BatchListJoin, {items, name});
+        }
+    }
+    bool writes = ItemSelected(kBatchRxFre);
+    for (int n = first; n <= last && !writes; ++n) {
+        writes = model::FindChannel(*m_ctx.data, n) >= 0;
+    }
+    const bool clears = m_inputs.deleteOutside;
+    if (items.empty() || !writes) {
+        if (clears) {
+            return Fill(messageText, msg::BatchSummaryClear, {range});
+        }
+        return items.empty() ? messageText(msg::BatchSummaryNoItem)
+                             : Fill(messageText, msg::BatchSummaryNoChannel,
+                                    {range, messageText(kMsgBatchItemFirst + kBatchRxFre)});
+    }
+    std::string summary = Fill(messageText, msg::BatchSummary, {items, range});
+    if (clears) {
+        summary += "\n" + Fill(messageText, msg::BatchSummaryAlsoClear, {range});
+    }
+    return summary;
+}
+
+std::string BatchPresenter::NamePreview(const BatchMessageText& messageText) const {
+    BatchInputs inputs = m_inputs;
+    NormalizeNameInputs(inputs);
+    const auto [first, last] = BatchRange(inputs);
+    auto line = [&](int n) {
+        std::string name = BatchChannelName(inputs, n - first);
+        if (name.empty()) {
+            name = messageText(msg::BatchNameBlank);
+        }
+        return Fill(messageText, msg::BatchNamePreviewChannel, {std::to_string(n), name});
+    };
+    return first == last ? line(first) : line(first) + "\n" + line(last);
 }
 
 BatchResult BatchPresenter::Apply(const BatchRandom& random) {

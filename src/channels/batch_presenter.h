@@ -84,6 +84,23 @@ class BatchPresenter {
     /// list offers no such entry.
     int ListPosition(int item, std::string_view text, const BatchMessageText& messageText) const;
 
+    // ---- what Apply will do ------------------------------------------------------------------
+    /// What Apply will change with the items ticked and the inputs as they stand, in the language
+    /// of messageText, one sentence a line:
+    /// - "Apply will change: <items> of channels <from>-<to>" (27870), the items being the ticked
+    ///   items' names in item order joined by 27877 ("channel <n>" when the range is one channel);
+    /// - nothing ticked: "Apply will change nothing: no item is ticked." (27871);
+    /// - items ticked, but Receive Frequency (the only item that creates channels) is not and no
+    ///   channel exists in the range: 27872, which says so. The range boxes are never empty (a
+    ///   cleared box reads "1"), so this is the only empty range there is;
+    /// - the box that clears the channels outside the range adds 27873 as a second line, or is
+    ///   the whole text (27874) when nothing else would change.
+    std::string ApplySummary(const BatchMessageText& messageText) const;
+    /// The names item 4 writes into the first and the last channel of the range, one line each
+    /// ("Channel 1: CH01", message 27879; one line when the range is one channel); an empty name
+    /// shows as 27880. Worked out from the inputs as Apply will normalise them.
+    std::string NamePreview(const BatchMessageText& messageText) const;
+
     /// Runs the batch (the dialog stays open).
     BatchResult Apply(const BatchRandom& random = {});
 

@@ -1,6 +1,7 @@
 #include "shell/document_report.h"
 
 #include "channels/dialog_presenter.h"
+#include "channels/grid_presenter.h"
 #include "codec/message_ids.h"
 #include "features/dtmf_presenter.h"
 #include "features/named_settings.h"
@@ -45,6 +46,12 @@ constexpr int kCheckHeadings[] = {
     msg::DialogScanSkip, msg::DialogVoiceScrambler, msg::DialogTxInhibit, msg::DialogTalkAround,
     msg::DialogReverse,  msg::DialogWhisper,        msg::DialogCompander};
 
+/// The report's columns that the channel grid shows too, with the grid's column.
+constexpr std::pair<int, int> kGridColumns[] = {
+    {1, channels::kColRxFre},     {2, channels::kColTxFre},   {3, channels::kColName},
+    {4, channels::kColRxTone},    {5, channels::kColTxTone},  {6, channels::kColTxPower},
+    {7, channels::kColOptSignal}, {9, channels::kColSpacing}, {14, channels::kColScanSkip}};
+
 void AddChannelTable(DocumentReport& report, const model::Document& doc,
                      const channels::HabitData& habits, const TextLookup& text) {
     model::RadioData copy = doc.working;
@@ -52,6 +59,7 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
     channels::ChannelContext ctx(copy, doc.band, reporter);
     ctx.habits = habits;
     channels::ChannelDialogPresenter dialog(ctx);
+    const channels::GridPresenter grid(ctx);
 
     report.channelHeadings = {text(msg::DialogChannel), text(msg::DialogRxFrequency),
                               text(dialog.TxLabelId()), text(msg::DialogChannelName)};
@@ -90,6 +98,11 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
             row.push_back(OnOff(dialog.Check(check).checked, text));
         }
         row.push_back(dialog.IdCode().text);
+        // Where the grid shows a field, the report prints the grid's text (Scan Skip "Yes" and
+        // "No" rather than the dialog's check box).
+        for (const auto& [column, gridColumn] : kGridColumns) {
+            row[static_cast<std::size_t>(column)] = TextOf(grid.Cell(chNo, gridColumn), text);
+        }
         report.channelRows.push_back(std::move(row));
     }
 }

@@ -2,8 +2,10 @@
 /// The document as a printed report: the channel table with every channel field, one row per
 /// channel that exists (memory channels by number, then the VFO), and the radio-wide settings of
 /// the optional features, DTMF, embedded message and FM radio screens, each under its screen's
-/// caption with its label. Every value is the text its screen shows for it (the channel dialog,
-/// the feature screens), worked out on a copy of the document, which is never changed.
+/// caption with its label. Every value is the text its screen shows for it, worked out on a copy
+/// of the document, which is never changed: a channel field the grid shows as the grid shows it
+/// (Scan Skip as "Yes" / "No"), the other channel fields as the channel dialog does, the settings
+/// as the feature screens do.
 
 #include <string>
 #include <vector>
@@ -34,8 +36,9 @@ struct DocumentReport {
     /// kReportChannelColumns headings; the transmit column is headed as the shift while the
     /// UseOffset habit is on, as the dialog heads it.
     std::vector<std::string> channelHeadings;
-    /// One row of kReportChannelColumns texts per existing channel; check boxes as message
-    /// 27575 / 27576 ("On" / "Off"), the VFO numbered by message 27570.
+    /// One row of kReportChannelColumns texts per existing channel; the grid's columns as the grid
+    /// shows them, the dialog's check boxes as message 27575 / 27576 ("On" / "Off"), the VFO
+    /// numbered by message 27570.
     std::vector<std::vector<std::string>> channelRows;
     std::vector<ReportSection> sections;
 };

@@ -117,8 +117,25 @@ BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& fl
     buttons->addWidget(m_applyButton);
     buttons->addWidget(m_closeButton);
 
+    // What Apply will change, under both pages: up to three lines (every item ticked takes three
+    // in either language), wrapped to the pages' width. The label takes neither its width nor its
+    // height from its text, so the dialog keeps its size as items are ticked.
+    m_summary = new QLabel(this);
+    m_summary->setObjectName("lblApplySummary");
+    m_summary->setWordWrap(true);
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Three lines as tall as a line holding Chinese characters is (their font may be taller).
+    m_summary->setFixedHeight(m_summary->fontMetrics()
+                                  .boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap,
+                                                QStringLiteral("Ag\u4FE1\nAg\u4FE1\nAg\u4FE1"))
+                                  .height() +
+                              2);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
+    layout->addWidget(m_summary);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -350,6 +367,16 @@ QWidget* BatchWindow::BuildSettingsPage() {
     row(nameGrid, MakeLabel(msg::BatchStep, name), MakeBox(BatchBox::NameStep, name));
     row(nameGrid, MakeLabel(msg::BatchDirection, name),
         MakeChoice(BatchChoice::NameDirection, name));
+    m_namePreview = new QLabel(name);
+    m_namePreview->setObjectName("lblNamePreview");
+    m_namePreview->setTextFormat(Qt::PlainText);
+    {
+        QLabel* caption = MakeLabel(msg::BatchNamePreview, name);
+        caption->setObjectName("lblNamePreviewCaption");
+        const int r = nameGrid->rowCount();
+        nameGrid->addWidget(caption, r, 0, Qt::AlignTop);
+        nameGrid->addWidget(m_namePreview, r, 1, 1, 2, Qt::AlignLeft | Qt::AlignTop);
+    }
 
     auto [id, idGrid] = group(channels::kBatchIdCode);
     row(idGrid, MakeLabel(msg::BatchStartId, id), MakeBox(BatchBox::IdStart, id));
@@ -537,6 +564,16 @@ void BatchWindow::ApplyTexts() {
     m_selectNone->setText(Text(msg::BatchSelectNone));
     m_applyButton->setText(Text(msg::BatchApply));
     m_closeButton->setText(Text(msg::BatchClose));
+    // Room for the widest preview, so that the dialog keeps its width as names are typed.
+    const QString line =
+        Text(msg::BatchNamePreviewChannel).arg(static_cast<int>(model::kMaxMemoryChannel));
+    const QFontMetrics metrics = m_namePreview->fontMetrics();
+    int widest = 0;
+    for (const QString& name :
+         {QStringLiteral("WWWWW"), QStringLiteral("MMMMM"), Text(msg::BatchNameBlank)}) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString(line).arg(name)));
+    }
+    m_namePreview->setMinimumWidth(widest);
     Sync();
 }
 
@@ -721,6 +758,19 @@ void BatchWindow::Sync() {
         m_editors[static_cast<std::size_t>(item)]->setVisible(selected);
         setCheck(ItemCheck(item), selected);
     }
+    SyncPreview();
+}
+
+void BatchWindow::SyncPreview() {
+    const QString summary = QString::fromStdString(m_presenter->ApplySummary(StdText));
+    m_summary->setText(summary);
+    m_summary->setAccessibleName(summary);
+    const QString preview = QString::fromStdString(m_presenter->NamePreview(StdText));
+    m_namePreview->setText(preview);
+    // Read out under the caption that stands beside it.
+    m_namePreview->setAccessibleName(
+        Text(msg::BatchNamePreview) + QStringLiteral(": ") +
+        QString(preview).replace(QLatin1Char('\n'), QStringLiteral("; ")));
 }
 
 // ---- input ----------------------------------------------------------------------------------
@@ -743,6 +793,7 @@ void BatchWindow::OnBoxEdited(BatchBox box, const QString& text) {
         edit->setText(shown);
         edit->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(shown.size())));
     }
+    SyncPreview();
 }
 
 void BatchWindow::NormalizeBox(BatchBox box) {
@@ -774,10 +825,12 @@ bool BatchWindow::BoxKey(BatchBox box, QKeyEvent* key) {
         return false;  // Backspace, Delete and the cursor keys edit the box as usual
     }
     BusyScope busy(m_busy);
-    return TypeIntoBox(*Box(box), typed, [this, box](const QString& text) {
+    const bool taken = TypeIntoBox(*Box(box), typed, [this, box](const QString& text) {
         m_presenter->SetBoxText(box, text.toStdString());
         return QString::fromStdString(m_presenter->BoxText(box));
     });
+    SyncPreview();
+    return taken;
 }
 
 std::vector<QWidget*> BatchWindow::FocusChain() const {

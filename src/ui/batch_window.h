@@ -18,6 +18,11 @@
 /// normalises a box and moves the focus to the next control; so does Enter in a list, check box
 /// or option button. A box is normalised as well when it loses the focus.
 ///
+/// Under the pages a line says what Apply will change with the items and inputs as they stand
+/// ("lblApplySummary", BatchPresenter::ApplySummary), and the name editor shows the names of the
+/// range's first and last channels ("lblNamePreview", BatchPresenter::NamePreview); both follow
+/// every tick, choice and key at once, on either page.
+///
 /// Controls are named for tests: "optAllChannels", "optRange", "txt<Box>" (txtRangeFrom,
 /// txtRxStart, ...), "chkDeleteOutside", "fraItem<i>" (the editor of item i), "cboItem<i>" (the
 /// lists of items 2, 3 and 6 to 13), "chkValue<i>" (items 14 to 20), "cbo<Choice>" (the mode and
@@ -104,6 +109,8 @@ class BatchWindow : public QDialog {
     QPushButton* SelectNoneButton() const { return m_selectNone; }
     QPushButton* ApplyButton() const { return m_applyButton; }
     QPushButton* CloseButton() const { return m_closeButton; }
+    QLabel* Summary() const { return m_summary; }
+    QLabel* NamePreview() const { return m_namePreview; }
 
   signals:
     /// An Apply ran (whether or not it changed a channel).
@@ -122,6 +129,8 @@ class BatchWindow : public QDialog {
     QCheckBox* MakeCheck(int textId, const QString& name, QWidget* parent);
     /// Draws the presenter's state into every control (no signals, no stores).
     void Sync();
+    /// Redraws the summary line and the name preview from the presenter.
+    void SyncPreview();
     int ChoiceIndex(BatchChoice choice) const;
     void SetChoice(BatchChoice choice, int index);
     void SetRandomFlag(QCheckBox* box, bool checked);
@@ -151,6 +160,8 @@ class BatchWindow : public QDialog {
     QCheckBox* m_encodeRandom = nullptr;
     QCheckBox* m_encodeSame = nullptr;
     QLabel* m_hint = nullptr;
+    QLabel* m_summary = nullptr;
+    QLabel* m_namePreview = nullptr;
     QPushButton* m_pageButton = nullptr;
     QPushButton* m_selectAll = nullptr;
     QPushButton* m_selectNone = nullptr;

@@ -7,8 +7,12 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "codec/message_ids.h"
@@ -90,6 +94,42 @@ QString ChineseFamily() {
 }
 
 }  // namespace
+
+int KeepHeadingsWithTheirTables(QTextDocument& doc) {
+    const double pageHeight = doc.pageSize().height();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    if (pageHeight <= 0) {
+        return 0;
+    }
+    int moved = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0) {
+            continue;
+        }
+        QTextCursor after(block);
+        if (!after.movePosition(QTextCursor::NextBlock)) {
+            continue;
+        }
+        const QTextTable* table = after.currentTable();
+        if (table == nullptr) {
+            continue;
+        }
+        const int lastRow =
+            std::min(table->rows(), table->format().headerRowCount() + kReportRowsWithHeading) - 1;
+        const QTextBlock rowBlock = doc.findBlock(table->cellAt(lastRow, 0).firstPosition());
+        const QRectF heading = layout->blockBoundingRect(block);
+        const QRectF row = layout->blockBoundingRect(rowBlock);
+        const double headingPage = std::floor(heading.top() / pageHeight);
+        const bool atPageTop = heading.top() - headingPage * pageHeight < heading.height();
+        if (!atPageTop && std::floor(row.bottom() / pageHeight) != headingPage) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+            ++moved;
+        }
+    }
+    return moved;
+}
 
 QString ReportHtml(const shell::DocumentReport& report) {
     QString html;
@@ -190,6 +230,7 @@ bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const Q
     doc.setHtml(ReportHtml(report));
     const double bodyHeight = page.height() - headerHeight - footerHeight;
     doc.setPageSize(QSizeF(width, bodyHeight));
+    KeepHeadingsWithTheirTables(doc);
     const int pages = doc.pageCount();
 
     const QString facts = Text(msg::ReportModel) + QStringLiteral(" ") +

@@ -15,6 +15,7 @@
 namespace veloran::channels {
 namespace {
 
+using testing::MakeData;
 using testing::NameOf;
 
 BatchFlags Only(std::initializer_list<int> items) {
@@ -160,6 +161,154 @@ TEST_F(BatchPresenterFixture, BoxTakesWhatTheBoxWouldTakeAsTyped) {
     EXPECT_FALSE(batch.BoxTakes(BatchBox::NameText, std::string("A") + static_cast<char>(0xB0)));
     data.RadioSetting.Dtmf.DtmfSignal = 1;  // ID codes of 3 digits
     EXPECT_FALSE(batch.BoxTakes(BatchBox::IdStart, "1234"));
+}
+
+/// The formats of the dialog's summary and preview messages, shaped as the language files have
+/// them; item i is named "I<i>".
+std::string SummaryText(int id) {
+    switch (id) {
+        case msg::BatchSummary:
+            return "change: %1 of %2";
+        case msg::BatchSummaryNoItem:
+            return "nothing: no item";
+        case msg::BatchSummaryNoChannel:
+            return "nothing: none in %1, only %2 creates";
+        case msg::BatchSummaryAlsoClear:
+            return "also clear outside %1";
+        case msg::BatchSummaryClear:
+            return "clear outside %1";
+        case msg::BatchRangeOne:
+            return "ch %1";
+        case msg::BatchRangeMany:
+            return "chs %1-%2";
+        case msg::BatchListJoin:
+            return "%1, %2";
+        case msg::BatchNamePreviewChannel:
+            return "%1=%2";
+        case msg::BatchNameBlank:
+            return "(blank)";
+        default:
+            return id >= kMsgBatchItemFirst && id < kMsgBatchItemFirst + kBatchItemCount
+                       ? "I" + std::to_string(id - kMsgBatchItemFirst)
+                       : "m" + std::to_string(id);
+    }
+}
+
+TEST_F(BatchPresenterFixture, SummarySaysWhatApplyWillChange) {
+    struct Case {
+        const char* what;
+        BatchFlags items;
+        const char* from;  // nullptr: all channels
+        const char* to;
+        bool deleteOutside;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"nothing ticked", Only({}), nullptr, nullptr, false, "nothing: no item"},
+        {"nothing ticked, clear outside", Only({}), "1", "10", true, "clear outside chs 1-10"},
+        {"two items, range either way", Only({kBatchTxPower, kBatchChName}), "10", "5", false,
+         "change: I4, I6 of chs 5-10"},
+        {"one channel", Only({kBatchChName}), "3", "3", false, "change: I4 of ch 3"},
+        {"no channel in the range", Only({kBatchChName, kBatchScanSkip}), "50", "60", false,
+         "nothing: none in chs 50-60, only I0 creates"},
+        {"receive frequency creates them", Only({kBatchRxFre}), "50", "60", false,
+         "change: I0 of chs 50-60"},
+        {"clear outside as well", Only({kBatchChName}), "1", "10", true,
+         "change: I4 of chs 1-10\nalso clear outside chs 1-10"},
+        {"only the clearing", Only({kBatchChName}), "60", "50", true, "clear outside chs 50-60"},
+    };
+    const model::RadioData before = MakeData(band, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data = before;
+        BatchFlags flags = c.items;
+        BatchPresenter batch(ctx, flags, {});
+        batch.SetBoxText(BatchBox::NameText, "ZZ");
+        if (c.from != nullptr) {
+            batch.Inputs().allChannels = false;
+            batch.SetBoxText(BatchBox::RangeFrom, c.from);
+            batch.SetBoxText(BatchBox::RangeTo, c.to);
+        }
+        batch.Inputs().deleteOutside = c.deleteOutside;
+        const std::string summary = batch.ApplySummary(SummaryText);
+        EXPECT_EQ(summary, c.summary);
+        // The line tells the truth: Apply changes a byte exactly when it says it will.
+        batch.Apply(SeededRandom(1));
+        EXPECT_EQ(data == before, summary.rfind("nothing", 0) == 0);
+    }
+
+    // The dialog's defaults: every item into every channel.
+    data = before;
+    BatchFlags all;
+    all.fill(true);
+    BatchPresenter batch(ctx, all, {});
+    std::string items = "I0";
+    for (int item = 1; item < kBatchItemCount; ++item) {
+        items += ", I" + std::to_string(item);
+    }
+    EXPECT_EQ(batch.ApplySummary(SummaryText), "change: " + items + " of chs 1-128");
+    batch.SetItem(kBatchRxFre, false);
+    EXPECT_EQ(batch.ApplySummary(SummaryText).rfind("change: I1, I2", 0), 0u) << "follows a tick";
+    EXPECT_TRUE(data == before) << "the summary only looks";
+}
+
+TEST_F(BatchPresenterFixture, NamePreviewShowsTheFirstAndLastNamesApplyWrites) {
+    struct Case {
+        BatchNameMode mode;
+        const char* text;
+        const char* start;
+        const char* step;
+        bool decreasing;
+        const char* from;  // nullptr: all channels
+        const char* to;
+        const char* preview;
+    };
+    const Case cases[] = {
+        {BatchNameMode::Numbered, "CH", "01", "1", false, nullptr, nullptr, "1=CH01\n128=CH28"},
+        {BatchNameMode::Numbered, "CH", "99", "1", false, "1", "2", "1=CH99\n2=CH00"},
+        {BatchNameMode::Numbered, "ABCD", "01", "1", false, "1", "3", "1=ABC01\n3=ABC03"},
+        {BatchNameMode::Numbered, "R", "0", "5", true, "1", "3", "1=R0\n3=R0"},
+        {BatchNameMode::Numbered, "X", "12345", "2", false, "7", "7", "7=12345"},
+        {BatchNameMode::Numbered, "CH", "", "1", false, "1", "12", "1=CH0\n12=CH1"},
+        {BatchNameMode::Numbered, "CH", "01", "123", false, "3", "1", "1=CH01\n3=CH25"},
+        {BatchNameMode::Numbered, "", "5", "x", false, "1", "4", "1=5\n4=5"},
+        {BatchNameMode::Fixed, "", "0", "0", false, nullptr, nullptr, "1=(blank)\n128=(blank)"},
+        {BatchNameMode::Fixed, "AB", "0", "0", false, "4", "9", "4=AB\n9=AB"},
+    };
+    model::RadioData every = MakeData(band, {});
+    for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
+        model::AppendChannel(every, static_cast<std::int16_t>(n), "40000000");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.start + " " + c.step);
+        data = every;
+        BatchFlags flags = Only({kBatchChName});
+        BatchPresenter batch(ctx, flags, {});
+        BatchInputs& in = batch.Inputs();
+        in.nameMode = c.mode;
+        in.nameText = c.text;
+        in.nameStart = c.start;
+        in.nameStep = c.step;
+        in.nameDecreasing = c.decreasing;
+        if (c.from != nullptr) {
+            in.allChannels = false;
+            in.rangeFrom = c.from;
+            in.rangeTo = c.to;
+        }
+        const std::string preview = batch.NamePreview(SummaryText);
+        EXPECT_EQ(preview, c.preview);
+        EXPECT_EQ(batch.BoxText(BatchBox::NameStart), c.start) << "the preview changes no box";
+
+        // The names Apply then writes are the ones shown.
+        const BatchResult result = batch.Apply();
+        auto shown = [](const std::string& name) { return name.empty() ? "(blank)" : name; };
+        std::string written =
+            std::to_string(result.first) + "=" + shown(NameOf(data, result.first));
+        if (result.last != result.first) {
+            written += "\n" + std::to_string(result.last) + "=" + shown(NameOf(data, result.last));
+        }
+        EXPECT_EQ(written, preview);
+    }
 }
 
 TEST(BatchRandomSeed, SameSeedGivesSameSequence) {

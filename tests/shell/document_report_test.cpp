@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "channels/grid_presenter.h"
 #include "shell/sample_radio.h"
 
 namespace veloran::shell {
@@ -59,9 +60,47 @@ TEST(DocumentReport, ChannelTableHasEveryFieldOfEveryChannelAsTheDialogShowsIt) 
     EXPECT_EQ(second[3], "RPT1");
     EXPECT_EQ(second[4], "100.0");
     EXPECT_EQ(second[5], "100.0");
-    EXPECT_EQ(report.channelRows[9][14], FakeText(msg::ReportOn));  // channel 10 skips scan
-    EXPECT_EQ(second[14], FakeText(msg::ReportOff));
+    // Scan Skip as the grid says it; the check boxes the grid does not show as the dialog's.
+    EXPECT_EQ(report.channelRows[9][14], FakeText(msg::GridYes));  // channel 10 skips scan
+    EXPECT_EQ(second[14], FakeText(msg::GridNo));
+    EXPECT_EQ(second[15], FakeText(msg::ReportOff));
     EXPECT_EQ(report.channelRows.back()[0], FakeText(msg::ReportVfo));
+}
+
+TEST(DocumentReport, EveryFieldTheGridShowsIsPrintedAsTheGridShowsIt) {
+    // The report's column of each grid column.
+    const std::pair<int, int> columns[] = {
+        {channels::kColRxFre, 1},     {channels::kColTxFre, 2},   {channels::kColName, 3},
+        {channels::kColRxTone, 4},    {channels::kColTxTone, 5},  {channels::kColTxPower, 6},
+        {channels::kColOptSignal, 7}, {channels::kColSpacing, 9}, {channels::kColScanSkip, 14}};
+    for (const bool useOffset : {false, true}) {
+        SCOPED_TRACE(useOffset ? "shift" : "frequency");
+        model::Document doc = SampleRadioDocument();
+        channels::HabitData habits;
+        habits.UseOffset = useOffset;
+        const DocumentReport report = BuildDocumentReport(doc, habits, true, FakeText);
+
+        model::RadioData copy = doc.working;
+        model::SilentReporter silent;
+        channels::ChannelContext ctx(copy, doc.band, silent);
+        ctx.habits = habits;
+        const channels::GridPresenter grid(ctx);
+        std::size_t at = 0;
+        for (int row = 1; row < channels::kGridRows; ++row) {
+            if (model::FindChannel(doc.working, row) < 0) {
+                continue;
+            }
+            ASSERT_LT(at, report.channelRows.size());
+            for (const auto& [gridColumn, column] : columns) {
+                const channels::ShownText& cell = grid.Cell(row, gridColumn);
+                EXPECT_EQ(report.channelRows[at][static_cast<std::size_t>(column)],
+                          cell.messageId == 0 ? cell.text : FakeText(cell.messageId))
+                    << "channel " << row << ", grid column " << gridColumn;
+            }
+            ++at;
+        }
+        EXPECT_EQ(at, report.channelRows.size());
+    }
 }
 
 TEST(DocumentReport, TheShiftHabitHeadsAndFillsTheTransmitColumnWithTheShift) {

@@ -22,6 +22,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <numeric>
 
 #include "channel_ui_support.h"
 #include "channels/grid_presenter.h"
@@ -564,6 +565,123 @@ TEST_F(BatchWindowTest, AfterApplyTheOpenGridAndChannelDialogShowTheNewValues) {
     EXPECT_EQ(dialog.RxEdit()->text(), "450.02500");
 }
 
+/// The summary line as the language in force words it for the given item names and range.
+QString SummaryOf(const std::vector<int>& items, const QString& range) {
+    QString names;
+    for (int item : items) {
+        const QString name = Text(channels::kMsgBatchItemFirst + item);
+        names = names.isEmpty() ? name : Text(msg::BatchListJoin).arg(names, name);
+    }
+    return Text(msg::BatchSummary).arg(names, range);
+}
+
+QString RangeOf(int first, int last) {
+    return Text(msg::BatchRangeMany).arg(first).arg(last);
+}
+
+QString PreviewOf(int first, const QString& firstName, int last, const QString& lastName) {
+    return Text(msg::BatchNamePreviewChannel).arg(first).arg(firstName) + "\n" +
+           Text(msg::BatchNamePreviewChannel).arg(last).arg(lastName);
+}
+
+TEST_F(BatchWindowTest, SummaryAndNamePreviewFollowEveryTickChoiceAndKey) {
+    FilledDoc filled;
+    auto& window = Open(filled, [] {
+        BatchFlags all;
+        all.fill(true);
+        return all;
+    }());
+    QLabel* summary = window.Summary();
+    QLabel* preview = window.NamePreview();
+    ASSERT_TRUE(summary->isVisible());
+    ASSERT_TRUE(preview->isVisible());
+    // The dialog as it opens: every item into every channel, each name blank.
+    std::vector<int> every(channels::kBatchItemCount);
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(summary->text(), SummaryOf(every, RangeOf(1, 128)));
+    EXPECT_EQ(summary->accessibleName(), summary->text());
+    EXPECT_EQ(preview->text(),
+              PreviewOf(1, Text(msg::BatchNameBlank), 128, Text(msg::BatchNameBlank)));
+    EXPECT_TRUE(preview->accessibleName().startsWith(Text(msg::BatchNamePreview)));
+
+    // Ticks on the item page.
+    Click(window.PageButton());
+    Click(window.SelectNoneButton());
+    EXPECT_TRUE(summary->isVisible()) << "on the item page as well";
+    EXPECT_EQ(summary->text(), Text(msg::BatchSummaryNoItem));
+    Click(window.ItemCheck(channels::kBatchChName));
+    Click(window.ItemCheck(channels::kBatchScanSkip));
+    EXPECT_EQ(summary->text(),
+              SummaryOf({channels::kBatchChName, channels::kBatchScanSkip}, RangeOf(1, 128)));
+    Click(window.PageButton());
+
+    // The range, key by key.
+    Click(window.RangeChoice());
+    Focus(BatchBox::RangeFrom);
+    Type("5");
+    EXPECT_EQ(summary->text(),
+              SummaryOf({channels::kBatchChName, channels::kBatchScanSkip}, RangeOf(5, 128)));
+    Focus(BatchBox::RangeTo);
+    Type("2");
+    EXPECT_EQ(summary->text(),
+              SummaryOf({channels::kBatchChName, channels::kBatchScanSkip}, RangeOf(2, 5)))
+        << "a range typed backwards runs forwards";
+    Type("5");
+    EXPECT_EQ(summary->text(),
+              SummaryOf({channels::kBatchChName, channels::kBatchScanSkip}, RangeOf(5, 25)));
+    Click(window.DeleteOutside());
+    EXPECT_EQ(summary->text(),
+              SummaryOf({channels::kBatchChName, channels::kBatchScanSkip}, RangeOf(5, 25)) + "\n" +
+                  Text(msg::BatchSummaryAlsoClear).arg(RangeOf(5, 25)));
+    Click(window.DeleteOutside());
+    // Channels 21 to 25 do not exist, 5 to 20 do: the names reach only those.
+    Focus(BatchBox::RangeFrom);
+    Type("21");
+    EXPECT_EQ(summary->text(), Text(msg::BatchSummaryNoChannel)
+                                   .arg(RangeOf(21, 25), Text(channels::kMsgBatchItemFirst +
+                                                              channels::kBatchRxFre)));
+    Focus(BatchBox::RangeFrom);
+    Type("5");
+
+    // Numbered names: the mode chosen with the keyboard, then the boxes typed key by key.
+    QComboBox* mode = window.Choice(BatchChoice::NameMode);
+    mode->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Down, {}, Qt::NoModifier, mode);
+    ASSERT_EQ(window.Presenter().Inputs().nameMode, channels::BatchNameMode::Numbered);
+    Focus(BatchBox::NameText);
+    Type("CH");
+    EXPECT_EQ(preview->text(), PreviewOf(5, "CH0", 25, "CH0"));
+    Focus(BatchBox::NameStart);
+    Type("9");
+    EXPECT_EQ(preview->text(), PreviewOf(5, "CH9", 25, "CH9"));
+    Type("9");
+    Focus(BatchBox::NameStep);
+    Type("1");
+    EXPECT_EQ(preview->text(), PreviewOf(5, "CH99", 25, "CH19")) << "99 is followed by 00";
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(preview->text(), PreviewOf(5, "CH99", 25, "CH99"));
+    Type("2");
+    EXPECT_EQ(preview->text(), PreviewOf(5, "CH99", 25, "CH39"));
+
+    // Apply writes what was shown, and changes nothing the line did not name.
+    const model::ChInfo before = *filled.Ch(12);
+    ClickApply();
+    EXPECT_EQ(filled.Name(5), "CH99");
+    EXPECT_EQ(filled.Name(6), "CH01");
+    EXPECT_EQ(filled.Name(20), "CH29");
+    EXPECT_EQ(filled.Name(4), "OLD4");
+    EXPECT_EQ(filled.Ch(21), nullptr);
+    EXPECT_EQ(filled.Ch(12)->RxFre.Text(), before.RxFre.Text());
+    EXPECT_EQ(filled.Ch(12)->RxTone, before.RxTone);
+
+    // The other language words the same state its way.
+    UseLanguage(2);
+    window.ApplyTexts();
+    EXPECT_EQ(summary->text(),
+              SummaryOf({channels::kBatchChName, channels::kBatchScanSkip}, RangeOf(5, 25)));
+    EXPECT_EQ(preview->text(), PreviewOf(5, "CH99", 25, "CH39"));
+}
+
 TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
     for (int language : {1, 2}) {
         SCOPED_TRACE(language);
@@ -582,8 +700,16 @@ TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
             for (auto* label : window.findChildren<QLabel*>()) {
                 if (shown(label)) {
                     EXPECT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
-                    EXPECT_GE(label->width(), label->sizeHint().width())
-                        << label->text().toStdString();
+                    if (label->wordWrap()) {
+                        // The summary of every item wraps within its room.
+                        EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                            << label->text().toStdString();
+                    } else {
+                        EXPECT_GE(label->width(), label->sizeHint().width())
+                            << label->text().toStdString();
+                        EXPECT_GE(label->height(), label->sizeHint().height())
+                            << label->text().toStdString();
+                    }
                 }
             }
             for (auto* button : window.findChildren<QAbstractButton*>()) {
@@ -613,6 +739,12 @@ TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
         // The main window's first size on a 1366 x 768 screen is 1086 x 760.
         EXPECT_LE(window.width(), 1060);
         EXPECT_LE(window.height(), 700);
+        // Ticks change what the summary says, not the dialog's size.
+        const QSize full = window.size();
+        Click(window.ItemCheck(channels::kBatchCompander));
+        Click(window.ItemCheck(channels::kBatchRxFre));
+        Settle();
+        EXPECT_EQ(window.size(), full);
     }
 }
 

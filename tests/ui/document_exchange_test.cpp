@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -17,6 +18,11 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,10 +35,13 @@
 #include "common/test_files.h"
 #include "model/data_file.h"
 #include "model/version_table.h"
+#include "shell/document_report.h"
 #include "shell/lang_text.h"
+#include "shell/sample_radio.h"
 #include "ui/app_controller.h"
 #include "ui/app_test_support.h"
 #include "ui/channel_grid_window.h"
+#include "ui/document_printer.h"
 #include "ui/ui_text.h"
 #include "ui_app.h"
 
@@ -408,6 +417,58 @@ TEST_F(DocumentExchangeTest, ExportPdfWritesLandscapePagesOfTheChosenSize) {
             EXPECT_NEAR(height, c.landscape.second, 1);
         }
     }
+}
+
+/// The headings of a laid-out report that end a page while their table's first value row
+/// starts the next one.
+std::vector<std::string> LoneHeadings(QTextDocument& doc) {
+    const double pageHeight = doc.pageSize().height();
+    auto page = [pageHeight](double y) { return static_cast<int>(std::floor(y / pageHeight)); };
+    std::vector<std::string> lone;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() == 0) {
+            continue;
+        }
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::NextBlock);
+        const QTextTable* table = cursor.currentTable();
+        if (table == nullptr || table->rows() <= table->format().headerRowCount()) {
+            continue;
+        }
+        const QTextBlock firstRow =
+            doc.findBlock(table->cellAt(table->format().headerRowCount(), 0).firstPosition());
+        const QRectF heading = doc.documentLayout()->blockBoundingRect(block);
+        const QRectF row = doc.documentLayout()->blockBoundingRect(firstRow);
+        if (page(heading.top()) != page(row.bottom())) {
+            lone.push_back(block.text().toStdString() + " on page " +
+                           std::to_string(page(heading.top()) + 1));
+        }
+    }
+    return lone;
+}
+
+TEST(ReportPages, NoHeadingStandsAloneAtTheFootOfAPage) {
+    App();
+    const shell::DocumentReport report = shell::BuildDocumentReport(
+        shell::SampleRadioDocument(), {}, true, [](int id) { return "#" + std::to_string(id); });
+    // Page heights from a few rows to the whole report: every heading lands at a page's foot for
+    // some of them.
+    int moved = 0;
+    for (int height = 64; height <= 900; height += 16) {
+        SCOPED_TRACE(height);
+        QTextDocument doc;
+        QFont font = doc.defaultFont();
+        font.setPointSizeF(6);
+        doc.setDefaultFont(font);
+        doc.setDocumentMargin(0);
+        doc.setHtml(ReportHtml(report));
+        doc.setPageSize(QSizeF(1000, height));
+        const int pagesBefore = doc.pageCount();
+        moved += KeepHeadingsWithTheirTables(doc);
+        EXPECT_EQ(LoneHeadings(doc), std::vector<std::string>{});
+        EXPECT_LE(doc.pageCount(), pagesBefore + static_cast<int>(report.sections.size()));
+    }
+    EXPECT_GT(moved, 0) << "no page height left a heading at a page's foot";
 }
 
 TEST_F(DocumentExchangeTest, ExportPdfToAFolderThatIsNotThereSaysSo) {
