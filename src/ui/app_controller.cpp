@@ -437,7 +437,7 @@ void AppController::CompareWithFile() {
     if (model::LoadDocument(other, *path, readOnly, *m_reporter) != model::LoadResult::Loaded) {
         return;
     }
-    const auto lines = shell::DiffDocuments(m_doc, other, StdText);
+    const auto lines = shell::DiffDocuments(m_doc, other, StdText, shell::DiffNames::Screen);
     CompareDialog dialog(lines, Str(path->filename().string()), m_window.get());
     dialog.exec();
 }
