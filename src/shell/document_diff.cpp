@@ -302,14 +302,21 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
                                SameBytes(imageA, imageB, kRadioFreBegin, kRadioFreEnd) &&
                                a.CurModel == b.CurModel;
     const Encoded encoded(a, b);
-    // The named FM memories, and the fields compared by their stored form, that a write sends
-    // alike.
-    std::set<std::string, std::less<>> sameFmMemories;
+    // The named settings (FM memories, the ZT515G's PF1 key), and the fields compared by their
+    // stored form, that a write sends alike.
+    std::set<std::string, std::less<>> sameNamed;
     std::set<std::string, std::less<>> sameOnRadio;
+    if (a.CurModel == model::kModelZT515G && b.CurModel == model::kModelZT515G) {
+        // A write sends the ZT515G's fixed PF1 setting whatever the document holds.
+        for (const char* name : {"Pf1Long", "Pf1Short"}) {
+            sameNamed.insert(name);
+            sameOnRadio.insert(name);
+        }
+    }
     for (std::size_t i = 0; i < model::kFmMemories; ++i) {
         const std::string shownName = "RadioFre" + std::to_string(i + 1);
         if (encoded.SameFmMemory(i)) {
-            sameFmMemories.insert(shownName);
+            sameNamed.insert(shownName);
             sameOnRadio.insert(shownName + ".RadioFre");
         }
     }
@@ -324,7 +331,7 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
     }
     if (!settingsEqual || !SameBytes(imageA, imageB, kChListBegin, kChListEnd)) {
         for (const std::string& name : features::SettingNames()) {
-            if (sameFmMemories.contains(name)) {
+            if (sameNamed.contains(name)) {
                 continue;
             }
             const auto before = features::GetSetting(a, name, text);
@@ -343,7 +350,9 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
     if (!settingsEqual) {
         const auto& fa = a.working.RadioSetting;
         const auto& fb = b.working.RadioSetting;
-        DiffRaw(fa.OptFeature, fb.OptFeature, "", shownDiffers, lines);
+        std::set<std::string, std::less<>> skipOptions = shownDiffers;
+        skipOptions.insert(sameOnRadio.begin(), sameOnRadio.end());
+        DiffRaw(fa.OptFeature, fb.OptFeature, "", skipOptions, lines);
         model::Dtmf::VisitFields(
             fa.Dtmf, [&](std::string_view name, std::size_t, const auto& field) {
                 using T = std::remove_cvref_t<decltype(field)>;

@@ -42,8 +42,9 @@ enum class DiffNames { DataModel, Screen };
 ///
 /// The FM memories and the test frequencies are compared by what a write sends for them
 /// (link::EncodeImage): texts that encode alike, such as a blank text and 00000000 of a memory, a
-/// blank test frequency and FFFFFFFF, or any text of a memory not in use, are equal. So a document
-/// and its own round trip through the radio image are equal.
+/// blank test frequency and FFFFFFFF, or any text of a memory not in use, are equal; so are the
+/// PF1 settings of two ZT515G documents, for which a write sends the model's fixed setting. So a
+/// document and its own round trip through the radio image are equal.
 std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Document& b,
                                     const features::TextLookup& text,
                                     DiffNames names = DiffNames::DataModel);

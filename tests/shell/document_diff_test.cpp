@@ -110,6 +110,12 @@ TEST(DocumentDiff, ADocumentAndItsOwnRoundTripThroughTheRadioImageAreEqual) {
     const std::vector<std::pair<const char*, model::Document>> documents = {
         {"new document", NewDocumentOfDefaults()},
         {"sample radio", SampleRadioDocument()},
+        {"new ZT515G document",
+         [] {
+             model::Document doc = NewDocumentOfDefaults();
+             doc.CurModel = "ZT515G";
+             return doc;
+         }()},
     };
     for (const auto& [name, doc] : documents) {
         SCOPED_TRACE(name);

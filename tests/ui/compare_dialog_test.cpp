@@ -208,11 +208,11 @@ TEST_P(CompareWithTest, CancelledChoiceOrUnreadableFileOpensNoList) {
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::FileError}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CompareWithTest, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 2 ? std::string("Chinese")
-                                                    : std::string("English");
-                         });
+std::string LanguageName(const ::testing::TestParamInfo<int>& param) {
+    return param.param == 2 ? "Chinese" : "English";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CompareWithTest, ::testing::Values(1, 2), LanguageName);
 
 }  // namespace
 }  // namespace veloran::ui
