@@ -167,9 +167,9 @@ TEST_P(CompareWithTest, ListsTheDifferencesOfTheChosenFileByTheScreensLabels) {
     const std::vector<std::vector<QString>> expected = {
         {Text(msg::EmgLine1), "", "HELLO"},
         {ch1 + Text(msg::GridRxFrequency), "435.00000", "435.13750"},
-        {ch1 + Text(msg::GridTxPower), Text(msg::GridHigh), Text(msg::GridLow)},
         {ch1 + Text(msg::DialogBusyChannelLockout), Text(msg::DialogOff),
          Text(msg::DialogLockCarrier)},
+        {ch1 + Text(msg::GridTxPower), Text(msg::GridHigh), Text(msg::GridLow)},
         {Text(msg::ReportVfo) + " " + Text(msg::GridTxFrequency), "435.00000", "440.00000"},
     };
     EXPECT_EQ(shown.rows, expected);
