@@ -27,6 +27,7 @@
 #include <string>
 
 #include "cli/cli_app.h"
+#include "cli/setting_commands.h"
 #include "codec/message_ids.h"
 #include "link/factory.h"
 #include "link/serial_log.h"
@@ -42,6 +43,7 @@
 #include "shell/backup_store.h"
 #include "shell/new_document.h"
 #include "shell/radio_session.h"
+#include "shell/verify_report.h"
 
 namespace veloran::cli {
 
@@ -245,8 +247,8 @@ int RunRead(CliContext& context, const LinkOptions& options) {
 
 /// The read-back of a verified write: a second, unconfirmed full read compared with what the
 /// write sent. Shows the outcome; true when the memory equals it.
-bool VerifyWrite(TerminalReporter& reporter, shell::RadioSession& session, LinkRun& run,
-                 const model::Document& doc) {
+bool VerifyWrite(const CliContext& context, TerminalReporter& reporter,
+                 shell::RadioSession& session, LinkRun& run, const model::Document& doc) {
     const link::MemImage sent = run.Engine().Mem();
     std::optional<link::TestDataBytes> sentTestData;
     if (session.FactoryMode()) {
@@ -265,11 +267,9 @@ bool VerifyWrite(TerminalReporter& reporter, shell::RadioSession& session, LinkR
     const link::VerifyResult verify =
         link::CompareWritten(sent, run.Engine().Mem(), sentTestData, readTestData);
     if (!verify.equal) {
-        model::Message message =
-            model::Message::Numbered(msg::VerifyDiffers, model::Icon::Critical);
-        message.pieces.push_back(model::TextPiece{
-            0, " " + link::FormatAddresses(verify.firstDifferences, verify.differenceCount)});
-        reporter.Show(message);
+        // The fields by the data model's names, as get and set take them.
+        reporter.Show(shell::VerifyDiffersMessage(verify, shell::DiffNames::DataModel,
+                                                  LanguageTexts(context)));
         return false;
     }
     reporter.Show(model::Message::Numbered(msg::VerifyPassed));
@@ -295,7 +295,7 @@ int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalRepor
     }
     // The radio holds the document now, whatever the read-back finds.
     KeepBackup(reporter, options, shell::BackupKind::Written, doc);
-    if (options.verify && !VerifyWrite(reporter, session, run, doc)) {
+    if (options.verify && !VerifyWrite(context, reporter, session, run, doc)) {
         return kExitFailed;
     }
     ShowNotice(reporter, *result);

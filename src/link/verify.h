@@ -9,6 +9,7 @@
 /// carries the radio's identity bytes and reset bit the engine merged in).
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,33 @@ struct VerifyResult {
     bool equal = true;
     /// The first differing radio addresses, ascending (at most kListedDifferences).
     std::vector<int> firstDifferences;
+    /// For each of firstDifferences, the bits in which the byte read back differs from the one
+    /// sent.
+    std::vector<std::uint8_t> firstDifferingBits;
     int differenceCount = 0;  ///< all differing bytes
 };
+
+/// What the radio memory holds at an address, as the data model names it.
+struct MemoryPlace {
+    enum class Kind {
+        Channel,  ///< a memory channel's field (channel 1..128); no field: whether it exists
+        Vfo,      ///< a field of the VFO
+        Setting,  ///< a radio-wide setting, the model area, the test frequencies or data
+        Unused,   ///< a byte that no field uses (nothing in fields)
+    };
+    Kind kind = Kind::Unused;
+    int channel = 0;  ///< Channel: 1..128
+    /// The fields held in the bits asked about, in record order: ChInfo's names for a channel
+    /// ("RxFre", "TxTone", "IdCode", ...), the named settings' names otherwise ("SqlLevel",
+    /// "PttIdBot", "DtmfMem3", "EmbMsgLine1", "RadioFre4", "PowerOnText"), the other fields by
+    /// their data model names ("TestFreList[2].TestRxFre", "CurModel", "DataVersion", ...).
+    std::vector<std::string> fields;
+    bool operator==(const MemoryPlace&) const = default;
+};
+
+/// The place of a radio address of a full write (0x0000-0x12FF, and the test data at
+/// 0x1FF0-0x1FFF), narrowed to the fields that use any of bits where a byte holds several.
+MemoryPlace PlaceOf(int address, std::uint8_t bits = 0xFF);
 
 /// Compares the image sent with the image read back, byte by byte; in factory test mode also the
 /// test data sent (at 0x1FF0) with those read back.

@@ -10,6 +10,8 @@
 #include "channels/channel_lists.h"
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
+#include "features/field_labels.h"
+#include "link/memory_map.h"
 #include "model/layout.h"
 #include "model/text_escape.h"
 
@@ -83,24 +85,54 @@ std::string ChannelNumberShown(std::string_view name, int value, const features:
     return std::to_string(value);
 }
 
-std::string ChannelLabel(const features::TextLookup& text, int chNo) {
-    return text(msg::DiffChannel) + " " + (chNo == model::kVfoChNo ? "VFO" : std::to_string(chNo));
-}
+/// The names of the lines' fields, as the data model or as the screens name them.
+struct Namer {
+    const features::TextLookup& text;
+    DiffNames names;
+
+    bool Screen() const { return names == DiffNames::Screen; }
+
+    std::string Channel(int chNo) const {
+        if (Screen()) {
+            return chNo == model::kVfoChNo ? text(msg::ReportVfo)
+                                           : text(msg::DialogChannel) + " " + std::to_string(chNo);
+        }
+        return text(msg::DiffChannel) + " " +
+               (chNo == model::kVfoChNo ? "VFO" : std::to_string(chNo));
+    }
+    /// A channel's field ("TxDir/TxOffset" shown as the offset when offset is set).
+    std::string ChannelField(const std::string& channel, std::string_view field,
+                             bool offset = false) const {
+        std::string label;
+        if (Screen()) {
+            label = features::ChannelFieldLabel(field, text, offset);
+        }
+        return channel + " " + (label.empty() ? std::string(field) : label);
+    }
+    std::string Setting(std::string_view name) const {
+        std::string label;
+        if (Screen()) {
+            label = features::SettingLabel(name, text);
+        }
+        return label.empty() ? std::string(name) : label;
+    }
+};
 
 const model::ChInfo* FindChannelOf(const model::RadioData& data, int chNo) {
     const int slot = model::FindChannel(data, chNo);
     return slot < 0 ? nullptr : &data.ChList[static_cast<std::size_t>(slot)];
 }
 
-void DiffChannel(const model::Document& a, const model::Document& b, int chNo,
-                 const features::TextLookup& text, std::vector<DiffLine>& lines) {
+void DiffChannel(const model::Document& a, const model::Document& b, int chNo, const Namer& namer,
+                 std::vector<DiffLine>& lines) {
+    const features::TextLookup& text = namer.text;
     const model::ChInfo* before = FindChannelOf(a.working, chNo);
     const model::ChInfo* after = FindChannelOf(b.working, chNo);
     if (before == nullptr && after == nullptr) {
         return;
     }
     model::SilentReporter silent;
-    const std::string label = ChannelLabel(text, chNo);
+    const std::string label = namer.Channel(chNo);
     if (before == nullptr || after == nullptr) {
         const std::string missing = text(msg::DiffMissing);
         const auto rx = [&](const model::ChInfo& ch, const model::Document& doc) {
@@ -130,14 +162,16 @@ void DiffChannel(const model::Document& a, const model::Document& b, int chNo,
             // transmit frequency stayed, the shift changed with it and says nothing new.
             std::string txBefore = txShown(*before, a);
             std::string txAfter = txShown(*after, b);
-            if (txBefore == txAfter) {
+            const bool offset = txBefore == txAfter;
+            if (offset) {
                 if (!rxSame) {
                     return;
                 }
                 txBefore = codec::OffsetToShow(before->TxOffset.Raw(), before->TxDir);
                 txAfter = codec::OffsetToShow(after->TxOffset.Raw(), after->TxDir);
             }
-            lines.push_back({label + " TxDir/TxOffset", txBefore, txAfter});
+            lines.push_back(
+                {namer.ChannelField(label, "TxDir/TxOffset", offset), txBefore, txAfter});
             return;
         }
         // Derived fields follow their sources; they count only when the sources are equal.
@@ -151,18 +185,18 @@ void DiffChannel(const model::Document& a, const model::Document& b, int chNo,
                 return;
             }
             if (name == "RxFre") {
-                lines.push_back({label + " RxFre",
+                lines.push_back({namer.ChannelField(label, name),
                                  codec::StoredFreToShow(field.Text(), a.band, silent),
                                  codec::StoredFreToShow(other.Text(), b.band, silent)});
             } else {
-                lines.push_back({label + " " + std::string(name), EscapeText(field.Text()),
+                lines.push_back({namer.ChannelField(label, name), EscapeText(field.Text()),
                                  EscapeText(other.Text())});
             }
         } else {
             if (field == other) {
                 return;
             }
-            lines.push_back({label + " " + std::string(name), ChannelNumberShown(name, field, text),
+            lines.push_back({namer.ChannelField(label, name), ChannelNumberShown(name, field, text),
                              ChannelNumberShown(name, other, text)});
         }
     });
@@ -213,24 +247,50 @@ constexpr std::size_t kRadioFreBegin = 9939;
 constexpr std::size_t kRadioFreEnd = 10139;
 constexpr std::size_t kSettingsBegin = 10324;
 
-bool SameBytes(const model::RadioImage& a, const model::RadioImage& b, std::size_t begin,
-               std::size_t end) {
+template <class Image>
+bool SameBytes(const Image& a, const Image& b, std::size_t begin, std::size_t end) {
     return std::equal(a.begin() + static_cast<std::ptrdiff_t>(begin),
                       a.begin() + static_cast<std::ptrdiff_t>(end),
                       b.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
+/// The two documents as a write would send them: the FM memories and the test frequencies are
+/// compared by these bytes, since texts that encode alike (a blank text and 00000000 of a memory,
+/// a blank test frequency and FFFFFFFF, any text of an unused memory) are the same on the radio.
+struct Encoded {
+    link::MemImage a{};
+    link::MemImage b{};
+    Encoded(const model::Document& docA, const model::Document& docB) {
+        link::EncodeImage(docA.working, docA.CurModel, docA.band.FreBandText, docA.adjustFre, a);
+        link::EncodeImage(docB.working, docB.CurModel, docB.band.FreBandText, docB.adjustFre, b);
+    }
+    bool Same(std::size_t address, std::size_t size) const {
+        return SameBytes(a, b, address, address + size);
+    }
+    bool SameBit(std::size_t address, std::size_t bit) const {
+        const std::size_t at = address + bit / 8;
+        const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+        return (a[at] & mask) == (b[at] & mask);
+    }
+    /// FM memory i (0-based) is in use on both radios or on neither, at the same frequency.
+    bool SameFmMemory(std::size_t i) const {
+        return SameBit(link::kFmBitmap, i) && Same(link::kFmMemoryBase + 4 * i, 4);
+    }
+};
+
 }  // namespace
 
 std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Document& b,
-                                    const features::TextLookup& text) {
+                                    const features::TextLookup& text, DiffNames names) {
+    const Namer namer{text, names};
     std::vector<DiffLine> lines;
     if (a.CurModel != b.CurModel) {
-        lines.push_back({"CurModel", EscapeText(a.CurModel), EscapeText(b.CurModel)});
+        lines.push_back(
+            {namer.Setting("CurModel"), EscapeText(a.CurModel), EscapeText(b.CurModel)});
     }
     if (a.band.FreBandText != b.band.FreBandText) {
-        lines.push_back(
-            {"FreBandText", EscapeText(a.band.FreBandText), EscapeText(b.band.FreBandText)});
+        lines.push_back({namer.Setting("FreBandText"), EscapeText(a.band.FreBandText),
+                         EscapeText(b.band.FreBandText)});
     }
 
     // The named settings as their screens show them. A value may show the same for two stored
@@ -241,15 +301,47 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
     const bool settingsEqual = SameBytes(imageA, imageB, kSettingsBegin, model::RadioData::kSize) &&
                                SameBytes(imageA, imageB, kRadioFreBegin, kRadioFreEnd) &&
                                a.CurModel == b.CurModel;
+    const Encoded encoded(a, b);
+    // The named settings (FM memories, the ZT515G's PF1 key), and the fields compared by their
+    // stored form, that a write sends alike.
+    std::set<std::string, std::less<>> sameNamed;
+    std::set<std::string, std::less<>> sameOnRadio;
+    if (a.CurModel == model::kModelZT515G && b.CurModel == model::kModelZT515G) {
+        // A write sends the ZT515G's fixed PF1 setting whatever the document holds.
+        for (const char* name : {"Pf1Long", "Pf1Short"}) {
+            sameNamed.insert(name);
+            sameOnRadio.insert(name);
+        }
+    }
+    for (std::size_t i = 0; i < model::kFmMemories; ++i) {
+        const std::string shownName = "RadioFre" + std::to_string(i + 1);
+        if (encoded.SameFmMemory(i)) {
+            sameNamed.insert(shownName);
+            sameOnRadio.insert(shownName + ".RadioFre");
+        }
+    }
+    for (std::size_t i = 0; i < model::kTestFrePairs; ++i) {
+        for (const link::layout::Field& field : link::kTestPairRecord) {
+            if (encoded.Same(link::kTestPairBase + 8 * i + field.offset,
+                             link::layout::ByteSpan(field))) {
+                sameOnRadio.insert("TestFreList[" + std::to_string(i) + "]." +
+                                   std::string(field.name));
+            }
+        }
+    }
     if (!settingsEqual || !SameBytes(imageA, imageB, kChListBegin, kChListEnd)) {
         for (const std::string& name : features::SettingNames()) {
+            if (sameNamed.contains(name)) {
+                continue;
+            }
             const auto before = features::GetSetting(a, name, text);
             const auto after = features::GetSetting(b, name, text);
             if (before.status != after.status || before.value != after.value) {
                 if (features::IsTextSetting(name)) {
-                    lines.push_back({name, EscapeText(before.value), EscapeText(after.value)});
+                    lines.push_back(
+                        {namer.Setting(name), EscapeText(before.value), EscapeText(after.value)});
                 } else {
-                    lines.push_back({name, before.value, after.value});
+                    lines.push_back({namer.Setting(name), before.value, after.value});
                 }
                 shownDiffers.insert(name);
             }
@@ -258,7 +350,9 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
     if (!settingsEqual) {
         const auto& fa = a.working.RadioSetting;
         const auto& fb = b.working.RadioSetting;
-        DiffRaw(fa.OptFeature, fb.OptFeature, "", shownDiffers, lines);
+        std::set<std::string, std::less<>> skipOptions = shownDiffers;
+        skipOptions.insert(sameOnRadio.begin(), sameOnRadio.end());
+        DiffRaw(fa.OptFeature, fb.OptFeature, "", skipOptions, lines);
         model::Dtmf::VisitFields(
             fa.Dtmf, [&](std::string_view name, std::size_t, const auto& field) {
                 using T = std::remove_cvref_t<decltype(field)>;
@@ -283,15 +377,15 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
         for (std::size_t i = 0; i < model::kFmMemories; ++i) {
             const std::string shownName = "RadioFre" + std::to_string(i + 1);
             if (!shownDiffers.contains(shownName)) {
-                DiffValue(a.working.RadioFreList[i], b.working.RadioFreList[i], shownName, {},
-                          lines);
+                DiffValue(a.working.RadioFreList[i], b.working.RadioFreList[i], shownName,
+                          sameOnRadio, lines);
             }
         }
     }
-    DiffValue(a.working.TestFreList, b.working.TestFreList, "TestFreList", {}, lines);
+    DiffValue(a.working.TestFreList, b.working.TestFreList, "TestFreList", sameOnRadio, lines);
 
     for (int chNo = 1; chNo <= model::kVfoChNo; ++chNo) {
-        DiffChannel(a, b, chNo, text, lines);
+        DiffChannel(a, b, chNo, namer, lines);
     }
     return lines;
 }

@@ -29,12 +29,25 @@ struct DiffLine {
     bool operator==(const DiffLine&) const = default;
 };
 
+/// How the lines name the fields: as the data model does (the tool, whose get and set take the
+/// same names: "ch 1 RxFre", "SqlLevel", "EmbMsgLine0"), or as the screens label them (the
+/// window: "Channel 1 RX Frequency", "Squelch Level", "Line 1"; features/field_labels.h). Fields
+/// that no screen shows keep their data model names either way.
+enum class DiffNames { DataModel, Screen };
+
 /// Every difference of b from a, in this order: CurModel, FreBandText, the named settings in the
 /// screens' order, the unnamed fields, then the channels 1..128 and the VFO by number, each
 /// channel's fields in record order. Empty when the documents are equal. text looks up message
-/// numbers (the list entries, "ch" and "missing" of the lines).
+/// numbers (the list entries, the labels, "ch" and "missing" of the lines).
+///
+/// The FM memories and the test frequencies are compared by what a write sends for them
+/// (link::EncodeImage): texts that encode alike, such as a blank text and 00000000 of a memory, a
+/// blank test frequency and FFFFFFFF, or any text of a memory not in use, are equal; so are the
+/// PF1 settings of two ZT515G documents, for which a write sends the model's fixed setting. So a
+/// document and its own round trip through the radio image are equal.
 std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Document& b,
-                                    const features::TextLookup& text);
+                                    const features::TextLookup& text,
+                                    DiffNames names = DiffNames::DataModel);
 
 /// "what: before → after".
 std::string DiffLineText(const DiffLine& line);

@@ -11,6 +11,7 @@
 /// file edited while the program runs takes effect at the next lookup.
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,9 @@ std::string LangTextIn(std::string_view content, int id);
 
 /// The text of message number id in a given language file, without touching the file in force.
 std::string LangTextFromFile(const std::filesystem::path& path, int id);
+
+/// A message's text with its placeholders filled: "%1" becomes the first of args, "%2" the
+/// second, and so on up to "%9"; a placeholder without an argument stays as it is.
+std::string FillArgs(std::string_view format, std::initializer_list<std::string_view> args);
 
 }  // namespace veloran::shell

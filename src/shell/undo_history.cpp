@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "shell/lang_text.h"
+
 namespace veloran::shell {
 
 DocumentState CaptureState(const model::Document& doc) {
@@ -120,11 +122,7 @@ std::string UndoCaption(std::string_view format, std::string_view plain, std::st
     if (name.empty()) {
         return std::string(plain);
     }
-    std::string caption(format);
-    if (const auto at = caption.find("%1"); at != std::string::npos) {
-        caption.replace(at, 2, name);
-    }
-    return caption;
+    return FillArgs(format, {name});
 }
 
 }  // namespace veloran::shell

@@ -20,6 +20,7 @@
 #include "shell/document_diff.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
+#include "shell/verify_report.h"
 #include "ui/backups_dialog.h"
 #include "ui/batch_window.h"
 #include "ui/channel_screens.h"
@@ -437,7 +438,7 @@ void AppController::CompareWithFile() {
     if (model::LoadDocument(other, *path, readOnly, *m_reporter) != model::LoadResult::Loaded) {
         return;
     }
-    const auto lines = shell::DiffDocuments(m_doc, other, StdText);
+    const auto lines = shell::DiffDocuments(m_doc, other, StdText, shell::DiffNames::Screen);
     CompareDialog dialog(lines, Str(path->filename().string()), m_window.get());
     dialog.exec();
 }
@@ -618,11 +619,9 @@ bool AppController::VerifyWrite() {
     const link::VerifyResult verify =
         link::CompareWritten(sent, m_driver->Engine().Mem(), sentTestData, readTestData);
     if (!verify.equal) {
-        model::Message message =
-            model::Message::Numbered(msg::VerifyDiffers, model::Icon::Critical);
-        message.pieces.push_back(model::TextPiece{
-            0, " " + link::FormatAddresses(verify.firstDifferences, verify.differenceCount)});
-        m_reporter->Show(message);
+        // The fields as the screens label them; the log shows what went over the cable.
+        m_reporter->Show(shell::VerifyDiffersMessage(verify, shell::DiffNames::Screen, StdText));
+        AskToSaveSerialLog();
         return false;
     }
     return true;
@@ -649,6 +648,13 @@ void AppController::OfferSerialLog(const std::optional<platform::TransferResult>
     if (!result || m_serialLog.Empty() ||
         (result->outcome != link::Outcome::Cancelled &&
          result->outcome != link::Outcome::Aborted)) {
+        return;
+    }
+    AskToSaveSerialLog();
+}
+
+void AppController::AskToSaveSerialLog() {
+    if (m_serialLog.Empty()) {
         return;
     }
     const model::Answer answer = m_reporter->Show(model::Message::Numbered(

@@ -169,11 +169,14 @@ class AppController final : public QObject {
     std::optional<platform::TransferResult> RunTransfer(link::OpKind kind, bool verifying = false);
     void FinishRead();
     /// Reads the memory back after a successful write and compares it with what was sent; shows
-    /// a message naming the first differing addresses. True when equal.
+    /// a message naming the channel or setting and field at the first differing addresses and
+    /// offers the serial log. True when equal.
     bool VerifyWrite();
     void KeepBackup(shell::BackupKind kind);
     /// After a transfer that failed on the link: offers to save the serial log.
     void OfferSerialLog(const std::optional<platform::TransferResult>& result);
+    /// Asks whether to save the serial log of the transfer (when it holds anything), and saves it.
+    void AskToSaveSerialLog();
     void SaveSerialLog();
     void ShowBackups();
     /// File › Recent Files: puts a file just opened or saved at the top of the list and keeps

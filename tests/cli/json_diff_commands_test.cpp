@@ -312,6 +312,23 @@ TEST_F(JsonDiffCommands, DiffListsEachDifferenceByNameAndShownValue) {
     EXPECT_EQ(Run({"diff", Path("junk.dat"), Path("a.dat")}).status, kExitUsage);
 }
 
+TEST_F(JsonDiffCommands, DiffFindsAFileEqualToItsOwnRoundTripThroughTheRadioImage) {
+    for (const char* modelName : {"ZT515", "ZT515G"}) {
+        SCOPED_TRACE(modelName);
+        fs::remove(Path("a.dat"));
+        fs::remove(Path("back.dat"));
+        ASSERT_EQ(Run({"new", "-o", Path("a.dat"), "--model", modelName}).status, kExitOk);
+        ASSERT_EQ(Run({"encode", Path("a.dat"), "-o", Path("a.bin")}).status, kExitOk);
+        ASSERT_EQ(Run({"decode", Path("a.bin"), "-o", Path("back.dat")}).status, kExitOk);
+        for (const bool fileFirst : {true, false}) {
+            const ToolRun diff = fileFirst ? Run({"diff", Path("a.dat"), Path("back.dat")})
+                                           : Run({"diff", Path("back.dat"), Path("a.dat")});
+            EXPECT_EQ(diff.status, kExitOk) << diff.out << diff.err;
+            EXPECT_EQ(diff.out, "");
+        }
+    }
+}
+
 TEST_F(JsonDiffCommands, DiffShowsTheTextsOfABlankRadioEscapedAndChineseAsItStands) {
     link::MemImage blank;
     blank.fill(0xFF);

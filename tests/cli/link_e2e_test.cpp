@@ -685,11 +685,17 @@ TEST_F(LinkE2eTest, PlainWriteSendsNoReadBack) {
     EXPECT_EQ(radio.EntryCount(), 1);
 }
 
-TEST_F(LinkE2eTest, AByteTheRadioChangesFailsVerificationWithItsAddress) {
+TEST_F(LinkE2eTest, AByteTheRadioChangesFailsVerificationNamingItsField) {
+    // 0x0043 is a byte of channel 5's transmit offset; 0x1200 holds the squelch level and the
+    // frequency step, and the flipped bit 0 is the step's.
     radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x0043});
+    radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x1200});
     ToolRun run = Write({"--yes", "--verify"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("differs from the data sent at 0x0043"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("differs from the data sent in: channel 5, TxOffset (address 0x0043); "
+                           "FreStep (address 0x1200)"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
     // Without --verify the same radio passes unnoticed: the check is the read-back's.
     radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x0043});

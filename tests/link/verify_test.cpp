@@ -95,6 +95,8 @@ TEST(VerifyCompareTest, ListsTheFirstDifferencesAndCountsAll) {
     ASSERT_EQ(result.firstDifferences.size(), kListedDifferences);
     EXPECT_EQ(result.firstDifferences.front(), 0x0010);
     EXPECT_EQ(result.firstDifferences[1], 0x0200);
+    EXPECT_EQ(result.firstDifferingBits.front(), 0x01);
+    EXPECT_EQ(result.firstDifferingBits[1], 0xFF);
     EXPECT_EQ(FormatAddresses({0x0043, 0x1200}, 2), "0x0043, 0x1200");
     EXPECT_EQ(FormatAddresses({0x0043}, 3), "0x0043, \u2026");
 }
@@ -108,6 +110,72 @@ TEST(VerifyCompareTest, FactoryTestDataAreComparedAtTheirAddress) {
     read[2] = 0x07;
     const VerifyResult result = CompareWritten(image, image, sent, read);
     EXPECT_EQ(result.firstDifferences, std::vector<int>{kTestDataAddress + 2});
+}
+
+TEST(MemoryPlaceTest, EveryAddressNamesTheChannelOrSettingAndFieldItHolds) {
+    using Kind = MemoryPlace::Kind;
+    using Fields = std::vector<std::string>;
+    struct Case {
+        int address;
+        std::uint8_t bits;
+        MemoryPlace place;
+    };
+    const std::vector<Case> cases = {
+        // Channel records: channel n at 16 × (n − 1).
+        {0x0000, 0xFF, {Kind::Channel, 1, Fields{"RxFre"}}},
+        {0x0043, 0x01, {Kind::Channel, 5, Fields{"TxOffset"}}},
+        {0x0105, 0x01, {Kind::Channel, 17, Fields{"RxTone"}}},
+        {0x07FB, 0xFF, {Kind::Channel, 128, Fields{"ChName"}}},
+        // A byte of several fields: those whose bits differ, all of them when every bit does.
+        {0x0017, 0x01, {Kind::Channel, 2, Fields{"TxInhibit"}}},
+        {0x0017, 0x06, {Kind::Channel, 2, Fields{"BusyLock", "RevTalkAround"}}},
+        {0x0018, 0x30, {Kind::Channel, 2, Fields{"TxDir"}}},
+        {0x0019,
+         0xFF,
+         {Kind::Channel, 2, Fields{"ChSpacing", "OptSignal", "Compander", "Reverse", "TxPower"}}},
+        // The bitmaps: whether a channel exists, and its scan skip.
+        {0x0800, 0x04, {Kind::Channel, 3, {}}},
+        {0x080F, 0x80, {Kind::Channel, 128, {}}},
+        {0x0811, 0x01, {Kind::Channel, 9, Fields{"ScanSkip"}}},
+        // The VFO and ID codes.
+        {0x0820, 0xFF, {Kind::Vfo, 0, Fields{"RxFre"}}},
+        {0x082B, 0xFF, {}},  // the VFO has no name
+        {0x0830, 0xFF, {Kind::Vfo, 0, Fields{"IdCode"}}},
+        {0x0840, 0xFF, {Kind::Channel, 1, Fields{"IdCode"}}},
+        {0x0858, 0xFF, {Kind::Channel, 2, Fields{"IdCodeLen"}}},
+        {0x0859, 0xFF, {}},
+        // FM memories.
+        {0x1040, 0x04, {Kind::Setting, 0, Fields{"RadioFre3"}}},
+        {0x1042, 0x10, {}},  // past the twentieth memory
+        {0x1064, 0xFF, {Kind::Setting, 0, Fields{"RadioFre2"}}},
+        {0x10AF, 0xFF, {Kind::Setting, 0, Fields{"RadioFre20"}}},
+        {0x10B0, 0xFF, {Kind::Setting, 0, Fields{"PowerOnText"}}},
+        // DTMF codes.
+        {0x10C0, 0xFF, {Kind::Setting, 0, Fields{"PttIdBot"}}},
+        {0x10F8, 0xFF, {Kind::Setting, 0, Fields{"KillCode"}}},
+        {0x10C9, 0xFF, {}},
+        {0x1120, 0xFF, {Kind::Setting, 0, Fields{"DtmfMem3"}}},
+        // Options and DTMF settings.
+        {0x1200, 0xF0, {Kind::Setting, 0, Fields{"SqlLevel"}}},
+        {0x1200, 0xFF, {Kind::Setting, 0, Fields{"SqlLevel", "FreStep"}}},
+        {0x1203, 0x80, {Kind::Setting, 0, Fields{"InitOperation"}}},
+        {0x120F, 0xFF, {}},
+        {0x1210, 0xFF, {Kind::Setting, 0, Fields{"DtmfRate"}}},
+        {0x1218, 0xFF, {}},
+        // Test frequencies, adjustment frequencies, the message, the model area.
+        {0x1224, 0xFF, {Kind::Setting, 0, Fields{"TestFreList[0].TestRxFre"}}},
+        {0x1278, 0xFF, {Kind::Setting, 0, Fields{"adjustFre[1]"}}},
+        {0x12B5, 0xFF, {Kind::Setting, 0, Fields{"EmbMsgLine1"}}},
+        {0x12E5, 0xFF, {}},
+        {0x12F0, 0xFF, {Kind::Setting, 0, Fields{"CurModel"}}},
+        {0x12F7, 0xFF, {Kind::Setting, 0, Fields{"FreBandText"}}},
+        {kTestDataAddress + 3, 0xFF, {Kind::Setting, 0, Fields{"TestData[3]"}}},
+        {0x1300, 0xFF, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(PlaceOf(c.address, c.bits), c.place);
+    }
 }
 
 }  // namespace

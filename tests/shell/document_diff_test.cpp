@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "codec/message_ids.h"
+#include "link/memory_map.h"
 #include "model/radio_data.h"
 #include "model/text_escape.h"
+#include "shell/lang_text.h"
+#include "shell/new_document.h"
 #include "shell/sample_radio.h"
 
 namespace veloran::shell {
@@ -62,6 +66,11 @@ model::ChInfo& Channel(model::Document& doc, int chNo) {
     return doc.working.ChList[static_cast<std::size_t>(model::FindChannel(doc.working, chNo))];
 }
 
+void SetCodeText(model::DtmfCode& code) {
+    code.Code.Set("9876");
+    code.CodeLen = 4;
+}
+
 TEST(DocumentDiff, ChangesThatTheScreensDoNotShowAsChangesGiveNoLine) {
     const model::Document sample = SampleRadioDocument();
     const std::vector<std::pair<const char*, std::function<void(model::Document&)>>> cases = {
@@ -77,6 +86,80 @@ TEST(DocumentDiff, ChangesThatTheScreensDoNotShowAsChangesGiveNoLine) {
         model::Document changed = sample;
         edit(changed);
         EXPECT_TRUE(DiffDocuments(sample, changed, Lookup).empty());
+    }
+}
+
+/// The document as a write and a read give it back: EncodeImage, then DecodeImage into a copy.
+model::Document RoundTrip(model::Document doc) {
+    link::MemImage image{};
+    link::EncodeImage(doc, image);
+    link::StickyFeatureBits sticky{};
+    model::SilentReporter silent;
+    link::DecodeImage(image, doc, sticky, silent);
+    return doc;
+}
+
+model::Document NewDocumentOfDefaults() {
+    model::Document doc;
+    model::SilentReporter silent;
+    NewDocument(doc, model::NewDocumentEnv{}, silent);
+    return doc;
+}
+
+TEST(DocumentDiff, ADocumentAndItsOwnRoundTripThroughTheRadioImageAreEqual) {
+    const std::vector<std::pair<const char*, model::Document>> documents = {
+        {"new document", NewDocumentOfDefaults()},
+        {"sample radio", SampleRadioDocument()},
+        {"new ZT515G document",
+         [] {
+             model::Document doc = NewDocumentOfDefaults();
+             doc.CurModel = "ZT515G";
+             return doc;
+         }()},
+    };
+    for (const auto& [name, doc] : documents) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(DiffDocuments(doc, RoundTrip(doc), Lookup), std::vector<DiffLine>{});
+        EXPECT_EQ(DiffDocuments(RoundTrip(doc), doc, Lookup), std::vector<DiffLine>{});
+    }
+}
+
+TEST(DocumentDiff, FmMemoriesAndTestFrequenciesCompareByWhatTheRadioGetsForThem) {
+    const model::Document sample = SampleRadioDocument();
+    struct Case {
+        const char* name;
+        std::function<void(model::Document&)> edit;
+        std::vector<DiffLine> lines;
+    };
+    const std::vector<Case> cases = {
+        {"unused memory: blank text and zeros",
+         [](model::Document& doc) { doc.working.RadioFreList[9].RadioFre.Set("00000000"); },
+         {}},
+        {"unused memory: any text",
+         [](model::Document& doc) { doc.working.RadioFreList[9].RadioFre.Set("10800000"); },
+         {}},
+        {"memory in use: digits and the same digits completed with zeros",
+         [](model::Document& doc) { doc.working.RadioFreList[0].RadioFre.Set("0881"); },
+         {}},
+        {"test frequency: blank and FFFFFFFF",
+         [](model::Document& doc) {
+             doc.working.TestFreList[3].TestTxFre.Set("FFFFFFFF");
+             doc.working.TestFreList[3].TestRxFre.SetEmpty();
+         },
+         {}},
+        {"memory in use: another frequency",
+         [](model::Document& doc) { doc.working.RadioFreList[0].RadioFre.Set("09000000"); },
+         {{"RadioFre1", "88.10000", "90.00000"}}},
+        {"test frequency: zeros are not blank",
+         [](model::Document& doc) { doc.working.TestFreList[3].TestTxFre.Set("00000000"); },
+         {{"TestFreList[3].TestTxFre", sample.working.TestFreList[3].TestTxFre.Text(),
+           "00000000"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Document changed = sample;
+        c.edit(changed);
+        EXPECT_EQ(DiffDocuments(sample, changed, Lookup), c.lines);
     }
 }
 
@@ -189,6 +272,99 @@ TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
     }
 }
 
+TEST(DocumentDiff, TheWindowNamesTheFieldsByTheScreensLabelsInEitherLanguage) {
+    const model::Document sample = SampleRadioDocument();
+    const auto first = sample.working.ChList[0].ChNo;
+    struct Case {
+        const char* name;
+        std::function<void(model::Document&)> edit;
+        /// The field of the line as the tool names it, and the screens' label as a function of
+        /// the language's texts.
+        std::string toolName;
+        std::function<std::string(const features::TextLookup&)> label;
+    };
+    const std::string n = std::to_string(first);
+    const auto channel = [n](int labelId) {
+        return [n, labelId](const features::TextLookup& t) {
+            return t(msg::DialogChannel) + " " + n + " " + t(labelId);
+        };
+    };
+    const auto plain = [](int labelId) {
+        return [labelId](const features::TextLookup& t) { return t(labelId); };
+    };
+    const bool keyBeepOn = sample.working.RadioSetting.OptFeature.KeyBeep == 1;
+    const std::vector<Case> cases = {
+        {"receive frequency", [first](auto& doc) { Channel(doc, first).RxFre.Set("43513750"); },
+         "ch " + n + " RxFre", channel(msg::GridRxFrequency)},
+        {"transmit frequency",
+         [first](auto& doc) {
+             Channel(doc, first).TxDir = 2;
+             Channel(doc, first).TxOffset.Set("0500000");
+         },
+         "ch " + n + " TxDir/TxOffset", channel(msg::GridTxFrequency)},
+        {"transmit offset that leaves the transmit frequency",
+         [first](auto& doc) { Channel(doc, first).TxDir ^= 1; }, "ch " + n + " TxDir/TxOffset",
+         channel(msg::GridTxOffset)},
+        {"a field only the channel dialog edits",
+         [first](auto& doc) { Channel(doc, first).Whisper ^= 1; }, "ch " + n + " Whisper",
+         channel(msg::DialogWhisper)},
+        {"the VFO", [](auto& doc) { Channel(doc, 129).TxPower = 0; }, "ch VFO TxPower",
+         [](const features::TextLookup& t) {
+             return t(msg::ReportVfo) + " " + t(msg::GridTxPower);
+         }},
+        {"option", [](auto& doc) { doc.working.RadioSetting.OptFeature.SqlLevel = 7; }, "SqlLevel",
+         plain(msg::OptSquelchLevel)},
+        {"check box option",
+         [keyBeepOn](auto& doc) {
+             doc.working.RadioSetting.OptFeature.KeyBeep = keyBeepOn ? 0 : 1;
+         },
+         "KeyBeep", plain(msg::OptKeyBeep)},
+        {"DTMF setting", [](auto& doc) { doc.working.RadioSetting.Dtmf.DtmfRate = 3; }, "DtmfRate",
+         plain(msg::DtmfSpeed)},
+        {"DTMF code", [](auto& doc) { SetCodeText(doc.working.RadioSetting.Dtmf.KillCode); },
+         "KillCode", plain(msg::DtmfRemoteKillCode)},
+        {"DTMF code memory",
+         [](auto& doc) { SetCodeText(doc.working.RadioSetting.Dtmf.DtmfMem[2]); }, "DtmfMem3",
+         [](const features::TextLookup& t) { return t(msg::DtmfAutoDialMemory) + " 3"; }},
+        {"message line",
+         [](auto& doc) { doc.working.RadioSetting.EmbMsg.EmbMsgLine[3].Set("BYE"); }, "EmbMsgLine3",
+         plain(msg::EmgLine4)},
+        {"FM memory",
+         [](auto& doc) {
+             doc.working.RadioFreList[6].RadioFreMark = 0;
+             doc.working.RadioFreList[6].RadioFre.Set("09000000");
+         },
+         "RadioFre7", [](const features::TextLookup& t) { return t(msg::FmCaption) + " 7"; }},
+        {"model", [](auto& doc) { doc.CurModel = "ZT515G"; }, "CurModel", plain(msg::InfoModel)},
+        {"a field no screen shows",
+         [](auto& doc) { doc.working.RadioSetting.OptFeature.FeatSpare = 1; }, "FeatSpare",
+         [](const features::TextLookup&) { return std::string("FeatSpare"); }},
+    };
+    const auto folder = std::filesystem::path(VELORAN_SOURCE_DIR) / "resources" / "language";
+    for (const char* file : {"english.ini", "chinese.ini"}) {
+        const features::TextLookup text = [&](int id) {
+            return LangTextFromFile(folder / file, id);
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(file) + ": " + c.name);
+            model::Document changed = sample;
+            c.edit(changed);
+            const auto screen = DiffDocuments(sample, changed, text, DiffNames::Screen);
+            const auto tool = DiffDocuments(sample, changed, text);
+            // The field asked about comes first (a model brings its rules' changes after it).
+            ASSERT_FALSE(screen.empty());
+            ASSERT_EQ(tool.size(), screen.size());
+            EXPECT_EQ(screen[0].what, c.label(text));
+            // The tool keeps the data model's names, the values are the same either way.
+            EXPECT_EQ(tool[0].what, c.toolName.starts_with("ch ")
+                                        ? text(msg::DiffChannel) + c.toolName.substr(2)
+                                        : c.toolName);
+            EXPECT_EQ(screen[0].before, tool[0].before);
+            EXPECT_EQ(screen[0].after, tool[0].after);
+        }
+    }
+}
+
 TEST(DocumentDiff, ABlankRadioShowsOnlyPrintableText) {
     const model::Document blank = BlankRadioDocument();
     const model::Document sample = SampleRadioDocument();
@@ -213,7 +389,9 @@ TEST(DocumentDiff, ABlankRadioShowsOnlyPrintableText) {
         EXPECT_EQ(blankSide("PowerOnText"), Repeated(ff, 12));
         EXPECT_EQ(blankSide("EmbMsgLine0"), Repeated(ff, 16));
         EXPECT_EQ(blankSide("TestFreList[1].TestRxFre"), Repeated(ff, 8));
-        EXPECT_EQ(blankSide("RadioFre5.RadioFre"), Repeated(ff, 8));
+        // Both radios leave memory 5 unused: its frequency bytes are never written.
+        EXPECT_EQ(blankSide("RadioFre5.RadioFre"), "(no line)");
+        EXPECT_EQ(blankSide("RadioFre5.RadioFreMark"), "-1");
     }
 }
 

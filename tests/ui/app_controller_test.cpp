@@ -996,13 +996,23 @@ TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
     EXPECT_EQ(radio.ReadCount() - readsBefore, 2) << "no read-back";
 }
 
-TEST_F(AppWithRadioTest, AByteTheRadioChangesFailsTheWriteWithItsAddress) {
+TEST_F(AppWithRadioTest, AByteTheRadioChangesFailsTheWriteNamingItsFieldAndOffersTheLog) {
+    // 0x0105 is the decode tone of channel 17.
     radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Flip, .address = 0x0105});
     Start();
-    reporter.answers = {Answer::Ok};
+    reporter.answers = {Answer::Ok, Answer::Yes};
+    savePath = dir / "verify.log";
     EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::VerifyDiffers}));
-    EXPECT_EQ(reporter.Literals().back(), " 0x0105");
+    EXPECT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmWrite, msg::VerifyDiffers, msg::OfferSerialLog}));
+    ASSERT_GE(reporter.shown.size(), 2u);
+    const auto& pieces = reporter.shown[1].pieces;
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[1].literal,
+              " channel 17, " + StdText(msg::GridCtcssDcsDecode) + " (address 0x0105)");
+    const std::string log = testfiles::ReadText(dir / "verify.log");
+    EXPECT_NE(log.find("\u2192 57 01 00 10"), std::string::npos) << "the block written";
+    EXPECT_NE(log.find("\u2192 52 01 00 10"), std::string::npos) << "the block read back";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

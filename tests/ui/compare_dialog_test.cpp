@@ -61,7 +61,9 @@ struct Shown {
     std::vector<std::vector<QString>> rows;
 };
 
-class CompareWithTest : public ::testing::Test {
+/// Runs in English (1) and in Chinese (2): the window names the fields as the screens label them
+/// in the language in force.
+class CompareWithTest : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         uitest::App();
@@ -75,8 +77,8 @@ class CompareWithTest : public ::testing::Test {
         }
         env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
         env.state.Versions = model::LoadVersionTable(root);
-        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+        env.state.CurrentLanguage = env.state.PrevLanguage = GetParam();
+        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(GetParam()));
         env.geometryFile = QString::fromStdString((dir / "window.ini").string());
         env.reporter = &reporter;
         env.chooseOpenPath = [this](const fs::path&) {
@@ -143,10 +145,15 @@ class CompareWithTest : public ::testing::Test {
     std::unique_ptr<AppController> app;
 };
 
-TEST_F(CompareWithTest, ListsTheDifferencesOfTheChosenFileAndClosesWithTheButton) {
+TEST_P(CompareWithTest, ListsTheDifferencesOfTheChosenFileByTheScreensLabels) {
     openPath = SaveChanged("other.dat", [](model::RadioData& data) {
-        data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))].RxFre.Set("43513750");
-        data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))].TxPower = 0;
+        model::ChInfo& ch1 = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
+        ch1.RxFre.Set("43513750");
+        ch1.TxPower = 0;
+        ch1.BusyLock = 1;
+        model::ChInfo& vfo = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 129))];
+        vfo.TxDir = 2;
+        vfo.TxOffset.Set("0500000");
         data.RadioSetting.EmbMsg.EmbMsgLine[0].Set("HELLO");
     });
     const Shown shown = CompareThroughMenu(
@@ -156,15 +163,19 @@ TEST_F(CompareWithTest, ListsTheDifferencesOfTheChosenFileAndClosesWithTheButton
     EXPECT_TRUE(shown.title.endsWith("other.dat"));
     EXPECT_EQ(shown.summary, Text(msg::DiffDifferent));
     EXPECT_TRUE(shown.tableVisible);
+    const QString ch1 = Text(msg::DialogChannel) + " 1 ";
     const std::vector<std::vector<QString>> expected = {
-        {"EmbMsgLine0", "", "HELLO"},
-        {"ch 1 RxFre", "435.00000", "435.13750"},
-        {"ch 1 TxPower", Text(msg::GridHigh), Text(msg::GridLow)},
+        {Text(msg::EmgLine1), "", "HELLO"},
+        {ch1 + Text(msg::GridRxFrequency), "435.00000", "435.13750"},
+        {ch1 + Text(msg::DialogBusyChannelLockout), Text(msg::DialogOff),
+         Text(msg::DialogLockCarrier)},
+        {ch1 + Text(msg::GridTxPower), Text(msg::GridHigh), Text(msg::GridLow)},
+        {Text(msg::ReportVfo) + " " + Text(msg::GridTxFrequency), "435.00000", "440.00000"},
     };
     EXPECT_EQ(shown.rows, expected);
 }
 
-TEST_F(CompareWithTest, AnEqualFileSaysSoAndEscapeCloses) {
+TEST_P(CompareWithTest, AnEqualFileSaysSoAndEscapeCloses) {
     openPath = SaveChanged("same.dat", [](model::RadioData&) {});
     const Shown shown =
         CompareThroughMenu([](CompareDialog& dialog) { PressKey(&dialog, Qt::Key_Escape); });
@@ -174,7 +185,7 @@ TEST_F(CompareWithTest, AnEqualFileSaysSoAndEscapeCloses) {
     EXPECT_TRUE(shown.rows.empty());
 }
 
-TEST_F(CompareWithTest, PendingChangesCountAndTheDocumentStaysAsItWas) {
+TEST_P(CompareWithTest, PendingChangesCountAndTheDocumentStaysAsItWas) {
     openPath = SaveChanged("saved.dat", [](model::RadioData&) {});
     app->Doc().working.RadioSetting.OptFeature.SqlLevel = 7;
     const model::RadioData before = app->Doc().working;
@@ -182,11 +193,11 @@ TEST_F(CompareWithTest, PendingChangesCountAndTheDocumentStaysAsItWas) {
         CompareThroughMenu([](CompareDialog& dialog) { PressKey(&dialog, Qt::Key_Return); });
     ASSERT_TRUE(shown.opened);
     ASSERT_EQ(shown.rows.size(), 1u);
-    EXPECT_EQ(shown.rows[0][0], "SqlLevel");
+    EXPECT_EQ(shown.rows[0][0], Text(msg::OptSquelchLevel));
     EXPECT_TRUE(app->Doc().working == before);
 }
 
-TEST_F(CompareWithTest, CancelledChoiceOrUnreadableFileOpensNoList) {
+TEST_P(CompareWithTest, CancelledChoiceOrUnreadableFileOpensNoList) {
     openPath.reset();
     EXPECT_FALSE(CompareThroughMenu([](CompareDialog& dialog) { dialog.reject(); }).opened);
     EXPECT_TRUE(reporter.Ids().empty());
@@ -196,6 +207,12 @@ TEST_F(CompareWithTest, CancelledChoiceOrUnreadableFileOpensNoList) {
     EXPECT_FALSE(CompareThroughMenu([](CompareDialog& dialog) { dialog.reject(); }).opened);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::FileError}));
 }
+
+std::string LanguageName(const ::testing::TestParamInfo<int>& param) {
+    return param.param == 2 ? "Chinese" : "English";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CompareWithTest, ::testing::Values(1, 2), LanguageName);
 
 }  // namespace
 }  // namespace veloran::ui
