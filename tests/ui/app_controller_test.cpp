@@ -400,18 +400,27 @@ TEST_F(AppControllerTest, FileDialogsStartInTheFolderLastUsedInThisAndLaterRuns)
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(AppControllerTest, FirstOpenWithoutSavedGeometryShowsTheWholeGridWithinTheScreen) {
-    for (int language : {1, 2}) {
-        SCOPED_TRACE(language);
+/// The program's first start on a screen of a given size, with no window place saved.
+class FirstWindowTest : public AppControllerTest {
+  protected:
+    /// Starts in the language on the screen and waits until the grid fills the document area.
+    ::testing::AssertionResult FirstOpen(int language, const QRect& screen) {
         env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        const QRect screen(0, 0, 1600, 1000);
         env.screenArea = screen;
         app = std::make_unique<AppController>(env);
         app->LoadFirstDocument();
+        app->Window().show();
+        RunUntil([&] { return FillsTheArea(app->Window(), Grid()); }, 2000);
+        return FillsTheArea(app->Window(), Grid());
+    }
+};
+
+TEST_F(FirstWindowTest, FirstOpenWithoutSavedGeometryShowsTheWholeGridWithinTheScreen) {
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        const QRect screen(0, 0, 1600, 1000);
+        ASSERT_TRUE(FirstOpen(language, screen));
         MainWindow& window = app->Window();
-        window.show();
-        ASSERT_TRUE(RunUntil([&] { return FillsTheArea(window, Grid()); }, 2000))
-            << FillsTheArea(window, Grid());
         EXPECT_TRUE(screen.contains(window.geometry()));
         EXPECT_TRUE(ShowsTheWholeGrid(Grid()));
         EXPECT_FALSE(window.DocumentArea()->horizontalScrollBar()->isVisible());
@@ -470,18 +479,12 @@ TEST_F(AppControllerTest, FirstOpenWithoutSavedGeometryShowsTheWholeGridWithinTh
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(AppControllerTest, OnA1366By768ScreenTheWholeGridFitsInEitherLanguage) {
+TEST_F(FirstWindowTest, OnA1366By768ScreenTheWholeGridFitsInEitherLanguage) {
     QSize englishSize;
     for (int language : {1, 2}) {
         SCOPED_TRACE(language);
-        env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        env.screenArea = QRect(0, 0, 1366, 768);
-        app = std::make_unique<AppController>(env);
-        app->LoadFirstDocument();
+        ASSERT_TRUE(FirstOpen(language, QRect(0, 0, 1366, 768)));
         MainWindow& window = app->Window();
-        window.show();
-        ASSERT_TRUE(RunUntil([&] { return FillsTheArea(window, Grid()); }, 2000))
-            << FillsTheArea(window, Grid());
         QApplication::processEvents();
         EXPECT_TRUE(ShowsEveryColumnAndCaptionWhole(window, Grid()));
         if (language == 1) {
