@@ -224,10 +224,16 @@ void GridPresenter::SyncEditorFromCell() {
             ++m_editorVersion;
         }
     } else if (m_editor == EditorKind::List && m_entries) {
-        const ShownText& cell = Cell(m_row, m_col);
-        const auto it = std::find(m_entries->begin(), m_entries->end(), cell);
-        m_selection = it == m_entries->end() ? -1 : static_cast<int>(it - m_entries->begin());
+        m_selection = CellEntry();
     }
+}
+
+int GridPresenter::CellEntry() const {
+    if (m_editor != EditorKind::List || !m_entries) {
+        return -1;
+    }
+    const auto it = std::find(m_entries->begin(), m_entries->end(), Cell(m_row, m_col));
+    return it == m_entries->end() ? -1 : static_cast<int>(it - m_entries->begin());
 }
 
 // ---- entering and editing ----------------------------------------------------------------------
@@ -369,10 +375,19 @@ void GridPresenter::RevertEditor() {
         m_editorText = Cell(m_row, m_col).text;
         m_allSelected = true;
         ++m_editorVersion;
+    } else if (m_editor == EditorKind::List) {
+        m_selection = CellEntry();
     }
 }
 
 void GridPresenter::StoreEditor(bool byEnter) {
+    if (m_editor == EditorKind::List) {
+        // Only an entry picked by typing is pending; leaving the cell otherwise stores nothing.
+        if (m_selection >= 0 && m_selection != CellEntry()) {
+            ChooseEntry(m_selection);
+        }
+        return;
+    }
     if (m_editor != EditorKind::Text) {
         return;
     }
@@ -418,6 +433,7 @@ void GridPresenter::Enter() {
             EnterGridEdit();
             return;
         case EditorKind::List:
+            StoreEditor(true);
             GridNextCol();
             return;
         case EditorKind::Text: {
@@ -459,6 +475,13 @@ void GridPresenter::ChooseEntry(int position) {
     MutableCell(row, m_col) = (*m_entries)[static_cast<std::size_t>(position)];
     SetChannelValue(m_ctx, row, ItemOfColumn(m_col), ChannelValue::Number(position));
     ReShowGrid(row);
+}
+
+void GridPresenter::PickEntry(int position) {
+    if (m_editor == EditorKind::List && m_entries && position >= 0 &&
+        position < static_cast<int>(m_entries->size())) {
+        m_selection = position;
+    }
 }
 
 bool GridPresenter::LeaveEditor() {
@@ -600,11 +623,14 @@ KeyResult GridPresenter::PressKey(GridKey key, KeyPlace place, int pageRows) {
             case EditorKind::None:
                 return KeyResult::Ignored;
             case EditorKind::List:
-                if (key != GridKey::Enter) {
-                    return KeyResult::Ignored;  // the list moves its own entry
+                if (key == GridKey::Escape) {
+                    if (m_selection == CellEntry()) {
+                        return KeyResult::Ignored;
+                    }
+                    RevertEditor();
+                    return KeyResult::Taken;
                 }
-                Enter();
-                return KeyResult::Taken;
+                return PressKey(key, KeyPlace::Grid, pageRows);  // the grid's keys
             case EditorKind::Text:
                 break;
         }

@@ -126,8 +126,12 @@ class GridPresenter final : public ChannelView {
     /// a row that is still empty to the next row), back to the previous column, from column 1 to
     /// column 9 of the row above (row 1 wraps to the VFO). The cell reached is entered.
     void TabToCell(bool back);
-    /// A list entry chosen: stored at once.
+    /// A list entry chosen from the open list (the mouse, or Enter in the popup): stored at once.
     void ChooseEntry(int position);
+    /// A list entry picked by typing in the closed list: shown, and stored as the cell is left
+    /// (Enter, Tab, a moving key, a click elsewhere, the focus going away), so that the keys of
+    /// one word ("1", "0", "7" for 107.2) make one change. Escape puts the cell's entry back.
+    void PickEntry(int position);
     /// The editor lost the focus without Enter: a text box's text is stored, the editor hidden.
     /// Returns false when no editor was open.
     bool LeaveEditor();
@@ -144,10 +148,13 @@ class GridPresenter final : public ChannelView {
     /// A key on the grid or in the open editor; pageRows is the number of rows the view shows.
     /// In the text box: Enter stores and moves on, Escape puts the cell's text back (all
     /// selected), Tab and BackTab as TabToCell, Up, Down, Page Up and Page Down store the box and
-    /// move the cursor; the caret keys are the box's. In a list: Enter and the Tab keys; the
-    /// others are the list's. On the grid: Enter opens the cell's editor, or on column 10 the
-    /// channel dialog; the arrows and Page Up/Down move by one row, column or page, Home goes to
-    /// column 1 and End to column 10 (rows kept within 1..129); Escape does nothing.
+    /// move the cursor; the caret keys are the box's. In a closed list the keys are the grid's, as
+    /// in a spreadsheet: the moving keys leave the cell (storing only an entry picked by typing)
+    /// and never step through the entries, which change by typing, by the open list or the mouse;
+    /// Escape puts back an entry picked by typing (else it is left to the widget). On the grid:
+    /// Enter opens the cell's editor, or on column 10 the channel dialog; the arrows and Page
+    /// Up/Down move by one row, column or page, Home goes to column 1 and End to column 10 (rows
+    /// kept within 1..129); Escape does nothing.
     KeyResult PressKey(GridKey key, KeyPlace place, int pageRows);
     /// Moves the cursor to a cell (a click, a moving key): the open editor's value is stored as on
     /// leaving it, row and column are kept within 1..129 and 1..10, and the cell is entered.
@@ -224,6 +231,8 @@ class GridPresenter final : public ChannelView {
     void GridNextCol();
     void GridNextLine();
     void SyncEditorFromCell();
+    /// The open list's entry for the current cell's value, -1 when it holds none of them.
+    int CellEntry() const;
     KeyClass EditorKeyClass() const;
     void UpdateCommands();
     /// Moves the cursor to row (column kept) without selecting that row alone.

@@ -1,5 +1,6 @@
 #include "ui/channel_grid_window.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -191,30 +193,36 @@ class ChannelGridWindow::Adapter final : public channels::ChannelView {
 
 namespace {
 
-/// Splits a heading into two lines at the blank nearest its middle when it is wider than width.
+/// A caption wider than width goes onto two lines at the break that makes the wider line the
+/// narrowest. A caption with blanks breaks at a blank; one without (a Chinese caption, such as
+/// "CTCSS/DCS解码") wherever the Unicode line-breaking rules allow, which between two Chinese
+/// characters is anywhere. A caption that cannot break stays on one line.
 QString WrapHeading(const QString& text, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(text) <= width) {
         return text;
     }
-    int best = -1;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == ' ' &&
-            (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2))) {
-            best = i;
+    const bool blanks = text.contains(' ');
+    QString best;
+    int bestWidth = 0;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size();
+         at = breaks.toNextBoundary()) {
+        if (blanks && text.at(at - 1) != ' ') {
+            continue;
+        }
+        const QString first = text.left(at).trimmed();
+        const QString second = text.mid(at).trimmed();
+        if (first.isEmpty() || second.isEmpty()) {
+            continue;
+        }
+        const int wider =
+            std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (best.isEmpty() || wider < bestWidth) {
+            best = first + '\n' + second;
+            bestWidth = wider;
         }
     }
-    if (best < 0) {
-        return text;
-    }
-    return text.left(best) + '\n' + text.mid(best + 1);
-}
-
-int WidestLine(const QString& text, const QFontMetrics& metrics) {
-    int widest = 0;
-    for (const QString& line : text.split('\n')) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    }
-    return widest;
+    return best.isEmpty() ? text : best;
 }
 
 }  // namespace
@@ -358,6 +366,11 @@ void ChannelGridWindow::ApplyTexts() {
     Sync(false);
 }
 
+/// Column widths follow the language in force, so the whole grid fits in Chinese as in English:
+/// a column is as wide as the wider of its widest value (measured with the cell font: the widest
+/// frequency and name patterns, every entry of its list plus the list's arrow) and its caption as
+/// the header draws it. A caption wider than the values goes onto two lines (WrapHeading) rather
+/// than widening the column.
 void ChannelGridWindow::FitColumns() {
     const QFontMetrics cells = m_view->fontMetrics();
     const QFontMetrics heads = m_view->horizontalHeader()->fontMetrics();
@@ -390,13 +403,15 @@ void ChannelGridWindow::FitColumns() {
     QStringList headings;
     for (int col = 1; col < channels::kGridCols; ++col) {
         const QString text = m_model->Shown(m_grid->Heading(col));
-        const QString wrapped = WrapHeading(text, heads, content[static_cast<std::size_t>(col)]);
-        headings << wrapped;
-        const int width =
-            std::max(content[static_cast<std::size_t>(col)], WidestLine(wrapped, heads) + 12);
-        m_view->setColumnWidth(col - 1, width);
+        headings << WrapHeading(text, heads, content[static_cast<std::size_t>(col)]);
     }
     m_model->SetHeadings(headings);
+    // The header's own measure of a caption (its style's margins included), so none is elided.
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int col = 1; col < channels::kGridCols; ++col) {
+        m_view->setColumnWidth(col - 1, std::max(content[static_cast<std::size_t>(col)],
+                                                 header->sectionSizeHint(col - 1)));
+    }
     m_view->horizontalHeader()->setMinimumHeight(2 * heads.height() + 10);
     PlaceEditors();
 }
@@ -830,6 +845,41 @@ bool ChannelGridWindow::TextEditorKey(QKeyEvent* key) {
     });
 }
 
+bool ChannelGridWindow::ListEditorKey(QKeyEvent* key) {
+    // With Alt (Alt+Down opens the list) or Control the key is the list's or a shortcut's; F4
+    // and Space open the list.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    const QChar typed = PrintableOf(key->text());
+    if (typed.isNull() || typed == ' ') {
+        m_searchCell = {};  // any other key ends the word being typed
+        const auto gridKey = GridKeyOf(key);
+        return gridKey && PressKey(*gridKey, channels::KeyPlace::Editor);
+    }
+    // A typed character picks the entry it starts (or, typed quickly after others in the same
+    // cell, the entry the keys so far start), by the list view's own search, as a closed list
+    // does; the presenter stores the pick as the cell is left.
+    QAbstractItemView* view = m_listEditor->view();
+    const QPoint cell(m_grid->CurrentCol(), m_grid->CurrentRow());
+    if (cell != m_searchCell) {
+        view->keyboardSearch({});  // a new word
+        m_searchCell = cell;
+    }
+    const int current = m_listEditor->currentIndex();
+    view->setCurrentIndex(m_listEditor->model()->index(current, m_listEditor->modelColumn()));
+    view->keyboardSearch(QString(typed));
+    const int found = view->currentIndex().row();
+    if (found >= 0 && found != current) {
+        {
+            BusyScope busy(m_busy);
+            m_grid->PickEntry(found);
+        }
+        Sync(true);
+    }
+    return true;
+}
+
 bool ChannelGridWindow::TableKey(QKeyEvent* key) {
     if (SelectRowsByKey(key, true)) {
         return true;
@@ -856,6 +906,7 @@ bool ChannelGridWindow::TableKey(QKeyEvent* key) {
 }
 
 void ChannelGridWindow::ClickAt(const QPoint& viewportPos) {
+    m_searchCell = {};
     const QModelIndex index = m_view->indexAt(viewportPos);
     if (!index.isValid()) {
         return;
@@ -878,8 +929,7 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
             if (watched == m_textEditor) {
                 return TextEditorKey(key);
             }
-            const auto gridKey = GridKeyOf(key);
-            return gridKey && PressKey(*gridKey, channels::KeyPlace::Editor);
+            return ListEditorKey(key);
         }
         if (type == QEvent::ShortcutOverride && watched == m_textEditor &&
             IsClipboardKey(static_cast<QKeyEvent*>(event))) {
@@ -890,7 +940,12 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (type == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (m_busy == 0 && reason != Qt::ActiveWindowFocusReason &&
+            // The list's own popup (F4, Alt+Down) takes the focus into its view: the cell is
+            // not left.
+            const QWidget* now = QApplication::focusWidget();
+            const bool intoPopup =
+                now != nullptr && now->window() == m_listEditor->view()->window();
+            if (m_busy == 0 && !intoPopup && reason != Qt::ActiveWindowFocusReason &&
                 reason != Qt::PopupFocusReason) {
                 bool left = false;
                 {

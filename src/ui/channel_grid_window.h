@@ -7,11 +7,13 @@
 /// scroll. Table row r shows grid row r + 1, table column c grid column c + 1.
 ///
 /// Editing: the presenter's editor is a QLineEdit (columns 1 to 3) or a QComboBox (columns 4 to
-/// 9) laid over the current cell. The line edit does its own editing (selection, caret); every
-/// change is handed to the presenter, which filters it, and the box shows the presenter's text.
-/// Clipboard keys, the middle-button paste, drops and the context menu of the text box are
-/// refused, so text reaches a cell only by typing; the clipboard keys are left to the window's
-/// shortcuts (the channel edit commands).
+/// 9) laid over the current cell. The closed list takes the grid's moving keys, as a spreadsheet
+/// does, so Up and Down move a row and never change an entry; its entry changes by typing, by
+/// the open list (Alt+Down, F4, Space) or by the mouse. The line edit does its own editing
+/// (selection, caret); every change is handed to the presenter, which filters it, and the box shows
+/// the presenter's text. Clipboard keys, the middle-button paste, drops and the context menu of the
+/// text box are refused, so text reaches a cell only by typing; the clipboard keys are left to the
+/// window's shortcuts (the channel edit commands).
 ///
 /// Rows are selected by a click on their number (Shift+click and dragging extend), Shift with
 /// the moving keys, and Ctrl+A (GridPresenter's row selection); a block of several rows is drawn
@@ -23,6 +25,7 @@
 /// is which grid key, the focus reasons that are not a return to the grid (a click, a popup), the
 /// page size in rows, and telling the user's scrolls from the window's own.
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -104,6 +107,9 @@ class ChannelGridWindow : public QWidget {
     void FitColumns();
     void ClickAt(const QPoint& viewportPos);
     bool TextEditorKey(QKeyEvent* key);
+    /// A key in the closed list: the moving keys are the grid's, a typed character picks an
+    /// entry; the rest (Alt+Down, F4, Space open the list) are the list's.
+    bool ListEditorKey(QKeyEvent* key);
     bool TableKey(QKeyEvent* key);
     /// Hands a key to the presenter and redraws when it took it; false when it was left to the
     /// widget that has it.
@@ -135,6 +141,7 @@ class ChannelGridWindow : public QWidget {
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_helpButton = nullptr;
     std::vector<channels::ShownText> m_listShown;  ///< entries the list editor holds
+    QPoint m_searchCell;  ///< (column, row) of the word being typed into the list, null if none
     channels::EditCommandState m_lastCommands;
     bool m_commandsSent = false;
     int m_shownRow = 0;  ///< the row whose cells were last redrawn as current

@@ -526,11 +526,21 @@ TEST_F(GridFixture, KeysMoveTheCursorAsTheyArePressed) {
          kColName},
         {"box: tab", 5, kColName, false, GridKey::Tab, KeyResult::Taken, 5, kColRxTone},
         {"box: back tab", 5, kColName, false, GridKey::BackTab, KeyResult::Taken, 5, kColTxFre},
-        // in a list
-        {"list: up is the list's", 5, kColTxPower, false, GridKey::Up, KeyResult::Ignored, 5,
+        // in a closed list the keys are the grid's: none steps through the entries
+        {"list: up moves a row", 5, kColTxPower, false, GridKey::Up, KeyResult::Taken, 4,
          kColTxPower},
-        {"list: escape is the list's", 5, kColTxPower, false, GridKey::Escape, KeyResult::Ignored,
-         5, kColTxPower},
+        {"list: down moves a row", 5, kColRxTone, false, GridKey::Down, KeyResult::Taken, 6,
+         kColRxTone},
+        {"list: page down", 5, kColScanSkip, false, GridKey::PageDown, KeyResult::Taken, 15,
+         kColScanSkip},
+        {"list: page up", 25, kColSpacing, false, GridKey::PageUp, KeyResult::Taken, 15,
+         kColSpacing},
+        {"list: left", 5, kColRxTone, false, GridKey::Left, KeyResult::Taken, 5, kColName},
+        {"list: right", 5, kColTxPower, false, GridKey::Right, KeyResult::Taken, 5, kColScanSkip},
+        {"list: home", 5, kColOptSignal, false, GridKey::Home, KeyResult::Taken, 5, kColRxFre},
+        {"list: end", 5, kColTxTone, false, GridKey::End, KeyResult::Taken, 5, kColDialog},
+        {"list: escape with nothing picked is left to the window", 5, kColTxPower, false,
+         GridKey::Escape, KeyResult::Ignored, 5, kColTxPower},
         {"list: enter", 5, kColTxPower, false, GridKey::Enter, KeyResult::Taken, 5, kColScanSkip},
         {"list: tab", 5, kColSpacing, false, GridKey::Tab, KeyResult::Taken, 6, kColRxFre},
         // on the grid
@@ -583,6 +593,53 @@ TEST_F(GridFixture, MovingKeysStoreTheTextBeingTyped) {
         EXPECT_EQ(grid.PressKey(key, KeyPlace::Editor, 5), KeyResult::Taken);
         EXPECT_EQ(testing::NameOf(data, 2), "AB");
     }
+}
+
+TEST_F(GridFixture, EntryPickedByTypingIsStoredOnceAsTheCellIsLeft) {
+    struct Case {
+        const char* name;
+        GridKey key;  ///< pressed in the list after the pick
+        bool stored;
+        int toRow;
+        int toCol;
+    };
+    const Case cases[] = {
+        {"enter", GridKey::Enter, true, 2, kColTxTone},
+        {"down", GridKey::Down, true, 3, kColRxTone},
+        {"up", GridKey::Up, true, 1, kColRxTone},
+        {"tab", GridKey::Tab, true, 2, kColTxTone},
+        {"back tab", GridKey::BackTab, true, 2, kColName},
+        {"escape", GridKey::Escape, false, 2, kColRxTone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = MakeData(band, {1, 2, 3});
+        SetNumber(2, kItemRxTone, 20);
+        const model::RadioData before = data;
+        GridPresenter grid(ctx);
+        grid.ClickCell(2, kColRxTone);
+        ASSERT_EQ(grid.EditorSelection(), 20);
+        grid.PickEntry(25);
+        EXPECT_EQ(grid.EditorSelection(), 25) << "the list shows the entry picked";
+        EXPECT_EQ(data, before) << "nothing is stored while picking";
+        EXPECT_EQ(grid.PressKey(c.key, KeyPlace::Editor, 5), KeyResult::Taken);
+        EXPECT_EQ(grid.CurrentRow(), c.toRow);
+        EXPECT_EQ(grid.CurrentCol(), c.toCol);
+        EXPECT_EQ(Ch(data, 2)->RxTone, c.stored ? 25 : 20);
+        if (!c.stored) {
+            EXPECT_EQ(grid.EditorSelection(), 20) << "Escape shows the cell's entry again";
+            EXPECT_EQ(data, before);
+            grid.LeaveEditor();
+            EXPECT_EQ(data, before) << "after Escape, leaving stores nothing";
+        }
+    }
+    // Leaving the editor otherwise (a click elsewhere, the focus gone) stores the pick too.
+    data = MakeData(band, {1, 2, 3});
+    GridPresenter grid(ctx);
+    grid.ClickCell(3, kColTxPower);
+    grid.PickEntry(0);
+    EXPECT_TRUE(grid.LeaveEditor());
+    EXPECT_EQ(Ch(data, 3)->TxPower, 0);
 }
 
 TEST_F(GridFixture, EscapePutsTheCellTextBackAllSelected) {

@@ -402,18 +402,27 @@ TEST_F(AppControllerTest, FileDialogsStartInTheFolderLastUsedInThisAndLaterRuns)
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(AppControllerTest, FirstOpenWithoutSavedGeometryShowsTheWholeGridWithinTheScreen) {
-    for (int language : {1, 2}) {
-        SCOPED_TRACE(language);
+/// The program's first start on a screen of a given size, with no window place saved.
+class FirstWindowTest : public AppControllerTest {
+  protected:
+    /// Starts in the language on the screen and waits until the grid fills the document area.
+    ::testing::AssertionResult FirstOpen(int language, const QRect& screen) {
         env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        const QRect screen(0, 0, 1600, 1000);
         env.screenArea = screen;
         app = std::make_unique<AppController>(env);
         app->LoadFirstDocument();
+        app->Window().show();
+        RunUntil([&] { return FillsTheArea(app->Window(), Grid()); }, 2000);
+        return FillsTheArea(app->Window(), Grid());
+    }
+};
+
+TEST_F(FirstWindowTest, FirstOpenWithoutSavedGeometryShowsTheWholeGridWithinTheScreen) {
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        const QRect screen(0, 0, 1600, 1000);
+        ASSERT_TRUE(FirstOpen(language, screen));
         MainWindow& window = app->Window();
-        window.show();
-        ASSERT_TRUE(RunUntil([&] { return FillsTheArea(window, Grid()); }, 2000))
-            << FillsTheArea(window, Grid());
         EXPECT_TRUE(screen.contains(window.geometry()));
         EXPECT_TRUE(ShowsTheWholeGrid(Grid()));
         EXPECT_FALSE(window.DocumentArea()->horizontalScrollBar()->isVisible());
@@ -428,6 +437,68 @@ TEST_F(AppControllerTest, FirstOpenWithoutSavedGeometryShowsTheWholeGridWithinTh
         // Cascading keeps it filling the area.
         window.RunCommand(Command::WindowCascade);
         EXPECT_TRUE(FillsTheArea(window, Grid()));
+        window.SetExitGuard({});
+        app.reset();
+        QFile::remove(env.geometryFile);
+    }
+    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+}
+
+/// Whether the grid shows every column whole, without a horizontal scroll bar, and every caption
+/// whole: each column as wide, and the header as high, as the header needs for its caption.
+::testing::AssertionResult ShowsEveryColumnAndCaptionWhole(MainWindow& window, QMdiSubWindow* sub) {
+    auto* grid = sub != nullptr ? qobject_cast<ChannelGridWindow*>(sub->widget()) : nullptr;
+    if (grid == nullptr) {
+        return ::testing::AssertionFailure() << "no channel grid";
+    }
+    QTableView* table = grid->Table();
+    if (table->horizontalScrollBar()->isVisible() ||
+        window.DocumentArea()->horizontalScrollBar()->isVisible()) {
+        return ::testing::AssertionFailure() << "a horizontal scroll bar shows";
+    }
+    QHeaderView* header = table->horizontalHeader();
+    if (header->height() < header->sizeHint().height()) {
+        return ::testing::AssertionFailure()
+               << "header " << header->height() << " high of " << header->sizeHint().height();
+    }
+    for (int col = 0; col < table->model()->columnCount(); ++col) {
+        const QString caption = table->model()->headerData(col, Qt::Horizontal).toString();
+        const int left = table->columnViewportPosition(col);
+        const int right = left + table->columnWidth(col);
+        if (left < 0 || right > table->viewport()->width()) {
+            return ::testing::AssertionFailure() << caption.toStdString() << " ends at " << right
+                                                 << " of " << table->viewport()->width();
+        }
+        if (header->sectionSizeHint(col) > header->sectionSize(col)) {
+            return ::testing::AssertionFailure()
+                   << caption.toStdString() << " needs " << header->sectionSizeHint(col) << " of "
+                   << header->sectionSize(col);
+        }
+        if (caption.count('\n') > 1) {
+            return ::testing::AssertionFailure() << caption.toStdString() << " on three lines";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(FirstWindowTest, OnA1366By768ScreenTheWholeGridFitsInEitherLanguage) {
+    QSize englishSize;
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(FirstOpen(language, QRect(0, 0, 1366, 768)));
+        MainWindow& window = app->Window();
+        QApplication::processEvents();
+        EXPECT_TRUE(ShowsEveryColumnAndCaptionWhole(window, Grid()));
+        if (language == 1) {
+            englishSize = window.size();
+        } else {
+            // The Chinese grid fits the window the English one was first shown in.
+            window.resize(englishSize);
+            ASSERT_TRUE(RunUntil([&] { return FillsTheArea(window, Grid()); }, 2000))
+                << FillsTheArea(window, Grid());
+            QApplication::processEvents();
+            EXPECT_TRUE(ShowsEveryColumnAndCaptionWhole(window, Grid()));
+        }
         window.SetExitGuard({});
         app.reset();
         QFile::remove(env.geometryFile);

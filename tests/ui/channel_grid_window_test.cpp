@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "channel_ui_support.h"
+#include "codec/tone.h"
+#include "model/radio_data.h"
 
 namespace veloran::ui {
 namespace {
@@ -250,13 +252,143 @@ TEST_F(GridWindowTest, ChoosingListEntryStoresItAtOnce) {
     ASSERT_TRUE(list->isVisible());
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->currentText(), "High");
-    // Keyboard choice in the closed list, as the user does it.
-    Key(Qt::Key_Up);
-    EXPECT_EQ(doc.Ch(1)->TxPower, 1);
-    EXPECT_EQ(Cell(1, kColTxPower), "Middle");
+    // Keyboard choice in the open list, as the user does it: F4 (or Alt+Down) opens it.
+    for (const auto& open : {std::pair{Qt::Key_F4, Qt::KeyboardModifiers(Qt::NoModifier)},
+                             std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        Click(1, kColTxPower);
+        ASSERT_TRUE(list->hasFocus());
+        Key(open.first, {}, open.second);
+        ASSERT_TRUE(RunUntil([list] { return list->view()->isVisible(); }));
+        EXPECT_EQ(doc.Ch(1)->TxPower, list->currentIndex()) << "opening the list stores nothing";
+        QTest::keyClick(list->view(), Qt::Key_Up);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        EXPECT_TRUE(RunUntil([list] { return !list->view()->isVisible(); }));
+    }
+    EXPECT_EQ(doc.Ch(1)->TxPower, 0);
+    EXPECT_EQ(Cell(1, kColTxPower), "Low");
     Click(1, 4);
     ASSERT_EQ(grid.ListEditor()->count(), 283);
     EXPECT_EQ(grid.ListEditor()->itemText(0), "Off");
+}
+
+/// Channels 1 to 5 with tones and a power in the middle of their lists, so that a key stepping
+/// through a list would change them.
+class GridListKeysTest : public GridWindowTest {
+  protected:
+    void SetUp() override {
+        GridWindowTest::SetUp();
+        doc.data = channels::testing::MakeData(doc.band, {1, 2, 3, 4, 5});
+        for (int n = 1; n <= 5; ++n) {
+            Set(n, channels::kItemRxTone, codec::ToneTextToCode("100.0"));
+            Set(n, channels::kItemTxTone, codec::ToneTextToCode("123.0"));
+            Set(n, channels::kItemTxPower, 1);
+        }
+        // Words are typed at a person's pace, however slowly the test runs.
+        m_interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(60000);
+    }
+    void TearDown() override { QApplication::setKeyboardInputInterval(m_interval); }
+    void Set(int n, int item, int value) {
+        channels::SetChannelValue(doc.ctx, n, item, channels::ChannelValue::Number(value));
+    }
+    int m_interval = 0;
+};
+
+TEST_F(GridListKeysTest, UpDownAndTabInAClosedListMoveTheCursorAndChangeNothing) {
+    struct Start {
+        const char* name;
+        bool typeName;  ///< "ALP3" typed into channel 3's name, else Enter on its decode tone
+        int listCol;    ///< the list Enter lands in
+    };
+    struct Move {
+        const char* name;
+        Qt::Key key;
+        int presses;
+        int toRow;
+        int colStep;
+    };
+    const Start starts[] = {{"Enter after a text cell", true, channels::kColRxTone},
+                            {"Enter after a list cell", false, channels::kColTxTone}};
+    const Move moves[] = {{"Down", Qt::Key_Down, 2, 5, 0},
+                          {"Up", Qt::Key_Up, 2, 1, 0},
+                          {"Tab", Qt::Key_Tab, 1, 3, 1}};
+    const model::RadioData original = doc.data;
+    for (const Start& start : starts) {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(std::string(start.name) + ", " + move.name);
+            doc.data = original;
+            m_window.reset();
+            auto& grid = Open();
+            if (start.typeName) {
+                Click(3, kColName);
+                Type("ALP3");
+            } else {
+                Click(3, channels::kColRxTone);
+            }
+            Enter();
+            ASSERT_EQ(Row(), 3);
+            ASSERT_EQ(Col(), start.listCol);
+            ASSERT_TRUE(grid.ListEditor()->hasFocus());
+            for (int i = 0; i < move.presses; ++i) {
+                Key(move.key);
+            }
+            EXPECT_EQ(Row(), move.toRow);
+            EXPECT_EQ(Col(), start.listCol + move.colStep);
+            EXPECT_TRUE(grid.ListEditor()->hasFocus()) << "the list of the cell reached is open";
+            EXPECT_EQ(grid.ListEditor()->currentText(), Cell(Row(), Col()));
+            model::RadioData after = doc.data;
+            if (start.typeName) {
+                EXPECT_EQ(doc.Name(3), "ALP3");
+                const auto slot = static_cast<std::size_t>(model::FindChannel(after, 3));
+                after.ChList[slot].ChName = original.ChList[slot].ChName;
+            }
+            EXPECT_EQ(after, original) << "no byte changed but the name typed";
+            for (int n = 1; n <= 5; ++n) {
+                EXPECT_EQ(Cell(n, channels::kColRxTone), "100.0");
+                EXPECT_EQ(Cell(n, channels::kColTxTone), "123.0");
+                EXPECT_EQ(Cell(n, kColTxPower), "Middle");
+            }
+        }
+    }
+}
+
+TEST_F(GridListKeysTest, TypingInAClosedListPicksTheEntryStoredAsTheCellIsLeft) {
+    auto& grid = Open();
+    const model::RadioData original = doc.data;
+    QComboBox* list = grid.ListEditor();
+    Click(2, channels::kColRxTone);
+    ASSERT_TRUE(list->hasFocus());
+    Type("107");
+    EXPECT_EQ(list->currentText(), "107.2") << "the keys so far pick the entry they start";
+    EXPECT_EQ(doc.data, original) << "nothing is stored while typing";
+    // Escape puts the cell's entry back and stores nothing.
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(list->currentText(), "100.0");
+    EXPECT_EQ(Col(), channels::kColRxTone);
+    EXPECT_TRUE(list->hasFocus());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(doc.data, original);
+    // Typed again, Enter stores it and moves on.
+    Click(2, channels::kColRxTone);
+    Type("107");
+    Enter();
+    EXPECT_EQ(doc.Ch(2)->RxTone, codec::ToneTextToCode("107.2"));
+    EXPECT_EQ(Cell(2, channels::kColRxTone), "107.2");
+    EXPECT_EQ(Col(), channels::kColTxTone);
+    // A typed word in another list, then Up: stored, and the cursor goes up a row.
+    Click(4, kColTxPower);
+    Type("l");
+    EXPECT_EQ(list->currentText(), "Low");
+    EXPECT_EQ(doc.Ch(4)->TxPower, 1);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(doc.Ch(4)->TxPower, 0);
+    EXPECT_EQ(Row(), 3);
+    EXPECT_EQ(list->currentText(), "Middle");
+    // A key no entry starts with changes nothing.
+    const model::RadioData before = doc.data;
+    Type("z");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(doc.data, before);
 }
 
 TEST_F(GridWindowTest, ScrollingKeepsTheEditedScreenLine) {

@@ -22,6 +22,7 @@
 
 #include "channels/channel_test_support.h"
 #include "codec/message_ids.h"
+#include "codec/tone.h"
 #include "common/test_files.h"
 #include "features/options_presenter.h"
 #include "model/data_file.h"
@@ -348,6 +349,35 @@ TEST_F(UndoWindowTest, CtrlZWhileTypingInACellTakesBackTheTypingAndNotMore) {
     Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Grid()->CellText(1, channels::kColTxFre), "441.00000");
     EXPECT_EQ(Rx(1), "44000000");
+}
+
+TEST_F(UndoWindowTest, AnEntryTypedIntoAListIsOneStepAndMovingThroughListsNone) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);  // the word is typed at a person's pace
+    QTableView* table = Grid()->Table();
+    const QModelIndex decode = table->model()->index(0, channels::kColRxTone - 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(decode).center());
+    ASSERT_EQ(Grid()->Presenter().CurrentCol(), channels::kColRxTone);
+    ASSERT_TRUE(Grid()->ListEditor()->hasFocus());
+    const model::RadioImage before = Image();
+    const std::size_t steps = app->Undo().History().UndoCount();
+    Press(Qt::Key_Up);  // row 1 stays
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Image(), before) << "moving through the lists changes nothing";
+    ASSERT_EQ(Grid()->Presenter().CurrentCol(), channels::kColRxTone);
+    ASSERT_TRUE(Grid()->ListEditor()->hasFocus());
+    Type("107");
+    EXPECT_EQ(Grid()->ListEditor()->currentText(), "107.2");
+    Press(Qt::Key_Down);
+    EXPECT_EQ(channels::testing::Ch(app->Doc().working, 1)->RxTone, codec::ToneTextToCode("107.2"));
+    EXPECT_EQ(app->Undo().History().UndoCount(), steps + 1) << "the typed entry is one step";
+    Press(Qt::Key_Up);
+    EXPECT_EQ(app->Undo().History().UndoCount(), steps + 1);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image(), before);
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST_F(UndoWindowTest, OpenAndNewForgetTheHistoryAndInitialiseIsAStep) {
