@@ -214,6 +214,7 @@ void KeepBackup(TerminalReporter& reporter, const LinkOptions& options, shell::B
                                                            : backup.path.string())});
         reporter.Show(message);
     }
+    shell::ReportUnknownBackupNames(backup, reporter);
 }
 
 int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,

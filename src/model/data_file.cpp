@@ -74,7 +74,8 @@ bool SaveDocument(Document& doc, Reporter& reporter) {
     const RadioData previousSaved = doc.saved;
     const TestData previousTestData = doc.savedTestData;
     SyncSavedImage(doc);
-    bool ok = WriteRecordFile(doc.DocFileName, ToFileImage(doc.saved)) == FileError::None;
+    const FileError written = WriteRecordFile(doc.DocFileName, ToFileImage(doc.saved));
+    bool ok = written == FileError::None;
     if (ok && doc.TestMode) {
         TestDataFile* io = GetTestDataFile();
         const auto companion = CompanionFileName(doc.DocFileName);
@@ -83,7 +84,10 @@ bool SaveDocument(Document& doc, Reporter& reporter) {
     if (!ok) {
         doc.saved = previousSaved;
         doc.savedTestData = previousTestData;
-        reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
+        // Another save of the same file that does not finish in time is its own message: the
+        // name and the rights are fine, and trying again helps.
+        reporter.Show(Message::Numbered(written == FileError::Busy ? msg::FileBusy : msg::FileError,
+                                        Icon::Critical));
         return false;
     }
     doc.DocUntitled = false;

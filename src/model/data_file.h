@@ -42,7 +42,8 @@ Message VersionQuestion(std::string_view fileTag);
 std::filesystem::path CompanionFileName(const std::filesystem::path& path);
 
 /// Saves the working image to doc.DocFileName: SyncSavedImage, the record (bytes beyond it kept),
-/// in test mode the companion file, then DocUntitled := false. On failure shows 9002 and keeps
+/// in test mode the companion file, then DocUntitled := false. On failure shows 9002 (27970 when
+/// another save of the file held it for too long: FileError::Busy) and keeps
 /// the document in memory with its saved image as before, so it still counts as modified and the
 /// exit still offers to save it. Returns true on success.
 bool SaveDocument(Document& doc, Reporter& reporter);

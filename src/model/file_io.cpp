@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace veloran::model {
@@ -25,6 +30,21 @@ bool& UnnamedTemporariesAllowed() {
     static bool allowed = true;
     return allowed;
 }
+
+int& LockWaitMs() {
+    static int wait = kSaveLockWaitMs;
+    return wait;
+}
+
+constexpr const char* kSavePrefix = ".veloran.";
+constexpr const char* kTemporarySuffix = ".tmp";
+constexpr const char* kLockSuffix = ".lock";
+constexpr std::size_t kRandomChars = 6;
+constexpr std::size_t kLongestNamePart = 200;
+/// How many of the content's first bytes the lock record keeps as the temporary's signature.
+constexpr std::size_t kHeadSize = 16;
+/// The first line of a lock file of ours.
+constexpr const char* kLockHeader = "veloran save lock 1\n";
 
 ssize_t DoWrite(int fd, const void* data, std::size_t size) {
     const auto& write = WriteFunction();
@@ -120,41 +140,265 @@ bool IsNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-/// Removes the named temporaries of target left in dir by saves that were killed. A save in
-/// progress holds a lock on its temporary, so only unlocked ones go.
-void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string& target) {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!IsTemporaryNameOf(name, target)) {
-            continue;
-        }
-        Fd candidate(::open(it->path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
-        struct stat st {};
-        if (candidate.get() < 0 || ::fstat(candidate.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            ::flock(candidate.get(), LOCK_EX | LOCK_NB) != 0) {
-            continue;
-        }
-        ::unlink(it->path().c_str());
-    }
+/// The part of the file's name that the names of its lock and temporaries carry.
+std::string NamePart(const std::string& target) {
+    return target.substr(0, kLongestNamePart);
 }
 
-/// A name for a temporary of target that nothing in dir has yet (at the time of asking).
-std::filesystem::path TemporaryName(const std::filesystem::path& dir, const std::string& target) {
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+/// A name for a temporary of target (not checked against the folder: creation is exclusive).
+std::string TemporaryName(const std::string& target) {
     static constexpr char kChars[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof(kChars) - 2);
-    std::string suffix(6, 'A');
-    for (char& c : suffix) {
-        c = kChars[pick(random)];
-    }
-    std::string name = ".";
-    name += target;
+    std::string name = kSavePrefix;
+    name += NamePart(target);
     name += '.';
-    name += suffix;
-    return dir / name;
+    for (std::size_t i = 0; i < kRandomChars; ++i) {
+        name += kChars[pick(random)];
+    }
+    name += kTemporarySuffix;
+    return name;
 }
+
+std::string Hex(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", b);
+        text += pair;
+    }
+    return text;
+}
+
+/// What a lock file records of the temporary of the save that holds (or last held) it.
+struct LockRecord {
+    std::string temporary;  ///< the temporary's name in the folder
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string head;  ///< the first bytes of its content, in hex
+};
+
+std::string RecordText(const LockRecord& record) {
+    std::ostringstream text;
+    text << kLockHeader << "temporary " << record.temporary << '\n'
+         << "file " << record.device << ' ' << record.inode << '\n'
+         << "head " << record.head << '\n';
+    return text.str();
+}
+
+/// The record of a lock file's text; nothing unless the text is exactly one of ours.
+std::optional<LockRecord> ParseRecord(const std::string& text) {
+    std::istringstream in(text);
+    std::string header;
+    std::string temporary;
+    std::string file;
+    std::string head;
+    if (!std::getline(in, header) || header + '\n' != kLockHeader || !std::getline(in, temporary) ||
+        !std::getline(in, file) || !std::getline(in, head) ||
+        !StartsWith(temporary, "temporary ") || !StartsWith(head, "head ")) {
+        return std::nullopt;
+    }
+    LockRecord record;
+    record.temporary = temporary.substr(10);
+    record.head = head.substr(5);
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    char end = 0;
+    if (std::sscanf(file.c_str(), "file %llu %llu%c", &device, &inode, &end) != 2) {
+        return std::nullopt;
+    }
+    record.device = static_cast<dev_t>(device);
+    record.inode = static_cast<ino_t>(inode);
+    return record;
+}
+
+/// The whole text of a small file open at fd (up to 4096 bytes); nothing when it cannot be read.
+std::optional<std::string> ReadSmall(int fd) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
+    if (n < 0) {
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+/// The lock that the saves of one file take turns with (see ReplaceFileContent).
+class SaveLock {
+  public:
+    SaveLock() = default;
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    ~SaveLock() {
+        if (m_fd >= 0 && m_ours) {
+            // Still holding the lock: whoever waits on this inode sees it gone and starts over.
+            ::unlink(m_path.c_str());
+        }
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+
+    /// Takes the lock of target in dir, waiting up to the lock wait for another save.
+    FileError Acquire(const std::filesystem::path& dir, const std::string& target) {
+        m_path = dir / LockFileNameOf(target);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs());
+        for (;;) {
+            bool created = false;
+            const FileError opened = Open(created);
+            if (opened != FileError::None) {
+                return opened;
+            }
+            if (m_fd < 0) {
+                // Removed between our look and our open: look again.
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    return FileError::Busy;
+                }
+                continue;
+            }
+            while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    Drop();
+                    return FileError::OpenFailed;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    Drop();
+                    return FileError::Busy;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            // The lock counts only while the name still leads to this inode: the last holder may
+            // have removed it while we waited.
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(m_fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                Claim(created);
+                return FileError::None;
+            }
+            Drop();
+        }
+    }
+
+    /// Removes the temporary that the lock file records, if a save killed midway left it (see
+    /// ReplaceFileContent for when a file counts as ours).
+    void RemoveRecordedTemporary(const std::filesystem::path& dir, const std::string& target) {
+        if (!m_ours) {
+            return;
+        }
+        const auto text = ReadSmall(m_fd);
+        const auto record = text ? ParseRecord(*text) : std::nullopt;
+        if (!record || !IsTemporaryNameOf(record->temporary, target)) {
+            return;
+        }
+        const std::filesystem::path name = dir / record->temporary;
+        Fd candidate(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+        struct stat st {};
+        if (candidate.get() < 0 || ::fstat(candidate.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_dev != record->device || st.st_ino != record->inode) {
+            return;
+        }
+        std::vector<std::uint8_t> head(kHeadSize + 1);
+        const ssize_t n = ReadUpTo(candidate.get(), head.data(), head.size());
+        if (n < 0) {
+            return;
+        }
+        // The recorded head is the whole content when that was shorter than kHeadSize; then the
+        // file may not be longer. Either way what it holds must begin as recorded.
+        const std::size_t recorded = record->head.size() / 2;
+        const auto size = static_cast<std::size_t>(n);
+        if (recorded < kHeadSize && size > recorded) {
+            return;
+        }
+        const std::string content = Hex(std::span(head.data(), std::min(size, kHeadSize)));
+        if (!StartsWith(record->head, content)) {
+            return;  // not what that save wrote
+        }
+        ::unlink(name.c_str());
+    }
+
+    /// Records the temporary that this save is about to put under name (see ReplaceFileContent).
+    void Record(const std::string& name, const struct stat& st, std::span<const std::uint8_t> bytes,
+                const std::vector<std::uint8_t>& tail) {
+        if (!m_ours) {
+            return;
+        }
+        std::vector<std::uint8_t> head(
+            bytes.begin(),
+            bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kHeadSize)));
+        for (std::size_t i = 0; head.size() < kHeadSize && i < tail.size(); ++i) {
+            head.push_back(tail[i]);
+        }
+        Write(RecordText(LockRecord{name, st.st_dev, st.st_ino, Hex(head)}));
+    }
+
+  private:
+    /// Opens the lock file, creating it when there is none (created tells). m_fd stays -1 when it
+    /// vanished between the two opens.
+    FileError Open(bool& created) {
+        m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd >= 0) {
+            created = true;
+            return FileError::None;
+        }
+        if (errno != EEXIST) {
+            return FileError::OpenFailed;
+        }
+        m_fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (m_fd < 0 && errno == EACCES) {
+            // Another user's lock in a shared folder: good for taking turns, though not ours.
+            m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        }
+        if (m_fd >= 0) {
+            struct stat st {};
+            if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                Drop();
+                return FileError::OpenFailed;
+            }
+            return FileError::None;
+        }
+        return errno == ENOENT ? FileError::None : FileError::OpenFailed;
+    }
+
+    /// Decides whether the lock file held is ours to write and remove: one we created, an empty
+    /// one, or one holding our record; another file of that name is only taken turns with.
+    void Claim(bool created) {
+        const auto text = ReadSmall(m_fd);
+        m_ours = text && (created || text->empty() || StartsWith(*text, kLockHeader)) &&
+                 (::fcntl(m_fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+        if (m_ours && (created || text->empty())) {
+            Write(kLockHeader);
+        }
+    }
+
+    void Write(const std::string& text) {
+        if (::pwrite(m_fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
+            ::ftruncate(m_fd, static_cast<off_t>(text.size())) != 0) {
+            // A record that cannot be written proves nothing: clear it so no one trusts a part.
+            [[maybe_unused]] int ignored = ::ftruncate(m_fd, 0);
+        }
+    }
+
+    void Drop() {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    std::filesystem::path m_path;
+    int m_fd = -1;
+    bool m_ours = false;
+};
 
 /// Writes the whole new content into fd and flushes it to disk.
 bool FillTemporary(int fd, std::span<const std::uint8_t> bytes,
@@ -167,12 +411,21 @@ bool FillTemporary(int fd, std::span<const std::uint8_t> bytes,
            ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
 }
 
-/// Gives the complete unnamed temporary fd a name in dir; empty when that is not possible.
+/// Gives the complete unnamed temporary fd a name in dir, recorded in lock first; empty when that
+/// is not possible.
 std::filesystem::path LinkUnnamed(int fd, const std::filesystem::path& dir,
-                                  const std::string& target) {
+                                  const std::string& target, SaveLock& lock,
+                                  std::span<const std::uint8_t> bytes,
+                                  const std::vector<std::uint8_t>& tail) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return {};
+    }
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::filesystem::path name = TemporaryName(dir, target);
+        const std::string leaf = TemporaryName(target);
+        const std::filesystem::path name = dir / leaf;
+        lock.Record(leaf, st, bytes, tail);
         if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return name;
         }
@@ -190,15 +443,20 @@ std::filesystem::path LinkUnnamed(int fd, const std::filesystem::path& dir,
     return {};
 }
 
-/// Creates a named temporary in dir, locked; -1 when none can be created.
+/// Creates a named temporary in dir and records it in lock; -1 when none can be created.
 int CreateNamed(const std::filesystem::path& dir, const std::string& target,
-                std::filesystem::path& name) {
+                std::filesystem::path& name, SaveLock& lock, std::span<const std::uint8_t> bytes,
+                const std::vector<std::uint8_t>& tail) {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        name = TemporaryName(dir, target);
+        const std::string leaf = TemporaryName(target);
+        name = dir / leaf;
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
-            ::flock(fd, LOCK_EX);
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) {
+                lock.Record(leaf, st, bytes, tail);
+            }
             return fd;
         }
         if (errno != EEXIST) {
@@ -232,18 +490,54 @@ void SetWriteFunction(std::function<ssize_t(int, const void*, std::size_t)> writ
 void SetUnnamedTemporaries(bool allowed) {
     UnnamedTemporariesAllowed() = allowed;
 }
+void SetLockWait(int milliseconds) {
+    LockWaitMs() = milliseconds < 0 ? kSaveLockWaitMs : milliseconds;
+}
 }  // namespace testing
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& target) {
-    // "." + target + "." + six letters or digits
-    const std::size_t size = target.size() + 8;
-    return name.size() == size && name[0] == '.' && name.compare(1, target.size(), target) == 0 &&
-           name[target.size() + 1] == '.' && std::all_of(name.end() - 6, name.end(), IsNameChar);
+    const std::string start = kSavePrefix + NamePart(target) + '.';
+    const std::string end = kTemporarySuffix;
+    return name.size() == start.size() + kRandomChars + end.size() && StartsWith(name, start) &&
+           EndsWith(name, end) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()),
+                       name.end() - static_cast<std::ptrdiff_t>(end.size()), IsNameChar);
+}
+
+std::string LockFileNameOf(const std::string& target) {
+    return kSavePrefix + NamePart(target) + kLockSuffix;
+}
+
+bool IsSaveFileName(const std::string& name) {
+    const std::string prefix = kSavePrefix;
+    if (!StartsWith(name, prefix)) {
+        return false;
+    }
+    if (EndsWith(name, kLockSuffix)) {
+        return name.size() > prefix.size() + std::string(kLockSuffix).size();
+    }
+    const std::string end = kTemporarySuffix;
+    const std::size_t tail = 1 + kRandomChars + end.size();  // "." + six + ".tmp"
+    if (name.size() <= prefix.size() + tail || !EndsWith(name, end)) {
+        return false;
+    }
+    const std::string target = name.substr(prefix.size(), name.size() - prefix.size() - tail);
+    return IsTemporaryNameOf(name, target);
 }
 
 FileError ReplaceFileContent(const std::filesystem::path& requested,
                              std::span<const std::uint8_t> bytes, OldTail keepTail) {
     const std::filesystem::path path = ResolveTarget(requested);
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string target = path.filename().string();
+
+    // Held until this function returns, after the rename.
+    SaveLock lock;
+    if (const FileError locked = lock.Acquire(dir, target); locked != FileError::None) {
+        return locked;
+    }
+    lock.RemoveRecordedTemporary(dir, target);
+
     std::vector<std::uint8_t> tail;
     mode_t mode = 0644;
     bool haveOld = false;
@@ -270,24 +564,18 @@ FileError ReplaceFileContent(const std::filesystem::path& requested,
             }
         }
     }
-
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
-    const std::string target = path.filename().string();
     const struct stat* old = haveOld ? &oldStat : nullptr;
-    RemoveStaleTemporaries(dir, target);
 
     if (UnnamedTemporariesAllowed()) {
         Fd tmp(::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (tmp.get() >= 0) {
-            // Locked so that another save's clean-up leaves it alone once it has a name.
-            ::flock(tmp.get(), LOCK_EX);
             if (!FillTemporary(tmp.get(), bytes, tail, old, mode)) {
                 return FileError::WriteFailed;  // nothing was ever named
             }
-            const std::filesystem::path name = LinkUnnamed(tmp.get(), dir, target);
+            const std::filesystem::path name =
+                LinkUnnamed(tmp.get(), dir, target, lock, bytes, tail);
             if (!name.empty()) {
-                const bool closed = tmp.Close();
-                if (!closed) {
+                if (!tmp.Close()) {
                     ::unlink(name.c_str());
                     return FileError::WriteFailed;
                 }
@@ -298,7 +586,7 @@ FileError ReplaceFileContent(const std::filesystem::path& requested,
     }
 
     std::filesystem::path name;
-    Fd tmp(CreateNamed(dir, target, name));
+    Fd tmp(CreateNamed(dir, target, name, lock, bytes, tail));
     if (tmp.get() < 0) {
         return FileError::OpenFailed;
     }

@@ -7,7 +7,9 @@
 #include <ctime>
 #include <system_error>
 
+#include "codec/message_ids.h"
 #include "model/data_file.h"
+#include "model/file_io.h"
 
 namespace veloran::shell {
 
@@ -168,13 +170,94 @@ std::vector<BackupEntry> ListBackups(const std::filesystem::path& folder) {
     return entries;
 }
 
-void PruneBackups(const std::filesystem::path& folder, int keep) {
-    const auto entries = ListBackups(folder);
-    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < entries.size(); ++i) {
-        std::error_code ec;
-        std::filesystem::remove(entries[i].path, ec);
-        std::filesystem::remove(model::CompanionFileName(entries[i].path), ec);
+namespace {
+
+/// True when name is the companion test-data file of a backup ("<backup name without .dat>.ted").
+bool IsBackupCompanionName(const std::string& name) {
+    const std::string companion = ".ted";
+    if (name.size() <= companion.size() ||
+        name.compare(name.size() - companion.size(), companion.size(), companion) != 0) {
+        return false;
     }
+    return ParseBackupFileName(name.substr(0, name.size() - companion.size()) + kExtension)
+        .has_value();
+}
+
+/// A backup with the time its file was last written.
+struct WrittenBackup {
+    BackupEntry entry;
+    std::filesystem::file_time_type written;
+};
+
+}  // namespace
+
+std::vector<std::string> PruneBackups(const std::filesystem::path& folder, int keep,
+                                      const std::filesystem::path& spare) {
+    std::vector<std::string> unknown;
+    std::vector<WrittenBackup> backups;
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+        return unknown;
+    }
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code entryError;
+        auto entry = ParseBackupFileName(name);
+        if (entry && it->is_regular_file(entryError)) {
+            entry->path = it->path();
+            const auto written = std::filesystem::last_write_time(it->path(), entryError);
+            if (!entryError) {
+                backups.push_back(WrittenBackup{std::move(*entry), written});
+            }
+        } else if (!IsBackupCompanionName(name) && !model::IsSaveFileName(name)) {
+            unknown.push_back(name);
+        }
+    }
+    std::sort(unknown.begin(), unknown.end());
+    std::sort(backups.begin(), backups.end(), [](const WrittenBackup& a, const WrittenBackup& b) {
+        if (a.written != b.written) {
+            return a.written > b.written;
+        }
+        if (a.entry.time != b.entry.time) {
+            return a.entry.time > b.entry.time;
+        }
+        if (a.entry.sequence != b.entry.sequence) {
+            return a.entry.sequence > b.entry.sequence;
+        }
+        return a.entry.path.filename() > b.entry.path.filename();
+    });
+    // The spare one first, so that it is always among those kept.
+    std::stable_partition(backups.begin(), backups.end(), [&spare](const WrittenBackup& backup) {
+        return !spare.empty() && backup.entry.path == spare;
+    });
+    for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < backups.size(); ++i) {
+        const auto& path = backups[i].entry.path;
+        if (!spare.empty() && path == spare) {
+            continue;
+        }
+        std::filesystem::remove(path, ec);
+        std::filesystem::remove(model::CompanionFileName(path), ec);
+    }
+    return unknown;
+}
+
+void ReportUnknownBackupNames(const BackupResult& result, model::Reporter& reporter) {
+    if (result.unknownNames.empty()) {
+        return;
+    }
+    constexpr std::size_t kNamesShown = 5;
+    std::string names = " " + result.path.parent_path().string() + ":";
+    for (std::size_t i = 0; i < result.unknownNames.size() && i < kNamesShown; ++i) {
+        names += (i == 0 ? " " : ", ") + result.unknownNames[i];
+    }
+    if (result.unknownNames.size() > kNamesShown) {
+        names += ", … (" + std::to_string(result.unknownNames.size()) + ")";
+    }
+    model::Message message =
+        model::Message::Numbered(msg::BackupNamesUnknown, model::Icon::Warning);
+    message.pieces.push_back(model::TextPiece{0, names});
+    reporter.Show(message);
 }
 
 BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
@@ -215,7 +298,7 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
         result.error = BackupError::WriteFailed;
         return result;
     }
-    PruneBackups(folder, keep);
+    result.unknownNames = PruneBackups(folder, keep, result.path);
     return result;
 }
 

@@ -11,8 +11,14 @@
 /// "_2", "_3"... before ".dat". The content is the data file exactly as saving the document
 /// writes it (the record of its working image, written atomically); a document in factory test
 /// mode keeps no companion test-data file here.
-/// The newest kBackupsKept are kept; older ones are removed after each new backup. Only files
-/// whose names have the form above count; anything else in the folder is left alone.
+/// After each new backup the folder keeps kBackupsKept backups: the one just written and those
+/// written last before it (by the time the file was written, not the time in its name, which a
+/// wrong clock or files copied in can put in the future); older ones are removed, each with its
+/// companion test-data file. Only files whose names have the form above count; anything else in
+/// the folder is left alone, and the names of such files come back with the result so that the
+/// user is told (message 27971) why they are neither counted nor removed. A backup's companion
+/// file (".ted") and the lock and temporary files of a save in progress are understood and not
+/// reported.
 /// A backup that fails never stops the transfer: the caller shows a warning (the result says why).
 
 #include <filesystem>
@@ -21,6 +27,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/report.h"
 
 namespace veloran::shell {
 
@@ -78,6 +85,8 @@ enum class BackupError {
 struct BackupResult {
     BackupError error = BackupError::None;
     std::filesystem::path path;  ///< the file written (or the one that failed)
+    /// The names in the folder that pruning did not understand (sorted), left as they are.
+    std::vector<std::string> unknownNames;
 };
 
 /// Keeps doc (its working image, as SaveDocument would write it) as a backup of kind in folder,
@@ -90,7 +99,15 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
 /// folder does not exist.
 std::vector<BackupEntry> ListBackups(const std::filesystem::path& folder);
 
-/// Removes all but the newest keep backups of folder.
-void PruneBackups(const std::filesystem::path& folder, int keep = kBackupsKept);
+/// Removes all but keep backups of folder: spare (the backup just written) whatever its time, and
+/// the others written last (by the file's modification time; equal times by the time in the name,
+/// then the sequence). Returns the names in folder that are neither backups, their companion
+/// files nor a save's lock or temporary files (sorted); those are left alone.
+std::vector<std::string> PruneBackups(const std::filesystem::path& folder, int keep = kBackupsKept,
+                                      const std::filesystem::path& spare = {});
+
+/// Warns through reporter (message 27971 with the folder and the first few names) when result
+/// met names it did not understand; shows nothing otherwise.
+void ReportUnknownBackupNames(const BackupResult& result, model::Reporter& reporter);
 
 }  // namespace veloran::shell

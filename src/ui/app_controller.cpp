@@ -640,6 +640,7 @@ void AppController::KeepBackup(shell::BackupKind kind) {
             0, " " + (backup.path.empty() ? BackupFolder().string() : backup.path.string())});
         m_reporter->Show(message);
     }
+    shell::ReportUnknownBackupNames(backup, *m_reporter);
 }
 
 void AppController::OfferSerialLog(const std::optional<platform::TransferResult>& result) {

@@ -1,5 +1,6 @@
-// Replacing a file whole: no temporary file survives a save, not even a killed one, and reading
-// never waits on something that is not a regular file.
+// Replacing a file whole: no temporary file survives a save, not even a killed one, a save
+// removes no file it cannot prove its own, saves of one file take turns, and reading never waits
+// on something that is not a regular file.
 
 #include "model/file_io.h"
 
@@ -12,8 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/test_files.h"
@@ -50,12 +54,17 @@ class NamedTemporariesOnly {
     ~NamedTemporariesOnly() { testing::SetUnnamedTemporaries(true); }
 };
 
-/// Starts a save of path in a child process that is killed by its first write.
-void KilledSave(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+/// Starts a save of path in a child process that is killed by its first write, after writing
+/// `written` bytes of it.
+void KilledSave(const fs::path& path, const std::vector<std::uint8_t>& bytes,
+                std::size_t written = 0) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        testing::SetWriteFunction([](int, const void*, std::size_t) -> ssize_t {
+        testing::SetWriteFunction([written](int fd, const void* data, std::size_t) -> ssize_t {
+            if (written > 0) {
+                [[maybe_unused]] auto ignored = ::write(fd, data, written);
+            }
             ::raise(SIGKILL);
             return -1;
         });
@@ -93,59 +102,215 @@ TEST(ReplaceFileContent, KilledSaveLeavesNothingWhereTheFileSystemHasUnnamedFile
     const std::vector<std::uint8_t> old(200, 0x44);
     WriteBytes(path, old);
     KilledSave(path, std::vector<std::uint8_t>(200, 0x55));
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"doc.dat"});
+    // Only the lock file of the killed save, which the next save takes over and removes.
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"doc.dat", LockFileNameOf("doc.dat")}));
     EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(ReplaceFileContent(path, std::vector<std::uint8_t>(9, 0x66), OldTail::Drop),
+              FileError::None);
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"doc.dat"});
 }
 
 TEST(ReplaceFileContent, NextSaveRemovesTheTemporaryOfAKilledSave) {
-    ScratchDir dir;
-    NamedTemporariesOnly named;
-    const auto path = dir / "doc.dat";
-    const std::vector<std::uint8_t> old(200, 0x44);
-    WriteBytes(path, old);
-    KilledSave(path, std::vector<std::uint8_t>(200, 0x55));
-    const auto left = Names(dir.path());
-    ASSERT_EQ(left.size(), 2u);
-    const std::string temporary =
-        *std::find_if(left.begin(), left.end(), [](const auto& name) { return name != "doc.dat"; });
-    EXPECT_TRUE(IsTemporaryNameOf(temporary, "doc.dat")) << temporary;
-    EXPECT_EQ(ReadBytes(path), old);
+    // Killed before its first byte, and after part of its content; a name with a space.
+    for (const std::string file : {"doc.dat", "my radio.dat"}) {
+        for (std::size_t written : {0u, 20u}) {
+            SCOPED_TRACE(file + " " + std::to_string(written));
+            ScratchDir dir;
+            NamedTemporariesOnly named;
+            const auto path = dir / file;
+            const std::vector<std::uint8_t> old(200, 0x44);
+            WriteBytes(path, old);
+            KilledSave(path, std::vector<std::uint8_t>(200, 0x55), written);
+            auto left = Names(dir.path());
+            ASSERT_EQ(left.size(), 3u);
+            EXPECT_EQ(left.erase(file), 1u);
+            EXPECT_EQ(left.erase(LockFileNameOf(file)), 1u);
+            EXPECT_TRUE(IsTemporaryNameOf(*left.begin(), file)) << *left.begin();
+            EXPECT_EQ(ReadBytes(path), old);
 
-    const std::vector<std::uint8_t> bytes(200, 0x66);
-    EXPECT_EQ(ReplaceFileContent(path, bytes, OldTail::Drop), FileError::None);
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"doc.dat"});
-    EXPECT_EQ(ReadBytes(path), bytes);
+            const std::vector<std::uint8_t> bytes(200, 0x66);
+            EXPECT_EQ(ReplaceFileContent(path, bytes, OldTail::Drop), FileError::None);
+            EXPECT_EQ(Names(dir.path()), std::set<std::string>{file});
+            EXPECT_EQ(ReadBytes(path), bytes);
+        }
+    }
 }
 
-TEST(ReplaceFileContent, KeepsFilesThatAreNotItsOwnStaleTemporaries) {
+/// The temporary that a killed save left in dir (named temporaries), or an empty name.
+std::string LeftTemporary(const fs::path& dir) {
+    for (const auto& name : Names(dir)) {
+        if (IsTemporaryNameOf(name, "doc.dat")) {
+            return name;
+        }
+    }
+    return {};
+}
+
+TEST(ReplaceFileContent, RemovesNoFileItCannotProveItsOwn) {
     ScratchDir dir;
     const auto path = dir / "doc.dat";
     WriteBytes(path, {1});
     const std::vector<std::string> kept = {
-        ".doc.dat.AbC12",     // five characters, not six
-        ".doc.dat.AbC-23",    // not a letter or digit
-        ".other.dat.AbC123",  // another document's
-        "doc.dat.AbC123",     // no leading point
-        ".doc.dat.InUse1",    // locked by a save in progress
+        ".doc.dat.backup",  // the form of temporaries of earlier versions: anyone's file
+        ".doc.dat.ABCDEF",
+        ".doc.dat.old123",
+        ".doc.dat.keepme",
+        ".doc.dat.AbC12",
+        "doc.dat.AbC123",
+        ".veloran.doc.dat.Ab12Cd.tmp",    // our form, but no save of ours recorded it
+        ".veloran.other.dat.Ab12Cd.tmp",  // another file's
+        ".veloran.doc.dat.tmp",
+        ".veloran.doc.dat.Ab12Cd.tmp.keep",
     };
     for (const auto& name : kept) {
-        WriteBytes(dir / name, {2});
+        testfiles::WriteText(dir / name, "precious");
     }
-    WriteBytes(dir / ".doc.dat.Stale9", {3});
-    const int inUse = ::open((dir / ".doc.dat.InUse1").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(inUse, 0);
-    ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
-
     for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
         testing::SetUnnamedTemporaries(unnamed);
         EXPECT_EQ(ReplaceFileContent(path, std::vector<std::uint8_t>{9}, OldTail::Drop),
                   FileError::None);
     }
     testing::SetUnnamedTemporaries(true);
-    ::close(inUse);
     std::set<std::string> expected(kept.begin(), kept.end());
     expected.insert("doc.dat");
     EXPECT_EQ(Names(dir.path()), expected);
+    for (const auto& name : kept) {
+        EXPECT_EQ(testfiles::ReadText(dir / name), "precious") << name;
+    }
+}
+
+TEST(ReplaceFileContent, KeepsARecordedTemporaryThatIsNoLongerWhatTheSaveWrote) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+    };
+    const Case cases[] = {
+        {"written over in place",
+         [](const fs::path& file) {
+             const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, "precious", 8), 8);
+             ::close(fd);
+         }},
+        {"replaced by another file of that name",
+         [](const fs::path& file) {
+             // The same bytes as the killed save wrote, in another inode: made while the old one
+             // still exists, so that its number cannot come back.
+             WriteBytes(file.string() + ".new", std::vector<std::uint8_t>(10, 0x55));
+             fs::rename(file.string() + ".new", file);
+         }},
+        {"a folder now",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        NamedTemporariesOnly named;
+        const auto path = dir / "doc.dat";
+        WriteBytes(path, std::vector<std::uint8_t>(200, 0x44));
+        KilledSave(path, std::vector<std::uint8_t>(200, 0x55), 10);
+        const std::string temporary = LeftTemporary(dir.path());
+        ASSERT_FALSE(temporary.empty());
+        c.change(dir / temporary);
+        EXPECT_EQ(ReplaceFileContent(path, std::vector<std::uint8_t>{9}, OldTail::Drop),
+                  FileError::None);
+        EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"doc.dat", temporary}));
+    }
+}
+
+TEST(ReplaceFileContent, WaitsForAnotherSaveOfTheFileThenSaysItIsBusy) {
+    ScratchDir dir;
+    const auto path = dir / "doc.dat";
+    const std::vector<std::uint8_t> old(50, 0x44);
+    WriteBytes(path, old);
+    const auto lockPath = dir / LockFileNameOf("doc.dat");
+    const int held = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    testing::SetLockWait(50);
+    for (bool unnamed : {true, false}) {
+        testing::SetUnnamedTemporaries(unnamed);
+        EXPECT_EQ(ReplaceFileContent(path, std::vector<std::uint8_t>(50, 0x55), OldTail::Drop),
+                  FileError::Busy);
+    }
+    testing::SetUnnamedTemporaries(true);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"doc.dat", LockFileNameOf("doc.dat")}));
+
+    // Released within the wait: the save goes ahead.
+    testing::SetLockWait(-1);
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(held);
+    });
+    const std::vector<std::uint8_t> bytes(50, 0x66);
+    EXPECT_EQ(ReplaceFileContent(path, bytes, OldTail::Drop), FileError::None);
+    release.join();
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"doc.dat"});
+}
+
+TEST(ReplaceFileContent, ALockFileThatIsNotOursIsUsedButNeitherWrittenNorRemoved) {
+    ScratchDir dir;
+    const auto path = dir / "doc.dat";
+    testfiles::WriteText(dir / LockFileNameOf("doc.dat"), "mine");
+    for (bool unnamed : {true, false}) {
+        testing::SetUnnamedTemporaries(unnamed);
+        EXPECT_EQ(ReplaceFileContent(path, std::vector<std::uint8_t>{7}, OldTail::Drop),
+                  FileError::None);
+    }
+    testing::SetUnnamedTemporaries(true);
+    EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>{7});
+    EXPECT_EQ(testfiles::ReadText(dir / LockFileNameOf("doc.dat")), "mine");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"doc.dat", LockFileNameOf("doc.dat")}));
+}
+
+TEST(ReplaceFileContent, ConcurrentSavesOfOneFileAllSucceedInTurn) {
+    ScratchDir dir;
+    const auto path = dir / "doc.dat";
+    WriteBytes(path, std::vector<std::uint8_t>(300, 0x11));
+    testfiles::WriteText(dir / ".doc.dat.ABCDEF", "precious");
+    constexpr int kSavers = 3;
+    constexpr int kSaves = 300;
+    // Each saver writes its own content; a child's exit status counts its failed saves.
+    std::vector<pid_t> children;
+    for (int saver = 0; saver < kSavers; ++saver) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            testing::SetUnnamedTemporaries(saver != 0);  // both kinds of temporaries at once
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            int failed = 0;
+            const std::vector<std::uint8_t> bytes(100 + saver, static_cast<std::uint8_t>(saver));
+            for (int i = 0; i < kSaves && std::chrono::steady_clock::now() < deadline; ++i) {
+                const OldTail tail = i % 2 == 0 ? OldTail::Keep : OldTail::Drop;
+                if (ReplaceFileContent(path, bytes, tail) != FileError::None) {
+                    ++failed;
+                }
+            }
+            ::_exit(std::min(failed, 100));
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "failed saves";
+    }
+    const auto final = ReadBytes(path);
+    ASSERT_GE(final.size(), 100u);
+    const std::uint8_t saver = final.front();
+    ASSERT_LT(saver, kSavers);
+    // The saver's bytes, then whatever tail the file held before that save.
+    EXPECT_TRUE(std::all_of(final.begin(), final.begin() + 100 + saver,
+                            [saver](std::uint8_t b) { return b == saver; }));
+    EXPECT_EQ(testfiles::ReadText(dir / ".doc.dat.ABCDEF"), "precious");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"doc.dat", ".doc.dat.ABCDEF"}));
 }
 
 TEST(FileIo, FifoAndFolderAreRefusedWithoutWaiting) {
@@ -166,13 +331,29 @@ TEST(FileIo, FifoAndFolderAreRefusedWithoutWaiting) {
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"folder.dat", "pipe.dat"}));
 }
 
-TEST(FileIo, TemporaryNamesAreRecognised) {
-    EXPECT_TRUE(IsTemporaryNameOf(".a.dat.x1Y2z3", "a.dat"));
-    EXPECT_FALSE(IsTemporaryNameOf(".a.dat.x1Y2z", "a.dat"));
-    EXPECT_FALSE(IsTemporaryNameOf(".a.dat.x1Y2z34", "a.dat"));
-    EXPECT_FALSE(IsTemporaryNameOf(".b.dat.x1Y2z3", "a.dat"));
-    EXPECT_FALSE(IsTemporaryNameOf("xa.dat.x1Y2z3", "a.dat"));
-    EXPECT_FALSE(IsTemporaryNameOf(".a.datxx1Y2z3", "a.dat"));
+TEST(FileIo, TemporaryAndLockNamesAreRecognised) {
+    EXPECT_TRUE(IsTemporaryNameOf(".veloran.a.dat.x1Y2z3.tmp", "a.dat"));
+    for (const char* other :
+         {".veloran.a.dat.x1Y2z.tmp", ".veloran.a.dat.x1Y2z34.tmp", ".veloran.b.dat.x1Y2z3.tmp",
+          ".veloran.a.dat.x1-2z3.tmp", "veloran.a.dat.x1Y2z3.tmp", ".veloran.a.dat.x1Y2z3",
+          ".veloran.a.datxx1Y2z3.tmp", ".a.dat.x1Y2z3", ".veloran.a.dat.lock"}) {
+        EXPECT_FALSE(IsTemporaryNameOf(other, "a.dat")) << other;
+    }
+    EXPECT_EQ(LockFileNameOf("a.dat"), ".veloran.a.dat.lock");
+    for (const char* ours : {".veloran.a.dat.x1Y2z3.tmp", ".veloran.a.dat.lock"}) {
+        EXPECT_TRUE(IsSaveFileName(ours)) << ours;
+    }
+    for (const char* other : {".a.dat.x1Y2z3", ".veloran..lock", ".veloran.a.dat.x1Y2z.tmp",
+                              "a.dat", ".veloran.a.dat.x1Y2z3.tmp~"}) {
+        EXPECT_FALSE(IsSaveFileName(other)) << other;
+    }
+    // A name too long for the prefix and suffix is cut, and the names stay within 255 bytes.
+    const std::string longName(250, 'n');
+    EXPECT_LE(LockFileNameOf(longName).size(), 255u);
+    ScratchDir dir;
+    EXPECT_EQ(ReplaceFileContent(dir / longName, std::vector<std::uint8_t>{1}, OldTail::Drop),
+              FileError::None);
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{longName});
 }
 
 }  // namespace

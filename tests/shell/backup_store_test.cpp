@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
+#include "codec/message_ids.h"
 #include "common/test_files.h"
 #include "model/data_file.h"
 #include "shell/sample_radio.h"
@@ -109,6 +112,105 @@ TEST(BackupStoreTest, OnlyTheNewestAreKeptAndOtherFilesSurvive) {
     EXPECT_EQ(list.front().time, At(6));
     EXPECT_EQ(list.back().time, At(2));
     EXPECT_TRUE(fs::exists(dir / "radio.dat"));
+}
+
+/// Sets the time a file was written to `seconds` from now.
+void WrittenAt(const fs::path& path, int seconds) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+}
+
+TEST(BackupStoreTest, TheBackupJustWrittenIsKeptWhateverTheOthersNamesSay) {
+    testfiles::ScratchDir dir;
+    const model::Document doc = SampleRadioDocument();
+    // 150 backups whose names lie in the future (a wrong clock, or copied in), written before.
+    std::vector<fs::path> future;
+    for (int i = 0; i < 150; ++i) {
+        const BackupTime time{2099, 1, 1, 0, i / 60, i % 60};
+        future.push_back(dir / BackupFileName(time, BackupKind::Read, "ZT515", "400-470MHz"));
+        testfiles::WriteText(future.back(), "old");
+        WrittenAt(future.back(), -1000 + i);  // the later the name, the later written
+    }
+    const BackupResult result = KeepBackup(dir.path(), BackupKind::Read, doc, At(15));
+    ASSERT_EQ(result.error, BackupError::None);
+    EXPECT_TRUE(fs::exists(result.path));
+    EXPECT_EQ(ListBackups(dir.path()).size(), static_cast<std::size_t>(kBackupsKept));
+    // The newest written are kept: the new backup and the last 99 of the others.
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_EQ(fs::exists(future[static_cast<std::size_t>(i)]), i >= 51) << i;
+    }
+    EXPECT_TRUE(result.unknownNames.empty());
+}
+
+TEST(BackupStoreTest, PruningGoesByTheTimeWrittenAndKeepsTheSpareOne) {
+    testfiles::ScratchDir dir;
+    // Names in one order, times written in another.
+    struct Backup {
+        int minute;
+        int writtenAgo;
+        bool kept;
+    };
+    const Backup backups[] = {
+        {1, 10, true}, {2, 50, false}, {3, 20, true}, {4, 40, false}, {5, 30, true},
+    };
+    std::vector<fs::path> paths;
+    for (const Backup& b : backups) {
+        paths.push_back(dir / BackupFileName(At(b.minute), BackupKind::Written, "ZT515", "x"));
+        testfiles::WriteText(paths.back(), "backup");
+        testfiles::WriteText(model::CompanionFileName(paths.back()), "test data");
+        WrittenAt(paths.back(), -b.writtenAgo);
+    }
+    EXPECT_TRUE(PruneBackups(dir.path(), 3).empty());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(fs::exists(paths[i]), backups[i].kept) << i;
+        EXPECT_EQ(fs::exists(model::CompanionFileName(paths[i])), backups[i].kept) << i;
+    }
+    // The spare one stays even when it is the oldest written; it counts as one of those kept.
+    PruneBackups(dir.path(), 2, paths[4]);
+    EXPECT_EQ(ListBackups(dir.path()).size(), 2u);
+    EXPECT_TRUE(fs::exists(paths[4]));
+    EXPECT_TRUE(fs::exists(paths[0]));
+    PruneBackups(dir.path(), 0, paths[4]);
+    EXPECT_EQ(ListBackups(dir.path()).size(), 1u);
+    EXPECT_TRUE(fs::exists(paths[4]));
+}
+
+TEST(BackupStoreTest, NamesPruningDoesNotUnderstandAreLeftAloneAndReported) {
+    testfiles::ScratchDir dir;
+    const model::Document doc = SampleRadioDocument();
+    const std::vector<std::string> foreign = {
+        "2026-12-13_101500_read_ZT515_x_y.dat",  // one part too many
+        "2026-12-13_101500_read_ZT515_x.dat~",  "notes.txt", "readme.md", "radio.ted",
+    };
+    for (const auto& name : foreign) {
+        testfiles::WriteText(dir / name, "mine");
+    }
+    fs::create_directories(dir / "old");
+    // Understood: a backup's companion file, a save's lock file.
+    testfiles::WriteText(dir / "2026-12-13_100000_read_ZT515_x.ted", "test data");
+    testfiles::WriteText(dir / ".veloran.radio.dat.lock", "");
+    const BackupResult result = KeepBackup(dir.path(), BackupKind::Read, doc, At(15), 1);
+    ASSERT_EQ(result.error, BackupError::None);
+    std::vector<std::string> expected = foreign;
+    expected.push_back("old");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(result.unknownNames, expected);
+    for (const auto& name : foreign) {
+        EXPECT_EQ(testfiles::ReadText(dir / name), "mine") << name;
+    }
+
+    model::RecordingReporter reporter;
+    ReportUnknownBackupNames(result, reporter);
+    ASSERT_EQ(reporter.shown.size(), 1u);
+    EXPECT_EQ(reporter.shown[0].FirstId(), msg::BackupNamesUnknown);
+    EXPECT_EQ(reporter.shown[0].icon, model::Icon::Warning);
+    const std::string names = reporter.Literals().front();
+    EXPECT_NE(names.find(dir.path().string()), std::string::npos) << names;
+    EXPECT_NE(names.find("notes.txt"), std::string::npos) << names;
+    EXPECT_NE(names.find("(6)"), std::string::npos) << names;  // five of six names shown
+
+    model::RecordingReporter quiet;
+    ReportUnknownBackupNames(BackupResult{}, quiet);
+    EXPECT_TRUE(quiet.shown.empty());
 }
 
 TEST(BackupStoreTest, FailuresAreReportedNotThrown) {
