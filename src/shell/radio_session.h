@@ -9,6 +9,10 @@
 ///   and FinishRead (later: the window waits ReadOKTimer) decodes it into the document, names it
 ///   untitled and re-checks the references to channels.
 /// - After an information read, FinishInfoRead decodes the information area.
+/// - A transfer that did not succeed (cancelled by the user included) gives nothing to the
+///   document: TakeRead is for a successful full read only, so a cancelled read leaves the
+///   document and every stored file as they were; FinishWrite runs after a write whatever its
+///   outcome. The caller says "partly written" when the result's partlyWritten is set.
 /// - The sticky feature bits live here for the run; a radio's identity and every read merge into
 ///   them, and the caller stores them on exit.
 ///
