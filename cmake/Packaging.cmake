@@ -33,10 +33,11 @@ veloran-cli, a desktop menu entry and the data file type, and a udev rule
 that lets the user at the desktop use the USB serial adapters of
 programming cables (CH340/CH341, PL2303, CP210x, FT232).")
 # The libraries the programs link are found by dpkg-shlibdeps; the Qt platform plugins (the
-# window needs one to open), the SVG icon engine of libqt6svg6 (it draws the icons) and the CJK
-# fonts of the Chinese interface are not linked.
+# window needs one to open), the SVG icon engine of libqt6svg6 (it draws the icons), Qt's own
+# translations of qt6-translations-l10n (the standard file and print dialogs in Chinese) and the
+# CJK fonts of the Chinese interface are not linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # The cable rule reaches adapters plugged in before the installation. (No postrm: a package with
 # one stays listed as "config-files" after `apt remove`; the rule's access ends at the next plug.)

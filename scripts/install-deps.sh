@@ -12,6 +12,8 @@ packages=(
     cmake ninja-build g++ ccache clang libclang-rt-14-dev clang-format
     # libraries
     qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-qpa-plugins nlohmann-json3-dev libcli11-dev
+    # Qt's own texts (file and print dialogs) in Chinese
+    qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     # running the window without a display, Chinese glyphs, a locale with a decimal comma for tests
     xvfb xauth fonts-noto-cjk locales

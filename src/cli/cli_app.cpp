@@ -130,6 +130,11 @@ int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {
     app.fallthrough();
     std::string root;
     app.add_option("--root", root, "Root folder of the installation (holds V200/)");
+    app.footer(
+        "Exit status: 0 success, 1 failure, 2 usage, 3 a write that stopped (cancelled or failed)\n"
+        "after the radio acknowledged a block: the radio is partly written.\n"
+        "Ctrl+C during read or write stops the transfer at once and sends the radio the leave\n"
+        "frame; a cancelled read writes no file.");
 
     CommandRunner runner;
     RegisterDocumentCommands(app, runner);

@@ -15,8 +15,9 @@
 
 namespace veloran::cli {
 
-/// Exit statuses of every command.
-enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+/// Exit statuses of every command. kExitPartlyWritten: a write stopped (failed or cancelled)
+/// after the radio had acknowledged a block, so the radio holds part of the data file.
+enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitPartlyWritten = 3 };
 
 /// What every command shares: the streams, the folders and the way messages are shown.
 struct CliContext {

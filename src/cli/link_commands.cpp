@@ -13,12 +13,19 @@
 // write --verify reads the memory back in a second session right after a successful write and
 // compares it with what was sent. --trace FILE writes the serial log of the command's transfers
 // (password bytes masked), also when they fail.
+//
+// Ctrl+C (SIGINT) or SIGTERM during read or write stops the transfer at once: the radio is sent
+// the leave frame and the port closed. A cancelled read writes no output file and exits 1 with
+// the "cancelled" message; a question on the terminal is answered Cancel by it. A write that
+// stops, cancelled or failed, after the radio acknowledged a block says that the radio is partly
+// written and exits 3 (kExitPartlyWritten).
 
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -27,6 +34,7 @@
 #include <string>
 
 #include "cli/cli_app.h"
+#include "cli/interrupt_signals.h"
 #include "cli/setting_commands.h"
 #include "codec/message_ids.h"
 #include "link/factory.h"
@@ -120,13 +128,15 @@ shell::RadioSessionSetup SessionSetup(const CliContext& context) {
     return setup;
 }
 
-/// One transfer run on the tool's event loop.
+/// One transfer run on the tool's event loop. With interrupts, Ctrl+C cancels the transfer.
 class LinkRun {
   public:
-    LinkRun(TerminalReporter& reporter, const LinkOptions& options, shell::RadioSession& session)
+    LinkRun(TerminalReporter& reporter, const LinkOptions& options, shell::RadioSession& session,
+            const InterruptSignals* interrupts = nullptr)
         : m_passwords(options.password),
           m_driver(session.Link(), reporter, m_passwords),
-          m_port(options.port) {
+          m_port(options.port),
+          m_interrupts(interrupts) {
         m_driver.SetLog(&m_log);
     }
 
@@ -145,6 +155,18 @@ class LinkRun {
                              result = finished;
                              loop.quit();
                          });
+        std::unique_ptr<QSocketNotifier> interrupt;
+        if (m_interrupts != nullptr && m_interrupts->Installed()) {
+            if (m_interrupts->Caught()) {
+                return std::nullopt;
+            }
+            interrupt = std::make_unique<QSocketNotifier>(m_interrupts->Descriptor(),
+                                                          QSocketNotifier::Read);
+            QObject::connect(interrupt.get(), &QSocketNotifier::activated, &loop, [this] {
+                m_interrupts->Drain();
+                m_driver.Cancel(false);
+            });
+        }
         if (!m_driver.Start(QString::fromStdString(m_port), kind, facts, confirmed)) {
             return std::nullopt;
         }
@@ -159,7 +181,15 @@ class LinkRun {
     platform::FixedPasswordAsker m_passwords;
     platform::TransferDriver m_driver;
     std::string m_port;
+    const InterruptSignals* m_interrupts;
 };
+
+/// Says that the user cancelled, when a signal came.
+void ShowIfCancelled(TerminalReporter& reporter, const InterruptSignals& interrupts) {
+    if (interrupts.Caught()) {
+        reporter.Show(model::Message::Numbered(msg::Cancelled, model::Icon::Critical));
+    }
+}
 
 model::Document NewDocumentFor(const CliContext& context, const std::string& modelName,
                                const std::string& band, model::Reporter& reporter) {
@@ -218,10 +248,11 @@ void KeepBackup(TerminalReporter& reporter, const LinkOptions& options, shell::B
 }
 
 int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
-                 shell::RadioSession& session, LinkRun& run) {
+                 shell::RadioSession& session, LinkRun& run, const InterruptSignals& interrupts) {
     model::Document doc = NewDocumentFor(context, options.model, options.band, reporter);
     auto result = run.Run(link::OpKind::OpReadAll, shell::RadioSession::Facts(doc));
-    if (!result || !result->success) {
+    if (!result || !result->success || interrupts.Caught()) {
+        ShowIfCancelled(reporter, interrupts);
         return kExitFailed;
     }
     // Only a complete read reaches the document and the output file.
@@ -241,9 +272,10 @@ int RunRead(CliContext& context, const LinkOptions& options) {
     TerminalReporter reporter(context);
     InstallAnswers(reporter, context, options.yes);
     shell::RadioSession session(SessionSetup(context));
-    LinkRun run(reporter, options, session);
+    InterruptSignals interrupts;
+    LinkRun run(reporter, options, session, &interrupts);
     return WithTrace(reporter, options, run,
-                     ReadTransfer(context, options, reporter, session, run));
+                     ReadTransfer(context, options, reporter, session, run, interrupts));
 }
 
 /// The read-back of a verified write: a second, unconfirmed full read compared with what the
@@ -278,7 +310,7 @@ bool VerifyWrite(const CliContext& context, TerminalReporter& reporter,
 }
 
 int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
-                  shell::RadioSession& session, LinkRun& run) {
+                  shell::RadioSession& session, LinkRun& run, const InterruptSignals& interrupts) {
     model::Document doc;
     session.Attach(doc);
     model::VersionEnv env;
@@ -292,6 +324,11 @@ int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalRepor
     auto result = run.Run(link::OpKind::OpWriteAll, shell::RadioSession::Facts(doc));
     session.FinishWrite(doc);
     if (!result || !result->success) {
+        ShowIfCancelled(reporter, interrupts);
+        if (result && result->partlyWritten) {
+            reporter.Show(model::Message::Numbered(msg::PartlyWritten, model::Icon::Critical));
+            return kExitPartlyWritten;
+        }
         return kExitFailed;
     }
     // The radio holds the document now, whatever the read-back finds.
@@ -308,9 +345,10 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
     TerminalReporter reporter(context);
     InstallAnswers(reporter, context, options.yes);
     shell::RadioSession session(SessionSetup(context));
-    LinkRun run(reporter, options, session);
+    InterruptSignals interrupts;
+    LinkRun run(reporter, options, session, &interrupts);
     return WithTrace(reporter, options, run,
-                     WriteTransfer(context, options, reporter, session, run));
+                     WriteTransfer(context, options, reporter, session, run, interrupts));
 }
 
 /// The information record with every text in the escaped form (the area of a blank radio holds
@@ -395,6 +433,9 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
         ->check(CLI::IsMember(bands));
     read->add_flag("--no-backup", readOptions->noBackup, "Keep no backup copy of the read");
     AddTraceOption(read, *readOptions);
+    read->footer(
+        "Ctrl+C stops the read at once, sends the radio the leave frame and writes no "
+        "file (exit status 1).");
     read->callback([&runner, readOptions] {
         runner = [readOptions](CliContext& context) { return RunRead(context, *readOptions); };
     });
@@ -410,6 +451,10 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     write->add_flag("--no-backup", writeOptions->noBackup,
                     "Keep no backup copy of the document written");
     AddTraceOption(write, *writeOptions);
+    write->footer(
+        "Ctrl+C stops the write at once and sends the radio the leave frame. Exit status "
+        "3: the write stopped (cancelled or failed) after the radio acknowledged a "
+        "block, so the radio is partly written.");
     write->callback([&runner, writeOptions] {
         runner = [writeOptions](CliContext& context) { return RunWrite(context, *writeOptions); };
     });

@@ -14,10 +14,6 @@
 // (block address, decimal or 0x hex), times=N (-1: every time), skip=N, delay=MS, pieces=N,
 // gap=MS. Example: --fault wrong-checksum:on=read,addr=0x0100,times=3
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -28,6 +24,7 @@
 #include <sstream>
 
 #include "cli/cli_app.h"
+#include "cli/interrupt_signals.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
 #include "model/data_file.h"
@@ -56,13 +53,6 @@ struct SimOptions {
     bool paced = false;
     int turnaround = 5;
 };
-
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
-}
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -262,17 +252,11 @@ int RunSim(CliContext& context, const SimOptions& options) {
         return kExitFailed;
     }
 
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    InterruptSignals interrupts;
+    if (!interrupts.Installed()) {
         context.err << "cannot set up signal handling\n";
         return kExitFailed;
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    struct sigaction oldTerm {};
-    struct sigaction oldInt {};
-    ::sigaction(SIGTERM, &action, &oldTerm);
-    ::sigaction(SIGINT, &action, &oldInt);
 
     platform::SimDeviceRegistration registration(pty.SlavePath().toStdString());
     if (!registration.Registered()) {
@@ -283,15 +267,9 @@ int RunSim(CliContext& context, const SimOptions& options) {
     context.out << pty.SlavePath().toStdString() << "\n" << std::flush;
 
     QEventLoop loop;
-    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
+    QSocketNotifier notifier(interrupts.Descriptor(), QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     loop.exec();
-
-    ::sigaction(SIGTERM, &oldTerm, nullptr);
-    ::sigaction(SIGINT, &oldInt, nullptr);
-    ::close(g_signalPipe[0]);
-    ::close(g_signalPipe[1]);
-    g_signalPipe[0] = g_signalPipe[1] = -1;
     return kExitOk;
 }
 

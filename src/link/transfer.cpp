@@ -152,6 +152,8 @@ void Transfer::Reset() {
     m_repeatCount = 0;
     m_unansweredTries = 0;
     m_awaitingQuiet = false;
+    m_dataSent = false;
+    m_dataAcknowledged = false;
 }
 
 Actions Transfer::Start(OpKind kind, const DocumentFacts& doc) {
@@ -213,6 +215,10 @@ Actions Transfer::Abort() {
 Actions Transfer::Handle(const Event& event) {
     Actions out;
     if (m_kind == OpKind::OpIdle) {
+        return out;
+    }
+    if (const auto* cancel = std::get_if<CancelRequested>(&event)) {
+        OnCancel(out, *cancel);
         return out;
     }
     if (const auto* answered = std::get_if<Answered>(&event)) {
@@ -295,6 +301,9 @@ void Transfer::SendRequest(Actions& out, Request request) {
     m_echoSeen = false;
     m_awaitingQuiet = false;
     m_timerArmed = true;
+    if (!m_last.bytes.empty() && m_last.bytes.front() == kDataCommand) {
+        m_dataSent = true;
+    }
     out.emplace_back(SetReceiveThreshold{m_threshold});
     out.emplace_back(ArmReplyTimer{kWaitTimerMs});
     out.emplace_back(Send{m_last.bytes});
@@ -478,6 +487,10 @@ void Transfer::Advance(Actions& out) {
         case Step::ReadTestData:
         case Step::WriteTestData:
         case Step::Blocks:
+            // In a write, a data frame is only passed once the radio has acknowledged it.
+            if (m_step == Step::WriteTestData || m_kind == OpKind::OpWriteAll) {
+                m_dataAcknowledged = true;
+            }
             NextBlock(out);
             break;
         case Step::Leave:
@@ -739,6 +752,19 @@ void Transfer::OnAnswer(Actions& out, const Answered& answer) {
                 LeaveAndEnd(out, Outcome::VersionRefused);
             }
             break;
+        case Question::CancelWrite:
+            if (yes) {
+                LeaveAndEnd(out, Outcome::UserCancelled);
+                break;
+            }
+            // Whatever the radio said while the question was open was not taken: the request of
+            // the moment goes again. Where an acknowledge is awaited, the earlier try counts as
+            // unanswered, so that its late acknowledge cannot count for a later frame.
+            if (m_step == Step::WriteTestData || m_step == Step::Blocks) {
+                ++m_unansweredTries;
+            }
+            Resend(out);
+            break;
         case Question::PasswordFailure:
         case Question::ModelMismatch:
         case Question::BandRefused:
@@ -749,6 +775,28 @@ void Transfer::OnAnswer(Actions& out, const Answered& answer) {
     }
 }
 
+void Transfer::OnCancel(Actions& out, const CancelRequested& cancel) {
+    if (m_question == Question::CancelWrite) {
+        return;  // being asked already
+    }
+    if (m_step == Step::Confirm) {
+        // Nothing has been sent: the radio was not entered, so there is nothing to leave.
+        EndTransfer(out, false, Outcome::UserCancelled);
+        return;
+    }
+    if (m_step == Step::Leave && !m_question) {
+        return;  // ending already, as it would have
+    }
+    if (cancel.askFirst && !m_question && m_kind == OpKind::OpWriteAll && m_dataSent) {
+        AskQuestion(out, Question::CancelWrite,
+                    model::Message::Numbered(msg::CancelWriteQuestion, model::Icon::Warning,
+                                             model::Buttons::YesNo));
+        return;
+    }
+    m_question.reset();
+    LeaveAndEnd(out, Outcome::UserCancelled);
+}
+
 void Transfer::LeaveAndEnd(Actions& out, Outcome outcome, std::string handOverTag) {
     out.emplace_back(Send{Bytes(kLeaveFrame.begin(), kLeaveFrame.end())});
     EndTransfer(out, false, outcome, std::move(handOverTag));
@@ -756,7 +804,12 @@ void Transfer::LeaveAndEnd(Actions& out, Outcome outcome, std::string handOverTa
 
 void Transfer::EndTransfer(Actions& out, bool success, Outcome outcome, std::string handOverTag) {
     StopTimer(out);
-    Finished finished{m_kind, success, outcome, std::nullopt, std::move(handOverTag)};
+    Finished finished{m_kind,
+                      success,
+                      outcome,
+                      std::nullopt,
+                      std::move(handOverTag),
+                      !success && m_kind == OpKind::OpWriteAll && m_dataAcknowledged};
     if (success && m_kind != OpKind::OpReadInfo) {
         finished.notice =
             model::Message::Numbered(msg::ReadComplete - 1 + static_cast<int>(m_kind));

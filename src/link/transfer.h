@@ -82,6 +82,18 @@
 ///   does not matter, as a missing one counts as success.
 /// - The typed password is kept as typed (after TrimFixStr), not cut to 4 characters: a longer
 ///   password can never match a radio's 4-byte password.
+/// - Cancel (`CancelRequested`: the progress window's Cancel or Escape, the tool's Ctrl+C). A
+///   transfer that has sent nothing yet (its confirmation is open) ends without a frame; any
+///   other ends at once with the leave frame ("END", so that the radio leaves programming mode)
+///   and `Finished` with `Outcome::UserCancelled`. A read then keeps nothing: it is not a
+///   success, so the caller decodes nothing. A write that has sent a data frame asks first when
+///   `askFirst` is set (`Question::CancelWrite`, Yes/No: the radio would be left partly written);
+///   Yes cancels, No goes on with the write by sending the frame of the moment again, counted as
+///   a try whose acknowledge may still come (see late acknowledges), so that nothing is skipped
+///   and nothing the radio answered meanwhile counts for a later frame. A cancel while another
+///   question is open drops the question and cancels. A cancel while the leave frame is out
+///   changes nothing: the transfer is ending anyway, as it would have. `Finished::partlyWritten`
+///   tells whether a write that did not succeed had any data frame acknowledged.
 
 #include <array>
 #include <cstdint>
@@ -237,7 +249,13 @@ struct Answered {
     model::Answer answer = model::Answer::Cancel;
     std::string text;
 };
-using Event = std::variant<BytesReceived, ReplyTimerExpired, Answered>;
+/// The user cancels the running transfer. askFirst: a write that has sent a data frame asks
+/// `Question::CancelWrite` first (the window); without it the transfer ends at once (the tool's
+/// Ctrl+C).
+struct CancelRequested {
+    bool askFirst = false;
+};
+using Event = std::variant<BytesReceived, ReplyTimerExpired, Answered, CancelRequested>;
 
 // ---- Actions -----------------------------------------------------------------------------------
 
@@ -268,6 +286,7 @@ enum class Question {
     WriteProtected,   ///< 9031, OK
     WriteRefused,     ///< 9032, OK
     RadioVersion,     ///< 9062 / 9060 / 9061, Yes/No
+    CancelWrite,      ///< 27920, Yes/No: cancelling leaves the radio partly written
 };
 
 /// Put a question (or a message) to the user; the engine waits for `Answered`.
@@ -294,6 +313,7 @@ enum class Outcome {
     WriteProtected,   ///< 9031
     WriteRefused,     ///< 9032
     Aborted,          ///< the driver called Abort (port error)
+    UserCancelled,    ///< the user cancelled the running transfer (CancelRequested)
 };
 
 /// The transfer is over: close the port (after writing out any sent bytes) and the progress window.
@@ -306,6 +326,9 @@ struct Finished {
     Outcome outcome = Outcome::Cancelled;
     std::optional<model::Message> notice;
     std::string handOverTag;  ///< Outcome::HandOver: the radio's version tag
+    /// A write that did not succeed after the radio had acknowledged at least one data frame
+    /// (the test data or a memory block): the radio holds part of what was sent.
+    bool partlyWritten = false;
 };
 
 using Action =
@@ -365,6 +388,7 @@ class Transfer {
     void FailurePrompt(Actions& out);
     void AskQuestion(Actions& out, Question question, model::Message message);
     void OnAnswer(Actions& out, const Answered& answer);
+    void OnCancel(Actions& out, const CancelRequested& cancel);
     void Refuse(Actions& out, Question question, model::Message message, Outcome outcome);
     void LeaveAndEnd(Actions& out, Outcome outcome, std::string handOverTag = {});
     void EndTransfer(Actions& out, bool success, Outcome outcome, std::string handOverTag = {});
@@ -407,6 +431,10 @@ class Transfer {
     int m_unansweredTries = 0;
     /// An acknowledge waits for its quiet time (the timer runs for it).
     bool m_awaitingQuiet = false;
+    /// A data frame (test data or memory block) has been sent in this write.
+    bool m_dataSent = false;
+    /// The radio has acknowledged a data frame of this write.
+    bool m_dataAcknowledged = false;
 };
 
 }  // namespace veloran::link

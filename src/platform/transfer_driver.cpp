@@ -85,6 +85,13 @@ void TransferDriver::Abort() {
     Execute(m_engine.Abort());
 }
 
+void TransferDriver::Cancel(bool askFirst) {
+    if (!m_running) {
+        return;
+    }
+    Execute(m_engine.Handle(link::CancelRequested{askFirst}));
+}
+
 void TransferDriver::OnReceived() {
     if (!m_running) {
         m_port.ReadAll();
@@ -198,6 +205,7 @@ void TransferDriver::Finish(const link::Finished& finished) {
     result.outcome = finished.outcome;
     result.notice = finished.notice;
     result.handOverTag = finished.handOverTag;
+    result.partlyWritten = finished.partlyWritten;
     if (m_portFailed) {
         result.portFault =
             m_port.LastFault() == PortFault::None ? PortFault::Lost : m_port.LastFault();

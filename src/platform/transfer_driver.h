@@ -80,6 +80,7 @@ struct TransferResult {
     /// The completion message (9009 / 9010) to show on success, when the engine gave one.
     std::optional<model::Message> notice;
     std::string handOverTag;                ///< Outcome::HandOver: the radio's version tag
+    bool partlyWritten = false;             ///< see link::Finished::partlyWritten
     PortFault portFault = PortFault::None;  ///< why the port failed (Outcome::Aborted)
     QString portDetail;
 };
@@ -102,6 +103,11 @@ class TransferDriver final : public QObject {
                bool confirmed = false);
     /// Ends a running transfer at once (as a lost port does, without a message).
     void Abort();
+    /// The user cancels the running transfer (link::CancelRequested): it leaves the radio and
+    /// ends with Outcome::UserCancelled. askFirst: a write that has sent data asks the
+    /// partly-written question first (through the reporter) and goes on when it is answered No.
+    /// Nothing when no transfer runs.
+    void Cancel(bool askFirst);
     bool IsRunning() const { return m_running; }
 
     link::Transfer& Engine() { return m_engine; }

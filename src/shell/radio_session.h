@@ -12,6 +12,10 @@
 ///   scans) stay as read, so that writing the document back changes nothing in the radio. The
 ///   optional-features screen puts them right when the user opens it.
 /// - After an information read, FinishInfoRead decodes the information area.
+/// - A transfer that did not succeed (cancelled by the user included) gives nothing to the
+///   document: TakeRead is for a successful full read only, so a cancelled read leaves the
+///   document and every stored file as they were; FinishWrite runs after a write whatever its
+///   outcome. The caller says "partly written" when the result's partlyWritten is set.
 /// - The sticky feature bits live here for the run; a radio's identity and every read merge into
 ///   them, and the caller stores them on exit.
 ///

@@ -36,6 +36,7 @@
 #include "ui/artwork.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
+#include "ui/qt_translations.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -170,6 +171,7 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     m_state.InitLanguage(m_config.language);
     shell::SetLangFile(m_config.programFolder / "language" /
                        shell::LanguageFileName(m_config.language));
+    UseQtTranslations(m_config.language);
 
     auto* area = new BackgroundArea(this);
     area->setObjectName("MDIClient");
@@ -715,6 +717,7 @@ void MainWindow::UpdateClock() {
 void MainWindow::SetLanguage(int language) {
     m_state.SetCurrentLanguage(language);
     shell::SetLangFile(m_config.programFolder / "language" / shell::LanguageFileName(language));
+    UseQtTranslations(language);
 }
 
 bool MainWindow::CheckLanguageChange() {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -13,6 +15,17 @@
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
+
+namespace {
+
+/// A button's caption as a screen reader names it: without its access key ("&Cancel" -> "Cancel",
+/// "取消(&C)" -> "取消").
+QString WithoutAccessKey(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)")));
+    return caption.remove(QLatin1Char('&'));
+}
+
+}  // namespace
 
 ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(parent) {
     setObjectName("frmProgress");
@@ -46,9 +59,18 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
     m_device->setPalette(muted);
     m_device->hide();
 
+    m_cancel = new QPushButton(Text(msg::InitialSetupCancel), this);
+    m_cancel->setObjectName("cmdCancel");
+    m_cancel->setAccessibleName(WithoutAccessKey(m_cancel->text()));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::CancelRequested);
+
     auto* barRow = new QHBoxLayout;
     barRow->addWidget(m_bar, 1);
     barRow->addWidget(m_percent);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(m_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 18);
@@ -56,7 +78,10 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
     layout->addSpacing(6);
     layout->addLayout(barRow);
     layout->addWidget(m_device);
+    layout->addSpacing(6);
+    layout->addLayout(buttonRow);
     setMinimumWidth(380);
+    m_cancel->setFocus();
 }
 
 void ProgressWindow::SetDevice(const QString& label) {
@@ -82,6 +107,9 @@ void ProgressWindow::Finish(int result) {
 void ProgressWindow::closeEvent(QCloseEvent* event) {
     if (!m_closable) {
         event->ignore();
+        if (event->spontaneous()) {
+            emit CancelRequested();  // the title bar's close button
+        }
         return;
     }
     QDialog::closeEvent(event);
@@ -90,6 +118,8 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
 void ProgressWindow::reject() {
     if (m_closable) {
         QDialog::reject();
+    } else {
+        emit CancelRequested();  // Escape
     }
 }
 
@@ -125,6 +155,8 @@ std::optional<platform::TransferResult> RunTransferWithProgress(
         window = &progress;
         QObject::connect(&driver, &platform::TransferDriver::ProgressChanged, &progress,
                          &ProgressWindow::SetPercent);
+        QObject::connect(&progress, &ProgressWindow::CancelRequested, &driver,
+                         [&driver] { driver.Cancel(true); });
         // The transfer may already have ended while the window was being built.
         if (!result) {
             progress.exec();

@@ -10,19 +10,22 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace veloran::ui {
 
 /// Modal; caption message 9026 + kind (9027 read, 9028 write), label 9029, a bar from 0 to 100
-/// and the percentage as text ("0%" at start), and under the bar the device in use. The window has
-/// no buttons; while a transfer runs it cannot be closed by the user (Escape and the title bar's
-/// close button are ignored): the transfer always ends by itself, through its timeouts and the
-/// failure prompt's Cancel.
+/// and the percentage as text ("0%" at start), under the bar the device in use, and a Cancel
+/// button (message 22103, "&Cancel" / "取消(&C)"). The window does not close itself on a user's
+/// act: Cancel, Escape and the title bar's close button ask for the transfer to be cancelled
+/// (CancelRequested), and the window closes when the transfer has ended (Finish). A write may
+/// first ask whether to leave the radio partly written, and go on when the answer is No.
 class ProgressWindow final : public QDialog {
     Q_OBJECT
   public:
     explicit ProgressWindow(link::OpKind kind, QWidget* parent = nullptr);
 
+    QPushButton* CancelButton() const { return m_cancel; }
     QProgressBar* Bar() const { return m_bar; }
     QLabel* PercentLabel() const { return m_percent; }
     /// The line under the bar that names the device in use ("Device: /dev/ttyUSB0 (...)").
@@ -38,6 +41,10 @@ class ProgressWindow final : public QDialog {
     /// The bar value and the label "N%"; values are clamped to 0..100.
     void SetPercent(int percent);
 
+  signals:
+    /// The user asks to cancel the transfer (Cancel, Escape, the title bar's close button).
+    void CancelRequested();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -46,6 +53,7 @@ class ProgressWindow final : public QDialog {
     QProgressBar* m_bar = nullptr;
     QLabel* m_percent = nullptr;
     QLabel* m_device = nullptr;
+    QPushButton* m_cancel = nullptr;
     bool m_closable = false;
 };
 
@@ -58,6 +66,8 @@ class ProgressWindow final : public QDialog {
 /// For a write, fill and encode driver.Engine().Mem() first.
 /// verifying: the read-back after a write; it asks no confirmation and its window is captioned
 /// message 27654.
+/// The window's Cancel cancels the transfer (TransferDriver::Cancel, asking first for a write
+/// that has sent data); the result then has Outcome::UserCancelled.
 std::optional<platform::TransferResult> RunTransferWithProgress(
     QWidget* parent, platform::TransferDriver& driver, const QString& port, link::OpKind kind,
     const link::DocumentFacts& doc, bool verifying = false);

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,7 @@ namespace fs = std::filesystem;
 using link::SimFault;
 using link::SimFaultRule;
 using link::SimRequest;
+using veloran::testing::RunUntil;
 
 struct ToolRun {
     int status = -1;
@@ -331,8 +334,10 @@ TEST_F(LinkE2eTest, LateAcknowledgeIsNotTakenForABlockTheRadioNeverGot) {
     radio.AddFault(SimFaultRule{
         .fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0050, .times = -1});
     ToolRun run = Write({"--yes"});
-    EXPECT_EQ(run.status, 1) << run.err;
+    // Blocks before 0x0050 went through: the radio is partly written.
+    EXPECT_EQ(run.status, kExitPartlyWritten) << run.err;
     EXPECT_NE(run.err.find("Communication with the radio failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("partly written"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
     EXPECT_EQ(radio.mem[0x0050], 0x11);
     EXPECT_EQ(radio.mem[0x12F0], 0x11);
@@ -772,6 +777,80 @@ TEST_F(LinkE2eTest, TraceOfAVerifiedWriteHoldsBothSessions) {
     ASSERT_NE(note, std::string::npos);
     EXPECT_NE(text.rfind("\u2192 57 12 F0 10", note), std::string::npos) << "last block written";
     EXPECT_NE(text.find("\u2192 52 12 F0 10", note), std::string::npos);
+}
+
+// ---- Ctrl+C -------------------------------------------------------------------------------------
+
+TEST_F(LinkE2eTest, CtrlCStopsTheTransferAtOnceAndLeavesTheRadio) {
+    struct Case {
+        const char* name;
+        bool write;
+        int signal;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"write, SIGINT", true, SIGINT, 3, "partly written"},
+        {"read, SIGINT", false, SIGINT, 1, "cancelled"},
+        {"read, SIGTERM", false, SIGTERM, 1, "cancelled"},
+    };
+    const fs::path root = VELORAN_BUILD_ROOT;
+    const QString cli =
+        QString::fromStdString((root / VELORAN_DATA_VERSION / "veloran-cli").string());
+    ASSERT_TRUE(fs::exists(cli.toStdString()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A radio on a line paced at 9600 baud, as a real one is: a full transfer takes seconds.
+        link::SimRadio paced;
+        paced.mem = radio.mem;
+        std::fill(paced.mem.begin(), paced.mem.begin() + 0x1200, 0x5A);
+        paced.identity = radio.identity;
+        paced.turnaroundMs = 2;
+        const link::MemImage before = paced.mem;
+        platform::SimPty line(platform::SimRadioPeer(paced, true));
+        line.SetPaced(true);
+        ASSERT_TRUE(line.Open());
+        fs::remove(Out());
+
+        QStringList args{"--root", QString::fromStdString(root.string())};
+        if (c.write) {
+            args << "write"
+                 << "--port" << line.SlavePath() << "--yes"
+                 << "--no-backup" << QString::fromStdString(DocFile().string());
+        } else {
+            args << "read"
+                 << "--port" << line.SlavePath() << "--yes"
+                 << "--no-backup"
+                 << "-o" << QString::fromStdString(Out().string());
+        }
+        QProcess tool;
+        tool.start(cli, args);
+        ASSERT_TRUE(tool.waitForStarted(5000));
+        ASSERT_TRUE(RunUntil(
+            [&] { return (c.write ? paced.WriteCount() : paced.ReadCount()) >= 30; }, 20000));
+        ::kill(static_cast<pid_t>(tool.processId()), c.signal);
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ASSERT_TRUE(RunUntil([&] { return tool.state() == QProcess::NotRunning; }, 5000));
+        const std::string err = tool.readAllStandardError().toStdString();
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << err;
+        EXPECT_EQ(tool.exitCode(), c.status) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(err.find("completed successfully"), std::string::npos) << err;
+        EXPECT_LT(sinceSignal.elapsed(), 1000) << "stops at once";
+        // The radio was told that the exchange is over and is out of programming mode.
+        ASSERT_TRUE(RunUntil([&] { return paced.LeaveCount() == 1; }, 2000));
+        EXPECT_FALSE(paced.InProgrammingMode());
+        if (c.write) {
+            EXPECT_LT(paced.WriteCount(), 100);
+            EXPECT_NE(paced.mem[0x0000], 0x5A) << "the first block is written";
+            EXPECT_EQ(paced.mem[0x11F0], 0x5A) << "the end of the memory is not";
+        } else {
+            EXPECT_LT(paced.ReadCount(), 100);
+            EXPECT_FALSE(fs::exists(Out())) << "no output file";
+            EXPECT_EQ(paced.mem, before);
+        }
+    }
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ class Harness {
     bool oneRequestAtATime = false;
     /// Start transfers with Transfer::StartUnconfirmed (no 9004 / 9005 asked).
     bool unconfirmed = false;
+    /// Asked before every event; when it answers true the user cancels (CancelRequested with
+    /// cancelAskFirst) at that moment, before the event is delivered.
+    std::function<bool()> cancelWhen;
+    bool cancelAskFirst = false;
 
     // What happened.
     std::vector<Ask> asks;
@@ -62,6 +66,10 @@ class Harness {
         m_radioBusyUntil = 0;
         Process(unconfirmed ? engine.StartUnconfirmed(kind, doc) : engine.Start(kind, doc));
         for (int i = 0; i < maxEvents && !finished; ++i) {
+            if (cancelWhen && cancelWhen()) {
+                Process(engine.Handle(CancelRequested{cancelAskFirst}));
+                continue;
+            }
             const bool haveBytes = !m_queue.empty();
             if (!haveBytes && !m_deadline) {
                 stuck = true;

@@ -1043,6 +1043,193 @@ TEST(TransferFactoryTest, MissingTestDataReplyBringsFailurePrompt) {
 
 // ---- Engine edges ------------------------------------------------------------------------------
 
+// ---- Cancel ------------------------------------------------------------------------------------
+//
+// The user cancels a running transfer (the progress window's Cancel, the tool's Ctrl+C).
+
+/// The frames sent after the n-th (0-based) frame that starts with prefix.
+std::vector<Bytes> SentAfter(const Harness& h, const Bytes& prefix, int n = 0) {
+    for (std::size_t i = 0; i < h.sent.size(); ++i) {
+        const Bytes& frame = h.sent[i];
+        if (frame.size() >= prefix.size() &&
+            std::equal(prefix.begin(), prefix.end(), frame.begin()) && n-- == 0) {
+            return std::vector<Bytes>(h.sent.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                      h.sent.end());
+        }
+    }
+    return {};
+}
+
+TEST(TransferCancelTest, CancelledReadLeavesAtOnceAndKeepsNothing) {
+    for (bool askFirst : {false, true}) {
+        SCOPED_TRACE(askFirst ? "asking first" : "at once");
+        SimRadio radio = PatternRadio();
+        const MemImage radioBefore = radio.mem;
+        Harness h(radio);
+        h.cancelAskFirst = askFirst;
+        h.cancelWhen = [&] { return radio.ReadCount() == 40 && h.engine.Running(); };
+        h.script = {Ok()};
+        const auto& done = h.Run(OpKind::OpReadAll, Doc());
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(done->success);
+        EXPECT_EQ(done->outcome, Outcome::UserCancelled);
+        EXPECT_FALSE(done->notice);
+        EXPECT_FALSE(done->partlyWritten);
+        // A read asks nothing: nothing it could leave behind needs a warning.
+        EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
+        EXPECT_EQ(h.sent.back(), kLeave);
+        EXPECT_EQ(h.CountSent(kLeave), 1);
+        EXPECT_EQ(radio.ReadCount(), 40);
+        EXPECT_EQ(radio.LeaveCount(), 1);
+        EXPECT_FALSE(radio.InProgrammingMode());
+        EXPECT_EQ(radio.mem, radioBefore);
+        EXPECT_FALSE(h.engine.Running());
+    }
+}
+
+TEST(TransferCancelTest, CancelledWriteStopsSendingAndSaysWhetherTheRadioIsPartlyWritten) {
+    struct Case {
+        const char* name;
+        bool factory;
+        /// Data frames the radio has taken when the user cancels: all but the last acknowledged.
+        int cancelAtWrites;
+        bool partlyWritten;
+    };
+    const Case cases[] = {
+        {"before any data frame", false, 0, false},
+        {"after 20 blocks", false, 20, true},
+        {"after the test data (factory mode)", true, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRadio radio = PatternRadio();
+        const MemImage radioBefore = radio.mem;
+        Harness h(radio);
+        h.session.factory.FactoryMode = c.factory;
+        h.engine.Mem() = DocumentImage();
+        // Before any data frame: as the radio has been identified and nothing is written yet.
+        h.cancelWhen = [&] {
+            return h.engine.Running() && radio.WriteCount() == c.cancelAtWrites &&
+                   (c.cancelAtWrites > 0 || h.engine.CurrentStep() == Step::ReadPasswordBlock);
+        };
+        h.script = {Ok()};
+        const auto& done = h.Run(OpKind::OpWriteAll, Doc());
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(done->success);
+        EXPECT_EQ(done->outcome, Outcome::UserCancelled);
+        EXPECT_FALSE(done->notice);
+        EXPECT_EQ(done->partlyWritten, c.partlyWritten);
+        EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmWrite}));
+        EXPECT_EQ(h.sent.back(), kLeave);
+        EXPECT_EQ(h.CountSent(kLeave), 1);
+        EXPECT_EQ(radio.WriteCount(), c.cancelAtWrites);
+        EXPECT_FALSE(radio.InProgrammingMode());
+        const std::size_t blocksWritten =
+            static_cast<std::size_t>((c.cancelAtWrites - (c.factory ? 1 : 0)) * kBlockSize);
+        if (blocksWritten > 0) {
+            EXPECT_TRUE(std::equal(radio.mem.begin(), radio.mem.begin() + blocksWritten,
+                                   h.engine.Mem().begin()));
+        }
+        EXPECT_TRUE(std::equal(radio.mem.begin() + blocksWritten, radio.mem.end(),
+                               radioBefore.begin() + blocksWritten));
+    }
+}
+
+TEST(TransferCancelTest, CancelledWriteWarnsFirstYesCancelsNoGoesOn) {
+    for (bool oneAtATime : kRadioModels) {
+        for (bool yes : {true, false}) {
+            SCOPED_TRACE(std::string(yes ? "Yes" : "No") + ModelName(oneAtATime));
+            SimRadio radio = PatternRadio();
+            Harness h(radio);
+            h.oneRequestAtATime = oneAtATime;
+            h.engine.Mem() = DocumentImage();
+            h.cancelAskFirst = true;
+            bool cancelled = false;
+            // The user cancels while the frame of block 0x0200 is on its way.
+            h.cancelWhen = [&] {
+                if (cancelled || h.sent.empty() ||
+                    h.sent.back() != DataFrame(0x0200, std::span<const std::uint8_t>(h.engine.Mem())
+                                                           .subspan(0x0200, kBlockSize))) {
+                    return false;
+                }
+                cancelled = true;
+                return true;
+            };
+            h.script = {Ok(), yes ? Yes() : No()};
+            const auto& done = h.Run(OpKind::OpWriteAll, Doc());
+            ASSERT_TRUE(done);
+            ASSERT_EQ(h.asks.size(), 2u);
+            EXPECT_EQ(h.asks[1].question, Question::CancelWrite);
+            EXPECT_EQ(h.asks[1].message.FirstId(), msg::CancelWriteQuestion);
+            EXPECT_EQ(h.asks[1].message.buttons, model::Buttons::YesNo);
+            if (yes) {
+                EXPECT_EQ(done->outcome, Outcome::UserCancelled);
+                EXPECT_TRUE(done->partlyWritten);
+                EXPECT_EQ(SentAfter(h, WriteHead(0x0200)), (std::vector<Bytes>{kLeave}));
+                EXPECT_FALSE(radio.InProgrammingMode());
+            } else {
+                // The write goes on from the block it was at, sent again, and completes; the
+                // acknowledge of the try before the question counts for no later block.
+                EXPECT_TRUE(done->success);
+                EXPECT_EQ(done->outcome, Outcome::Completed);
+                EXPECT_FALSE(done->partlyWritten);
+                EXPECT_GE(h.CountSent(WriteHead(0x0200)), 2);
+                EXPECT_EQ(h.CountSent(WriteHead(0x0210)), 1);
+                EXPECT_EQ(radio.mem, h.engine.Mem());
+                EXPECT_EQ(h.CountSent(kLeave), 1);
+            }
+        }
+    }
+}
+
+TEST(TransferCancelTest, FailedWriteSaysWhetherAnyBlockWasAcknowledged) {
+    // The failure prompt answered Cancel: partly written once a block went through.
+    for (std::uint16_t silentAt : {std::uint16_t{0x0000}, std::uint16_t{0x0300}}) {
+        SCOPED_TRACE(silentAt);
+        SimRadio radio = PatternRadio();
+        radio.AddFault(SimFaultRule{
+            .fault = SimFault::Silent, .on = SimRequest::Write, .address = silentAt, .times = -1});
+        Harness h(radio);
+        h.engine.Mem() = DocumentImage();
+        h.script = {Ok(), Cancel()};
+        const auto& done = h.Run(OpKind::OpWriteAll, Doc());
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->outcome, Outcome::Cancelled);
+        EXPECT_EQ(done->partlyWritten, silentAt != 0);
+    }
+}
+
+TEST(TransferCancelTest, CancelBeforeEntryOrWhileLeavingSendsNothingMore) {
+    LinkSession session;
+    Transfer engine(session);
+    // The confirmation is open: nothing was sent, so nothing is left.
+    engine.Start(OpKind::OpWriteAll);
+    Actions actions = engine.Handle(CancelRequested{true});
+    ASSERT_FALSE(actions.empty());
+    const auto* finished = std::get_if<Finished>(&actions.back());
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->outcome, Outcome::UserCancelled);
+    EXPECT_FALSE(finished->partlyWritten);
+    for (const auto& action : actions) {
+        EXPECT_FALSE(std::holds_alternative<Send>(action));
+    }
+    EXPECT_FALSE(engine.Running());
+    EXPECT_TRUE(engine.Handle(CancelRequested{}).empty());  // idle
+
+    // The leave frame is out: the transfer ends as it would.
+    SimRadio radio = PatternRadio();
+    Harness h(radio);
+    int cancels = 0;
+    h.cancelWhen = [&] {
+        return h.engine.CurrentStep() == Step::Leave && h.engine.Running() && cancels++ < 3;
+    };
+    h.script = {Ok()};
+    const auto& done = h.Run(OpKind::OpReadAll, Doc());
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->success);
+    EXPECT_EQ(h.CountSent(kLeave), 1);
+}
+
 TEST(TransferEngineTest, EventsWhileIdleAreIgnored) {
     LinkSession session;
     Transfer engine(session);

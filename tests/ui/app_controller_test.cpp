@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +32,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +59,7 @@
 #include "ui/link_check_window.h"
 #include "ui/port_dialog.h"
 #include "ui/progress_window.h"
+#include "ui/qt_translations.h"
 #include "ui/ui_app.h"
 #include "ui/ui_text.h"
 
@@ -98,6 +103,7 @@ class AppControllerTest : public ::testing::Test {
     void TearDown() override {
         app.reset();
         shell::SetLangFile({});
+        UseQtTranslations(shell::kLanguageEnglish);
     }
 
     AppController& Start() {
@@ -284,6 +290,82 @@ TEST_F(AppControllerTest, LanguageDialogSwitchesTheWindowAndKeepsTheChoice) {
     ASSERT_TRUE(WaitForNewDocument());
     EXPECT_TRUE(Grid()->windowTitle().startsWith(QString::fromStdString(shell::LangTextFromFile(
         env.folders.program / "language" / "chinese.ini", msg::GridTitle))));
+}
+
+/// The texts of the Save As dialog that File > Save As opens (the program's own file dialog, not
+/// the desktop's): its labels and buttons.
+QStringList SaveAsDialogTexts(AppController& app) {
+    QStringList texts;
+    WhenModal look([&texts](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        for (auto* label : dialog->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            texts << button->text();
+        }
+        dialog->reject();
+        return true;
+    });
+    app.Window().RunCommand(Command::FileSaveAs);
+    EXPECT_TRUE(look.Done());
+    return texts;
+}
+
+TEST_F(AppControllerTest, SaveAsDialogSpeaksTheLanguageInForce) {
+    env.chooseSavePath = nullptr;  // the real dialog
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        << "Qt's translations (qt6-translations-l10n) are installed";
+    const QString fileName = "File &name:";
+    const QString save = "Save";
+    const QString chineseFileName = chinese.translate("QFileDialog", fileName.toUtf8());
+    const QString chineseSave = chinese.translate("QPlatformTheme", save.toUtf8());
+    ASSERT_FALSE(chineseFileName.isEmpty());
+    ASSERT_NE(chineseFileName, fileName);
+
+    // Chinese from the start.
+    env.state.CurrentLanguage = env.state.PrevLanguage = shell::kLanguageChinese;
+    Start();
+    QStringList texts = SaveAsDialogTexts(*app);
+    EXPECT_TRUE(texts.contains(chineseFileName)) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains(chineseSave)) << texts.join("|").toStdString();
+    EXPECT_FALSE(texts.contains(fileName)) << texts.join("|").toStdString();
+
+    // English chosen while the program runs.
+    WhenModal chooser([](QWidget* modal) {
+        auto* dialog = qobject_cast<LanguageDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        dialog->List()->setCurrentIndex(0);
+        dialog->accept();
+        return true;
+    });
+    app->Window().RunCommand(Command::Language);
+    ASSERT_TRUE(chooser.Done());
+    texts = SaveAsDialogTexts(*app);
+    EXPECT_TRUE(texts.contains(fileName)) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains(save)) << texts.join("|").toStdString();
+    EXPECT_FALSE(texts.contains(chineseFileName)) << texts.join("|").toStdString();
+
+    // And Chinese again.
+    WhenModal again([](QWidget* modal) {
+        auto* dialog = qobject_cast<LanguageDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        dialog->List()->setCurrentIndex(1);
+        dialog->accept();
+        return true;
+    });
+    app->Window().RunCommand(Command::Language);
+    ASSERT_TRUE(again.Done());
+    texts = SaveAsDialogTexts(*app);
+    EXPECT_TRUE(texts.contains(chineseFileName)) << texts.join("|").toStdString();
 }
 
 TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
@@ -1111,6 +1193,68 @@ TEST_F(AppWithRadioTest, FailedReadOffersTheSerialLogAndHelpSavesItAgain) {
     savePath = dir / "again.log";
     app->Window().RunCommand(Command::SaveSerialLog);
     EXPECT_EQ(testfiles::ReadText(dir / "again.log"), log);
+}
+
+/// Clicks Cancel on the progress window once its bar has reached percent.
+class ClickCancelAt {
+  public:
+    explicit ClickCancelAt(int percent)
+        : m_when([percent](QWidget* modal) {
+              auto* window = qobject_cast<ProgressWindow*>(modal);
+              if (window == nullptr || window->Percent() < percent) {
+                  return false;
+              }
+              QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+              return true;
+          }) {}
+    bool Done() const { return m_when.Done(); }
+
+  private:
+    WhenModal m_when;
+};
+
+TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
+    // Each block is answered a little late, so that the transfer is still running at the click.
+    radio.AddFault(link::SimFaultRule{
+        .fault = link::SimFault::Slow, .on = link::SimRequest::Any, .times = -1, .delayMs = 3});
+    const link::MemImage radioBefore = radio.mem;
+    Start();
+    Modify();
+    const auto working = model::ToFileImage(app->Doc().working);
+    const auto saved = model::ToFileImage(app->Doc().saved);
+    const std::string fileName = app->Doc().DocFileName;
+    const bool untitled = app->Doc().DocUntitled;
+
+    reporter.answers = {Answer::Ok};
+    ClickCancelAt cancelRead(10);
+    EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
+    ASSERT_TRUE(cancelRead.Done());
+    // Nothing is decoded later either (a read's decoding waits ReadOKTimer).
+    RunUntil([] { return false; }, link::kReadOkTimerMs + 200);
+    EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ConfirmRead}) << "no serial log offered";
+    EXPECT_EQ(model::ToFileImage(app->Doc().working), working);
+    EXPECT_EQ(model::ToFileImage(app->Doc().saved), saved);
+    EXPECT_EQ(app->Doc().DocFileName, fileName);
+    EXPECT_EQ(app->Doc().DocUntitled, untitled);
+    EXPECT_TRUE(FilesIn(env.backupFolder).empty()) << "a cancelled read keeps no backup";
+    EXPECT_EQ(radio.LeaveCount(), 1);
+    EXPECT_FALSE(radio.InProgrammingMode());
+    EXPECT_EQ(radio.mem, radioBefore);
+
+    // A write: the warning first, Yes cancels; the radio keeps part of the document.
+    reporter = {};
+    reporter.answers = {Answer::Ok, Answer::Yes};
+    ClickCancelAt cancelWrite(10);
+    EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
+    ASSERT_TRUE(cancelWrite.Done());
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::CancelWriteQuestion}));
+    EXPECT_EQ(model::ToFileImage(app->Doc().working), working);
+    EXPECT_TRUE(FilesIn(env.backupFolder).empty()) << "nothing was written whole";
+    EXPECT_EQ(radio.LeaveCount(), 2);
+    EXPECT_FALSE(radio.InProgrammingMode());
+    EXPECT_NE(radio.mem, radioBefore);
+    EXPECT_EQ(radio.mem[0x11F0], radioBefore[0x11F0]);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -26,8 +30,10 @@ namespace {
 
 using dialogtest::ButtonNamed;
 using dialogtest::DialogsTest;
+using dialogtest::kProgramFolder;
 using dialogtest::PressKey;
 using uitest::App;
+using uitest::RunUntil;
 using uitest::WhenModal;
 
 TEST_F(DialogsTest, ProgressWindowShowsThePercentAndCannotBeClosedByTheUser) {
@@ -42,23 +48,69 @@ TEST_F(DialogsTest, ProgressWindowShowsThePercentAndCannotBeClosedByTheUser) {
     EXPECT_EQ(window.PercentLabel()->text(), "42%");
     window.SetPercent(140);
     EXPECT_EQ(window.PercentLabel()->text(), "100%");
+    // Escape asks for the transfer to be cancelled; only the transfer's end closes the window.
+    QSignalSpy cancels(&window, &ProgressWindow::CancelRequested);
     window.close();
     PressKey(&window, Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(cancels.count(), 1);
     window.Finish();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(ProgressWindow(link::OpKind::OpReadAll).windowTitle(), "Read from Radio");
 }
 
-/// Answers OK to the confirmations, records every message.
+TEST_F(DialogsTest, CancelButtonSpeaksTheLanguageInForceWithAnAccessKey) {
+    struct Case {
+        const char* file;
+        const char* caption;
+        const char* accessibleName;
+    };
+    const Case cases[] = {
+        {"english.ini", "&Cancel", "Cancel"},
+        {"chinese.ini", "取消(&C)", "取消"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        shell::SetLangFile(kProgramFolder / "language" / c.file);
+        ProgressWindow window(link::OpKind::OpReadAll);
+        ASSERT_NE(window.CancelButton(), nullptr);
+        EXPECT_EQ(window.CancelButton()->text(), QString::fromUtf8(c.caption));
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(window.CancelButton());
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(c.accessibleName));
+        // Its access key (Alt+C) presses it.
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QSignalSpy cancels(&window, &ProgressWindow::CancelRequested);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(RunUntil([&] { return cancels.count() == 1; }, 1000));
+        window.Finish();
+    }
+    shell::SetLangFile(kProgramFolder / "language" / "english.ini");
+}
+
+/// Answers OK to the confirmations (Yes/No questions: yesNoAnswer), records every message.
 class OkReporter final : public model::Reporter {
   public:
     model::Answer Show(const model::Message& message) override {
         shown.push_back(message);
+        if (message.buttons == model::Buttons::YesNo) {
+            return yesNoAnswer;
+        }
         return message.buttons == model::Buttons::OkCancel ? okCancelAnswer
                                                            : model::NegativeAnswer(message.buttons);
     }
+    std::vector<int> Ids() const {
+        std::vector<int> ids;
+        for (const auto& message : shown) {
+            ids.push_back(message.FirstId());
+        }
+        return ids;
+    }
     model::Answer okCancelAnswer = model::Answer::Ok;
+    model::Answer yesNoAnswer = model::Answer::No;
     std::vector<model::Message> shown;
 };
 
@@ -156,6 +208,96 @@ TEST_F(TransferWindowTest, FullWriteRunsBehindTheProgressWindow) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(radio.mem[0x0100], image[0x0100]);
     EXPECT_EQ(radio.mem[0x11FF], image[0x11FF]);
+}
+
+/// Cancels the transfer from its progress window once the bar has reached percent: a real click on
+/// Cancel, or Escape.
+class CancelAt {
+  public:
+    CancelAt(int percent, bool escape)
+        : m_when([this, percent, escape](QWidget* modal) {
+              auto* window = qobject_cast<ProgressWindow*>(modal);
+              if (window == nullptr || window->Percent() < percent) {
+                  return false;
+              }
+              if (escape) {
+                  QTest::keyClick(window, Qt::Key_Escape);
+              } else {
+                  QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+              }
+              return true;
+          }) {}
+    bool Done() const { return m_when.Done(); }
+
+  private:
+    WhenModal m_when;
+};
+
+TEST_F(TransferWindowTest, CancelOrEscapeEndsAReadAtOnceAndLeavesTheRadio) {
+    // Each block is answered a little late, so that the read is still running when it is cancelled.
+    radio.AddFault(link::SimFaultRule{
+        .fault = link::SimFault::Slow, .on = link::SimRequest::Read, .times = -1, .delayMs = 3});
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        reporter.shown.clear();
+        const int leavesBefore = radio.LeaveCount();
+        CancelAt cancel(10, escape);
+        auto result =
+            RunTransferWithProgress(nullptr, driver, pty->SlavePath(), link::OpKind::OpReadAll, {});
+        ASSERT_TRUE(cancel.Done());
+        ASSERT_TRUE(result.has_value());
+        EXPECT_FALSE(result->success);
+        EXPECT_EQ(result->outcome, link::Outcome::UserCancelled);
+        EXPECT_FALSE(result->notice.has_value());
+        EXPECT_FALSE(result->partlyWritten);
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ConfirmRead}) << "a read asks nothing";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(driver.IsRunning());
+        EXPECT_FALSE(driver.Port().IsOpen());
+        ASSERT_TRUE(RunUntil([&] { return radio.LeaveCount() == leavesBefore + 1; }, 1000));
+        EXPECT_FALSE(radio.InProgrammingMode());
+        EXPECT_LT(radio.ReadCount(), 300 * (escape ? 2 : 1));
+    }
+}
+
+TEST_F(TransferWindowTest, CancelledWriteAsksFirstAndNoGoesOnWhileYesLeavesItPartlyWritten) {
+    radio.AddFault(link::SimFaultRule{
+        .fault = link::SimFault::Slow, .on = link::SimRequest::Write, .times = -1, .delayMs = 3});
+    link::MemImage& image = driver.Engine().Mem();
+    for (const auto answer : {model::Answer::No, model::Answer::Yes}) {
+        SCOPED_TRACE(answer == model::Answer::Yes ? "Yes" : "No");
+        image.fill(0xFF);
+        for (std::size_t i = 0; i < 0x1200; ++i) {
+            image[i] = static_cast<std::uint8_t>(i * 3 + (answer == model::Answer::Yes ? 1 : 0));
+        }
+        reporter.shown.clear();
+        reporter.yesNoAnswer = answer;
+        CancelAt cancel(20, false);
+        auto result = RunTransferWithProgress(nullptr, driver, pty->SlavePath(),
+                                              link::OpKind::OpWriteAll, {});
+        ASSERT_TRUE(cancel.Done());
+        ASSERT_TRUE(result.has_value());
+        ASSERT_GE(reporter.shown.size(), 2u);
+        EXPECT_EQ(reporter.shown[1].FirstId(), msg::CancelWriteQuestion);
+        EXPECT_EQ(reporter.shown[1].buttons, model::Buttons::YesNo);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (answer == model::Answer::No) {
+            // The write went on to the end.
+            EXPECT_TRUE(result->success);
+            EXPECT_EQ(reporter.Ids(),
+                      (std::vector<int>{msg::ConfirmWrite, msg::CancelWriteQuestion}));
+            EXPECT_TRUE(std::equal(radio.mem.begin(), radio.mem.begin() + 0x1200, image.begin()));
+        } else {
+            EXPECT_FALSE(result->success);
+            EXPECT_EQ(result->outcome, link::Outcome::UserCancelled);
+            EXPECT_TRUE(result->partlyWritten);
+            EXPECT_TRUE(RunUntil([&] { return !radio.InProgrammingMode(); }, 1000))
+                << "the leave frame came";
+            // The start of the memory is the new document's, the end still the earlier one's.
+            EXPECT_EQ(radio.mem[0x0010], image[0x0010]);
+            EXPECT_NE(radio.mem[0x11F0], image[0x11F0]);
+        }
+    }
 }
 
 TEST_F(TransferWindowTest, CancelledConfirmationShowsNoWindow) {
