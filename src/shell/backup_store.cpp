@@ -142,34 +142,6 @@ std::optional<BackupEntry> ParseBackupFileName(const std::string& name) {
     return entry;
 }
 
-std::vector<BackupEntry> ListBackups(const std::filesystem::path& folder) {
-    std::vector<BackupEntry> entries;
-    std::error_code ec;
-    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
-        return entries;
-    }
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec)) {
-            continue;
-        }
-        if (auto entry = ParseBackupFileName(it->path().filename().string())) {
-            entry->path = it->path();
-            entries.push_back(std::move(*entry));
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const BackupEntry& a, const BackupEntry& b) {
-        if (a.time != b.time) {
-            return a.time > b.time;
-        }
-        if (a.sequence != b.sequence) {
-            return a.sequence > b.sequence;
-        }
-        return a.path.filename() > b.path.filename();
-    });
-    return entries;
-}
-
 namespace {
 
 /// True when name is the companion test-data file of a backup ("<backup name without .dat>.ted").
@@ -183,21 +155,14 @@ bool IsBackupCompanionName(const std::string& name) {
         .has_value();
 }
 
-/// A backup with the time its file was last written.
-struct WrittenBackup {
-    BackupEntry entry;
-    std::filesystem::file_time_type written;
-};
-
-}  // namespace
-
-std::vector<std::string> PruneBackups(const std::filesystem::path& folder, int keep,
-                                      const std::filesystem::path& spare) {
-    std::vector<std::string> unknown;
-    std::vector<WrittenBackup> backups;
+/// The backups in folder, in no order; the names of everything else that is neither a backup's
+/// companion file nor a save's lock or temporary file go to unknown when it is given.
+std::vector<BackupEntry> ScanFolder(const std::filesystem::path& folder,
+                                    std::vector<std::string>* unknown) {
+    std::vector<BackupEntry> entries;
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
-        return unknown;
+        return entries;
     }
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
@@ -206,26 +171,54 @@ std::vector<std::string> PruneBackups(const std::filesystem::path& folder, int k
         auto entry = ParseBackupFileName(name);
         if (entry && it->is_regular_file(entryError)) {
             entry->path = it->path();
-            const auto written = std::filesystem::last_write_time(it->path(), entryError);
-            if (!entryError) {
-                backups.push_back(WrittenBackup{std::move(*entry), written});
-            }
-        } else if (!IsBackupCompanionName(name) && !model::IsSaveFileName(name)) {
-            unknown.push_back(name);
+            entries.push_back(std::move(*entry));
+        } else if (unknown != nullptr && !IsBackupCompanionName(name) &&
+                   !model::IsSaveFileName(name)) {
+            unknown->push_back(name);
+        }
+    }
+    return entries;
+}
+
+/// Newest first by the time in the name, then the sequence.
+bool NewerByName(const BackupEntry& a, const BackupEntry& b) {
+    if (a.time != b.time) {
+        return a.time > b.time;
+    }
+    if (a.sequence != b.sequence) {
+        return a.sequence > b.sequence;
+    }
+    return a.path.filename() > b.path.filename();
+}
+
+/// A backup with the time its file was last written.
+struct WrittenBackup {
+    BackupEntry entry;
+    std::filesystem::file_time_type written;
+};
+
+}  // namespace
+
+std::vector<BackupEntry> ListBackups(const std::filesystem::path& folder) {
+    auto entries = ScanFolder(folder, nullptr);
+    std::sort(entries.begin(), entries.end(), NewerByName);
+    return entries;
+}
+
+std::vector<std::string> PruneBackups(const std::filesystem::path& folder, int keep,
+                                      const std::filesystem::path& spare) {
+    std::vector<std::string> unknown;
+    std::vector<WrittenBackup> backups;
+    for (auto& entry : ScanFolder(folder, &unknown)) {
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(entry.path, ec);
+        if (!ec) {
+            backups.push_back(WrittenBackup{std::move(entry), written});
         }
     }
     std::sort(unknown.begin(), unknown.end());
     std::sort(backups.begin(), backups.end(), [](const WrittenBackup& a, const WrittenBackup& b) {
-        if (a.written != b.written) {
-            return a.written > b.written;
-        }
-        if (a.entry.time != b.entry.time) {
-            return a.entry.time > b.entry.time;
-        }
-        if (a.entry.sequence != b.entry.sequence) {
-            return a.entry.sequence > b.entry.sequence;
-        }
-        return a.entry.path.filename() > b.entry.path.filename();
+        return a.written != b.written ? a.written > b.written : NewerByName(a.entry, b.entry);
     });
     // The spare one first, so that it is always among those kept.
     std::stable_partition(backups.begin(), backups.end(), [&spare](const WrittenBackup& backup) {
@@ -236,6 +229,7 @@ std::vector<std::string> PruneBackups(const std::filesystem::path& folder, int k
         if (!spare.empty() && path == spare) {
             continue;
         }
+        std::error_code ec;
         std::filesystem::remove(path, ec);
         std::filesystem::remove(model::CompanionFileName(path), ec);
     }
