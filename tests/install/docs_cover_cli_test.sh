@@ -29,7 +29,8 @@ options_of() {  # the long options of a help text
     grep -oE '^  +(-[a-z],)?--[a-z][a-z-]*' | sed -E 's/^ +(-[a-z],)?//' | sort -u
 }
 
-commands=$("$cli" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF {print $1}')
+# The commands are the indented lines under "Subcommands:" (the help's closing notes follow).
+commands=$("$cli" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && /^  +[a-z]/ {print $1}')
 [ -n "$commands" ] || { echo "no commands in veloran-cli --help"; exit 1; }
 for option in $("$cli" --help | options_of); do
     need "the global option" "$option"

@@ -58,6 +58,7 @@
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
 #include "ui/port_dialog.h"
+#include "ui/progress_test_support.h"
 #include "ui/progress_window.h"
 #include "ui/qt_translations.h"
 #include "ui/ui_app.h"
@@ -292,6 +293,21 @@ TEST_F(AppControllerTest, LanguageDialogSwitchesTheWindowAndKeepsTheChoice) {
         env.folders.program / "language" / "chinese.ini", msg::GridTitle))));
 }
 
+/// Picks the language in row (0 English, 1 Chinese) of Settings > Language and confirms.
+void ChooseLanguage(AppController& app, int row) {
+    WhenModal chooser([row](QWidget* modal) {
+        auto* dialog = qobject_cast<LanguageDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        dialog->List()->setCurrentIndex(row);
+        dialog->accept();
+        return true;
+    });
+    app.Window().RunCommand(Command::Language);
+    ASSERT_TRUE(chooser.Done());
+}
+
 /// The texts of the Save As dialog that File > Save As opens (the program's own file dialog, not
 /// the desktop's): its labels and buttons.
 QStringList SaveAsDialogTexts(AppController& app) {
@@ -336,34 +352,14 @@ TEST_F(AppControllerTest, SaveAsDialogSpeaksTheLanguageInForce) {
     EXPECT_FALSE(texts.contains(fileName)) << texts.join("|").toStdString();
 
     // English chosen while the program runs.
-    WhenModal chooser([](QWidget* modal) {
-        auto* dialog = qobject_cast<LanguageDialog*>(modal);
-        if (dialog == nullptr) {
-            return false;
-        }
-        dialog->List()->setCurrentIndex(0);
-        dialog->accept();
-        return true;
-    });
-    app->Window().RunCommand(Command::Language);
-    ASSERT_TRUE(chooser.Done());
+    ChooseLanguage(*app, 0);
     texts = SaveAsDialogTexts(*app);
     EXPECT_TRUE(texts.contains(fileName)) << texts.join("|").toStdString();
     EXPECT_TRUE(texts.contains(save)) << texts.join("|").toStdString();
     EXPECT_FALSE(texts.contains(chineseFileName)) << texts.join("|").toStdString();
 
     // And Chinese again.
-    WhenModal again([](QWidget* modal) {
-        auto* dialog = qobject_cast<LanguageDialog*>(modal);
-        if (dialog == nullptr) {
-            return false;
-        }
-        dialog->List()->setCurrentIndex(1);
-        dialog->accept();
-        return true;
-    });
-    app->Window().RunCommand(Command::Language);
-    ASSERT_TRUE(again.Done());
+    ChooseLanguage(*app, 1);
     texts = SaveAsDialogTexts(*app);
     EXPECT_TRUE(texts.contains(chineseFileName)) << texts.join("|").toStdString();
 }
@@ -1195,24 +1191,6 @@ TEST_F(AppWithRadioTest, FailedReadOffersTheSerialLogAndHelpSavesItAgain) {
     EXPECT_EQ(testfiles::ReadText(dir / "again.log"), log);
 }
 
-/// Clicks Cancel on the progress window once its bar has reached percent.
-class ClickCancelAt {
-  public:
-    explicit ClickCancelAt(int percent)
-        : m_when([percent](QWidget* modal) {
-              auto* window = qobject_cast<ProgressWindow*>(modal);
-              if (window == nullptr || window->Percent() < percent) {
-                  return false;
-              }
-              QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
-              return true;
-          }) {}
-    bool Done() const { return m_when.Done(); }
-
-  private:
-    WhenModal m_when;
-};
-
 TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     // Each block is answered a little late, so that the transfer is still running at the click.
     radio.AddFault(link::SimFaultRule{
@@ -1226,7 +1204,7 @@ TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     const bool untitled = app->Doc().DocUntitled;
 
     reporter.answers = {Answer::Ok};
-    ClickCancelAt cancelRead(10);
+    uitest::CancelProgressAt cancelRead(10);
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
     ASSERT_TRUE(cancelRead.Done());
     // Nothing is decoded later either (a read's decoding waits ReadOKTimer).
@@ -1244,7 +1222,7 @@ TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     // A write: the warning first, Yes cancels; the radio keeps part of the document.
     reporter = {};
     reporter.answers = {Answer::Ok, Answer::Yes};
-    ClickCancelAt cancelWrite(10);
+    uitest::CancelProgressAt cancelWrite(10);
     EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
     ASSERT_TRUE(cancelWrite.Done());
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::CancelWriteQuestion}));

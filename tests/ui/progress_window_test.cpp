@@ -22,6 +22,7 @@
 #include "link/sim_radio.h"
 #include "platform/sim_pty.h"
 #include "platform/transfer_driver.h"
+#include "progress_test_support.h"
 #include "ui/password_dialog.h"
 #include "ui_app.h"
 
@@ -33,6 +34,7 @@ using dialogtest::DialogsTest;
 using dialogtest::kProgramFolder;
 using dialogtest::PressKey;
 using uitest::App;
+using uitest::CancelProgressAt;
 using uitest::RunUntil;
 using uitest::WhenModal;
 
@@ -210,29 +212,6 @@ TEST_F(TransferWindowTest, FullWriteRunsBehindTheProgressWindow) {
     EXPECT_EQ(radio.mem[0x11FF], image[0x11FF]);
 }
 
-/// Cancels the transfer from its progress window once the bar has reached percent: a real click on
-/// Cancel, or Escape.
-class CancelAt {
-  public:
-    CancelAt(int percent, bool escape)
-        : m_when([this, percent, escape](QWidget* modal) {
-              auto* window = qobject_cast<ProgressWindow*>(modal);
-              if (window == nullptr || window->Percent() < percent) {
-                  return false;
-              }
-              if (escape) {
-                  QTest::keyClick(window, Qt::Key_Escape);
-              } else {
-                  QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
-              }
-              return true;
-          }) {}
-    bool Done() const { return m_when.Done(); }
-
-  private:
-    WhenModal m_when;
-};
-
 TEST_F(TransferWindowTest, CancelOrEscapeEndsAReadAtOnceAndLeavesTheRadio) {
     // Each block is answered a little late, so that the read is still running when it is cancelled.
     radio.AddFault(link::SimFaultRule{
@@ -241,7 +220,7 @@ TEST_F(TransferWindowTest, CancelOrEscapeEndsAReadAtOnceAndLeavesTheRadio) {
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
         reporter.shown.clear();
         const int leavesBefore = radio.LeaveCount();
-        CancelAt cancel(10, escape);
+        CancelProgressAt cancel(10, escape);
         auto result =
             RunTransferWithProgress(nullptr, driver, pty->SlavePath(), link::OpKind::OpReadAll, {});
         ASSERT_TRUE(cancel.Done());
@@ -272,7 +251,7 @@ TEST_F(TransferWindowTest, CancelledWriteAsksFirstAndNoGoesOnWhileYesLeavesItPar
         }
         reporter.shown.clear();
         reporter.yesNoAnswer = answer;
-        CancelAt cancel(20, false);
+        CancelProgressAt cancel(20, false);
         auto result = RunTransferWithProgress(nullptr, driver, pty->SlavePath(),
                                               link::OpKind::OpWriteAll, {});
         ASSERT_TRUE(cancel.Done());
