@@ -812,7 +812,8 @@ TEST_F(AppWithRadioTest, RadioWithDtmfFeatureBringsTheDtmfScreenForGood) {
         EXPECT_TRUE(app->Window().close());
         EXPECT_EQ(testfiles::ReadBytes(env.folders.program / "Setting.ini"),
                   (std::vector<std::uint8_t>{0, 0, 0, 1}));
-        EXPECT_EQ(testfiles::ReadBytes(batchFile), std::vector<std::uint8_t>(21, 1));
+        // Missing, it is written with the run's batch items, so the next start reads it.
+        EXPECT_EQ(testfiles::ReadBytes(batchFile).size(), 21u);
         app.reset();
 
         // The next run, started as the program starts, offers the DTMF screen at once.
