@@ -17,6 +17,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # running the window without a display, Chinese glyphs, a locale with a decimal comma for tests
     xvfb xauth fonts-noto-cjk locales
+    # driving the window under a real window manager in tests/desktop
+    openbox xdotool
     # turning the printed document (PDF) into pictures in scripts/render-windows.sh
     poppler-utils
 )

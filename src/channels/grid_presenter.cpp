@@ -639,6 +639,9 @@ KeyResult GridPresenter::PressKey(GridKey key, KeyPlace place, int pageRows) {
                 Enter();
                 return KeyResult::Taken;
             case GridKey::Escape:
+                if (m_editorText == Cell(m_row, m_col).text) {
+                    return KeyResult::Ignored;  // nothing typed: the key is the window's
+                }
                 RevertEditor();
                 return KeyResult::Taken;
             case GridKey::Up:

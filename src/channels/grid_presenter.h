@@ -147,11 +147,12 @@ class GridPresenter final : public ChannelView {
     void RunCommand(ChannelCommand command);
     /// A key on the grid or in the open editor; pageRows is the number of rows the view shows.
     /// In the text box: Enter stores and moves on, Escape puts the cell's text back (all
-    /// selected), Tab and BackTab as TabToCell, Up, Down, Page Up and Page Down store the box and
-    /// move the cursor; the caret keys are the box's. In a closed list the keys are the grid's, as
-    /// in a spreadsheet: the moving keys leave the cell (storing only an entry picked by typing)
-    /// and never step through the entries, which change by typing, by the open list or the mouse;
-    /// Escape puts back an entry picked by typing (else it is left to the widget). On the grid:
+    /// selected; with nothing typed it is left to the window, which closes), Tab and BackTab as
+    /// TabToCell, Up, Down, Page Up and Page Down store the box and move the cursor; the caret keys
+    /// are the box's. In a closed list the keys are the grid's, as in a spreadsheet: the moving keys
+    /// leave the cell (storing only an entry picked by typing) and never step through the entries,
+    /// which change by typing, by the open list or the mouse; Escape puts back an entry picked by
+    /// typing (else it is left to the widget). On the grid:
     /// Enter opens the cell's editor, or on column 10 the channel dialog; the arrows and Page
     /// Up/Down move by one row, column or page, Home goes to column 1 and End to column 10 (rows
     /// kept within 1..129); Escape does nothing.

@@ -104,6 +104,19 @@ void RadioFrePresenter::EnterCell(int row, int col) {
     m_editor = m_cells[static_cast<std::size_t>(row)].substr(0, kRadioEditorMaxLength);
 }
 
+bool RadioFrePresenter::RevertEditor() {
+    if (!EditorVisible() || m_closed) {
+        return false;
+    }
+    const std::string stored =
+        m_cells[static_cast<std::size_t>(m_row)].substr(0, kRadioEditorMaxLength);
+    if (m_editor == stored) {
+        return false;
+    }
+    m_editor = stored;
+    return true;
+}
+
 KeyAction RadioFrePresenter::EditorKey(char32_t key) {
     if (!EditorVisible() || m_closed) {
         return KeyAction::Discarded;

@@ -62,6 +62,9 @@ class RadioFrePresenter {
     KeyAction EditorKey(char32_t key);
     /// The editor's text set as a whole, filtered as typed.
     void SetEditorText(std::string_view text);
+    /// Escape: the editor shows its memory's text again (cut to 6 characters), nothing stored.
+    /// Returns false when there was nothing typed to put back (the key is then the screen's).
+    bool RevertEditor();
     /// The editor lost the focus: the edit is stored.
     void LeaveEditor();
     /// CommandClose: the pending input is stored (done by the destructor when not called).

@@ -198,7 +198,7 @@ int CommandTextId(Command command) {
     return 0;
 }
 
-int ScreenActionId(std::string_view screenName) {
+std::optional<Command> ScreenCommand(std::string_view screenName) {
     struct Entry {
         std::string_view screen;
         Command command;
@@ -210,13 +210,20 @@ int ScreenActionId(std::string_view screenName) {
         Entry{kScreenRadio, Command::RadioFre},
         Entry{kScreenDtmf, Command::Dtmf},
         Entry{kScreenEmbMsg, Command::EmbeddedMsg},
+        Entry{kScreenRadioInfo, Command::LocalInfo},
     };
     for (const auto& entry : kScreens) {
         if (entry.screen == screenName) {
-            return CommandTextId(entry.command);
+            return entry.command;
         }
     }
-    return 0;
+    return std::nullopt;
+}
+
+int ScreenActionId(std::string_view screenName) {
+    // The radio information screen shows what was read; nothing made in it is a change.
+    const auto command = ScreenCommand(screenName);
+    return command && screenName != kScreenRadioInfo ? CommandTextId(*command) : 0;
 }
 
 std::optional<int> HelpTopicForScreen(std::string_view screenName) {

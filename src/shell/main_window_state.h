@@ -123,6 +123,8 @@ inline constexpr std::string_view kScreenRadioInfo = "FrmRadioInfo";
 /// which gets the help's default topic.
 /// The caption message of a command's menu item; 0 for a command without one.
 int CommandTextId(Command command);
+/// The command that opens a screen (the tree node standing for it); nothing for no screen.
+std::optional<Command> ScreenCommand(std::string_view screenName);
 /// The action a change made in a screen is named by in the undo history: the caption message of
 /// the menu item that opens the screen (the channel grid and dialog: Channel Information); 0 for
 /// no screen.

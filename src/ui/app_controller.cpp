@@ -23,7 +23,9 @@
 #include "shell/verify_report.h"
 #include "ui/backups_dialog.h"
 #include "ui/batch_window.h"
+#include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
+#include "ui/child_window_keys.h"
 #include "ui/compare_dialog.h"
 #include "ui/document_undo.h"
 #include "ui/dtmf_window.h"
@@ -208,6 +210,9 @@ AppController::AppController(AppEnv env, QObject* parent)
     connect(m_window.get(), &MainWindow::LanguageChosen, this, [this](int language) {
         m_env.state.CurrentLanguage = language;
         shell::WriteMySetupValue(m_env.folders, shell::kKeyCurrentLanguage, language);
+        // What the port is ("simulated radio", "not connected") is said in the new language when
+        // the window re-texts itself.
+        m_window->State().SetPort(PortLabel().toStdString());
     });
 }
 
@@ -383,18 +388,33 @@ void AppController::BuildNewDocument() {
         m_undo->RecordNow(m_newDocumentAction);
         m_newDocumentAction = 0;
     }
+    FocusChannelGrid();
 }
 
 void AppController::ShowRestoredData() {
     // The model and band already follow the restored image.
     ReloadOpenScreens(*m_window, *m_channels);
     ShowDocument();
+    // Typing goes on in the screen in front (the grid: on its current cell).
+    const QMdiSubWindow* front = m_window->DocumentArea()->activeSubWindow();
+    if (front != nullptr && front == m_window->FindChildWindow(Str(shell::kScreenChannelGrid))) {
+        FocusChannelGrid();
+    } else {
+        FocusFrontChildWindow(*m_window->DocumentArea());
+    }
 }
 
 void AppController::ShowLoadedDocument() {
     OpenChannelGrid();
     ShowDocument();
     m_window->CascadeChildWindows();
+    FocusChannelGrid();
+}
+
+void AppController::FocusChannelGrid() {
+    if (ChannelGridWindow* grid = m_channelScreens->Grid()) {
+        grid->FocusCurrentCell();
+    }
 }
 
 void AppController::ShowDocument() {
@@ -460,25 +480,50 @@ void AppController::ChooseModel() {
     dialog.exec();
 }
 
+std::vector<platform::SerialDevice> AppController::PortChoices() const {
+    std::vector<platform::SerialDevice> devices = ListDevices();
+    const std::string inUse = m_env.port.toStdString();
+    if (!inUse.empty() && !platform::FindDevice(devices, inUse)) {
+        platform::SerialDevice device{inUse, {}, {}};
+        if (m_env.simulatedRadio && m_env.port == m_env.simulatedRadio->DevicePath()) {
+            device.description = std::string(platform::kSimDeviceDescription);
+        }
+        devices.push_back(device);
+    }
+    return devices;
+}
+
 void AppController::ChoosePort() {
     std::optional<int> chosen;
     std::string device;
+    // The port in use is the one selected when the dialog opens: the --port device or the
+    // simulated radio when there is one, else the device chosen before.
+    const std::string inUse =
+        m_env.port.isEmpty() ? m_env.state.ComDevice : m_env.port.toStdString();
     if (m_env.choosePort) {
         chosen = m_env.choosePort();
-        const auto devices = ListDevices();
+        const auto devices = PortChoices();
         if (chosen && *chosen >= 1 && static_cast<std::size_t>(*chosen) <= devices.size()) {
             device =
                 platform::StableDeviceName(devices[static_cast<std::size_t>(*chosen) - 1].path);
         }
     } else {
-        PortDialog dialog(m_env.state.PortNo, m_window.get(), m_env.listDevices,
-                          m_env.state.ComDevice);
+        PortDialog dialog(
+            m_env.state.PortNo, m_window.get(), [this] { return PortChoices(); }, inUse);
         if (dialog.exec() == QDialog::Accepted) {
             chosen = dialog.ChosenPort();
             device = dialog.ChosenDevice();
         }
     }
     if (!chosen) {
+        return;
+    }
+    const auto present = platform::PresentDevicePath(device);
+    if (!m_env.port.isEmpty() && !device.empty() &&
+        (device == inUse || (present && present == platform::PresentDevicePath(inUse)))) {
+        // The port of this run (the simulated radio, --port) chosen again: it stays in use, and
+        // the port kept for later runs stays as it was.
+        ShowPort();
         return;
     }
     m_env.state.PortNo = *chosen;

@@ -151,6 +151,9 @@ class AppController final : public QObject {
     void ShowRestoredData();
     void ShowLoadedDocument();
     void OpenChannelGrid();
+    /// After the document was replaced (new, open, read, a backup): the grid's current cell takes
+    /// the focus, so that typing goes there at once.
+    void FocusChannelGrid();
     void CommitPendingEdits();
     /// File › Compare with…: a data file chosen in the open dialog, then the differences of it
     /// from the open document (pending edits stored first) in a modal dialog.
@@ -158,6 +161,10 @@ class AppController final : public QObject {
     void ChooseModel();
     void ChoosePort();
     std::vector<platform::SerialDevice> ListDevices() const;
+    /// What the port dialog lists: the devices present, then the port of this run when it is
+    /// none of them (the simulated radio, a --port pseudo-terminal), so that it can be seen and
+    /// is selected while in use.
+    std::vector<platform::SerialDevice> PortChoices() const;
     /// Shows PortLabel() in the status bar; returns it.
     QString ShowPort();
     void AskPassword();

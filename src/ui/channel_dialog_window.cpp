@@ -517,7 +517,8 @@ bool ChannelDialogWindow::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_rx || watched == m_tx || watched == m_idCode) {
             return TextKey(watched, key);
         }
-        if (IsEnter(key)) {
+        // Enter moves on from a field; on a button it presses the button.
+        if (IsEnter(key) && qobject_cast<QPushButton*>(watched) == nullptr) {
             Leave(watched);
             BusyScope busy(m_busy);
             FocusNextAfter(static_cast<QWidget*>(watched));

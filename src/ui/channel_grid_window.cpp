@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -721,6 +722,34 @@ bool ChannelGridWindow::RowHeaderMouse(QEvent* event) {
     return true;
 }
 
+void ChannelGridWindow::FocusCurrentCell() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* area = sub->mdiArea(); area != nullptr && area->activeSubWindow() != sub) {
+            area->setActiveSubWindow(sub);
+        }
+    }
+    {
+        BusyScope busy(m_busy);
+        m_grid->FocusReturned();
+    }
+    Sync(false);
+    BusyScope busy(m_busy);
+    QWidget* cell = m_view;
+    if (m_grid->Editor() == EditorKind::Text) {
+        cell = m_textEditor;
+    } else if (m_grid->Editor() == EditorKind::List) {
+        cell = m_listEditor;
+    }
+    if (!cell->hasFocus()) {
+        // Straight to the cell's editor: a detour through the table would drop the selection
+        // of the box's text, which typing is to replace.
+        cell->setFocus(Qt::OtherFocusReason);
+        if (cell == m_textEditor && m_grid->EditorAllSelected()) {
+            m_textEditor->selectAll();
+        }
+    }
+}
+
 void ChannelGridWindow::CloseWindow() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->close();
@@ -888,8 +917,8 @@ bool ChannelGridWindow::TableKey(QKeyEvent* key) {
         return false;
     }
     if (const auto gridKey = GridKeyOf(key)) {
-        PressKey(*gridKey, channels::KeyPlace::Grid);
-        return true;
+        // A key the grid leaves (Escape) goes on to the window, which closes.
+        return PressKey(*gridKey, channels::KeyPlace::Grid);
     }
     const QChar typed = PrintableOf(key->text());
     if (!typed.isNull()) {
@@ -981,12 +1010,13 @@ bool ChannelGridWindow::eventFilter(QObject* watched, QEvent* event) {
             // where it was.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) {
-                bool entered = false;
                 {
                     BusyScope busy(m_busy);
-                    entered = m_grid->FocusReturned();
+                    m_grid->FocusReturned();
                 }
-                if (entered) {
+                // The cell's editor takes the focus, whether it opened now or was open already
+                // (the window manager activated the window after the grid was built).
+                if (m_grid->Editor() != EditorKind::None) {
                     Sync(true);
                 }
             }

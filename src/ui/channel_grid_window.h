@@ -56,6 +56,10 @@ class ChannelGridWindow : public QWidget {
     void CommitEdit();
     /// A channel edit command (operation codes 1 to 7) on the selected rows.
     void RunCommand(channels::ChannelCommand command);
+    /// Brings the grid's window to the front and gives the focus to its current cell: the cell's
+    /// editor, opened when it was not (as when the focus comes back to the grid), or the table on
+    /// the ">>" column. After a command that replaced the document, so that typing goes on there.
+    void FocusCurrentCell();
     /// ReShowAllGrid, then the table redraws.
     void ReShowAllGrid();
     /// Re-reads every text from the language file (headings, lists, title, button).

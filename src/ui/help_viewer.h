@@ -1,6 +1,7 @@
 #pragma once
 /// The help window: our own HTML help pages, one folder per language (help/english,
 /// help/chinese), "index.html" as the default topic and "<number>.html" per context topic.
+/// Escape closes it.
 
 #include <QString>
 #include <QUrl>

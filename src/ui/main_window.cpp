@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -34,6 +35,7 @@
 #include "shell/help.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
+#include "ui/child_window_keys.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/qt_translations.h"
@@ -533,6 +535,7 @@ void MainWindow::LoadTree() {
         root->setExpanded(true);
     }
     RefreshCommands();
+    ShowActiveScreenInTree();
 }
 
 void MainWindow::LoadBKPic() {
@@ -572,6 +575,7 @@ QMdiSubWindow* MainWindow::ShowChildWindow(const QString& screenName,
     widget->setObjectName(screenName);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    InstallChildWindowKeys(*m_mdiArea, *sub);
     sub->show();
     CascadeChildWindows();
     m_mdiArea->setActiveSubWindow(sub);
@@ -675,6 +679,25 @@ void MainWindow::OnSubWindowActivated() {
     if (name.toStdString() != m_state.ActiveScreen()) {
         m_state.SetActiveScreen(name.toStdString());
         RefreshCommands();
+    }
+    ShowActiveScreenInTree();
+}
+
+void MainWindow::ShowActiveScreenInTree() {
+    const auto command = shell::ScreenCommand(m_state.ActiveScreen());
+    QTreeWidgetItem* node = nullptr;
+    if (QTreeWidgetItem* root = m_tree->topLevelItem(0); root != nullptr && command) {
+        for (int i = 0; i < root->childCount() && node == nullptr; ++i) {
+            if (root->child(i)->data(0, Qt::UserRole + 1).toInt() == static_cast<int>(*command)) {
+                node = root->child(i);
+            }
+        }
+    }
+    if (node != m_tree->currentItem()) {
+        // Only the highlight moves: no command runs.
+        const QSignalBlocker block(m_tree);
+        m_tree->setCurrentItem(node);
+        m_tree->viewport()->update();
     }
 }
 

@@ -83,7 +83,9 @@ class MainWindow : public QMainWindow {
 
     // Child windows of the document area.
     /// Brings the open window of that screen (widget object name) to the front; otherwise opens
-    /// the widget create() returns as a child window and cascades the child windows.
+    /// the widget create() returns as a child window and cascades the child windows. Every child
+    /// window closes on Escape and Ctrl+F4 and presses a focused button on Enter
+    /// (InstallChildWindowKeys).
     QMdiSubWindow* ShowChildWindow(const QString& screenName,
                                    const std::function<QWidget*()>& create);
     /// Cascades the child windows, then fits them to the document area: the channel grid fills
@@ -181,6 +183,8 @@ class MainWindow : public QMainWindow {
     void StoreGeometry();
     void UpdateClock();
     void OnSubWindowActivated();
+    /// The tree's highlight on the node of the screen in front (none when no screen is open).
+    void ShowActiveScreenInTree();
     void OnTreeItemActivated(QTreeWidgetItem* item);
     void FillWindowList();
     void ShowAbout();

@@ -37,14 +37,15 @@ struct BoxButton {
     int captionId;
     QMessageBox::ButtonRole role;
     model::Answer answer;
+    char accessKey;  ///< the letter the button is usually pressed with
 };
 
 std::vector<BoxButton> ButtonsOf(model::Buttons buttons) {
-    const BoxButton ok{msg::ButtonOk, QMessageBox::AcceptRole, model::Answer::Ok};
-    const BoxButton cancel{msg::ButtonCancel, QMessageBox::RejectRole, model::Answer::Cancel};
-    const BoxButton yes{msg::ButtonYes, QMessageBox::YesRole, model::Answer::Yes};
-    const BoxButton no{msg::ButtonNo, QMessageBox::NoRole, model::Answer::No};
-    const BoxButton retry{msg::ButtonRetry, QMessageBox::AcceptRole, model::Answer::Retry};
+    const BoxButton ok{msg::ButtonOk, QMessageBox::AcceptRole, model::Answer::Ok, 'O'};
+    const BoxButton cancel{msg::ButtonCancel, QMessageBox::RejectRole, model::Answer::Cancel, 'C'};
+    const BoxButton yes{msg::ButtonYes, QMessageBox::YesRole, model::Answer::Yes, 'Y'};
+    const BoxButton no{msg::ButtonNo, QMessageBox::NoRole, model::Answer::No, 'N'};
+    const BoxButton retry{msg::ButtonRetry, QMessageBox::AcceptRole, model::Answer::Retry, 'R'};
     switch (buttons) {
         case model::Buttons::Ok:
             return {ok};
@@ -61,6 +62,42 @@ std::vector<BoxButton> ButtonsOf(model::Buttons buttons) {
 }
 
 const char* const kAnswerProperty = "veloranAnswer";
+
+/// A button caption with an access key no other button of the box has (taken collects the keys
+/// given so far, in upper case). A caption of the language file that has one keeps it. Else the
+/// button's usual letter is marked when the caption holds it and no other button took it, or the
+/// first free letter of the caption; a caption without a free Latin letter (Chinese) gets the
+/// usual letter in parentheses after it, as that language's menus show their keys ("是(&Y)").
+QString WithAccessKey(const QString& caption, char usual, QString& taken) {
+    const auto marked = [&](qsizetype at) {
+        taken += caption.at(at).toUpper();
+        return QString(caption).insert(at, QLatin1Char('&'));
+    };
+    const qsizetype own = caption.indexOf(QLatin1Char('&'));
+    if (own >= 0 && own + 1 < caption.size() && caption.at(own + 1) != QLatin1Char('&')) {
+        taken += caption.at(own + 1).toUpper();
+        return caption;
+    }
+    const QChar letter = QLatin1Char(usual);
+    if (!taken.contains(letter)) {
+        const qsizetype at = caption.indexOf(letter, 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            return marked(at);
+        }
+    }
+    for (qsizetype at = 0; at < caption.size(); ++at) {
+        const QChar c = caption.at(at);
+        if (c.isLetter() && c.unicode() < 0x80 && !taken.contains(c.toUpper())) {
+            return marked(at);
+        }
+    }
+    QChar key = letter;
+    for (char c = 'A'; taken.contains(key) && c <= 'Z'; ++c) {
+        key = QLatin1Char(c);
+    }
+    taken += key;
+    return caption + QStringLiteral("(&") + key + QLatin1Char(')');
+}
 
 }  // namespace
 
@@ -82,8 +119,10 @@ std::unique_ptr<QMessageBox> MessageBoxReporter::BuildBox(const model::Message& 
     box->setTextFormat(Qt::PlainText);
     const model::Answer negative = model::NegativeAnswer(message.buttons);
     bool first = true;
+    QString taken;
     for (const BoxButton& entry : ButtonsOf(message.buttons)) {
-        QPushButton* button = box->addButton(Text(entry.captionId), entry.role);
+        QPushButton* button = box->addButton(
+            WithAccessKey(Text(entry.captionId), entry.accessKey, taken), entry.role);
         button->setProperty(kAnswerProperty, static_cast<int>(entry.answer));
         if (first) {
             box->setDefaultButton(button);

@@ -4,9 +4,10 @@
 ///
 /// Text: the message's pieces joined (numbered pieces through the language file, literals as they
 /// stand). Title: the message's title number, or the program title (12000) when it has none.
-/// Buttons: OK 9017, Cancel 9018, Yes 9033, No 9034, Retry 9035. Closing the box with Escape or
-/// the window's close button gives the negative answer of the button set (Cancel, No, or OK for a
-/// plain message).
+/// Buttons: OK 9017, Cancel 9018, Yes 9033, No 9034, Retry 9035, each with an access key of its
+/// own in the box (&OK, &Cancel, &Yes, &No, &Retry; in Chinese 是(&Y) and so on). Closing the box
+/// with Escape or the window's close button gives the negative answer of the button set (Cancel,
+/// No, or OK for a plain message).
 
 #include <QPointer>
 #include <QString>

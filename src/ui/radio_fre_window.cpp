@@ -266,6 +266,14 @@ bool RadioFreWindow::EditorKey(QKeyEvent* key) {
         return true;
     }
     const int row = m_radio->EditRow();
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        // Typing is put back first; with nothing typed the key closes the screen.
+        if (!m_radio->RevertEditor()) {
+            return false;
+        }
+        Sync(true);
+        return true;
+    }
     if (IsEnter(key)) {
         {
             BusyScope busy(m_busy);

@@ -658,6 +658,11 @@ TEST_F(GridFixture, EscapePutsTheCellTextBackAllSelected) {
     EXPECT_EQ(grid.EditorTextVersion(), reverted) << "the box's own edit needs no redraw";
     EXPECT_EQ(grid.PressKey(GridKey::Escape, KeyPlace::Editor, 5), KeyResult::Taken);
     EXPECT_NE(grid.EditorTextVersion(), reverted) << "a second Escape selects the text again";
+    // Nothing typed now: Escape is the window's (which closes), and the cell stays as it is.
+    EXPECT_EQ(grid.PressKey(GridKey::Escape, KeyPlace::Editor, 5), KeyResult::Ignored);
+    EXPECT_EQ(grid.EditorText(), "402.00000");
+    EXPECT_EQ(grid.CurrentCol(), kColRxFre);
+    EXPECT_EQ(RxShow(2), "402.00000");
 }
 
 TEST_F(GridFixture, FocusBackToTheGridReentersTheCurrentCell) {

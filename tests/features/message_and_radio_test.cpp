@@ -181,5 +181,18 @@ TEST_F(RadioFixture, StoresBeforeEnteringAnotherCell) {
     EXPECT_EQ(radio.EditorText(), "");
 }
 
+TEST_F(RadioFixture, EscapePutsTheMemoryBackAndIsLeftToTheScreenWithNothingTyped) {
+    const model::RadioData before = data;
+    RadioFrePresenter radio(ctx);
+    EXPECT_FALSE(radio.RevertEditor()) << "no cell entered";
+    radio.EnterCell(5);
+    EXPECT_FALSE(radio.RevertEditor()) << "nothing typed";
+    radio.SetEditorText("9");
+    EXPECT_TRUE(radio.RevertEditor());
+    EXPECT_EQ(radio.EditorText(), "108.00");
+    EXPECT_EQ(radio.EditRow(), 5);
+    EXPECT_EQ(data, before) << "Escape stores nothing";
+}
+
 }  // namespace
 }  // namespace veloran::features

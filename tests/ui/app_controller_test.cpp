@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -362,6 +363,112 @@ TEST_F(AppControllerTest, SaveAsDialogSpeaksTheLanguageInForce) {
     ChooseLanguage(*app, 1);
     texts = SaveAsDialogTexts(*app);
     EXPECT_TRUE(texts.contains(chineseFileName)) << texts.join("|").toStdString();
+}
+
+TEST_F(AppControllerTest, LanguageSwitchReTextsWhatTheStatusBarSaysOfThePort) {
+    const auto chinese = [this](int id) {
+        return QString::fromStdString(
+            shell::LangTextFromFile(env.folders.program / "language" / "chinese.ini", id));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        int what;  ///< the message the panel ends with, in parentheses
+    };
+    const Case cases[] = {
+        {"the simulated radio of this run",
+         [this] {
+             auto simulated = std::make_shared<platform::SimulatedRadio>();
+             ASSERT_TRUE(simulated->Start());
+             env.simulatedRadio = simulated;
+         },
+         msg::SimulatedRadio},
+        {"the chosen adapter unplugged",
+         [this] {
+             env.simulatedRadio.reset();
+             env.port.clear();
+             env.state.ComDevice = "/dev/ttyUSB7";
+         },
+         msg::DeviceNotConnected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
+        shell::SetLangFile(env.folders.program / "language" / "english.ini");
+        c.setUp();
+        ASSERT_FALSE(HasFatalFailure());
+        Start();
+        ASSERT_TRUE(app->Window().StatusPanel(3)->text().endsWith("(" + Text(c.what) + ")"))
+            << app->Window().StatusPanel(3)->text().toStdString();
+        uitest::WhenModal chooser([](QWidget* modal) {
+            auto* dialog = qobject_cast<LanguageDialog*>(modal);
+            if (dialog == nullptr) {
+                return false;
+            }
+            dialog->List()->setCurrentIndex(1);
+            dialog->accept();
+            return true;
+        });
+        app->Window().RunCommand(Command::Language);
+        ASSERT_TRUE(chooser.Done());
+        const QString panel = app->Window().StatusPanel(3)->text();
+        EXPECT_TRUE(panel.startsWith(chinese(msg::MainPortCom).remove("COM")))
+            << panel.toStdString();
+        EXPECT_TRUE(panel.endsWith("(" + chinese(c.what) + ")")) << panel.toStdString();
+        app.reset();
+    }
+}
+
+TEST_F(AppControllerTest, PortDialogListsTheSimulatedRadioInUseAndSelectsIt) {
+    auto simulated = std::make_shared<platform::SimulatedRadio>();
+    ASSERT_TRUE(simulated->Start());
+    env.simulatedRadio = simulated;
+    devices = {{"/dev/ttyS0", "", ""}};
+    Start();
+    const QString path = simulated->DevicePath();
+    const std::string setupBefore =
+        testfiles::ReadText(env.folders.root / "language" / "mysetup.ini");
+    // Opened and confirmed at once: the simulated radio, second in the list, is selected and
+    // stays in use; nothing is stored for later runs.
+    int selected = 0;
+    QString label;
+    QString line;
+    WhenModal confirm([&](QWidget* modal) {
+        auto* dialog = qobject_cast<PortDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        selected = dialog->SelectedChoice();
+        label = dialog->DeviceLabel(2)->text();
+        line = dialog->DeviceLine()->text();
+        dialog->accept();
+        return true;
+    });
+    app->Window().RunCommand(Command::Comm);
+    ASSERT_TRUE(confirm.Done());
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(label, path + " (simulated radio)");
+    EXPECT_EQ(line, label);
+    EXPECT_EQ(app->Port(), path);
+    EXPECT_EQ(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini"), setupBefore);
+
+    // COM1 chosen: the serial port is used from now on, and kept.
+    WhenModal chooseCom1([](QWidget* modal) {
+        auto* dialog = qobject_cast<PortDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        Click(dialog->Choice(1));
+        dialog->accept();
+        return true;
+    });
+    app->Window().RunCommand(Command::Comm);
+    ASSERT_TRUE(chooseCom1.Done());
+    EXPECT_NE(app->Port(), path);
+    EXPECT_EQ(app->State().PortNo, 1);
+    EXPECT_NE(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini")
+                  .find("comDevice=/dev/ttyS0"),
+              std::string::npos);
 }
 
 TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
@@ -761,6 +868,91 @@ TEST_F(AppWithRadioTest, ReadTakesTheRadioAsItIsAndAWriteGivesItBackUnchanged) {
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_TRUE(std::equal(held.begin(), held.begin() + link::kZeroAreaEnd, radio.mem.begin()));
+}
+
+TEST_F(AppWithRadioTest, EveryCommandThatReplacesTheDocumentGivesTheFocusToTheGridsCell) {
+    std::optional<fs::path> backup;
+    env.chooseBackup = [&backup](const fs::path&) { return backup; };
+    Start();
+    app->Window().activateWindow();
+    ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
+    savePath = dir / "saved.dat";
+    app->Window().RunCommand(Command::FileSave);
+    ASSERT_TRUE(fs::exists(*savePath));
+    // The widget of the grid's current cell: its open editor, or the table.
+    const auto cellHasFocus = [this] {
+        auto* grid =
+            Grid() != nullptr ? qobject_cast<ChannelGridWindow*>(Grid()->widget()) : nullptr;
+        if (grid == nullptr || app->Window().DocumentArea()->activeSubWindow() != Grid()) {
+            return false;
+        }
+        QWidget* cell = grid->Table();
+        if (grid->Presenter().Editor() == channels::EditorKind::Text) {
+            cell = grid->TextEditor();
+        } else if (grid->Presenter().Editor() == channels::EditorKind::List) {
+            cell = grid->ListEditor();
+        }
+        return QApplication::focusWidget() == cell && cell->isVisible();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Read from Radio",
+         [&] {
+             reporter.answers = {Answer::Ok};
+             ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
+         }},
+        {"Undo of the read", [&] { app->Window().RunCommand(Command::EditUndo); }},
+        {"File › New",
+         [&] {
+             if (model::IsDocumentModified(app->Doc())) {
+                 reporter.answers = {Answer::No, Answer::Ok};
+             } else {
+                 reporter.answers = {Answer::Ok};
+             }
+             QPointer<QMdiSubWindow> old = Grid();
+             app->Window().RunCommand(Command::FileNew);
+             ASSERT_TRUE(RunUntil([&] { return !old && Grid() != nullptr; }, 2000));
+         }},
+        {"File › Open",
+         [&] {
+             reporter.answers = {Answer::No};
+             openPath = savePath;
+             app->Window().RunCommand(Command::FileOpen);
+         }},
+        {"a backup restored",
+         [&] {
+             for (const auto& entry : fs::directory_iterator(app->BackupFolder())) {
+                 backup = entry.path();
+             }
+             ASSERT_TRUE(backup.has_value());
+             reporter.answers = {Answer::No};
+             app->Window().RunCommand(Command::FileBackups);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter = {};
+        // The focus is elsewhere when the command starts (the tree, the menu, a question box).
+        app->Window().activateWindow();
+        ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
+        app->Window().Tree()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(app->Window().Tree()->hasFocus());
+        c.run();
+        ASSERT_FALSE(HasFatalFailure());
+        // The window manager activates the window again once a question or the progress window
+        // has closed: the focus then lands where the window kept it.
+        app->Window().activateWindow();
+        EXPECT_TRUE(RunUntil(cellHasFocus, 2000))
+            << "the focus is on "
+            << (QApplication::focusWidget() != nullptr
+                    ? QApplication::focusWidget()->metaObject()->className()
+                    : "nothing");
+        // Typing goes into the cell: a key opens no question and reaches the editor.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBand) {

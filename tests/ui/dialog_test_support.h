@@ -67,10 +67,10 @@ inline void Click(QWidget* widget) {
     QApplication::sendEvent(widget, &release);
 }
 
-/// The button of a box or dialog with this caption.
+/// The button of a box or dialog with this caption (access key marks aside).
 inline QAbstractButton* ButtonNamed(QWidget* parent, const QString& caption) {
     for (QAbstractButton* button : parent->findChildren<QAbstractButton*>()) {
-        if (button->text() == caption) {
+        if (QString(button->text()).remove('&') == QString(caption).remove('&')) {
             return button;
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -34,6 +35,22 @@ TEST_F(HelpViewerTest, OpensTopicsAndNavigatesBackAndHome) {
     // A topic without a page opens the default topic.
     viewer.ShowContextHelp(english, 9999);
     EXPECT_EQ(viewer.CurrentPage().fileName(), "index.html");
+}
+
+TEST_F(HelpViewerTest, EscapeClosesTheWindowWhereverTheFocusIs) {
+    const QString english = QString::fromStdString((kProgramFolder / "help/english").string());
+    for (const char* focus : {"txtHelp", "cmdHome"}) {
+        SCOPED_TRACE(focus);
+        HelpViewer viewer;
+        viewer.ShowHelpTopics(english);
+        viewer.show();
+        viewer.activateWindow();
+        ASSERT_TRUE(uitest::RunUntil([&] { return viewer.isActiveWindow(); }, 2000));
+        auto* target = viewer.findChild<QWidget*>(focus);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(viewer.isVisible());
+    }
 }
 
 TEST_F(HelpViewerTest, EveryTopicHasAPageInBothLanguagesWithWorkingLinks) {

@@ -185,6 +185,38 @@ TEST_F(MainWindowTest, ChannelEditCommandsShowOnlyWhileTheGridIsActive) {
     EXPECT_FALSE(chEditMenu->isVisible());
 }
 
+TEST_F(MainWindowTest, TreeHighlightFollowsTheScreenInFront) {
+    auto window = Make();
+    window->show();
+    // The screens' nodes are enabled while their commands have handlers, as in the program.
+    for (const Command command :
+         {Command::ChannelInfo, Command::OptFeature, Command::RadioFre, Command::LocalInfo}) {
+        window->SetCommandHandler(command, [] {});
+    }
+    const auto current = [&] {
+        QTreeWidgetItem* item = window->Tree()->currentItem();
+        return item != nullptr ? item->data(0, Qt::UserRole).toString() : QString();
+    };
+    QMdiSubWindow* grid = window->ShowChildWindow("frmCommChInfo", [] { return Screen("grid"); });
+    EXPECT_EQ(current(), "N1");
+    QMdiSubWindow* radio = window->ShowChildWindow("FrmRadio", [] { return Screen("radio"); });
+    EXPECT_EQ(current(), "N3");
+    window->ShowChildWindow("FrmOptFeatures", [] { return Screen("options"); });
+    EXPECT_EQ(current(), "N2");
+    window->ShowChildWindow("FrmRadioInfo", [] { return Screen("info"); });
+    EXPECT_EQ(current(), "N7");
+    window->DocumentArea()->setActiveSubWindow(radio);
+    EXPECT_EQ(current(), "N3");
+    window->ShowChildWindow("FrmCHInfoEdit", [] { return Screen("dialog"); });
+    EXPECT_EQ(current(), "N1") << "the channel dialog belongs to Channel Information";
+    window->DocumentArea()->setActiveSubWindow(grid);
+    // Rebuilding the tree (the document or the language changed) keeps the highlight.
+    window->LoadTree();
+    EXPECT_EQ(current(), "N1");
+    window->CloseCurAllWindows();
+    EXPECT_EQ(current(), "");
+}
+
 TEST_F(MainWindowTest, ShowChildWindowOpensEachScreenOnce) {
     auto window = Make();
     window->show();

@@ -6,7 +6,10 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -20,6 +23,8 @@ namespace {
 
 using dialogtest::ButtonNamed;
 using dialogtest::DialogsTest;
+using dialogtest::FileText;
+using dialogtest::kProgramFolder;
 using dialogtest::PressKey;
 using uitest::WhenModal;
 
@@ -32,19 +37,23 @@ TEST_F(DialogsTest, MessageBoxCarriesTextTitleIconAndTheButtonsOfItsSet) {
         const char* escapeCaption;
     };
     const Case cases[] = {
-        {"ok", model::Buttons::Ok, {"OK"}, model::Answer::Ok, "OK"},
-        {"ok cancel", model::Buttons::OkCancel, {"OK", "Cancel"}, model::Answer::Cancel, "Cancel"},
-        {"yes no", model::Buttons::YesNo, {"Yes", "No"}, model::Answer::No, "No"},
+        {"ok", model::Buttons::Ok, {"&OK"}, model::Answer::Ok, "&OK"},
+        {"ok cancel",
+         model::Buttons::OkCancel,
+         {"&OK", "&Cancel"},
+         model::Answer::Cancel,
+         "&Cancel"},
+        {"yes no", model::Buttons::YesNo, {"&Yes", "&No"}, model::Answer::No, "&No"},
         {"yes no cancel",
          model::Buttons::YesNoCancel,
-         {"Yes", "No", "Cancel"},
+         {"&Yes", "&No", "&Cancel"},
          model::Answer::Cancel,
-         "Cancel"},
+         "&Cancel"},
         {"retry cancel",
          model::Buttons::RetryCancel,
-         {"Retry", "Cancel"},
+         {"&Retry", "&Cancel"},
          model::Answer::Cancel,
-         "Cancel"},
+         "&Cancel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +86,72 @@ TEST_F(DialogsTest, MessageBoxTitleComesFromTheMessageWhenItNamesOne) {
     auto box = MessageBoxReporter::BuildBox(message, nullptr);
     EXPECT_EQ(box->windowTitle(), "Warning");
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_EQ(box->defaultButton()->text(), "OK");
+    EXPECT_EQ(box->defaultButton()->text(), "&OK");
+}
+
+TEST_F(DialogsTest, EveryButtonOfABoxHasAnAccessKeyOfItsOwnInBothLanguages) {
+    const model::Buttons sets[] = {model::Buttons::Ok, model::Buttons::OkCancel,
+                                   model::Buttons::YesNo, model::Buttons::YesNoCancel,
+                                   model::Buttons::RetryCancel};
+    for (const int language : {1, 2}) {
+        shell::SetLangFile(kProgramFolder / "language" / shell::LanguageFileName(language));
+        for (const model::Buttons set : sets) {
+            SCOPED_TRACE(::testing::Message()
+                         << "language " << language << ", set " << static_cast<int>(set));
+            const model::Message message{{{msg::ConfirmRead, {}}}, model::Icon::Question, set, 0};
+            auto box = MessageBoxReporter::BuildBox(message, nullptr);
+            QStringList captions;
+            for (const int id : {msg::ButtonOk, msg::ButtonCancel, msg::ButtonYes, msg::ButtonNo,
+                                 msg::ButtonRetry}) {
+                captions << FileText(language, id);
+            }
+            QStringList keys;
+            for (QAbstractButton* button : box->buttons()) {
+                const QKeySequence key = QKeySequence::mnemonic(button->text());
+                EXPECT_FALSE(key.isEmpty()) << button->text().toStdString();
+                keys << key.toString();
+                // The caption still reads as the language file has it.
+                const QString plain =
+                    QString(button->text()).remove('&').remove(QRegularExpression("\\(.\\)$"));
+                EXPECT_TRUE(captions.contains(plain)) << button->text().toStdString();
+            }
+            keys.removeDuplicates();
+            EXPECT_EQ(keys.size(), box->buttons().size()) << keys.join(' ').toStdString();
+        }
+    }
+    shell::SetLangFile(kProgramFolder / "language" / "english.ini");
+}
+
+TEST_F(DialogsTest, AnAccessKeyAnswersTheOpenBox) {
+    struct Case {
+        model::Buttons buttons;
+        Qt::Key key;
+        model::Answer answer;
+    };
+    const Case cases[] = {
+        {model::Buttons::YesNoCancel, Qt::Key_N, model::Answer::No},
+        {model::Buttons::YesNoCancel, Qt::Key_Y, model::Answer::Yes},
+        {model::Buttons::YesNoCancel, Qt::Key_C, model::Answer::Cancel},
+        {model::Buttons::RetryCancel, Qt::Key_R, model::Answer::Retry},
+        {model::Buttons::OkCancel, Qt::Key_O, model::Answer::Ok},
+    };
+    MessageBoxReporter reporter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        WhenModal presser([&](QWidget* modal) {
+            if (qobject_cast<QMessageBox*>(modal) == nullptr || !modal->isActiveWindow()) {
+                return false;
+            }
+            QTest::keyClick(modal, c.key, Qt::AltModifier);
+            // A key that answers nothing must not leave the test waiting.
+            QTimer::singleShot(500, modal, [modal] { modal->close(); });
+            return true;
+        });
+        EXPECT_EQ(reporter.Show(
+                      model::Message::Numbered(msg::ConfirmRead, model::Icon::Question, c.buttons)),
+                  c.answer);
+        EXPECT_TRUE(presser.Done());
+    }
 }
 
 TEST_F(DialogsTest, OpenMessageBoxIsAnsweredByClickingItsButton) {
