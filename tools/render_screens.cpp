@@ -23,6 +23,7 @@
 #include "shell/sample_radio.h"
 #include "ui/about_dialog.h"
 #include "ui/artwork.h"
+#include "ui/backups_dialog.h"
 #include "ui/compare_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
@@ -167,6 +168,12 @@ int main(int argc, char** argv) {
         ui::LanguageDialog languageDialog(language, &window);
         languageDialog.show();
         ok &= Save(languageDialog, out, "language" + suffix);
+
+        // File › Backups with no backup kept yet.
+        QTemporaryDir noBackups;
+        ui::BackupsDialog backups(noBackups.path().toStdString(), &window);
+        backups.show();
+        ok &= Save(backups, out, "backups" + suffix);
 
         // The radio and model dialogs.
         model::Document doc;
