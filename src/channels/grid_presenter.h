@@ -149,13 +149,13 @@ class GridPresenter final : public ChannelView {
     /// In the text box: Enter stores and moves on, Escape puts the cell's text back (all
     /// selected; with nothing typed it is left to the window, which closes), Tab and BackTab as
     /// TabToCell, Up, Down, Page Up and Page Down store the box and move the cursor; the caret keys
-    /// are the box's. In a closed list the keys are the grid's, as in a spreadsheet: the moving keys
-    /// leave the cell (storing only an entry picked by typing) and never step through the entries,
-    /// which change by typing, by the open list or the mouse; Escape puts back an entry picked by
-    /// typing (else it is left to the widget). On the grid:
-    /// Enter opens the cell's editor, or on column 10 the channel dialog; the arrows and Page
-    /// Up/Down move by one row, column or page, Home goes to column 1 and End to column 10 (rows
-    /// kept within 1..129); Escape does nothing.
+    /// are the box's. In a closed list the keys are the grid's, as in a spreadsheet: the moving
+    /// keys leave the cell (storing only an entry picked by typing) and never step through the
+    /// entries, which change by typing, by the open list or the mouse; Escape puts back an entry
+    /// picked by typing (else it is left to the widget). On the grid: Enter opens the cell's
+    /// editor, or on column 10 the channel dialog; the arrows and Page Up/Down move by one row,
+    /// column or page, Home goes to column 1 and End to column 10 (rows kept within 1..129); Escape
+    /// does nothing.
     KeyResult PressKey(GridKey key, KeyPlace place, int pageRows);
     /// Moves the cursor to a cell (a click, a moving key): the open editor's value is stored as on
     /// leaving it, row and column are kept within 1..129 and 1..10, and the cell is entered.
