@@ -39,16 +39,20 @@ class ChildWindowKeys final : public QObject {
 
     /// The window is going: once it is gone (and the area has settled which window is active),
     /// the one that was in front before it takes the focus.
+    /// When the whole area is being destroyed, it is no longer an area here (qobject_cast says so
+    /// safely, where a cast of the pointer would not be), and nothing is left to focus.
     ~ChildWindowKeys() override {
-        QPointer<QMdiArea> area = m_area;
-        QPointer<QMdiSubWindow> before = m_before;
-        if (area) {
-            QTimer::singleShot(0, area, [area, before] {
-                if (area) {
-                    FocusFrontChildWindow(*area, before);
-                }
-            });
+        QMdiArea* const area = Area();
+        if (area == nullptr) {
+            return;
         }
+        QPointer<QObject> alive = area;
+        QPointer<QMdiSubWindow> before = m_before;
+        QTimer::singleShot(0, area, [alive, before] {
+            if (auto* stillArea = qobject_cast<QMdiArea*>(alive.data())) {
+                FocusFrontChildWindow(*stillArea, before);
+            }
+        });
     }
 
   protected:
@@ -56,10 +60,11 @@ class ChildWindowKeys final : public QObject {
         if (watched != &m_sub) {
             return false;
         }
-        if (event->type() == QEvent::Close && m_area) {
+        QMdiArea* const area = Area();
+        if (event->type() == QEvent::Close && area != nullptr) {
             // The area brings another window forward by its own order; the one in front before
             // this one is noted now, while the history still holds it.
-            const auto history = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+            const auto history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
             m_before = nullptr;
             for (QMdiSubWindow* other : history) {
                 if (other != &m_sub && other->isVisible() && !other->isMinimized()) {
@@ -91,7 +96,10 @@ class ChildWindowKeys final : public QObject {
     }
 
   private:
-    QPointer<QMdiArea> m_area;
+    /// The area while it is one: during its destruction it is only a QObject any more.
+    QMdiArea* Area() const { return qobject_cast<QMdiArea*>(m_area.data()); }
+
+    QPointer<QObject> m_area;
     QMdiSubWindow& m_sub;
     QPointer<QMdiSubWindow> m_before;
 };
