@@ -25,12 +25,15 @@ cmake --build build-core -j "$jobs"
 ctest --test-dir build-core -j "$jobs" --output-on-failure
 
 echo "== Sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer)"
+# use_tls=0: the leak checker's scan of thread-local storage crashes on the dynamic TLS of the
+# libraries Qt loads at run time (GLib's among them) on this system; what GLib keeps per thread
+# for the life of the process is suppressed instead (tests/lsan.supp).
 cmake -S . -B build-asan -G Ninja -DVELORAN_SANITIZE=ON -DVELORAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DVELORAN_WERROR=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
+LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0:use_tls=0 \
     ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 echo "== Normal build"
