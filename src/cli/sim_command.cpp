@@ -45,7 +45,7 @@ struct SimOptions {
     std::string model;
     std::string band;
     bool blank = false;
-    std::string version{"V200"};
+    std::string version{model::kProgramDataVersion};
     int features = 0;
     std::string password;
     bool echo = false;

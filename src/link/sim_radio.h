@@ -22,6 +22,7 @@
 
 #include "link/factory.h"
 #include "link/images.h"
+#include "model/radio_data.h"
 
 namespace veloran::link {
 
@@ -29,7 +30,7 @@ namespace veloran::link {
 struct SimIdentity {
     std::string model{"ZT515"};  ///< up to 7 characters, padded with 00
     std::uint8_t bandCode = 0;
-    std::string version{"V200"};  ///< up to 4 characters, padded with 00
+    std::string version{model::kProgramDataVersion};  ///< up to 4 characters, padded with 00
     std::uint8_t featureByte = 0;
     std::uint8_t spare = 0;  ///< the byte the program does not examine
 };

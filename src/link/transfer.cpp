@@ -5,6 +5,7 @@
 
 #include "codec/message_ids.h"
 #include "model/fixed_text.h"
+#include "model/radio_data.h"
 
 namespace veloran::link {
 
@@ -566,7 +567,7 @@ void Transfer::CheckRadioMatch(Actions& out) {
     }
     const bool versionOk = m_session.IsSupportedRadioVersion
                                ? m_session.IsSupportedRadioVersion(radio.RadioVersion)
-                               : radio.RadioVersion == kProgramVersionTag;
+                               : radio.RadioVersion == model::kProgramDataVersion;
     if (bandOk && modelOk && versionOk) {
         Advance(out);
         return;
@@ -582,7 +583,7 @@ void Transfer::CheckRadioMatch(Actions& out) {
              model::TextPiece{msg::RadioDataVersion, {}},
              model::TextPiece{0, " " + VersionForDisplay(radio.RadioVersion) + "\r\n"},
              model::TextPiece{msg::ProgramDataVersion, {}},
-             model::TextPiece{0, " " + VersionForDisplay(kProgramVersionTag)}},
+             model::TextPiece{0, " " + VersionForDisplay(model::kProgramDataVersion)}},
             model::Icon::Question,
             model::Buttons::YesNo,
             0};

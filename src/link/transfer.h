@@ -144,9 +144,6 @@ inline constexpr int kIdentRetries = 3;
 inline constexpr int kPasswordRetries = 3;
 inline constexpr int kBlockRetries = 3;
 
-/// The program's own data version tag, asked about the radio's version (`IsSupportedPair`).
-inline constexpr std::string_view kProgramVersionTag = "V200";
-
 // ---- Frames ------------------------------------------------------------------------------------
 
 using Bytes = std::vector<std::uint8_t>;
@@ -225,7 +222,8 @@ struct LinkSession {
     std::string ProgPassword;  ///< the password last confirmed in the dialog; never saved
     FactoryState factory;      ///< FactoryMode and TestData
     StickyFeatureBits sticky{};
-    /// IsSupportedPair("V200", radioVersion) of the version table; empty: only "V200" is supported.
+    /// IsSupportedPair(model::kProgramDataVersion, radioVersion) of the version table; empty: only
+    /// the program's own version is supported.
     std::function<bool(const std::string& radioVersion)> IsSupportedRadioVersion;
 };
 

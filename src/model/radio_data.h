@@ -23,8 +23,9 @@ inline constexpr std::size_t kFmMemories = 20;
 inline constexpr std::size_t kTestFrePairs = 11;
 inline constexpr std::size_t kDtmfMemories = 16;
 inline constexpr std::size_t kEmbMsgLines = 4;
-/// This program's data version tag.
-inline constexpr std::string_view kProgramDataVersion = "V200";
+/// This program's data version tag ("V200"): the one declaration of it, made by the build
+/// (VELORAN_DATA_VERSION, which also names the program folder).
+inline constexpr std::string_view kProgramDataVersion = VELORAN_DATA_VERSION;
 
 /// One channel (77 bytes). Fields are described with the channel item numbers in channel_items.h.
 struct ChInfo {

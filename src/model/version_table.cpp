@@ -4,6 +4,7 @@
 
 #include "codec/message_ids.h"
 #include "model/ini_file.h"
+#include "model/radio_data.h"
 
 namespace veloran::model {
 
@@ -23,7 +24,8 @@ std::string VersionTable::ProgramForFileTag(std::string_view fileTag) const {
 }
 
 VersionTable BuiltInVersionTable() {
-    return VersionTable{{VersionPair{"V200", "V200"}}};
+    return VersionTable{
+        {VersionPair{std::string(kProgramDataVersion), std::string(kProgramDataVersion)}}};
 }
 
 VersionTable ParseVersionTable(std::string_view iniText) {

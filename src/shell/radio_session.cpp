@@ -21,7 +21,7 @@ RadioSession::RadioSession(RadioSessionSetup setup) {
     m_link.sticky = setup.sticky;
     m_link.IsSupportedRadioVersion =
         [versions = std::move(setup.versions)](const std::string& radioVersion) {
-            return versions.IsSupportedPair(link::kProgramVersionTag, radioVersion);
+            return versions.IsSupportedPair(model::kProgramDataVersion, radioVersion);
         };
     if (FactoryMode() && FactorySessions()++ == 0) {
         model::SetTestDataFile(&link::TheTedFiles());

@@ -46,7 +46,8 @@ struct RadioSessionSetup {
     bool factoryMode = false;
     /// The sticky feature bits stored by the last run (the settings record).
     link::StickyFeatureBits sticky{};
-    /// Decides which radio versions this program serves (IsSupportedPair with "V200").
+    /// Decides which radio versions this program serves (IsSupportedPair with
+    /// model::kProgramDataVersion).
     model::VersionTable versions = model::BuiltInVersionTable();
 };
 

@@ -46,10 +46,6 @@ namespace veloran::ui {
 
 namespace {
 
-QString Str(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
 std::filesystem::path PathOf(const QString& text) {
     return std::filesystem::path(text.toStdString());
 }

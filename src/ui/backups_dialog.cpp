@@ -26,7 +26,7 @@ QString BandShown(const std::string& nameBand) {
             }
         }
         if (compact == nameBand) {
-            return QString::fromUtf8(band.data(), static_cast<int>(band.size()));
+            return Str(band);
         }
     }
     return QString::fromStdString(nameBand);

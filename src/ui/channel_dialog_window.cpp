@@ -100,8 +100,7 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name) {
 
 ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QString::fromUtf8(shell::kScreenChannelDialog.data(),
-                                    static_cast<int>(shell::kScreenChannelDialog.size())));
+    setObjectName(Str(shell::kScreenChannelDialog));
     {
         BusyScope busy(m_busy);
         m_dialog = std::make_unique<channels::ChannelDialogPresenter>(ctx);

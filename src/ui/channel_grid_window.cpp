@@ -232,8 +232,7 @@ QString WrapHeading(const QString& text, const QFontMetrics& metrics, int width)
 
 ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QString::fromUtf8(shell::kScreenChannelGrid.data(),
-                                    static_cast<int>(shell::kScreenChannelGrid.size())));
+    setObjectName(Str(shell::kScreenChannelGrid));
     setAttribute(Qt::WA_DeleteOnClose, false);
     {
         BusyScope busy(m_busy);

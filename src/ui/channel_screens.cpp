@@ -10,6 +10,7 @@
 #include "ui/habits_dialog.h"
 #include "ui/main_window.h"
 #include "ui/sort_dialog.h"
+#include "ui/ui_text.h"
 
 namespace veloran::ui {
 
@@ -17,10 +18,6 @@ using channels::ChannelCommand;
 using shell::Command;
 
 namespace {
-
-QString Name(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
-}
 
 struct EditCommand {
     Command command;
@@ -86,17 +83,17 @@ ChannelScreens::~ChannelScreens() {
 }
 
 ChannelGridWindow* ChannelScreens::Grid() const {
-    QMdiSubWindow* sub = m_window.FindChildWindow(Name(shell::kScreenChannelGrid));
+    QMdiSubWindow* sub = m_window.FindChildWindow(Str(shell::kScreenChannelGrid));
     return sub != nullptr ? qobject_cast<ChannelGridWindow*>(sub->widget()) : nullptr;
 }
 
 ChannelDialogWindow* ChannelScreens::Dialog() const {
-    QMdiSubWindow* sub = m_window.FindChildWindow(Name(shell::kScreenChannelDialog));
+    QMdiSubWindow* sub = m_window.FindChildWindow(Str(shell::kScreenChannelDialog));
     return sub != nullptr ? qobject_cast<ChannelDialogWindow*>(sub->widget()) : nullptr;
 }
 
 ChannelGridWindow* ChannelScreens::ShowGrid() {
-    QMdiSubWindow* sub = m_window.ShowChildWindow(Name(shell::kScreenChannelGrid), [&] {
+    QMdiSubWindow* sub = m_window.ShowChildWindow(Str(shell::kScreenChannelGrid), [&] {
         auto* grid = new ChannelGridWindow(m_ctx);
         for (const EditCommand& edit : kEditCommands) {
             grid->addAction(m_window.Action(edit.command));
@@ -127,7 +124,7 @@ ChannelGridWindow* ChannelScreens::ShowGrid() {
 }
 
 ChannelDialogWindow* ChannelScreens::ShowDialog() {
-    QMdiSubWindow* sub = m_window.ShowChildWindow(Name(shell::kScreenChannelDialog), [&] {
+    QMdiSubWindow* sub = m_window.ShowChildWindow(Str(shell::kScreenChannelDialog), [&] {
         auto* dialog = new ChannelDialogWindow(m_ctx);
         connect(dialog, &ChannelDialogWindow::HelpRequested, &m_window,
                 [this](int topic) { m_window.ShowContextHelp(topic); });

@@ -36,10 +36,6 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-QString Str(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
 std::size_t Index(DtmfField field) {
     return static_cast<std::size_t>(field);
 }

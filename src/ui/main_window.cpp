@@ -130,7 +130,7 @@ QKeySequence ShortcutOf(Command command) {
 QString ToolKeyOf(Command command) {
     for (const auto& tool : shell::ToolBar()) {
         if (!tool.IsSeparator() && tool.command == command) {
-            return QString::fromUtf8(tool.key.data(), static_cast<int>(tool.key.size()));
+            return Str(tool.key);
         }
     }
     return {};
@@ -150,10 +150,6 @@ QString IconKeyOf(Command command) {
         default:
             return ToolKeyOf(command);
     }
-}
-
-QString Str(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
 }  // namespace

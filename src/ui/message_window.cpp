@@ -32,8 +32,7 @@ bool IsEnter(const QKeyEvent* key) {
 }  // namespace
 
 MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget(parent) {
-    setObjectName(QString::fromUtf8(shell::kScreenEmbMsg.data(),
-                                    static_cast<int>(shell::kScreenEmbMsg.size())));
+    setObjectName(Str(shell::kScreenEmbMsg));
     m_presenter = std::make_unique<features::MessagePresenter>(radio);
 
     const QFontMetrics metrics = fontMetrics();
@@ -192,8 +191,7 @@ void MessageWindow::CloseWindow() {
 }
 
 MessageWindow* ShowMessageWindow(MainWindow& window, model::RadioData& data) {
-    const QString name = QString::fromUtf8(shell::kScreenEmbMsg.data(),
-                                           static_cast<int>(shell::kScreenEmbMsg.size()));
+    const QString name = Str(shell::kScreenEmbMsg);
     QMdiSubWindow* sub = window.ShowChildWindow(name, [&] {
         auto* screen = new MessageWindow(data);
         QObject::connect(screen, &MessageWindow::HelpRequested, &window,

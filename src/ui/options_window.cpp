@@ -64,8 +64,7 @@ int LabelIdOf(const features::OptFieldDef& def) {
 
 OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel, QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QString::fromUtf8(shell::kScreenOptFeatures.data(),
-                                    static_cast<int>(shell::kScreenOptFeatures.size())));
+    setObjectName(Str(shell::kScreenOptFeatures));
     {
         BusyScope busy(m_busy);
         m_presenter = std::make_unique<features::OptionsPresenter>(ctx, std::move(curModel));
@@ -83,9 +82,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
         const std::size_t i = Index(def.field);
         if (def.control == ControlKind::List) {
             auto* box = new QComboBox(this);
-            box->setObjectName(
-                QStringLiteral("cbo") +
-                QString::fromUtf8(def.name.data(), static_cast<int>(def.name.size())));
+            box->setObjectName(QStringLiteral("cbo") + Str(def.name));
             box->setMaxVisibleItems(20);
             box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             const OptField field = def.field;
@@ -102,9 +99,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
             m_controls[i] = box;
         } else if (def.control == ControlKind::Check) {
             auto* box = new QCheckBox(this);
-            box->setObjectName(
-                QStringLiteral("chk") +
-                QString::fromUtf8(def.name.data(), static_cast<int>(def.name.size())));
+            box->setObjectName(QStringLiteral("chk") + Str(def.name));
             const OptField field = def.field;
             connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
                 if (m_busy != 0) {
@@ -410,8 +405,7 @@ void OptionsWindow::CloseWindow() {
 
 OptionsWindow* ShowOptionsWindow(MainWindow& window, channels::ChannelContext& ctx,
                                  const std::string& curModel) {
-    const QString name = QString::fromUtf8(shell::kScreenOptFeatures.data(),
-                                           static_cast<int>(shell::kScreenOptFeatures.size()));
+    const QString name = Str(shell::kScreenOptFeatures);
     QMdiSubWindow* sub = window.ShowChildWindow(name, [&] {
         auto* screen = new OptionsWindow(ctx, curModel);
         QObject::connect(screen, &OptionsWindow::HelpRequested, &window,

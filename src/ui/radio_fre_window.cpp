@@ -34,10 +34,6 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-QString Str(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
 }  // namespace
 
 RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget(parent) {

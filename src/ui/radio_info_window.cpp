@@ -60,8 +60,7 @@ void MakeDisplayOnly(QComboBox* list) {
 }  // namespace
 
 RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) : QWidget(parent) {
-    setObjectName(QString::fromUtf8(shell::kScreenRadioInfo.data(),
-                                    static_cast<qsizetype>(shell::kScreenRadioInfo.size())));
+    setObjectName(Str(shell::kScreenRadioInfo));
     setWindowTitle(Text(msg::InfoCaption));
 
     auto field = [this](const char* name, std::string_view value) {

@@ -15,6 +15,7 @@
 #include "ui/message_window.h"
 #include "ui/options_window.h"
 #include "ui/radio_fre_window.h"
+#include "ui/ui_text.h"
 
 namespace veloran::ui {
 
@@ -23,8 +24,7 @@ namespace {
 /// The open screen of that name, or nullptr.
 template <class Screen>
 Screen* OpenScreen(const MainWindow& window, std::string_view name) {
-    QMdiSubWindow* sub =
-        window.FindChildWindow(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    QMdiSubWindow* sub = window.FindChildWindow(Str(name));
     return sub != nullptr ? qobject_cast<Screen*>(sub->widget()) : nullptr;
 }
 

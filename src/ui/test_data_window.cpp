@@ -18,14 +18,11 @@
 #include "ui/channel_text_box.h"
 #include "ui/dialog_buttons.h"
 #include "ui/message_box_reporter.h"
+#include "ui/ui_text.h"
 
 namespace veloran::ui {
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -48,7 +45,7 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
     }
     m_presenter = std::make_unique<features::TestDataPresenter>(working);
     const features::TestDataTexts texts = features::TestDataWindowTexts(m_setup.language);
-    setWindowTitle(Utf8(texts.caption));
+    setWindowTitle(Str(texts.caption));
 
     // Wide enough for "255" and the frame, narrow enough that the eleven rows read as a table.
     const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 24;
@@ -76,7 +73,7 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
             }
             Sync(i);
         });
-        auto* label = new QLabel(Utf8(features::TestDataLabel(i)), this);
+        auto* label = new QLabel(Str(features::TestDataLabel(i)), this);
         label->setObjectName(QStringLiteral("LabelTestData%1").arg(i));
         label->setBuddy(box);
         m_boxes[index] = box;
@@ -86,11 +83,11 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
     }
     grid->setColumnStretch(0, 1);
 
-    m_loadButton = new QPushButton(Utf8(texts.loadButton), this);
+    m_loadButton = new QPushButton(Str(texts.loadButton), this);
     m_loadButton->setObjectName("CommandLoad");
     m_loadButton->setAutoDefault(false);
     connect(m_loadButton, &QPushButton::clicked, this, &TestDataWindow::Load);
-    m_saveButton = new QPushButton(Utf8(texts.saveButton), this);
+    m_saveButton = new QPushButton(Str(texts.saveButton), this);
     m_saveButton->setObjectName("CommandSave");
     m_saveButton->setAutoDefault(false);
     connect(m_saveButton, &QPushButton::clicked, this, &TestDataWindow::Save);
@@ -220,7 +217,7 @@ void TestDataWindow::Load() {
     } else {
         const QString path = QFileDialog::getOpenFileName(
             this, QString(), QString::fromStdString(m_setup.openFolder.string()),
-            Utf8(features::TestDataWindowTexts(m_setup.language).fileFilter));
+            Str(features::TestDataWindowTexts(m_setup.language).fileFilter));
         if (!path.isEmpty()) {
             chosen = PathOf(path);
         }
@@ -241,11 +238,11 @@ void TestDataWindow::Save() {
         const features::TestDataTexts texts = features::TestDataWindowTexts(m_setup.language);
         QString path = QFileDialog::getSaveFileName(
             this, QString(), QString::fromStdString(m_setup.saveStart.string()),
-            Utf8(texts.fileFilter));
+            Str(texts.fileFilter));
         if (!path.isEmpty()) {
             // As the data-file dialog adds ".dat": a name typed without the suffix gets it.
-            if (!path.endsWith(Utf8(texts.fileSuffix), Qt::CaseInsensitive)) {
-                path += Utf8(texts.fileSuffix);
+            if (!path.endsWith(Str(texts.fileSuffix), Qt::CaseInsensitive)) {
+                path += Str(texts.fileSuffix);
             }
             chosen = PathOf(path);
         }
