@@ -1,5 +1,6 @@
 // The icons of the main window: the desktop's theme for the standard actions, the program's own
-// SVG pictures where the theme has none and for the radio's own commands and screens.
+// SVG pictures where the theme has none and for the radio's own commands and screens. And what
+// each command's menu item is: its name, caption, keys and icon, as the window has always had them.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,16 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <filesystem>
 #include <memory>
+#include <set>
 
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
 #include "shell/main_window_state.h"
 #include "ui/artwork.h"
@@ -72,6 +76,14 @@ class IconsTest : public ::testing::Test {
 
     /// A theme that has a plain magenta picture for every freedesktop name the window asks for.
     void InstallFakeTheme() {
+        QStringList names;
+        for (const QString& key : AllKeys()) {
+            names << ArtIconThemeName(key);
+        }
+        InstallFakeTheme(names);
+    }
+    /// A theme that has a plain magenta picture for each of these freedesktop names.
+    void InstallFakeTheme(const QStringList& themeNames) {
         const QString folder = m_themes.path() + "/fake";
         ASSERT_TRUE(QDir().mkpath(folder + "/16x16/actions"));
         QFile index(folder + "/index.theme");
@@ -82,8 +94,7 @@ class IconsTest : public ::testing::Test {
         index.close();
         QImage picture(16, 16, QImage::Format_ARGB32);
         picture.fill(kThemeColour);
-        for (const QString& key : AllKeys()) {
-            const QString name = ArtIconThemeName(key);
+        for (const QString& name : themeNames) {
             if (!name.isEmpty()) {
                 ASSERT_TRUE(picture.save(folder + "/16x16/actions/" + name + ".png"));
             }
@@ -186,6 +197,255 @@ TEST_F(IconsTest, StandardActionsTakeTheDesktopThemesIconsAndRadioIconsStayOwn) 
     // The radio's commands and screens have pictures of their own, never a theme's.
     for (const char* key : {"ReadRadio", "WriteRadio", "CommSet", "N0", "N1", "N7"}) {
         EXPECT_TRUE(ArtIconThemeName(key).isEmpty()) << key;
+    }
+}
+
+/// What every command's menu item is, written out as the window has always had it: the object
+/// name, the caption (message number, or the fixed literal), the keys, and the icon (the
+/// freedesktop name asked of the theme, empty for the radio's own pictures, and the program's own
+/// picture). Nothing here comes from the window's own tables, so a change to them that moves a
+/// name, key or icon shows.
+struct ExpectedCommand {
+    Command command;
+    const char* name;
+    int textId;
+    const char* literal;
+    QList<QKeySequence> keys;
+    const char* themeName;
+    const char* file;  ///< the program's own picture; empty: no icon
+};
+
+QList<ExpectedCommand> ExpectedCommands() {
+    using K = QKeySequence;
+    return {
+        {Command::FileNew,
+         "mnuFileNew",
+         msg::MenuNew,
+         "",
+         {K(Qt::CTRL | Qt::Key_N)},
+         "document-new",
+         "document-new"},
+        {Command::FileOpen,
+         "mnuFileOpen",
+         msg::MenuOpen,
+         "",
+         {K(Qt::CTRL | Qt::Key_O)},
+         "document-open",
+         "document-open"},
+        {Command::FileRecent, "mnuFileRecent", msg::MenuRecentFiles, "", {}, "", ""},
+        {Command::FileSave,
+         "mnuFileSave",
+         msg::MenuSave,
+         "",
+         {K(Qt::CTRL | Qt::Key_S)},
+         "document-save",
+         "document-save"},
+        {Command::FileSaveAs,
+         "mnuFileSaveAs",
+         msg::MenuSaveAs,
+         "",
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+         "document-save-as",
+         "document-save-as"},
+        {Command::FileCompare, "mnuFileCompare", msg::MenuCompareWith, "", {}, "", ""},
+        {Command::FileImportCsv, "mnuImportCsv", msg::MenuImportCsv, "", {}, "", ""},
+        {Command::FileExportCsv, "mnuExportCsv", msg::MenuExportCsv, "", {}, "", ""},
+        {Command::FilePrint,
+         "mnuFilePrint",
+         msg::MenuPrint,
+         "",
+         {K(Qt::CTRL | Qt::Key_P)},
+         "document-print",
+         "document-print"},
+        {Command::FilePrintPreview, "mnuPrintPreview", msg::MenuPrintPreview, "", {}, "", ""},
+        {Command::FileExportPdf, "mnuExportPdf", msg::MenuExportPdf, "", {}, "", ""},
+        {Command::FileBackups, "mnuFileBackups", msg::MenuBackups, "", {}, "", ""},
+        {Command::FileExit,
+         "mnuFileExit",
+         msg::MenuExit,
+         "",
+         {K(Qt::CTRL | Qt::Key_Q)},
+         "application-exit",
+         "application-exit"},
+        {Command::ModelInfo, "mnuModelInfo", msg::MenuModelInformation, "", {}, "", ""},
+        {Command::ChCut,
+         "MnuCHCut",
+         msg::MenuCut,
+         "",
+         {K(Qt::CTRL | Qt::Key_X)},
+         "edit-cut",
+         "edit-cut"},
+        {Command::ChCopy,
+         "MnuCHCopy",
+         msg::MenuCopy,
+         "",
+         {K(Qt::CTRL | Qt::Key_C)},
+         "edit-copy",
+         "edit-copy"},
+        {Command::ChPaste,
+         "MnuCHPaste",
+         msg::MenuPaste,
+         "",
+         {K(Qt::CTRL | Qt::Key_V)},
+         "edit-paste",
+         "edit-paste"},
+        {Command::ChInsert,
+         "MnuCHInsert",
+         msg::MenuInsert,
+         "",
+         {K(Qt::CTRL | Qt::Key_Plus)},
+         "list-add",
+         "list-add"},
+        {Command::ChDelete,
+         "MnuCHDelete",
+         msg::MenuDelete,
+         "",
+         {K(Qt::CTRL | Qt::Key_Minus)},
+         "list-remove",
+         "list-remove"},
+        {Command::ChMoveUp,
+         "MnuCHMoveUp",
+         msg::MenuMoveUp,
+         "",
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
+         "go-up",
+         "go-up"},
+        {Command::ChMoveDown,
+         "MnuCHMoveDown",
+         msg::MenuMoveDown,
+         "",
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
+         "go-down",
+         "go-down"},
+        {Command::ChSort, "MnuCHSort", msg::MenuSortChannels, "", {}, "", ""},
+        {Command::EditUndo, "mnuEditUndo", msg::MenuUndo, "", {K(Qt::CTRL | Qt::Key_Z)}, "", ""},
+        {Command::EditRedo,
+         "mnuEditRedo",
+         msg::MenuRedo,
+         "",
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)},
+         "",
+         ""},
+        {Command::ChannelInfo, "mnuChannelInfo", msg::MenuChannelInformation, "", {}, "", ""},
+        {Command::OptFeature, "mnuOptFeature", msg::MenuOptionalFeatures, "", {}, "", ""},
+        {Command::RadioFre, "MnuRadioFre", msg::MenuFmRadio, "", {}, "", ""},
+        {Command::Dtmf, "MnuDTMF", msg::MenuDtmf, "", {}, "", ""},
+        {Command::TestFre, "MnuTestFre", msg::MenuTestFrequencies, "", {}, "", ""},
+        {Command::TestData, "mnuTestData", msg::MenuTestData, "", {}, "", ""},
+        {Command::EmbeddedMsg, "mnuEmbeddedMsg", msg::MenuEmbeddedMessage, "", {}, "", ""},
+        {Command::LocalInfo,
+         "MnuLocalInfo",
+         msg::MenuRadioInformation,
+         "",
+         {},
+         "",
+         "veloran-radio-info"},
+        {Command::ChBatch, "MnuCHBatch", msg::MenuChannelBatchSetting, "", {}, "", ""},
+        {Command::ReadFromRadio,
+         "mnuReadFromRadio",
+         msg::MenuReadFromRadio,
+         "",
+         {},
+         "",
+         "veloran-radio-read"},
+        {Command::WriteToRadio,
+         "mnuWriteToRadio",
+         msg::MenuWriteToRadio,
+         "",
+         {},
+         "",
+         "veloran-radio-write"},
+        {Command::ProPassword, "MnuProPassWord", msg::MenuProgrammingPassword, "", {}, "", ""},
+        {Command::Comm, "mnuComm", msg::MenuCommPort, "", {}, "", "veloran-port-settings"},
+        {Command::Language, "mnuLanguage", msg::MenuLanguage, "", {}, "", ""},
+        {Command::Init, "MnuInit", msg::MenuInitialize, "", {}, "", ""},
+        {Command::ChHabits, "MnuCHHabits", msg::MenuEditingHabits, "", {}, "", ""},
+        {Command::VerifyAfterWrite,
+         "mnuVerifyAfterWrite",
+         msg::MenuVerifyAfterWrite,
+         "",
+         {},
+         "",
+         ""},
+        {Command::TreeView, "mnuTreeView", msg::MenuTreeView, "", {}, "", ""},
+        {Command::ViewToolbar, "mnuViewToolbar", msg::MenuToolbar, "", {}, "", ""},
+        {Command::ViewStatusBar, "mnuViewStatusBar", msg::MenuStatusBar, "", {}, "", ""},
+        {Command::WindowCascade, "mnuWindowCascade", msg::MenuCascade, "", {}, "", ""},
+        {Command::CloseAll, "mnuCloseAll", msg::MenuCloseAll, "", {}, "", ""},
+        {Command::WindowTileHorizontal,
+         "mnuWindowTileHorizontal",
+         0,
+         "Tile Windows &Horizontally",
+         {},
+         "",
+         ""},
+        {Command::WindowTileVertical,
+         "mnuWindowTileVertical",
+         0,
+         "Tile Windows &Vertically",
+         {},
+         "",
+         ""},
+        {Command::WindowArrangeIcons, "mnuWindowArrangeIcons", 0, "&Arrange Icons", {}, "", ""},
+        {Command::HelpTopic,
+         "mnuHelpTopic",
+         msg::MenuHelpTopics,
+         "",
+         {},
+         "help-contents",
+         "help-contents"},
+        {Command::SaveSerialLog, "mnuSaveSerialLog", msg::MenuSaveSerialLog, "", {}, "", ""},
+        {Command::HelpAbout, "mnuHelpAbout", msg::MenuAbout, "", {}, "help-about", "help-about"},
+    };
+}
+
+QImage Picture(const QIcon& icon) {
+    return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST_F(IconsTest, EveryCommandKeepsItsNameCaptionKeysAndIcon) {
+    const auto expected = ExpectedCommands();
+    // Without a theme: every icon is the program's own picture.
+    {
+        auto window = Make();
+        // Every command, once.
+        std::set<Command> commands;
+        for (const ExpectedCommand& c : expected) {
+            commands.insert(c.command);
+        }
+        ASSERT_EQ(commands.size(), static_cast<std::size_t>(shell::kCommandCount));
+        ASSERT_EQ(expected.size(), static_cast<qsizetype>(shell::kCommandCount));
+        for (const ExpectedCommand& c : expected) {
+            SCOPED_TRACE(c.name);
+            QAction* action = window->Action(c.command);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->objectName(), c.name);
+            EXPECT_EQ(action->shortcuts(), c.keys);
+            if (c.textId != 0) {
+                // Undo and Redo name the action they would take back; none yet.
+                EXPECT_EQ(action->text(), dialogtest::FileText(1, c.textId));
+            } else {
+                EXPECT_EQ(action->text(), c.literal);
+            }
+            if (*c.file == '\0') {
+                EXPECT_TRUE(action->icon().isNull());
+            } else {
+                ASSERT_FALSE(action->icon().isNull());
+                EXPECT_EQ(Picture(action->icon()),
+                          Picture(QIcon(QStringLiteral(":/icons/%1.svg").arg(c.file))));
+            }
+        }
+    }
+    // With a theme: the standard actions take its icons by their freedesktop names.
+    QStringList themeNames;
+    for (const ExpectedCommand& c : expected) {
+        themeNames << c.themeName;
+    }
+    InstallFakeTheme(themeNames);
+    auto window = Make();
+    for (const ExpectedCommand& c : expected) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(window->Action(c.command)->icon().name(), c.themeName);
     }
 }
 
