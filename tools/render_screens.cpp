@@ -87,18 +87,23 @@ int main(int argc, char** argv) {
     QTemporaryDir settings;
     bool ok = true;
 
-    // Every icon at toolbar size, at twice that (a high-resolution screen) and disabled.
-    const QStringList keys{
-        "NewFile", "OpenFile", "SaveFile", "Print",      "ReadRadio", "CommSet",  "WriteRadio",
-        "CHCut",   "CHCopy",   "CHPaste",  "CHInsert",   "CHDelete",  "CHMoveUp", "CHMoveDown",
-        "About",   "SaveAs",   "Exit",     "HelpTopics", "Close",     "N0",       "N1",
-        "N2",      "N3",       "N4",       "N6",         "N7",        "N11"};
-    QImage sheet(keys.size() * 56 + 8, 140, QImage::Format_RGB32);
+    // Every icon at toolbar size, at twice that (a high-resolution screen) and disabled: the
+    // commands' (in the order of the command table), the tree panel's close button, the tree's.
+    QList<QIcon> icons;
+    for (const auto& row : veloran::shell::CommandTable()) {
+        if (!row.icon.file.empty()) {
+            icons << veloran::ui::ArtIcon(row.icon);
+        }
+    }
+    for (const char* key : {"Close", "N0", "N1", "N2", "N3", "N4", "N6", "N7", "N11"}) {
+        icons << veloran::ui::ArtIcon(QString::fromLatin1(key));
+    }
+    QImage sheet(static_cast<int>(icons.size()) * 56 + 8, 140, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     {
         QPainter painter(&sheet);
-        for (int i = 0; i < keys.size(); ++i) {
-            const QIcon icon = veloran::ui::ArtIcon(keys[i]);
+        for (int i = 0; i < icons.size(); ++i) {
+            const QIcon& icon = icons[i];
             painter.drawPixmap(8 + i * 56, 8, icon.pixmap(QSize(24, 24)));
             painter.drawPixmap(8 + i * 56, 40, icon.pixmap(QSize(48, 48)));
             painter.drawPixmap(8 + i * 56, 96, icon.pixmap(QSize(24, 24), QIcon::Disabled));

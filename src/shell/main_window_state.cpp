@@ -10,112 +10,40 @@ namespace veloran::shell {
 
 namespace {
 
-constexpr MenuItemSpec Item(Command command, std::string_view name, int textId) {
-    return MenuItemSpec{command, name, textId, {}, false, false};
-}
-constexpr MenuItemSpec Fixed(Command command, std::string_view name, std::string_view literal) {
-    return MenuItemSpec{command, name, 0, literal, false, false};
-}
-constexpr MenuItemSpec Submenu(Command command, std::string_view name, int textId) {
-    return MenuItemSpec{command, name, textId, {}, false, true};
-}
-constexpr MenuItemSpec Separator() {
-    return MenuItemSpec{Command::FileNew, {}, 0, {}, true, false};
-}
-
-constexpr std::array kFileItems{
-    Item(Command::FileNew, "mnuFileNew", msg::MenuNew),
-    Item(Command::FileOpen, "mnuFileOpen", msg::MenuOpen),
-    Submenu(Command::FileRecent, "mnuFileRecent", msg::MenuRecentFiles),
-    Item(Command::FileSave, "mnuFileSave", msg::MenuSave),
-    Item(Command::FileSaveAs, "mnuFileSaveAs", msg::MenuSaveAs),
-    Item(Command::FileCompare, "mnuFileCompare", msg::MenuCompareWith),
-    Separator(),
-    Item(Command::FileImportCsv, "mnuImportCsv", msg::MenuImportCsv),
-    Item(Command::FileExportCsv, "mnuExportCsv", msg::MenuExportCsv),
-    Separator(),
-    Item(Command::FilePrint, "mnuFilePrint", msg::MenuPrint),
-    Item(Command::FilePrintPreview, "mnuPrintPreview", msg::MenuPrintPreview),
-    Item(Command::FileExportPdf, "mnuExportPdf", msg::MenuExportPdf),
-    Separator(),
-    Item(Command::FileBackups, "mnuFileBackups", msg::MenuBackups),
-    Separator(),
-    Item(Command::FileExit, "mnuFileExit", msg::MenuExit),
+struct MenuDef {
+    MenuId id;
+    std::string_view name;
+    int textId;
 };
-constexpr std::array kModelItems{
-    Item(Command::ModelInfo, "mnuModelInfo", msg::MenuModelInformation)};
-constexpr std::array kChEditItems{
-    Item(Command::ChCut, "MnuCHCut", msg::MenuCut),
-    Item(Command::ChCopy, "MnuCHCopy", msg::MenuCopy),
-    Item(Command::ChPaste, "MnuCHPaste", msg::MenuPaste),
-    Separator(),
-    Item(Command::ChInsert, "MnuCHInsert", msg::MenuInsert),
-    Item(Command::ChDelete, "MnuCHDelete", msg::MenuDelete),
-    Separator(),
-    Item(Command::ChMoveUp, "MnuCHMoveUp", msg::MenuMoveUp),
-    Item(Command::ChMoveDown, "MnuCHMoveDown", msg::MenuMoveDown),
-    Separator(),
-    Item(Command::ChSort, "MnuCHSort", msg::MenuSortChannels),
-};
-constexpr std::array kEditItems{
-    Item(Command::EditUndo, "mnuEditUndo", msg::MenuUndo),
-    Item(Command::EditRedo, "mnuEditRedo", msg::MenuRedo),
-    Separator(),
-    Item(Command::ChannelInfo, "mnuChannelInfo", msg::MenuChannelInformation),
-    Item(Command::OptFeature, "mnuOptFeature", msg::MenuOptionalFeatures),
-    Item(Command::RadioFre, "MnuRadioFre", msg::MenuFmRadio),
-    Item(Command::Dtmf, "MnuDTMF", msg::MenuDtmf),
-    Item(Command::TestFre, "MnuTestFre", msg::MenuTestFrequencies),
-    Item(Command::TestData, "mnuTestData", msg::MenuTestData),
-    Item(Command::EmbeddedMsg, "mnuEmbeddedMsg", msg::MenuEmbeddedMessage),
-    Separator(),
-    Item(Command::LocalInfo, "MnuLocalInfo", msg::MenuRadioInformation),
-    Item(Command::ChBatch, "MnuCHBatch", msg::MenuChannelBatchSetting),
-};
-constexpr std::array kProgramItems{
-    Item(Command::ReadFromRadio, "mnuReadFromRadio", msg::MenuReadFromRadio),
-    Item(Command::WriteToRadio, "mnuWriteToRadio", msg::MenuWriteToRadio),
-    Separator(),
-    Item(Command::ProPassword, "MnuProPassWord", msg::MenuProgrammingPassword),
-};
-constexpr std::array kSetItems{
-    Item(Command::Comm, "mnuComm", msg::MenuCommPort),
-    Item(Command::Language, "mnuLanguage", msg::MenuLanguage),
-    Item(Command::Init, "MnuInit", msg::MenuInitialize),
-    Item(Command::ChHabits, "MnuCHHabits", msg::MenuEditingHabits),
-    Separator(),
-    Item(Command::VerifyAfterWrite, "mnuVerifyAfterWrite", msg::MenuVerifyAfterWrite),
-};
-constexpr std::array kViewItems{
-    Item(Command::TreeView, "mnuTreeView", msg::MenuTreeView),
-    Item(Command::ViewToolbar, "mnuViewToolbar", msg::MenuToolbar),
-    Item(Command::ViewStatusBar, "mnuViewStatusBar", msg::MenuStatusBar),
-};
-constexpr std::array kWindowItems{
-    Item(Command::WindowCascade, "mnuWindowCascade", msg::MenuCascade),
-    Fixed(Command::WindowTileHorizontal, "mnuWindowTileHorizontal", "Tile Windows &Horizontally"),
-    Fixed(Command::WindowTileVertical, "mnuWindowTileVertical", "Tile Windows &Vertically"),
-    Fixed(Command::WindowArrangeIcons, "mnuWindowArrangeIcons", "&Arrange Icons"),
-    Item(Command::CloseAll, "mnuCloseAll", msg::MenuCloseAll),
-};
-constexpr std::array kHelpMenuItems{
-    Item(Command::HelpTopic, "mnuHelpTopic", msg::MenuHelpTopics),
-    Item(Command::SaveSerialLog, "mnuSaveSerialLog", msg::MenuSaveSerialLog),
-    Separator(),
-    Item(Command::HelpAbout, "mnuHelpAbout", msg::MenuAbout),
+constexpr std::array kMenus{
+    MenuDef{MenuId::File, "mnuFile", msg::MenuFile},
+    MenuDef{MenuId::Model, "mnuModel", msg::MenuModel},
+    MenuDef{MenuId::ChannelEdit, "MnuCHEdit", msg::MenuChannelEdit},
+    MenuDef{MenuId::Edit, "mnuEdit", msg::MenuEdit},
+    MenuDef{MenuId::Program, "mnuProgram", msg::MenuProgram},
+    MenuDef{MenuId::Settings, "mnuSet", msg::MenuSettings},
+    MenuDef{MenuId::View, "mnuView", msg::MenuView},
+    MenuDef{MenuId::Window, "mnuWindow", msg::MenuWindow},
+    MenuDef{MenuId::Help, "mnuHelp", msg::MenuHelp},
 };
 
-constexpr std::array kMenuBar{
-    MenuSpec{"mnuFile", msg::MenuFile, kFileItems},
-    MenuSpec{"mnuModel", msg::MenuModel, kModelItems},
-    MenuSpec{"MnuCHEdit", msg::MenuChannelEdit, kChEditItems},
-    MenuSpec{"mnuEdit", msg::MenuEdit, kEditItems},
-    MenuSpec{"mnuProgram", msg::MenuProgram, kProgramItems},
-    MenuSpec{"mnuSet", msg::MenuSettings, kSetItems},
-    MenuSpec{"mnuView", msg::MenuView, kViewItems},
-    MenuSpec{"mnuWindow", msg::MenuWindow, kWindowItems},
-    MenuSpec{"mnuHelp", msg::MenuHelp, kHelpMenuItems},
-};
+std::vector<MenuSpec> BuildMenuBar() {
+    std::vector<MenuSpec> menus;
+    for (const MenuDef& def : kMenus) {
+        MenuSpec menu{def.id, def.name, def.textId, {}};
+        for (const CommandSpec& row : CommandTable()) {
+            if (row.menu != def.id) {
+                continue;
+            }
+            if (row.Has(kSeparatorBefore) && !menu.items.empty()) {
+                menu.items.push_back(MenuItemSpec{Command::Count, true});
+            }
+            menu.items.push_back(MenuItemSpec{row.id, false});
+        }
+        menus.push_back(std::move(menu));
+    }
+    return menus;
+}
 
 constexpr ToolButtonSpec Tool(int position, std::string_view key, int tooltipId, Command command) {
     return ToolButtonSpec{position, key, tooltipId, command};
@@ -147,22 +75,6 @@ constexpr std::array kToolBar{
     Tool(20, "About", msg::ToolAbout, Command::HelpAbout),
 };
 
-bool IsChannelEditCommand(Command command) {
-    switch (command) {
-        case Command::ChCut:
-        case Command::ChCopy:
-        case Command::ChPaste:
-        case Command::ChInsert:
-        case Command::ChDelete:
-        case Command::ChMoveUp:
-        case Command::ChMoveDown:
-        case Command::ChSort:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsDevicePath(std::string_view port) {
     return port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos;
 }
@@ -170,32 +82,11 @@ bool IsDevicePath(std::string_view port) {
 }  // namespace
 
 std::span<const MenuSpec> MenuBar() {
-    return kMenuBar;
+    static const std::vector<MenuSpec> menus = BuildMenuBar();
+    return menus;
 }
 std::span<const ToolButtonSpec> ToolBar() {
     return kToolBar;
-}
-
-std::string_view CommandName(Command command) {
-    for (const auto& menu : kMenuBar) {
-        for (const auto& item : menu.items) {
-            if (!item.isSeparator && item.command == command) {
-                return item.name;
-            }
-        }
-    }
-    return {};
-}
-
-int CommandTextId(Command command) {
-    for (const auto& menu : kMenuBar) {
-        for (const auto& item : menu.items) {
-            if (!item.isSeparator && item.command == command) {
-                return item.textId;
-            }
-        }
-    }
-    return 0;
 }
 
 std::optional<Command> ScreenCommand(std::string_view screenName) {
@@ -223,29 +114,15 @@ std::optional<Command> ScreenCommand(std::string_view screenName) {
 int ScreenActionId(std::string_view screenName) {
     // The radio information screen shows what was read; nothing made in it is a change.
     const auto command = ScreenCommand(screenName);
-    return command && screenName != kScreenRadioInfo ? CommandTextId(*command) : 0;
+    return command && screenName != kScreenRadioInfo ? Spec(*command).undoStep : 0;
 }
 
 std::optional<int> HelpTopicForScreen(std::string_view screenName) {
-    struct Entry {
-        std::string_view screen;
-        int topic;
-    };
-    static constexpr std::array kTopics{
-        Entry{kScreenChannelGrid, kHelpChannels},
-        Entry{kScreenChannelDialog, kHelpChannels},
-        Entry{kScreenOptFeatures, kHelpOptions},
-        Entry{kScreenRadio, kHelpFmRadio},
-        Entry{kScreenDtmf, kHelpDtmf},
-        Entry{kScreenEmbMsg, kHelpMessage},
-        Entry{kScreenRadioInfo, kHelpRadioInfo},
-    };
-    for (const auto& entry : kTopics) {
-        if (entry.screen == screenName) {
-            return entry.topic;
-        }
+    const auto command = ScreenCommand(screenName);
+    if (!command || Spec(*command).helpTopic == 0) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return Spec(*command).helpTopic;
 }
 
 int TwipsToPixels(int twips, double dpi) {
@@ -300,27 +177,28 @@ void MainWindowState::SetDocument(std::string curModel, std::string freBandText,
 }
 
 void MainWindowState::SetAvailable(Command command, bool available) {
-    m_available[static_cast<std::size_t>(command)] = available;
+    if (const std::size_t index = CommandIndex(command); index < m_available.size()) {
+        m_available[index] = available;
+    }
 }
 
 bool MainWindowState::IsAvailable(Command command) const {
-    return m_available[static_cast<std::size_t>(command)];
+    const std::size_t index = CommandIndex(command);
+    return index < m_available.size() && m_available[index];
 }
 
 bool MainWindowState::IsVisible(Command command) const {
-    switch (command) {
-        case Command::TestFre:
-        case Command::WindowTileHorizontal:
-        case Command::WindowTileVertical:
-        case Command::WindowArrangeIcons:
-            return false;
-        case Command::Dtmf:
-            return m_dtmfOffered;
-        case Command::TestData:
-            return m_testMode;
-        default:
-            return !IsChannelEditCommand(command) || ChannelEditShown();
+    const CommandSpec& row = Spec(command);
+    if (row.Has(kNeverShown)) {
+        return false;
     }
+    if (row.Has(kDtmfOffered)) {
+        return m_dtmfOffered;
+    }
+    if (row.Has(kTestMode)) {
+        return m_testMode;
+    }
+    return !row.Has(kChannelGrid) || ChannelEditShown();
 }
 
 bool MainWindowState::IsEnabled(Command command) const {
@@ -356,14 +234,15 @@ std::string MainWindowState::Title(const TextLookup& text) const {
            text(msg::MainFile) + ":" + FileNamePart() + (m_modified ? "*" : "") + "]";
 }
 
-std::string MainWindowState::CommandText(const MenuItemSpec& item, const TextLookup& text) const {
-    if (item.command == Command::EditUndo || item.command == Command::EditRedo) {
-        const bool undo = item.command == Command::EditUndo;
+std::string MainWindowState::CommandText(Command command, const TextLookup& text) const {
+    const CommandSpec& row = Spec(command);
+    if (command == Command::EditUndo || command == Command::EditRedo) {
+        const bool undo = command == Command::EditUndo;
         const int action = undo ? m_undoAction : m_redoAction;
-        return UndoCaption(text(undo ? msg::MenuUndoAction : msg::MenuRedoAction),
-                           text(item.textId), action != 0 ? ActionName(text(action)) : "");
+        return UndoCaption(text(undo ? msg::MenuUndoAction : msg::MenuRedoAction), text(row.textId),
+                           action != 0 ? ActionName(text(action)) : "");
     }
-    return item.textId != 0 ? text(item.textId) : std::string(item.literal);
+    return row.textId != 0 ? text(row.textId) : std::string(row.literal);
 }
 
 std::string MainWindowState::ModelPanel() const {

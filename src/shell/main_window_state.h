@@ -12,85 +12,25 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/command_spec.h"
 #include "shell/help.h"
 
 namespace veloran::shell {
 
-/// Every command the main window offers through its menus, toolbar or tree.
-enum class Command {
-    FileNew,
-    FileOpen,
-    FileRecent,  ///< the Recent Files submenu: its command fills the submenu as it opens
-    FileSave,
-    FileSaveAs,
-    FileCompare,
-    FileImportCsv,
-    FileExportCsv,
-    FilePrint,
-    FilePrintPreview,
-    FileExportPdf,
-    FileBackups,  ///< the list of automatic backups
-    FileExit,
-    ModelInfo,
-    ChCut,
-    ChCopy,
-    ChPaste,
-    ChInsert,
-    ChDelete,
-    ChMoveUp,
-    ChMoveDown,
-    ChSort,    ///< renumbers the memory channels in the order of a key
-    EditUndo,  ///< takes back the last change of the document's data
-    EditRedo,  ///< does the last undone change again
-    ChannelInfo,
-    OptFeature,
-    RadioFre,
-    Dtmf,
-    TestFre,
-    TestData,
-    EmbeddedMsg,
-    LocalInfo,
-    ChBatch,
-    ReadFromRadio,
-    WriteToRadio,
-    ProPassword,
-    Comm,
-    Language,
-    Init,
-    ChHabits,
-    VerifyAfterWrite,  ///< checkable: read the memory back after every write
-    TreeView,
-    ViewToolbar,
-    ViewStatusBar,
-    WindowCascade,
-    CloseAll,
-    WindowTileHorizontal,
-    WindowTileVertical,
-    WindowArrangeIcons,
-    HelpTopic,
-    SaveSerialLog,  ///< saves the serial log of the last transfer
-    HelpAbout,
-};
-inline constexpr int kCommandCount = static_cast<int>(Command::HelpAbout) + 1;
-
-/// One entry of a menu: a command item, or a separator line (isSeparator, no command). An item
-/// with isSubmenu opens a submenu instead of running at once; its entries change while the
-/// program runs, so the window leaves them to the command, which it runs each time the submenu
-/// is about to open.
+/// One entry of a menu: a command's item (its row in the command table says what it is), or a
+/// separator line (isSeparator, no command).
 struct MenuItemSpec {
-    Command command = Command::FileNew;
-    std::string_view name;     ///< object name, e.g. "mnuFileNew"
-    int textId = 0;            ///< caption message; 0 when the caption is the fixed literal
-    std::string_view literal;  ///< fixed caption of the few items without a message
+    Command command = Command::Count;
     bool isSeparator = false;
-    bool isSubmenu = false;
 };
 
-/// One menu of the menu bar.
+/// One menu of the menu bar, with its items in display order: the commands of the command table
+/// that go in it, in the table's order, a separator before those that ask for one.
 struct MenuSpec {
+    MenuId id = MenuId::None;
     std::string_view name;  ///< object name, e.g. "mnuFile"
     int textId = 0;
-    std::span<const MenuItemSpec> items;
+    std::vector<MenuItemSpec> items;
 };
 
 /// The menu bar, menus and items in display order. The window list of the Window menu follows
@@ -107,9 +47,6 @@ struct ToolButtonSpec {
 };
 std::span<const ToolButtonSpec> ToolBar();
 
-/// The object name of a command's menu item ("mnuFileNew", "MnuCHCut", ...).
-std::string_view CommandName(Command command);
-
 /// Editor screens the window knows by name (the object names of their windows).
 inline constexpr std::string_view kScreenChannelGrid = "frmCommChInfo";
 inline constexpr std::string_view kScreenChannelDialog = "FrmCHInfoEdit";
@@ -119,17 +56,15 @@ inline constexpr std::string_view kScreenDtmf = "FrmDTMF";
 inline constexpr std::string_view kScreenEmbMsg = "FrmEmbMsg";
 inline constexpr std::string_view kScreenRadioInfo = "FrmRadioInfo";
 
-/// The help topic of an editor screen (by window object name); nullopt for any other window,
-/// which gets the help's default topic.
-/// The caption message of a command's menu item; 0 for a command without one.
-int CommandTextId(Command command);
 /// The command that opens a screen (the tree node standing for it); nothing for no screen.
 std::optional<Command> ScreenCommand(std::string_view screenName);
-/// The action a change made in a screen is named by in the undo history: the caption message of
-/// the menu item that opens the screen (the channel grid and dialog: Channel Information); 0 for
-/// no screen.
+/// The action a change made in a screen is named by in the undo history: the undo step of the
+/// command that opens the screen (the channel grid and dialog: Channel Information); 0 for no
+/// screen.
 int ScreenActionId(std::string_view screenName);
 
+/// The help topic of an editor screen (by window object name): the topic of the command that
+/// opens it; nullopt for any other window, which gets the help's default topic.
 std::optional<int> HelpTopicForScreen(std::string_view screenName);
 
 /// One node of the navigation tree. The root "N0" carries the model name as literal text; the
@@ -220,8 +155,8 @@ class MainWindowState {
     void SetAvailable(Command command, bool available);
     bool IsAvailable(Command command) const;
 
-    /// Whether the command's menu item (and toolbar button) is shown: Test Frequencies and the
-    /// three tile/arrange items never; DTMF only when offered; Test Data only
+    /// Whether the command's menu item (and toolbar button) is shown, by its row's flags: Test
+    /// Frequencies and the three tile/arrange items never; DTMF only when offered; Test Data only
     /// in test mode; the channel edit items only while the channel grid is active.
     bool IsVisible(Command command) const;
     /// Shown and available.
@@ -255,9 +190,9 @@ class MainWindowState {
         m_undoAction = undoAction;
         m_redoAction = redoAction;
     }
-    /// The caption of a menu item: its message (or literal); Undo and Redo name their action
-    /// ("&Undo Paste", message 27702 with the action's caption as an action name).
-    std::string CommandText(const MenuItemSpec& item, const TextLookup& text) const;
+    /// The caption of a command's menu item: its message (or literal); Undo and Redo name their
+    /// action ("&Undo Paste", message 27702 with the action's caption as an action name).
+    std::string CommandText(Command command, const TextLookup& text) const;
     /// The file name part of DocFileName: the text after its last "/" or "\".
     std::string FileNamePart() const;
     /// Status bar panel 2: model, "[", band, "]".

@@ -190,13 +190,9 @@ AppController::AppController(AppEnv env, QObject* parent)
         m_doc, *m_reporter, *m_window,
         DocumentUndoHooks{[this] { CommitPendingEdits(); }, [this] { ShowRestoredData(); }});
     m_channelScreens->SetCommandRunning([this](channels::ChannelCommand command) {
-        using shell::Command;
-        static constexpr std::array kCommands{
-            Command::ChCut,    Command::ChCopy,   Command::ChPaste,   Command::ChInsert,
-            Command::ChDelete, Command::ChMoveUp, Command::ChMoveDown};
-        const auto index = static_cast<std::size_t>(command) - 1;
-        m_undo->SetPendingAction(index < kCommands.size() ? shell::CommandTextId(kCommands[index])
-                                                          : msg::UndoChange);
+        const auto menuCommand = shell::CommandOfChannelCommand(command);
+        m_undo->SetPendingAction(menuCommand ? shell::Spec(*menuCommand).undoStep
+                                             : static_cast<int>(msg::UndoChange));
     });
     m_window->SetNewDocumentBuilder([this] {
         BuildNewDocument();

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "ui/ui_text.h"
+
 namespace veloran::ui {
 
 namespace {
@@ -15,10 +17,11 @@ namespace {
 // The light blue of the radio's display glass.
 const QColor kLightBlue(0xbe, 0xe3, 0xf8);
 
-/// The icons: a standard action takes the icon of the desktop's theme by its freedesktop name and
-/// falls back to the program's own picture of that name; the radio's own pictures have no theme
-/// name. All are SVG files in the resources (":/icons/<file>.svg"), so they are sharp at every
-/// size and pixel ratio.
+/// The icons of the tree's nodes and of the tree panel's close button (the commands' icons are in
+/// their rows of the command table): a standard action takes the icon of the desktop's theme by
+/// its freedesktop name and falls back to the program's own picture of that name; the radio's own
+/// pictures have no theme name. All are SVG files in the resources (":/icons/<file>.svg"), so
+/// they are sharp at every size and pixel ratio.
 struct IconEntry {
     const char* key;
     const char* themeName;  ///< freedesktop icon name; empty for the radio's own pictures
@@ -26,26 +29,7 @@ struct IconEntry {
 };
 
 constexpr IconEntry kIcons[] = {
-    {"NewFile", "document-new", "document-new"},
-    {"OpenFile", "document-open", "document-open"},
-    {"SaveFile", "document-save", "document-save"},
-    {"SaveAs", "document-save-as", "document-save-as"},
-    {"Print", "document-print", "document-print"},
-    {"Exit", "application-exit", "application-exit"},
-    {"CHCut", "edit-cut", "edit-cut"},
-    {"CHCopy", "edit-copy", "edit-copy"},
-    {"CHPaste", "edit-paste", "edit-paste"},
-    {"CHInsert", "list-add", "list-add"},
-    {"CHDelete", "list-remove", "list-remove"},
-    {"CHMoveUp", "go-up", "go-up"},
-    {"CHMoveDown", "go-down", "go-down"},
-    {"HelpTopics", "help-contents", "help-contents"},
-    {"About", "help-about", "help-about"},
     {"Close", "window-close", "window-close"},
-    {"ReadRadio", "", "veloran-radio-read"},
-    {"WriteRadio", "", "veloran-radio-write"},
-    {"CommSet", "", "veloran-port-settings"},
-    // Tree nodes.
     {"N0", "", "veloran-radio"},
     {"N1", "", "veloran-channels"},
     {"N2", "", "veloran-options"},
@@ -110,16 +94,20 @@ QFont PictureFont(int pixelSize, int weight, bool chinese) {
 
 }  // namespace
 
-QIcon ArtIcon(const QString& key) {
-    const IconEntry* icon = FindIcon(key);
-    if (icon == nullptr) {
+QIcon ArtIcon(const shell::IconSpec& icon) {
+    if (icon.file.empty()) {
         return {};
     }
-    QIcon own(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon->file)));
-    if (icon->themeName[0] == '\0') {
+    QIcon own(QStringLiteral(":/icons/%1.svg").arg(Str(icon.file)));
+    if (icon.themeName.empty()) {
         return own;
     }
-    return QIcon::fromTheme(QLatin1String(icon->themeName), own);
+    return QIcon::fromTheme(Str(icon.themeName), own);
+}
+
+QIcon ArtIcon(const QString& key) {
+    const IconEntry* icon = FindIcon(key);
+    return icon == nullptr ? QIcon() : ArtIcon(shell::IconSpec{icon->themeName, icon->file});
 }
 
 QString ArtIconThemeName(const QString& key) {

@@ -9,20 +9,22 @@
 #include <QPixmap>
 #include <QString>
 
+#include "shell/command_spec.h"
+
 class QPainter;
 
 namespace veloran::ui {
 
-/// The icon of a toolbar key ("NewFile", "OpenFile", "SaveFile", "Print", "ReadRadio", "CommSet",
-/// "WriteRadio", "CHCut", "CHCopy", "CHPaste", "CHInsert", "CHDelete", "CHMoveUp", "CHMoveDown",
-/// "About"), of a menu item without a button ("SaveAs", "Exit", "HelpTopics"), of a tree node key
-/// ("N0" to "N11") or "Close" (the tree panel's close button). A standard action is the icon of
-/// the desktop's theme by its freedesktop name (ArtIconThemeName), else the program's own SVG
-/// picture; the radio's own pictures (read, write, port, the tree's screens) are always the
-/// program's. An unknown key gives an empty icon.
+/// The icon of a command (its row's IconSpec in the command table): the desktop theme's icon by
+/// its freedesktop name, else the program's own SVG picture; the radio's own pictures (read,
+/// write, port) are always the program's. No picture: an empty icon.
+QIcon ArtIcon(const shell::IconSpec& icon);
+
+/// The icon of a tree node key ("N0" to "N11") or "Close" (the tree panel's close button), in the
+/// same way: the radio's own pictures for the tree's screens. An unknown key gives an empty icon.
 QIcon ArtIcon(const QString& key);
 
-/// The freedesktop icon name ArtIcon asks the theme for ("document-new" for "NewFile"); empty for
+/// The freedesktop icon name ArtIcon asks the theme for ("window-close" for "Close"); empty for
 /// the radio's own pictures and unknown keys.
 QString ArtIconThemeName(const QString& key);
 

@@ -10,6 +10,7 @@
 #include "codec/message_ids.h"
 #include "model/data_file.h"
 #include "ui/main_window.h"
+#include "ui/ui_text.h"
 
 namespace veloran::ui {
 
@@ -74,20 +75,26 @@ bool IsModifierKey(const QKeyEvent* key) {
     }
 }
 
-/// The keys of Edit › Undo and Redo (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y), and the desktop's own.
+/// The keys of Edit › Undo and Redo (the rows marked with the undo keys in the command table:
+/// Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y), and the desktop's own.
 bool IsUndoKey(const QKeyEvent* key) {
-    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Z && (modifiers == Qt::ControlModifier ||
-                                        modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) ||
-           (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
-           key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
-}
-
-/// The channel edit commands run once the event loop is back; what they change is named when
-/// they run (ChannelCommandRunning). What their menu item changes at once is the cell being
-/// typed in, stored first.
-bool IsDeferredChannelCommand(shell::Command command) {
-    return command >= shell::Command::ChCut && command <= shell::Command::ChMoveDown;
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+        return true;
+    }
+    const QKeySequence pressed(
+        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key())));
+    for (const shell::CommandSpec& row : shell::CommandTable()) {
+        if (!row.Has(shell::kUndoKeys)) {
+            continue;
+        }
+        for (std::string_view text : row.keys) {
+            if (!text.empty() &&
+                QKeySequence::fromString(Str(text), QKeySequence::PortableText) == pressed) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -99,11 +106,15 @@ DocumentUndo::DocumentUndo(model::Document& doc, model::Reporter& reporter, Main
     window.SetCommandHandler(shell::Command::EditUndo, [this] { Undo(); });
     window.SetCommandHandler(shell::Command::EditRedo, [this] { Redo(); });
     window.SetCommandObserver([this](shell::Command command) {
-        if (command == shell::Command::EditUndo || command == shell::Command::EditRedo) {
+        const shell::CommandSpec& row = shell::Spec(command);
+        if (row.Has(shell::kUndoKeys)) {
             return;
         }
-        m_pendingAction = IsDeferredChannelCommand(command) ? static_cast<int>(msg::UndoTyping)
-                                                            : shell::CommandTextId(command);
+        // A channel command runs once the event loop is back, where what it changes is named
+        // (SetPendingAction); what its menu item changes at once is the cell being typed in,
+        // stored first.
+        m_pendingAction =
+            row.IsDeferredChannelCommand() ? static_cast<int>(msg::UndoTyping) : row.undoStep;
     });
     if (GuardedApplication* app = Guarded()) {
         app->AddObserver(this);

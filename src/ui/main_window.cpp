@@ -87,69 +87,15 @@ class BackgroundArea final : public QMdiArea {
     QSize m_scaledFor;
 };
 
-QKeySequence ShortcutOf(Command command) {
-    switch (command) {
-        case Command::FileNew:
-            return QKeySequence(Qt::CTRL | Qt::Key_N);
-        case Command::FileOpen:
-            return QKeySequence(Qt::CTRL | Qt::Key_O);
-        case Command::FileSave:
-            return QKeySequence(Qt::CTRL | Qt::Key_S);
-        case Command::FileSaveAs:
-            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-        case Command::FilePrint:
-            return QKeySequence(Qt::CTRL | Qt::Key_P);
-        case Command::FileExit:
-            return QKeySequence(Qt::CTRL | Qt::Key_Q);
-        // The channel commands act on whole channels from the grid, whose text boxes take no
-        // clipboard keys; Insert and Delete are the spreadsheet keys for rows, so plain Delete
-        // and Backspace keep editing a cell.
-        case Command::ChCut:
-            return QKeySequence(Qt::CTRL | Qt::Key_X);
-        case Command::ChCopy:
-            return QKeySequence(Qt::CTRL | Qt::Key_C);
-        case Command::ChPaste:
-            return QKeySequence(Qt::CTRL | Qt::Key_V);
-        case Command::ChInsert:
-            return QKeySequence(Qt::CTRL | Qt::Key_Plus);
-        case Command::ChDelete:
-            return QKeySequence(Qt::CTRL | Qt::Key_Minus);
-        case Command::ChMoveUp:
-            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up);
-        case Command::ChMoveDown:
-            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down);
-        case Command::EditUndo:
-            return QKeySequence(Qt::CTRL | Qt::Key_Z);
-        case Command::EditRedo:
-            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-        default:
-            return {};
-    }
-}
-
-QString ToolKeyOf(Command command) {
-    for (const auto& tool : shell::ToolBar()) {
-        if (!tool.IsSeparator() && tool.command == command) {
-            return Str(tool.key);
+/// A command's keys, read from its row's portable texts.
+QList<QKeySequence> KeysOf(const shell::CommandSpec& row) {
+    QList<QKeySequence> keys;
+    for (std::string_view key : row.keys) {
+        if (!key.empty()) {
+            keys << QKeySequence::fromString(Str(key), QKeySequence::PortableText);
         }
     }
-    return {};
-}
-
-/// The icon of a menu item: its toolbar button's, or for a few items without a button their own.
-QString IconKeyOf(Command command) {
-    switch (command) {
-        case Command::FileSaveAs:
-            return QStringLiteral("SaveAs");
-        case Command::FileExit:
-            return QStringLiteral("Exit");
-        case Command::HelpTopic:
-            return QStringLiteral("HelpTopics");
-        case Command::LocalInfo:
-            return QStringLiteral("N7");
-        default:
-            return ToolKeyOf(command);
-    }
+    return keys;
 }
 
 }  // namespace
@@ -239,46 +185,50 @@ void MainWindow::BuildMenus() {
         for (const auto& item : menuDef.items) {
             if (item.isSeparator) {
                 menu->addSeparator();
-                continue;
+            } else {
+                AddCommandAction(item.command, menu);
             }
-            const Command command = item.command;
-            if (item.isSubmenu) {
-                auto* submenu = new QMenu(menu);
-                submenu->setObjectName(Str(item.name));
-                QAction* action = menu->addMenu(submenu);
-                action->setObjectName(Str(item.name));
-                connect(submenu, &QMenu::aboutToShow, this,
-                        [this, command] { RunCommand(command); });
-                m_actions[static_cast<std::size_t>(command)] = action;
-                continue;
-            }
-            auto* action = menu->addAction(QString());
-            action->setObjectName(Str(item.name));
-            const QString key = IconKeyOf(item.command);
-            if (!key.isEmpty()) {
-                action->setIcon(ArtIcon(key));
-            }
-            const QKeySequence shortcut = ShortcutOf(item.command);
-            if (item.command == Command::EditRedo) {
-                // Both of the usual redo keys.
-                action->setShortcuts({shortcut, QKeySequence(Qt::CTRL | Qt::Key_Y)});
-            } else if (!shortcut.isEmpty()) {
-                action->setShortcut(shortcut);
-            }
-            connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
-            m_actions[static_cast<std::size_t>(command)] = action;
         }
         if (menuDef.name == "mnuWindow") {
             m_windowMenu = menu;
             connect(menu, &QMenu::aboutToShow, this, &MainWindow::FillWindowList);
         }
     }
-    for (auto command : {Command::TreeView, Command::ViewToolbar, Command::ViewStatusBar}) {
-        Action(command)->setCheckable(true);
-        Action(command)->setChecked(true);
+    // A command without a menu item still has its action: its keys work in the whole window.
+    for (const shell::CommandSpec& row : shell::CommandTable()) {
+        if (!row.HasMenuItem()) {
+            AddCommandAction(row.id, nullptr);
+        }
     }
-    // Its check mark is the setting; the controller sets it from the user's settings.
-    Action(Command::VerifyAfterWrite)->setCheckable(true);
+}
+
+void MainWindow::AddCommandAction(Command command, QMenu* menu) {
+    const shell::CommandSpec& row = shell::Spec(command);
+    const std::size_t index = shell::CommandIndex(command);
+    if (index >= m_actions.size()) {
+        return;
+    }
+    QAction* action = nullptr;
+    if (row.Has(shell::kSubmenu) && menu != nullptr) {
+        auto* submenu = new QMenu(menu);
+        submenu->setObjectName(Str(row.name));
+        action = menu->addMenu(submenu);
+        connect(submenu, &QMenu::aboutToShow, this, [this, command] { RunCommand(command); });
+    } else {
+        action = menu != nullptr ? menu->addAction(QString()) : new QAction(this);
+        if (menu == nullptr) {
+            addAction(action);
+        }
+        if (!row.icon.file.empty()) {
+            action->setIcon(ArtIcon(row.icon));
+        }
+        action->setShortcuts(KeysOf(row));
+        action->setCheckable(row.Has(shell::kCheckable));
+        action->setChecked(row.Has(shell::kStartsChecked));
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
+    action->setObjectName(Str(row.name));
+    m_actions[index] = action;
 }
 
 void MainWindow::BuildToolBar() {
@@ -376,28 +326,34 @@ void MainWindow::InstallFrameCommands() {
 }
 
 void MainWindow::SetCommandHandler(Command command, std::function<void()> handler) {
+    const std::size_t index = shell::CommandIndex(command);
+    if (index >= m_handlers.size()) {
+        return;
+    }
     const bool available = static_cast<bool>(handler);
-    m_handlers[static_cast<std::size_t>(command)] = std::move(handler);
+    m_handlers[index] = std::move(handler);
     m_state.SetAvailable(command, available);
     RefreshCommands();
 }
 
 void MainWindow::RunCommand(Command command) {
-    if (!m_state.IsEnabled(command)) {
+    const std::size_t index = shell::CommandIndex(command);
+    if (index >= m_handlers.size() || !m_state.IsEnabled(command)) {
         return;
     }
     if (m_commandObserver) {
         m_commandObserver(command);
     }
     // Copy: a handler may replace itself.
-    const auto handler = m_handlers[static_cast<std::size_t>(command)];
+    const auto handler = m_handlers[index];
     if (handler) {
         handler();
     }
 }
 
 QAction* MainWindow::Action(Command command) const {
-    return m_actions[static_cast<std::size_t>(command)];
+    const std::size_t index = shell::CommandIndex(command);
+    return index < m_actions.size() ? m_actions[index] : nullptr;
 }
 
 QMenu* MainWindow::Menu(const QString& name) const {
@@ -414,11 +370,10 @@ QLabel* MainWindow::StatusPanel(int number) const {
 }
 
 void MainWindow::RefreshCommands() {
-    for (int i = 0; i < shell::kCommandCount; ++i) {
-        const auto command = static_cast<Command>(i);
-        if (QAction* action = Action(command)) {
-            action->setVisible(m_state.IsVisible(command));
-            action->setEnabled(m_state.IsEnabled(command));
+    for (const shell::CommandSpec& row : shell::CommandTable()) {
+        if (QAction* action = Action(row.id)) {
+            action->setVisible(m_state.IsVisible(row.id));
+            action->setEnabled(m_state.IsEnabled(row.id));
         }
     }
     for (const auto& menuDef : shell::MenuBar()) {
@@ -452,13 +407,9 @@ void MainWindow::ApplyMainTexts() {
         if (QMenu* menu = Menu(Str(menuDef.name))) {
             menu->setTitle(Text(menuDef.textId));
         }
-        for (const auto& item : menuDef.items) {
-            if (item.isSeparator) {
-                continue;
-            }
-            Action(item.command)
-                ->setText(QString::fromStdString(m_state.CommandText(item, StdText)));
-        }
+    }
+    for (const shell::CommandSpec& row : shell::CommandTable()) {
+        Action(row.id)->setText(QString::fromStdString(m_state.CommandText(row.id, StdText)));
     }
     for (const auto& tool : shell::ToolBar()) {
         if (!tool.IsSeparator()) {
@@ -482,14 +433,11 @@ void MainWindow::ApplyMainTexts() {
 }
 
 void MainWindow::ShowUndoState() {
-    for (const auto& menuDef : shell::MenuBar()) {
-        for (const auto& item : menuDef.items) {
-            if (!item.isSeparator &&
-                (item.command == Command::EditUndo || item.command == Command::EditRedo)) {
-                QAction* action = Action(item.command);
-                action->setText(QString::fromStdString(m_state.CommandText(item, StdText)));
-                action->setEnabled(m_state.IsEnabled(item.command));
-            }
+    for (const shell::CommandSpec& row : shell::CommandTable()) {
+        if (row.Has(shell::kUndoKeys)) {
+            QAction* action = Action(row.id);
+            action->setText(QString::fromStdString(m_state.CommandText(row.id, StdText)));
+            action->setEnabled(m_state.IsEnabled(row.id));
         }
     }
     setWindowTitle(QString::fromStdString(m_state.Title(StdText)));

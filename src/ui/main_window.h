@@ -171,6 +171,9 @@ class MainWindow : public QMainWindow {
 
   private:
     void BuildMenus();
+    /// The action of a command, from its row: in the menu (a submenu for a submenu item), or for
+    /// a command without a menu item (menu null) on the window itself, where its keys work.
+    void AddCommandAction(shell::Command command, QMenu* menu);
     void BuildToolBar();
     void BuildTreePanel();
     void BuildStatusBar();

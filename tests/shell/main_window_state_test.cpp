@@ -1,9 +1,11 @@
 #include "shell/main_window_state.h"
 
+#include "channels/channel_commands.h"
 #include "codec/message_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -31,15 +33,77 @@ TEST(MainWindowMenus, EveryItemHasAUniqueNameAndACaption) {
             if (item.isSeparator) {
                 continue;
             }
-            EXPECT_TRUE(names.insert(item.name).second) << item.name;
-            EXPECT_TRUE(item.textId != 0 || !item.literal.empty()) << item.name;
-            EXPECT_EQ(CommandName(item.command), item.name);
+            const CommandSpec& row = Spec(item.command);
+            EXPECT_TRUE(names.insert(row.name).second) << row.name;
+            EXPECT_TRUE(row.textId != 0 || !row.literal.empty()) << row.name;
+            EXPECT_EQ(CommandName(item.command), row.name);
         }
     }
-    // Every command appears in a menu exactly once.
-    for (int c = 0; c < kCommandCount; ++c) {
-        EXPECT_FALSE(CommandName(static_cast<Command>(c)).empty()) << c;
+}
+
+// The command table: every command has its row, in range, under a name of its own, and appears
+// in the menus exactly once unless its row says it has no menu item.
+TEST(CommandTable, EveryCommandHasOneRowAndOneMenuItem) {
+    std::map<Command, int> menuItems;
+    for (const auto& menu : MenuBar()) {
+        bool afterSeparator = true;  // no menu starts with a separator or has two in a row
+        for (const auto& item : menu.items) {
+            EXPECT_FALSE(item.isSeparator && afterSeparator) << menu.name;
+            afterSeparator = item.isSeparator;
+            if (!item.isSeparator) {
+                ++menuItems[item.command];
+                EXPECT_EQ(Spec(item.command).menu, menu.id) << CommandName(item.command);
+            }
+        }
+        EXPECT_FALSE(afterSeparator) << menu.name;
     }
+    std::set<std::string_view> names;
+    const auto table = CommandTable();
+    ASSERT_EQ(table.size(), kCommandCount);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const CommandSpec& row = table[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CommandIndex(row.id), i);
+        EXPECT_LT(CommandIndex(row.id), kCommandCount);
+        EXPECT_EQ(&Spec(row.id), &row);
+        EXPECT_TRUE(names.insert(row.name).second);
+        EXPECT_TRUE(row.textId != 0 || !row.literal.empty());
+        EXPECT_EQ(menuItems[row.id], row.HasMenuItem() ? 1 : 0);
+        // The undo keys name no step; every other command is named by its caption.
+        EXPECT_EQ(row.undoStep, row.Has(kUndoKeys) ? 0 : row.textId);
+        if (row.channel) {
+            EXPECT_EQ(CommandOfChannelCommand(*row.channel), row.id);
+        }
+    }
+    // A value that is no command has no row, name or place.
+    EXPECT_EQ(CommandIndex(Command::Count), kCommandCount);
+    EXPECT_TRUE(CommandName(Command::Count).empty());
+    EXPECT_EQ(CommandTextId(static_cast<Command>(-1)), 0);
+    MainWindowState state;
+    state.SetAvailable(Command::Count, true);
+    EXPECT_FALSE(state.IsAvailable(Command::Count));
+}
+
+// Which commands the undo history treats apart: the seven channel commands run deferred, each
+// from its grid operation; Undo and Redo carry the undo keys; the others run at once.
+TEST(CommandTable, DeferredChannelCommandsAndUndoKeysComeFromTheRows) {
+    std::vector<Command> deferred;
+    std::vector<Command> undoKeys;
+    for (const CommandSpec& row : CommandTable()) {
+        if (row.IsDeferredChannelCommand()) {
+            deferred.push_back(row.id);
+        }
+        if (row.Has(kUndoKeys)) {
+            undoKeys.push_back(row.id);
+        }
+    }
+    EXPECT_EQ(deferred, (std::vector<Command>{Command::ChCut, Command::ChCopy, Command::ChPaste,
+                                              Command::ChInsert, Command::ChDelete,
+                                              Command::ChMoveUp, Command::ChMoveDown}));
+    EXPECT_EQ(undoKeys, (std::vector<Command>{Command::EditUndo, Command::EditRedo}));
+    EXPECT_EQ(CommandOfChannelCommand(channels::ChannelCommand::MoveDown), Command::ChMoveDown);
+    EXPECT_EQ(CommandOfChannelCommand(channels::ChannelCommand::Habits), std::nullopt);
+    EXPECT_EQ(Spec(Command::EditRedo).keys[1], "Ctrl+Y");
 }
 
 TEST(MainWindowMenus, MenuBarIsInDisplayOrder) {

@@ -24,6 +24,7 @@
 #include "ui/artwork.h"
 #include "ui/main_window.h"
 #include "ui/ui_app.h"
+#include "ui/ui_text.h"
 
 namespace veloran::ui {
 namespace {
@@ -77,7 +78,10 @@ class IconsTest : public ::testing::Test {
     /// A theme that has a plain magenta picture for every freedesktop name the window asks for.
     void InstallFakeTheme() {
         QStringList names;
-        for (const QString& key : AllKeys()) {
+        for (const auto& row : shell::CommandTable()) {
+            names << Str(row.icon.themeName);
+        }
+        for (const QString& key : OwnKeys()) {
             names << ArtIconThemeName(key);
         }
         InstallFakeTheme(names);
@@ -102,21 +106,9 @@ class IconsTest : public ::testing::Test {
         QIcon::setThemeName(QStringLiteral("fake"));
     }
 
-    static QStringList AllKeys() {
-        QStringList keys;
-        for (const auto& tool : shell::ToolBar()) {
-            if (!tool.IsSeparator()) {
-                keys << QString::fromUtf8(tool.key.data(), static_cast<int>(tool.key.size()));
-            }
-        }
-        keys << "SaveAs"
-             << "Exit"
-             << "HelpTopics"
-             << "Close";
-        for (const char* node : {"N0", "N1", "N2", "N3", "N4", "N6", "N7", "N11"}) {
-            keys << node;
-        }
-        return keys;
+    /// The keys of the icons that are not a command's: the tree panel's close button, the tree.
+    static QStringList OwnKeys() {
+        return {"Close", "N0", "N1", "N2", "N3", "N4", "N6", "N7", "N11"};
     }
 
     std::unique_ptr<MainWindow> Make() {
@@ -127,26 +119,31 @@ class IconsTest : public ::testing::Test {
         return std::make_unique<MainWindow>(config);
     }
 
-    /// Every icon the window shows, named by its key: the toolbar's, the menu items' without a
-    /// button, and the tree's.
-    static std::vector<std::pair<QString, QIcon>> WindowIcons(MainWindow& window) {
-        std::vector<std::pair<QString, QIcon>> icons;
-        for (const auto& tool : shell::ToolBar()) {
-            if (!tool.IsSeparator()) {
-                icons.emplace_back(
-                    QString::fromUtf8(tool.key.data(), static_cast<int>(tool.key.size())),
-                    window.Action(tool.command)->icon());
+    /// An icon the window shows, with the freedesktop name it asks of the theme (empty: always
+    /// the program's own picture).
+    struct ShownIcon {
+        QString label;
+        QIcon icon;
+        QString themeName;
+    };
+    /// Every icon the window shows: the commands' (menu items and toolbar buttons share their
+    /// action) and the tree's.
+    static std::vector<ShownIcon> WindowIcons(MainWindow& window) {
+        std::vector<ShownIcon> icons;
+        for (const auto& row : shell::CommandTable()) {
+            if (!row.icon.file.empty()) {
+                icons.push_back(
+                    {Str(row.name), window.Action(row.id)->icon(), Str(row.icon.themeName)});
             }
         }
-        icons.emplace_back("SaveAs", window.Action(Command::FileSaveAs)->icon());
-        icons.emplace_back("Exit", window.Action(Command::FileExit)->icon());
-        icons.emplace_back("HelpTopics", window.Action(Command::HelpTopic)->icon());
-        icons.emplace_back("N7", window.Action(Command::LocalInfo)->icon());
         QTreeWidgetItem* root = window.Tree()->topLevelItem(0);
-        icons.emplace_back(root->data(0, Qt::UserRole).toString(), root->icon(0));
+        const auto node = [&](QTreeWidgetItem* item) {
+            const QString key = item->data(0, Qt::UserRole).toString();
+            icons.push_back({key, item->icon(0), ArtIconThemeName(key)});
+        };
+        node(root);
         for (int i = 0; i < root->childCount(); ++i) {
-            icons.emplace_back(root->child(i)->data(0, Qt::UserRole).toString(),
-                               root->child(i)->icon(0));
+            node(root->child(i));
         }
         return icons;
     }
@@ -162,7 +159,7 @@ TEST_F(IconsTest, WithoutADesktopThemeEveryIconIsTheProgramsOwnPicture) {
     auto window = Make();
     const auto icons = WindowIcons(*window);
     ASSERT_GE(icons.size(), 20u);
-    for (const auto& [key, icon] : icons) {
+    for (const auto& [key, icon, themeName] : icons) {
         SCOPED_TRACE(key.toStdString());
         ASSERT_FALSE(icon.isNull());
         EXPECT_TRUE(icon.name().isEmpty());
@@ -179,10 +176,9 @@ TEST_F(IconsTest, StandardActionsTakeTheDesktopThemesIconsAndRadioIconsStayOwn) 
     InstallFakeTheme();
     auto window = Make();
     int themed = 0;
-    for (const auto& [key, icon] : WindowIcons(*window)) {
+    for (const auto& [key, icon, name] : WindowIcons(*window)) {
         SCOPED_TRACE(key.toStdString());
         ASSERT_FALSE(icon.isNull());
-        const QString name = ArtIconThemeName(key);
         const Coverage coverage = CoverageOf(icon, 16);
         if (name.isEmpty()) {
             EXPECT_EQ(coverage.themeColour, 0);
@@ -195,7 +191,11 @@ TEST_F(IconsTest, StandardActionsTakeTheDesktopThemesIconsAndRadioIconsStayOwn) 
     }
     EXPECT_GE(themed, 14);
     // The radio's commands and screens have pictures of their own, never a theme's.
-    for (const char* key : {"ReadRadio", "WriteRadio", "CommSet", "N0", "N1", "N7"}) {
+    for (Command command : {Command::ReadFromRadio, Command::WriteToRadio, Command::Comm}) {
+        EXPECT_TRUE(shell::Spec(command).icon.themeName.empty()) << shell::CommandName(command);
+        EXPECT_FALSE(shell::Spec(command).icon.file.empty()) << shell::CommandName(command);
+    }
+    for (const char* key : {"N0", "N1", "N7"}) {
         EXPECT_TRUE(ArtIconThemeName(key).isEmpty()) << key;
     }
 }

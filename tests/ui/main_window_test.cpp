@@ -106,13 +106,14 @@ TEST_F(MainWindowTest, MenusAndToolTipsCarryTheLanguageFileTextsInBothLanguages)
                 if (item.isSeparator) {
                     continue;
                 }
+                const shell::CommandSpec& row = shell::Spec(item.command);
                 QAction* action = window->Action(item.command);
-                ASSERT_NE(action, nullptr) << item.name;
-                EXPECT_EQ(action->objectName(), Name(item.name));
+                ASSERT_NE(action, nullptr) << row.name;
+                EXPECT_EQ(action->objectName(), Name(row.name));
                 const QString expected =
-                    item.textId != 0 ? FileText(language, item.textId) : Name(item.literal);
-                EXPECT_FALSE(expected.isEmpty()) << item.name;
-                EXPECT_EQ(action->text(), expected) << item.name;
+                    row.textId != 0 ? FileText(language, row.textId) : Name(row.literal);
+                EXPECT_FALSE(expected.isEmpty()) << row.name;
+                EXPECT_EQ(action->text(), expected) << row.name;
             }
         }
         for (const auto& tool : shell::ToolBar()) {
