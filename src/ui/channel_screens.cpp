@@ -19,19 +19,25 @@ using shell::Command;
 
 namespace {
 
+/// The grid's operations that menu commands run (the deferred channel commands of the command
+/// table) and what the grid says of whether each can run now.
 struct EditCommand {
-    Command command;
     ChannelCommand operation;
     bool channels::EditCommandState::*enabled;
+    /// The menu command that runs it, from the command table (Count, no command, for an operation
+    /// without one; the table's test shows that none is without).
+    Command MenuCommand() const {
+        return shell::CommandOfChannelCommand(operation).value_or(Command::Count);
+    }
 };
 constexpr std::array<EditCommand, 7> kEditCommands{{
-    {Command::ChCut, ChannelCommand::Cut, &channels::EditCommandState::cut},
-    {Command::ChCopy, ChannelCommand::Copy, &channels::EditCommandState::copy},
-    {Command::ChPaste, ChannelCommand::Paste, &channels::EditCommandState::paste},
-    {Command::ChInsert, ChannelCommand::Insert, &channels::EditCommandState::insert},
-    {Command::ChDelete, ChannelCommand::Delete, &channels::EditCommandState::del},
-    {Command::ChMoveUp, ChannelCommand::MoveUp, &channels::EditCommandState::moveUp},
-    {Command::ChMoveDown, ChannelCommand::MoveDown, &channels::EditCommandState::moveDown},
+    {ChannelCommand::Cut, &channels::EditCommandState::cut},
+    {ChannelCommand::Copy, &channels::EditCommandState::copy},
+    {ChannelCommand::Paste, &channels::EditCommandState::paste},
+    {ChannelCommand::Insert, &channels::EditCommandState::insert},
+    {ChannelCommand::Delete, &channels::EditCommandState::del},
+    {ChannelCommand::MoveUp, &channels::EditCommandState::moveUp},
+    {ChannelCommand::MoveDown, &channels::EditCommandState::moveDown},
 }};
 
 }  // namespace
@@ -58,7 +64,9 @@ ChannelScreens::ChannelScreens(MainWindow& window, channels::ChannelContext& ctx
 void ChannelScreens::Install() {
     for (const EditCommand& edit : kEditCommands) {
         // The keys of the commands act only where the commands are offered: inside the grid.
-        m_window.Action(edit.command)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (QAction* action = m_window.Action(edit.MenuCommand())) {
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
     }
     m_window.SetCommandHandler(Command::ChannelInfo, [this] { ShowGrid(); });
     m_window.SetCommandHandler(Command::ChHabits,
@@ -75,7 +83,7 @@ ChannelScreens::~ChannelScreens() {
     m_window.SetCommandHandler(Command::ChHabits, {});
     m_window.SetCommandHandler(Command::ChSort, {});
     for (const EditCommand& edit : kEditCommands) {
-        m_window.SetCommandHandler(edit.command, {});
+        m_window.SetCommandHandler(edit.MenuCommand(), {});
     }
     if (m_ownConfirm) {
         m_ctx.confirm = nullptr;
@@ -96,7 +104,9 @@ ChannelGridWindow* ChannelScreens::ShowGrid() {
     QMdiSubWindow* sub = m_window.ShowChildWindow(Str(shell::kScreenChannelGrid), [&] {
         auto* grid = new ChannelGridWindow(m_ctx);
         for (const EditCommand& edit : kEditCommands) {
-            grid->addAction(m_window.Action(edit.command));
+            if (QAction* action = m_window.Action(edit.MenuCommand())) {
+                grid->addAction(action);
+            }
         }
         QPointer<ChannelGridWindow> guard(grid);
         connect(grid, &ChannelGridWindow::EditCommandsChanged, this,
@@ -188,15 +198,15 @@ void ChannelScreens::RunSortDialog() {
 void ChannelScreens::ApplyCommandState(const channels::EditCommandState& state) {
     for (const EditCommand& edit : kEditCommands) {
         const bool enabled = state.*edit.enabled;
-        if (enabled == m_window.State().IsAvailable(edit.command)) {
+        if (enabled == m_window.State().IsAvailable(edit.MenuCommand())) {
             continue;
         }
         if (enabled) {
             const ChannelCommand operation = edit.operation;
-            m_window.SetCommandHandler(edit.command,
+            m_window.SetCommandHandler(edit.MenuCommand(),
                                        [this, operation] { RequestCommand(operation); });
         } else {
-            m_window.SetCommandHandler(edit.command, {});
+            m_window.SetCommandHandler(edit.MenuCommand(), {});
         }
     }
 }

@@ -189,7 +189,7 @@ void MainWindow::BuildMenus() {
                 AddCommandAction(item.command, menu);
             }
         }
-        if (menuDef.name == "mnuWindow") {
+        if (menuDef.id == shell::MenuId::Window) {
             m_windowMenu = menu;
             connect(menu, &QMenu::aboutToShow, this, &MainWindow::FillWindowList);
         }
