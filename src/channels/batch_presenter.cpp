@@ -110,7 +110,7 @@ const std::string& BatchPresenter::BoxText(BatchBox box) const {
     return const_cast<BatchPresenter*>(this)->MutableBox(box);
 }
 
-int BatchPresenter::BoxMaxLength(BatchBox box) const {
+int BatchBoxMaxLength(BatchBox box, const model::RadioData& data) {
     switch (box) {
         case BatchBox::RangeFrom:
         case BatchBox::RangeTo:
@@ -131,7 +131,7 @@ int BatchPresenter::BoxMaxLength(BatchBox box) const {
         case BatchBox::NameStep:
             return 5;
         case BatchBox::IdStart:
-            return BatchIdStartMaxLength(*m_ctx.data);
+            return BatchIdStartMaxLength(data);
         case BatchBox::IdInterval:
             return 10;
     }
@@ -139,7 +139,7 @@ int BatchPresenter::BoxMaxLength(BatchBox box) const {
 }
 
 /// Names take letters and digits, upper-cased as everywhere else a channel name is typed.
-KeyClass BatchPresenter::BoxKeyClass(BatchBox box) const {
+KeyClass BatchBoxKeyClass(BatchBox box) {
     switch (box) {
         case BatchBox::RxStart:
         case BatchBox::RxStep:
@@ -154,13 +154,23 @@ KeyClass BatchPresenter::BoxKeyClass(BatchBox box) const {
     }
 }
 
+bool BatchBoxTakes(BatchBox box, std::string_view text, const model::RadioData& data) {
+    const int maxLength = BatchBoxMaxLength(box, data);
+    return static_cast<int>(text.size()) <= maxLength &&
+           FilterText(std::string(text), maxLength, BatchBoxKeyClass(box)).size() == text.size();
+}
+
+int BatchPresenter::BoxMaxLength(BatchBox box) const {
+    return BatchBoxMaxLength(box, *m_ctx.data);
+}
+
 bool BatchPresenter::BoxKey(BatchBox box, char32_t key) {
     if (key == kKeyEnter) {
         NormalizeBox(box);
         return true;
     }
     std::string text = BoxText(box);
-    if (!TypeKey(text, BoxMaxLength(box), BoxKeyClass(box), key)) {
+    if (!TypeKey(text, BoxMaxLength(box), BatchBoxKeyClass(box), key)) {
         return false;
     }
     SetBoxText(box, text);
@@ -168,12 +178,11 @@ bool BatchPresenter::BoxKey(BatchBox box, char32_t key) {
 }
 
 bool BatchPresenter::BoxTakes(BatchBox box, std::string_view text) const {
-    return static_cast<int>(text.size()) <= BoxMaxLength(box) &&
-           FilterText(std::string(text), BoxMaxLength(box), BoxKeyClass(box)).size() == text.size();
+    return BatchBoxTakes(box, text, *m_ctx.data);
 }
 
 void BatchPresenter::SetBoxText(BatchBox box, const std::string& text) {
-    std::string value = FilterText(text, BoxMaxLength(box), BoxKeyClass(box));
+    std::string value = FilterText(text, BoxMaxLength(box), BatchBoxKeyClass(box));
     if (box == BatchBox::RangeFrom || box == BatchBox::RangeTo) {
         value = NormalizeRangeBox(value);
     } else if (box == BatchBox::RxStep || box == BatchBox::TxStep) {

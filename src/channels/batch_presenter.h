@@ -33,6 +33,14 @@ enum class BatchBox {
     IdInterval,
 };
 
+/// The most characters box takes; the start ID's limit depends on data's DTMF setting.
+int BatchBoxMaxLength(BatchBox box, const model::RadioData& data);
+/// The characters box takes (names upper-cased).
+KeyClass BatchBoxKeyClass(BatchBox box);
+/// True when box would take text as typed: every character passes its filter and the text fits
+/// its maximum length (letters of the name box count although they are upper-cased).
+bool BatchBoxTakes(BatchBox box, std::string_view text, const model::RadioData& data);
+
 /// The text of a message number in the current language.
 using BatchMessageText = std::function<std::string(int messageId)>;
 
@@ -106,7 +114,6 @@ class BatchPresenter {
 
   private:
     std::string& MutableBox(BatchBox box);
-    KeyClass BoxKeyClass(BatchBox box) const;
     void WriteFlags();
 
     ChannelContext& m_ctx;

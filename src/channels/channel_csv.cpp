@@ -445,7 +445,7 @@ std::vector<std::string> ToCsvRow(const ChInfo& ch, int freStep, std::vector<Csv
     if (replaced) {
         Note(notes, 0, chNo, kCsvName, msg::CsvNoteNameBytes, name);
     }
-    row[kCsvName] = name;
+    row[kCsvName] = ProtectCsvCell(name);
     row[kCsvFrequency] = CsvMhzText(*rx);
 
     // Duplex and Offset: the shift as the layout states it; transmit inhibit wins over it.
@@ -547,7 +547,8 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
     }
 
     // Leading blanks are part of a name (an empty first name box stores one).
-    const std::string_view nameText = row.RawField(kCsvName);
+    // A name written as text for spreadsheets (ProtectCsvCell) loses its apostrophe first.
+    const std::string_view nameText = UnprotectCsvCell(row.RawField(kCsvName));
     ch.name = RadioName(nameText);
     if (ch.name != nameText.substr(0, nameText.find_last_not_of(" \t") + 1)) {
         row.AddNote(ch.chNo, kCsvName, msg::CsvNoteName, std::string(nameText) + " -> " + ch.name);

@@ -24,9 +24,12 @@
 ///   largest of 12.5, 6.25, 5 and 2.5 kHz it lies on (so that other programs take the frequency
 ///   as it is), and the document's step again for a frequency on none of them; import ignores
 ///   the column.
-/// - Name: export writes the trimmed ChName. Import upper-cases a-z, keeps 0-9, A-Z and blanks,
-///   drops other characters and cuts to 5 characters, as the channel dialog's name boxes do
-///   (noted when the name changed).
+/// - Name: export writes the trimmed ChName; a name a spreadsheet would run as a formula (one that
+///   begins with =, +, -, @, a tab or a CR, or with an apostrophe) gets an apostrophe in front
+///   (ProtectCsvCell), and import removes one leading apostrophe before the name rule. Only the
+///   Name column holds free text: Duplex keeps its "+" and "-" as the layout has them. Import
+///   upper-cases a-z, keeps 0-9, A-Z and blanks, drops other characters and cuts to 5 characters,
+///   as the channel dialog's name boxes do (noted when the name changed).
 /// - Comment, URCALL, RPT1CALL, RPT2CALL, DVCODE: written empty, ignored on import.
 /// Fields the layout has no column for (busy lock, PTT ID, optional signalling, scrambler,
 /// compander, whisper, talk-around, reverse, auto-dial, ID code, signalling relation) take a new

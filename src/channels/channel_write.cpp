@@ -17,7 +17,28 @@ ChInfo& Slot(RadioData& data, int slot) {
     return data.ChList[static_cast<std::size_t>(slot)];
 }
 
-std::int16_t* NumberField(ChInfo& ch, int item) {
+/// Item 1 on an existing channel: the receive frequency changes, the transmit frequency follows
+/// the habit (kept with UseOffset off, moved with the shift with it on) and is clamped.
+void StoreRxFre(ChannelContext& ctx, ChInfo& ch, const std::string& value) {
+    const codec::BandState& band = *ctx.band;
+    model::Reporter& reporter = *ctx.reporter;
+    const bool useOffset = ctx.habits.UseOffset;
+    const std::string oldTx =
+        codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, useOffset, band, reporter);
+    ch.RxFre.Set(codec::ShowFreToStored(value, band));
+    std::string offset = std::string(ch.TxOffset.Raw());
+    ch.TxOffset.Set(TxToOffset(ch.RxFre.Raw(), oldTx, useOffset, offset, ch, band, reporter));
+    const std::string tx =
+        codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, false, band, reporter);
+    const std::string limited = codec::FormatFreLimited(tx, true, band, reporter);
+    offset = std::string(ch.TxOffset.Raw());
+    ch.TxOffset.Set(TxToOffset(ch.RxFre.Raw(), limited, false, offset, ch, band, reporter));
+    StepAlignChannel(ch, band, reporter);
+}
+
+}  // namespace
+
+std::int16_t* NumberItemField(model::ChInfo& ch, int item) {
     switch (item) {
         case kItemTxPower:
             return &ch.TxPower;
@@ -58,26 +79,9 @@ std::int16_t* NumberField(ChInfo& ch, int item) {
     }
 }
 
-/// Item 1 on an existing channel: the receive frequency changes, the transmit frequency follows
-/// the habit (kept with UseOffset off, moved with the shift with it on) and is clamped.
-void StoreRxFre(ChannelContext& ctx, ChInfo& ch, const std::string& value) {
-    const codec::BandState& band = *ctx.band;
-    model::Reporter& reporter = *ctx.reporter;
-    const bool useOffset = ctx.habits.UseOffset;
-    const std::string oldTx =
-        codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, useOffset, band, reporter);
-    ch.RxFre.Set(codec::ShowFreToStored(value, band));
-    std::string offset = std::string(ch.TxOffset.Raw());
-    ch.TxOffset.Set(TxToOffset(ch.RxFre.Raw(), oldTx, useOffset, offset, ch, band, reporter));
-    const std::string tx =
-        codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, false, band, reporter);
-    const std::string limited = codec::FormatFreLimited(tx, true, band, reporter);
-    offset = std::string(ch.TxOffset.Raw());
-    ch.TxOffset.Set(TxToOffset(ch.RxFre.Raw(), limited, false, offset, ch, band, reporter));
-    StepAlignChannel(ch, band, reporter);
+const std::int16_t* NumberItemField(const model::ChInfo& ch, int item) {
+    return NumberItemField(const_cast<model::ChInfo&>(ch), item);
 }
-
-}  // namespace
 
 int AddChannel(RadioData& data, int chNo, std::string_view rxShown, const codec::BandState& band,
                model::Reporter& reporter) {
@@ -169,7 +173,7 @@ void WriteTextItem(ChInfo& ch, int item, std::string_view value) {
 }
 
 void WriteNumberItem(ChInfo& ch, int item, std::int16_t value) {
-    if (std::int16_t* field = NumberField(ch, item)) {
+    if (std::int16_t* field = NumberItemField(ch, item)) {
         *field = value;
     }
 }

@@ -59,6 +59,10 @@ struct ItemRange {
     int high = 0;
 };
 ItemRange ItemValueRange(int item);
+/// The field of a number item (4 to 19 and 21); nullptr for the text items and numbers outside
+/// 1..21.
+std::int16_t* NumberItemField(model::ChInfo& ch, int item);
+const std::int16_t* NumberItemField(const model::ChInfo& ch, int item);
 
 /// A value to store: text for the text items, number for the others.
 struct ChannelValue {

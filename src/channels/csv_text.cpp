@@ -113,4 +113,19 @@ void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
     out += "\r\n";
 }
 
+std::string ProtectCsvCell(std::string_view cell) {
+    if (!cell.empty() &&
+        std::string_view("=+-@\t\r'").find(cell.front()) != std::string_view::npos) {
+        return "'" + std::string(cell);
+    }
+    return std::string(cell);
+}
+
+std::string_view UnprotectCsvCell(std::string_view cell) {
+    if (!cell.empty() && cell.front() == '\'') {
+        cell.remove_prefix(1);
+    }
+    return cell;
+}
+
 }  // namespace veloran::channels

@@ -38,6 +38,14 @@ CsvReadResult ReadCsv(std::string_view text);
 /// quote, a CR or an LF, or begins or ends with a blank; otherwise as it stands.
 void AppendCsvField(std::string& out, std::string_view field);
 
+/// A cell of free text as a spreadsheet must not take it for a formula: one that begins with
+/// "=", "+", "-", "@", a tab or a CR gets an apostrophe in front, which spreadsheets take as
+/// "text follows" and do not show. A cell that begins with an apostrophe gets one too, so that
+/// UnprotectCsvCell gives every cell back as it was.
+std::string ProtectCsvCell(std::string_view cell);
+/// A cell as ProtectCsvCell was given it: one leading apostrophe removed, if there is one.
+std::string_view UnprotectCsvCell(std::string_view cell);
+
 /// Appends a record: its fields joined by "," and a CRLF line end.
 void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields);
 

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "channels/channel_entry.h"
 #include "channels/channel_write.h"
 #include "cli/cli_app.h"
 #include "cli/setting_commands.h"
+#include "codec/number.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/text_escape.h"
 #include "model/version_table.h"
 
 namespace veloran::cli {
@@ -55,6 +58,62 @@ model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     return env;
 }
 
+/// The characters a box of the channel fields takes, for the refusal.
+std::string_view KeysText(channels::KeyClass keys) {
+    switch (keys) {
+        case channels::KeyClass::Frequency:
+            return "a number in MHz (digits 0-9 and .)";
+        case channels::KeyClass::SignedFrequency:
+            return "a number in MHz (digits 0-9, ., + and -)";
+        case channels::KeyClass::Name:
+            return "letters A-Z (a-z taken as capitals) and digits 0-9";
+        case channels::KeyClass::Digits:
+            return "digits 0-9";
+    }
+    return "";
+}
+
+/// Says why the value is refused; the caller exits with kExitUsage.
+void ReportEntryRefusal(CliContext& context, const SetOptions& options, int chNo,
+                        const std::string& value, const channels::EntryCheck& check,
+                        const codec::BandState& band) {
+    using channels::EntryFault;
+    std::ostream& err = context.err;
+    const std::string item = "item " + std::to_string(options.item);
+    const std::string quoted = "\"" + model::EscapeText(value) + "\"";
+    err << "veloran-cli set: ";
+    switch (check.fault) {
+        case EntryFault::None:
+            return;
+        case EntryFault::NotOnVfo:
+            err << "the VFO (channel " << chNo << ") has no " << item
+                << (options.item == channels::kItemChName ? " (name)" : " (scan skip)");
+            break;
+        case EntryFault::BadCharacter:
+            err << item << " does not take character " << (check.badAt + 1) << " of " << quoted
+                << " (" << model::EscapeText(value.substr(static_cast<std::size_t>(check.badAt), 1))
+                << "); it takes " << KeysText(check.keys) << ", at most " << check.maxLength
+                << " characters";
+            break;
+        case EntryFault::TooLong:
+            err << item << " takes at most " << check.maxLength << " characters; " << quoted
+                << " has " << value.size();
+            break;
+        case EntryFault::TooShort:
+            err << item << " takes " << channels::kMinIdCodeLength << " to " << check.maxLength
+                << " digits; " << quoted << " has " << value.size();
+            break;
+        case EntryFault::NotNumber:
+            err << item << ": " << quoted << " is not a number";
+            break;
+        case EntryFault::OutOfBand:
+            err << item << ": " << codec::FormatMhz(check.mhz) << " MHz lies outside the band "
+                << band.FreBandText;
+            break;
+    }
+    err << "; nothing was stored\n";
+}
+
 int RunSet(CliContext& context, const SetOptions& options) {
     int chNo = 0;
     if (options.item < channels::kFirstItem || options.item > channels::kLastItem) {
@@ -85,6 +144,17 @@ int RunSet(CliContext& context, const SetOptions& options) {
     if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
         model::LoadResult::Loaded) {
         return kExitFailed;
+    }
+    // The value is checked as the batch window's box would take it before anything is stored:
+    // what the box refuses, or a frequency outside the band, is refused rather than changed.
+    const channels::EntryCheck check = channels::CheckChannelEntry(
+        doc.working, doc.band, chNo, options.item, options.value, options.useOffset);
+    if (!check.Ok()) {
+        ReportEntryRefusal(context, options, chNo, options.value, check, doc.band);
+        return kExitUsage;
+    }
+    if (channels::IsTextItem(options.item)) {
+        value = channels::ChannelValue::Text(check.text);
     }
     channels::ChannelContext channelContext(doc.working, doc.band, reporter);
     channelContext.habits.UseOffset = options.useOffset;
@@ -150,7 +220,9 @@ void RegisterChannelCommands(CLI::App& app, CommandRunner& runner) {
                     "12 RevTalkAround, 13 AutoDialMem, 14 VoiceEncrypt, 15 TxInhibit, "
                     "16 TalkAround, 17 Reverse, 18 Whisper, 19 Compander, 20 IdCode, "
                     "21 SignalRelation; VALUE is text for items 1, 2, 3 and 20 (MHz for 1 and 2), "
-                    "an integer otherwise")
+                    "an integer otherwise. A value the batch window's box would not take, a "
+                    "frequency outside the band, or a name or scan skip for the VFO is refused "
+                    "(exit 2) and nothing is stored")
         ->required()
         ->expected(3, 4);
     set->add_flag("--use-offset", options->useOffset,

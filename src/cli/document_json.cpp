@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
 #include <type_traits>
 #include <vector>
 
+#include "channels/channel_entry.h"
 #include "cli/document_view.h"
 #include "codec/message_ids.h"
 #include "model/layout.h"
@@ -27,40 +29,122 @@ constexpr std::string_view kDerivedKeys[] = {"CurModel", "FreBandText", "FreLowL
 constexpr std::string_view kUnusedSlotsKey = "UnusedSlots";
 constexpr std::string_view kTextBytesKey = "TextBytes";
 
-/// Follows the parser through the text to name the place of a key given twice in one object,
-/// which the parser itself would let the last one win silently.
-class DuplicateKeyWatch {
+/// Reads the text through a pointer, noting how far the parser has read: the parser's events do
+/// not say where they happen.
+class CountingIterator {
   public:
-    bool operator()(int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-            case json::parse_event_t::array_start:
-                CountElement();
-                m_frames.push_back({event == json::parse_event_t::object_start, {}, -1, {}});
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                if (!m_frames.empty()) {
-                    m_frames.pop_back();
-                }
-                break;
-            case json::parse_event_t::key:
-                if (!m_frames.empty() && parsed.is_string()) {
-                    Frame& top = m_frames.back();
-                    top.key = parsed.get<std::string>();
-                    if (!top.keys.insert(top.key).second && !duplicate) {
-                        duplicate = Path();
-                    }
-                }
-                break;
-            case json::parse_event_t::value:
-                CountElement();
-                break;
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator() = default;
+    CountingIterator(const char* at, const char* begin, std::size_t* read)
+        : m_at(at), m_begin(begin), m_read(read) {}
+    const char& operator*() const {
+        *m_read = static_cast<std::size_t>(m_at - m_begin) + 1;
+        return *m_at;
+    }
+    CountingIterator& operator++() {
+        ++m_at;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++m_at;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return m_at == other.m_at; }
+
+  private:
+    const char* m_at = nullptr;
+    const char* m_begin = nullptr;
+    std::size_t* m_read = nullptr;
+};
+
+/// "line L, column C" of the byte at offset in text, both counted from 1.
+std::string Place(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const auto lineStart = before.rfind('\n');
+    const std::size_t line =
+        static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column =
+        lineStart == std::string_view::npos ? offset : offset - lineStart - 1;
+    return "line " + std::to_string(line + 1) + ", column " + std::to_string(column + 1);
+}
+
+/// A first pass over the text that only checks it: it names the JSON path and the place of the
+/// first syntax error, of a number too large for a number, and of a key given twice in one object
+/// (where the parser itself would let the last one win silently).
+class JsonCheck : public json::json_sax_t {
+  public:
+    explicit JsonCheck(std::string_view text) : m_text(text) {}
+
+    /// True when the text is sound; otherwise refusal says why.
+    bool Run(JsonRefusal& refusal) {
+        CountingIterator first(m_text.data(), m_text.data(), &m_read);
+        CountingIterator last(m_text.data() + m_text.size(), m_text.data(), &m_read);
+        json::sax_parse(first, last, this);
+        if (m_refusal) {
+            refusal = *m_refusal;
+            return false;
         }
         return true;
     }
 
-    std::optional<std::string> duplicate;
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& name) override {
+        if (m_frames.empty()) {
+            return true;
+        }
+        Frame& top = m_frames.back();
+        top.key = name;
+        if (!top.keys.insert(name).second) {
+            // The parser has just read the key's closing quote.
+            const std::size_t end = m_read;
+            const std::size_t quoted = name.size() + 2;
+            m_refusal = JsonRefusal{
+                Path(), msg::JsonKeyRepeated,
+                "\"" + name + "\" (" + Place(m_text, end >= quoted ? end - quoted : 0) + ")"};
+            return false;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception& error) override {
+        // The place of a number too large is where it begins; of a syntax error, the character
+        // at which the parser found it.
+        std::size_t at = position > 0 ? position - 1 : 0;
+        std::string reason;
+        if (error.id == 406) {
+            at = position >= lastToken.size() ? position - lastToken.size() : 0;
+            reason = "the number " + lastToken + " is too large";
+        } else {
+            // The parser's own description of the fault, without its code and place, which are
+            // given here in the program's own words.
+            reason = error.what();
+            const auto colon = reason.find(": ");
+            if (reason.find("parse error") != std::string::npos && colon != std::string::npos) {
+                reason.erase(0, colon + 2);
+            } else {
+                reason = "the text cannot be read as JSON";
+            }
+        }
+        m_refusal = JsonRefusal{Path(true), msg::JsonNotJson, Place(m_text, at) + ": " + reason};
+        return false;
+    }
 
   private:
     struct Frame {
@@ -69,19 +153,47 @@ class DuplicateKeyWatch {
         long index = -1;
         std::set<std::string, std::less<>> keys;
     };
+    bool Value() {
+        CountElement();
+        return true;
+    }
+    bool Open(bool object) {
+        CountElement();
+        m_frames.push_back({object, {}, -1, {}});
+        return true;
+    }
+    bool Close() {
+        if (!m_frames.empty()) {
+            m_frames.pop_back();
+        }
+        return true;
+    }
     void CountElement() {
         if (!m_frames.empty() && !m_frames.back().object) {
             ++m_frames.back().index;
         }
     }
-    std::string Path() const {
+    /// The path of the value being read; with pending, the innermost list's next element (the
+    /// one that failed) rather than its last complete one.
+    std::string Path(bool pending = false) const {
         std::string path = "$";
-        for (const Frame& frame : m_frames) {
-            path += frame.object ? "." + frame.key : "[" + std::to_string(frame.index) + "]";
+        for (std::size_t i = 0; i < m_frames.size(); ++i) {
+            const Frame& frame = m_frames[i];
+            if (frame.object) {
+                path += frame.key.empty() ? "" : "." + frame.key;
+            } else {
+                const long index =
+                    pending && i + 1 == m_frames.size() ? frame.index + 1 : frame.index;
+                path += "[" + std::to_string(std::max(index, 0L)) + "]";
+            }
         }
         return path;
     }
+
+    std::string_view m_text;
+    std::size_t m_read = 0;
     std::vector<Frame> m_frames;
+    std::optional<JsonRefusal> m_refusal;
 };
 
 std::string TypeName(const json& value) {
@@ -242,29 +354,56 @@ class JsonReader {
     bool m_failed = false;
 };
 
+/// A used channel slot holds what a channel can hold: a number 1..129 that no other slot has,
+/// and fields within what the record can hold (channels::CheckChannelRecord).
+bool CheckChannel(JsonReader& reader, const std::string& path, const model::ChInfo& ch,
+                  std::set<int>& numbers) {
+    if (ch.ChNo < 1 || ch.ChNo > model::kVfoChNo) {
+        return reader.Fail(
+            path + ".ChNo", msg::JsonOutOfRange,
+            std::to_string(ch.ChNo) + " (1.." + std::to_string(model::kVfoChNo) + ")");
+    }
+    if (!numbers.insert(ch.ChNo).second) {
+        return reader.Fail(path + ".ChNo", msg::JsonOutOfRange,
+                           std::to_string(ch.ChNo) + " (the number of another channel too)");
+    }
+    const auto fault = channels::CheckChannelRecord(ch);
+    if (!fault) {
+        return true;
+    }
+    const std::string fieldPath = path + "." + fault->field;
+    if (fault->number) {
+        return reader.Fail(fieldPath, msg::JsonOutOfRange,
+                           std::to_string(fault->value) + " (" + std::to_string(fault->low) + ".." +
+                               std::to_string(fault->high) + ")");
+    }
+    std::string held;
+    model::ChInfo::VisitFields(ch, [&](std::string_view name, std::size_t, const auto& field) {
+        if constexpr (layout::IsFixedText<std::decay_t<decltype(field)>>::value) {
+            if (name == fault->field) {
+                held = field.Text();
+            }
+        }
+    });
+    return reader.Fail(fieldPath, msg::JsonOutOfRange,
+                       "\"" + model::EscapeText(held) + "\" (" + fault->allowed + ")");
+}
+
 }  // namespace
 
 std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRefusal& refusal) {
+    JsonCheck check(text);
+    if (!check.Run(refusal)) {
+        return std::nullopt;
+    }
     json root;
-    DuplicateKeyWatch watch;
     try {
-        root = json::parse(text.begin(), text.end(), std::ref(watch));
-    } catch (const json::parse_error& error) {
-        // The library's text names the place and what it found; its "[json.exception...]"
-        // prefix means nothing to a user.
-        std::string what = error.what();
-        const auto end = what.find("] ");
-        if (what.starts_with("[json.exception") && end != std::string::npos) {
-            what.erase(0, end + 2);
-        }
-        refusal = {"$", msg::JsonNotJson, what};
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::exception&) {
+        refusal = {"$", msg::JsonNotJson, "the text cannot be read as JSON"};
         return std::nullopt;
     }
 
-    if (watch.duplicate) {
-        refusal = {*watch.duplicate, msg::JsonKeyRepeated, {}};
-        return std::nullopt;
-    }
     const json emptyObject = json::object();
     JsonReader probe(refusal, emptyObject);
     if (!root.is_object()) {
@@ -331,6 +470,12 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
     if (!ok) {
         return std::nullopt;
     }
+    if (data.DataVersion.Text() != model::kProgramDataVersion) {
+        reader.Fail("$.DataVersion", msg::JsonOutOfRange,
+                    "\"" + model::EscapeText(data.DataVersion.Text()) + "\" (" +
+                        std::string(model::kProgramDataVersion) + ")");
+        return std::nullopt;
+    }
     if (data.ChCount < 1 || data.ChCount > static_cast<int>(model::kChannelSlots)) {
         reader.Fail(
             "$.ChCount", msg::JsonOutOfRange,
@@ -352,9 +497,12 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
                         std::to_string(channels->size()) + " given)");
         return std::nullopt;
     }
+    std::set<int> numbers;
     for (std::size_t slot = 0; slot < channels->size(); ++slot) {
-        if (!reader.Read((*channels)[slot], "$.ChList[" + std::to_string(slot) + "]",
-                         data.ChList[slot])) {
+        const std::string path = "$.ChList[" + std::to_string(slot) + "]";
+        const model::ChInfo& ch = data.ChList[slot];
+        if (!reader.Read((*channels)[slot], path, data.ChList[slot]) ||
+            !CheckChannel(reader, path, ch, numbers)) {
             return std::nullopt;
         }
     }

@@ -132,15 +132,15 @@ std::string TxShowText(std::string_view rxFre, std::string_view txOffset, int tx
     return FormatMhz(std::fabs(tx));
 }
 
+bool InBand(double mhz, const BandState& band) {
+    return mhz >= band.FreLowLimit && mhz <= band.FreHighLimit;
+}
+
 double CheckFreLimit(double mhz, bool warn, const BandState& band, Reporter& reporter) {
-    double limited = mhz;
-    if (mhz < band.FreLowLimit) {
-        limited = band.FreLowLimit;
-    } else if (mhz > band.FreHighLimit) {
-        limited = band.FreHighLimit;
-    } else {
+    if (InBand(mhz, band)) {
         return mhz;
     }
+    const double limited = mhz < band.FreLowLimit ? band.FreLowLimit : band.FreHighLimit;
     if (warn) {
         reporter.Show(Message::Numbered(msg::OutOfBand, Icon::Warning));
     }

@@ -50,6 +50,8 @@ std::string OffsetToShow(std::string_view storedOffset, int txDir);
 std::string TxShowText(std::string_view rxFre, std::string_view txOffset, int txDir, bool useOffset,
                        const BandState& band, Reporter& reporter);
 
+/// True when a value (MHz) lies within the band's limits, both included.
+bool InBand(double mhz, const BandState& band);
 /// Clamps a value (MHz) into the band; with warn, message 9021 is shown when it clamps.
 double CheckFreLimit(double mhz, bool warn, const BandState& band, Reporter& reporter);
 /// Clamps any entered text into the band and formats it "#0.00000"; a non-numeric text gives the

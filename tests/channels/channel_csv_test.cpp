@@ -382,6 +382,44 @@ TEST(CsvImport, MapsEveryFieldCase) {
     }
 }
 
+/// A name a spreadsheet would run as a formula is written with an apostrophe in front; the
+/// import takes that one apostrophe off before its name rule, so a name comes back as the rule
+/// makes it of the name itself.
+TEST(CsvImport, FormulaNamesAreWrittenAsTextAndComeBackThroughTheNameRule) {
+    struct Case {
+        const char* name;  // ChName as the record holds it
+        const char* cell;  // what the file holds
+        const char* back;  // the name an import of the cell gives
+    };
+    const Case cases[] = {
+        {"=1+1", "'=1+1", "11"}, {"+5", "'+5", "5"},
+        {"-AB", "'-AB", "AB"},   {"@SUM", "'@SUM", "SUM"},
+        {"'AB", "''AB", "AB"},   {"AB=1", "AB=1", "AB1"},
+        {"A-1", "A-1", "A1"},    {"CH1", "CH1", "CH1"},
+        {" AB", " AB", " AB"},   {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::ChInfo ch = MakeCh(4, "43500000");
+        ch.ChName.Set(c.name);
+        const auto row = ToCsvRow(ch, 0, nullptr);
+        EXPECT_EQ(row[kCsvName], c.cell);
+        std::string line;
+        AppendCsvRecord(line, row);
+        line.resize(line.size() - 2);  // ReadRow adds the line end
+        const CsvRowResult got = ReadRow(line);
+        ASSERT_TRUE(got.channel);
+        EXPECT_EQ(got.channel->name, c.back);
+        // A note only where the rule changed the name itself, never for the apostrophe.
+        EXPECT_EQ(got.notes.empty(), std::string(c.back) == c.name);
+    }
+    // An apostrophe a spreadsheet user typed before a name is not part of it either.
+    const CsvRowResult typed = ReadRow(Row({{"Name", "'AB1"}}));
+    ASSERT_TRUE(typed.channel);
+    EXPECT_EQ(typed.channel->name, "AB1");
+    EXPECT_TRUE(typed.notes.empty());
+}
+
 TEST(CsvImport, NamesBecomeWhatTheNameBoxesAccept) {
     struct Case {
         const char* given;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +80,11 @@ struct ChannelCommandsTest : ::testing::Test {
         return image;
     }
 
+    static std::string FileBytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     void SaveCore(model::Document& doc, const fs::path& path) {
         doc.DocFileName = path.string();
         model::SilentReporter silent;
@@ -96,16 +103,19 @@ TEST_F(ChannelCommandsTest, SetGivesWhatSetChannelValueGives) {
     };
     const Case cases[] = {
         {"new channel from frequency", "7", 1, "435.0073", false, false},
-        {"clamped frequency", "1", 1, "480", false, true},
+        {"lower band limit", "1", 1, "400", false, false},
+        {"upper band limit", "1", 1, "470.00000", false, false},
         {"tx frequency", "1", 2, "440", false, false},
         {"signed shift", "1", 2, "+5", true, false},
         {"negative shift", "1", 2, "-0.6", true, false},
-        {"shift clamped into band", "1", 2, "+50", true, true},
-        {"name", "1", 3, "ab12", false, false},
+        {"name", "1", 3, "AB12", false, false},
+        {"empty name", "1", 3, "", false, false},
         {"decode tone copies to encode", "1", 4, "12", false, false},
         {"power", "1", 6, "0", false, false},
         {"id code", "1", 20, "12345", false, false},
-        {"vfo by name", "VFO", 1, "145", false, true},
+        {"id code of ten digits", "1", 20, "0123456789", false, false},
+        {"vfo by name", "VFO", 1, "445", false, false},
+        {"vfo power", "129", 6, "1", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +144,75 @@ TEST_F(ChannelCommandsTest, SetGivesWhatSetChannelValueGives) {
         const bool warned = run.err.find(clampText) != std::string::npos;
         EXPECT_EQ(warned, c.warns) << run.err;
         EXPECT_EQ(reporter.Ids().empty(), !c.warns);
+    }
+}
+
+TEST_F(ChannelCommandsTest, SetTakesANameAsTheNameBoxDoesInCapitals) {
+    model::Document doc = CoreNew("400 - 470 MHz", 1);
+    SaveCore(doc, file);
+    const ToolRun run = RunTool({"--root", root.string(), "set", file.string(), "1", "3", "ab1"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    model::RadioImage image = FileImage(file);
+    const model::RadioData data = model::FromFileImage(image);
+    const int slot = model::FindChannel(data, 1);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(data.ChList[static_cast<std::size_t>(slot)].ChName.Text(), "AB1");
+}
+
+/// The channel form refuses, with the usage status and a reason, every value the batch window's
+/// boxes would not take, a frequency outside the band and a field the VFO does not have; the
+/// file keeps every byte.
+TEST_F(ChannelCommandsTest, SetRefusesWhatTheBoxesWouldNotTakeAndLeavesEveryByte) {
+    model::Document doc = CoreNew("400 - 470 MHz", 1);
+    doc.working.RadioSetting.Dtmf.DtmfSignal = 0;  // ID codes of up to 10 digits
+    SaveCore(doc, file);
+    const std::string before = FileBytes(file);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* says;  // part of the reason
+    };
+    const Case cases[] = {
+        {"letters for a frequency", {"1", "1", "abc"}, "character 1"},
+        {"decimal comma", {"1", "1", "435,125"}, "character 4"},
+        {"nan", {"1", "1", "nan"}, "character 1"},
+        {"two points", {"1", "1", "435.1.2"}, "not a number"},
+        {"a point alone", {"1", "1", "."}, "not a number"},
+        {"frequency too long", {"1", "1", "435.000000"}, "at most 9"},
+        {"negative frequency", {"1", "1", "-435"}, "character 1"},
+        {"above the band", {"1", "1", "480"}, "outside the band"},
+        {"below the band", {"1", "1", "399.99375"}, "outside the band"},
+        {"new channel above the band", {"7", "1", "145"}, "outside the band"},
+        {"vfo above the band", {"VFO", "1", "145"}, "outside the band"},
+        {"tx above the band", {"1", "2", "470.005"}, "outside the band"},
+        {"tx letters", {"1", "2", "44O"}, "character 3"},
+        {"shift out of the band", {"1", "2", "+50", "--use-offset"}, "outside the band"},
+        {"shift below the band", {"1", "2", "-40", "--use-offset"}, "outside the band"},
+        {"shift with two signs", {"1", "2", "+-5", "--use-offset"}, "character 2"},
+        {"shift too long", {"1", "2", "+1.0000000", "--use-offset"}, "at most 8"},
+        {"id with letters", {"1", "20", "12ab"}, "character 3"},
+        {"id too long", {"1", "20", "01234567890"}, "at most 10"},
+        {"id too short", {"1", "20", "12"}, "3 to 10"},
+        {"id empty", {"1", "20", ""}, "3 to 10"},
+        {"name of ten letters", {"1", "3", "ABCDEFGHIJ"}, "at most 5"},
+        {"name with a space", {"1", "3", "A B"}, "character 2"},
+        {"name with raw bytes", {"1", "3", "\xff\xfe"}, "\\xFF"},
+        {"name with a dash", {"1", "3", "CH-1"}, "character 3"},
+        {"name of the vfo", {"129", "3", "X"}, "VFO"},
+        {"name of the vfo by name", {"VFO", "3", "X"}, "VFO"},
+        {"scan skip of the vfo", {"129", "7", "1"}, "VFO"},
+        {"channel 130", {"130", "3", "X"}, "CHANNEL"},
+        {"item of a number", {"1", "6", "1.5"}, "VALUE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--root", root.string(), "set", file.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, kExitUsage) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(clampText), std::string::npos) << run.err;
+        EXPECT_EQ(FileBytes(file), before);
     }
 }
 

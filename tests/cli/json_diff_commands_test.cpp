@@ -237,6 +237,36 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
          },
          "$.UnusedSlots[1].Slot", msg::JsonSlotRepeated},
         {"not an object", [](auto& j) { j = ordered_json::array(); }, "$", msg::JsonWrongType},
+        // Values the record's fields cannot hold, which show or export would trip over.
+        {"unknown data version", [](auto& j) { j["DataVersion"] = "V999"; }, "$.DataVersion",
+         msg::JsonOutOfRange},
+        {"channel number 0", [](auto& j) { j["ChList"][0]["ChNo"] = 0; }, "$.ChList[0].ChNo",
+         msg::JsonOutOfRange},
+        {"channel number 130", [](auto& j) { j["ChList"][1]["ChNo"] = 130; }, "$.ChList[1].ChNo",
+         msg::JsonOutOfRange},
+        {"channel number given twice",
+         [](auto& j) { j["ChList"][1]["ChNo"] = j["ChList"][0]["ChNo"]; }, "$.ChList[1].ChNo",
+         msg::JsonOutOfRange},
+        {"power -1", [](auto& j) { j["ChList"][0]["TxPower"] = -1; }, "$.ChList[0].TxPower",
+         msg::JsonOutOfRange},
+        {"tone beyond what a record holds", [](auto& j) { j["ChList"][1]["TxTone"] = 372; },
+         "$.ChList[1].TxTone", msg::JsonOutOfRange},
+        {"scan skip 2", [](auto& j) { j["ChList"][0]["ScanSkip"] = 2; }, "$.ChList[0].ScanSkip",
+         msg::JsonOutOfRange},
+        {"direction 3", [](auto& j) { j["ChList"][0]["TxDir"] = 3; }, "$.ChList[0].TxDir",
+         msg::JsonOutOfRange},
+        {"letter in a frequency", [](auto& j) { j["ChList"][0]["RxFre"] = "4350000A"; },
+         "$.ChList[0].RxFre", msg::JsonOutOfRange},
+        {"short frequency", [](auto& j) { j["ChList"][0]["RxFre"] = "4350000"; },
+         "$.ChList[0].RxFre", msg::JsonOutOfRange},
+        {"letter in a shift", [](auto& j) { j["ChList"][0]["TxOffset"] = "05O0000"; },
+         "$.ChList[0].TxOffset", msg::JsonOutOfRange},
+        {"letters in an ID code",
+         [](auto& j) {
+             j["ChList"][0]["IdCode"] = "12ab";
+             j["TextBytes"].erase("$.ChList[0].IdCode");
+         },
+         "$.ChList[0].IdCode", msg::JsonOutOfRange},
     };
     const std::string sentinel = "what the user had";
     for (const auto& c : cases) {
@@ -251,14 +281,35 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
         EXPECT_EQ(ReadBytes(Path("out.dat")), sentinel);
     }
 
-    // Broken syntax names the place it was found.
-    WriteBytes(Path("bad.json"), "{\"schema\": 1,\n \"ChCount\": tru }");
-    fs::remove(Path("out.dat"));
-    const ToolRun syntax = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
-    EXPECT_EQ(syntax.status, kExitFailed);
-    EXPECT_EQ(syntax.err.rfind("$: " + Text(msg::JsonNotJson), 0), 0u) << syntax.err;
-    EXPECT_NE(syntax.err.find("line 2"), std::string::npos) << syntax.err;
-    EXPECT_FALSE(fs::exists(Path("out.dat")));
+    // Broken syntax names the JSON path and the place it was found, in the program's words.
+    struct Syntax {
+        const char* name;
+        std::string text;
+        std::string says;  // the start of the message: path, text and place
+    };
+    const Syntax syntaxCases[] = {
+        {"bad literal", "{\"schema\": 1,\n \"ChCount\": tru }",
+         "$.ChCount: " + Text(msg::JsonNotJson) + " line 2, column 16: "},
+        {"number too large", "{\"schema\":1e999999}",
+         "$.schema: " + Text(msg::JsonNotJson) +
+             " line 1, column 11: the number 1e999999 is too "
+             "large"},
+        {"number too large in a list", "{\"a\": [1,\n  2, -1e400]}",
+         "$.a[2]: " + Text(msg::JsonNotJson) + " line 2, column 6: the number -1e400 is too large"},
+        {"cut short", "{\"schema\": 1, \"ChList\": [", "$.ChList[0]: " + Text(msg::JsonNotJson)},
+        {"empty text", "", "$: " + Text(msg::JsonNotJson) + " line 1, column 1: "},
+        {"bad byte", "{\"a\": \"\xff\"}", "$.a: " + Text(msg::JsonNotJson) + " line 1"},
+    };
+    for (const auto& c : syntaxCases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Path("bad.json"), c.text);
+        fs::remove(Path("out.dat"));
+        const ToolRun syntax = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
+        EXPECT_EQ(syntax.status, kExitFailed);
+        EXPECT_EQ(syntax.err.rfind(c.says, 0), 0u) << syntax.err;
+        EXPECT_EQ(syntax.err.find("json.exception"), std::string::npos) << syntax.err;
+        EXPECT_FALSE(fs::exists(Path("out.dat")));
+    }
 
     // A field given twice in one object (which the last one would otherwise win).
     std::string twice = valid.dump();
@@ -269,7 +320,9 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
     WriteBytes(Path("bad.json"), twice);
     const ToolRun repeated = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
     EXPECT_EQ(repeated.status, kExitFailed);
-    EXPECT_EQ(repeated.err, "$.ChList[1].ChMark: " + Text(msg::JsonKeyRepeated) + "\n");
+    const std::string place = "line 1, column " + std::to_string(second + key.size() + 1);
+    EXPECT_EQ(repeated.err, "$.ChList[1].ChMark: " + Text(msg::JsonKeyRepeated) + " \"ChMark\" (" +
+                                place + ")\n");
     EXPECT_FALSE(fs::exists(Path("out.dat")));
 
     // A missing JSON file is a file error.
