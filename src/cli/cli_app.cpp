@@ -1,5 +1,7 @@
 #include "cli/cli_app.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -106,18 +108,47 @@ bool CheckRoot(const CliContext& context) {
     return false;
 }
 
+/// The common end of every command: what it printed is flushed, and output that could not be
+/// written (a full disk, /dev/full, a closed standard output) is a failure with its message, so
+/// that a script never takes cut output for a result. A command that failed already keeps its
+/// status.
+int FinishOutput(const CliContext& context, int status) {
+    errno = 0;
+    context.out.flush();
+    if (!context.out.fail()) {
+        return status;
+    }
+    const int error = errno;
+    std::string text;
+    try {
+        text = context.MessageText(msg::OutputNotWritten);
+    } catch (...) {
+        text.clear();
+    }
+    if (text.empty()) {
+        text = "Standard output could not be written; the output is incomplete.";
+    }
+    context.err << "veloran-cli: " << text;
+    if (error != 0) {
+        context.err << " (" << std::strerror(error) << ")";
+    }
+    context.err << "\n";
+    return status == kExitOk ? kExitFailed : status;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CliContext context{out, err, {}, LocaleIsUtf8()};
+    int status = kExitFailed;
     try {
-        return RunCliCommand(args, context);
+        status = RunCliCommand(args, context);
     } catch (const std::exception& e) {
         ReportUnexpected(context, e.what());
     } catch (...) {
         ReportUnexpected(context, "unknown exception");
     }
-    return kExitFailed;
+    return FinishOutput(context, status);
 }
 
 int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {
