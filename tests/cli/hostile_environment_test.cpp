@@ -69,7 +69,7 @@ std::string Message(int id) {
 }
 
 enum class Input { Null, Endless };
-enum class Output { Pipe, Full };
+enum class Output { Pipe, Full, Closed };
 
 struct ChildRun {
     bool ended = false;
@@ -105,6 +105,8 @@ ChildRun RunTool(const std::vector<std::string>& args, Input input, Output outpu
         ::dup2(in, STDIN_FILENO);
         if (output == Output::Full) {
             ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+        } else if (output == Output::Closed) {
+            ::close(STDOUT_FILENO);
         } else {
             ::dup2(outPipe[1], STDOUT_FILENO);
         }
@@ -400,6 +402,46 @@ TEST_F(HostileEnvironment, TheToolsExitReportsOutputThatCouldNotBeWritten) {
         EXPECT_EQ(err.str().find(Message(28043)) != std::string::npos,
                   printed && c.args.back().find(".missing") == std::string::npos)
             << err.str();
+    }
+}
+
+TEST_F(HostileEnvironment, AClosedStandardOutputFailsWhatPrintsAndTakesNoFilesPlace) {
+    // Printing fails as on /dev/full.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", Name("DAT"), "--json"},
+          std::vector<std::string>{"get", Name("DAT"), "Tot"}}) {
+        SCOPED_TRACE(args.front());
+        const ChildRun run = RunTool(args, Input::Null, Output::Closed, false);
+        ASSERT_TRUE(run.ended) << Describe(run);
+        EXPECT_EQ(run.status, kExitFailed) << Describe(run);
+        EXPECT_NE(run.err.find(Message(28043)), std::string::npos) << run.err;
+    }
+    // A save whose lock or temporary file would get descriptor 1: what is printed must not go
+    // into the data file.
+    const ChildRun run = RunTool({"batch", Name("DAT"), "--all", "--scan-skip", "1"}, Input::Null,
+                                 Output::Closed, false);
+    ASSERT_TRUE(run.ended) << Describe(run);
+    EXPECT_EQ(run.status, kExitFailed) << Describe(run);
+    EXPECT_EQ(fs::file_size(m_files["DAT"]), 10860U);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"--root", VELORAN_BUILD_ROOT, "show", Name("DAT")}, out, err), kExitOk)
+        << err.str();
+}
+
+TEST_F(HostileEnvironment, DiffNamesWhichOfItsFilesFailed) {
+    const fs::path missing = m_dir / "missing.dat";
+    for (const auto& [first, second] :
+         {std::pair{Name("DAT"), missing.string()}, std::pair{missing.string(), Name("DAT")}}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunCli({"--root", VELORAN_BUILD_ROOT, "diff", first, second}, out, err),
+                  kExitUsage);
+        EXPECT_NE(err.str().find(Message(9002) + "\r\n" + Message(28033) + ": " + missing.string() +
+                                 "\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(err.str().find(Name("DAT")), std::string::npos) << err.str();
     }
 }
 
