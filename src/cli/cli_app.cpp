@@ -77,18 +77,24 @@ void TerminalReporter::NoteUnasked(model::Answer answer, std::string_view reason
 
 namespace {
 
-/// The message of an exception that reached the top of the tool.
-void ReportUnexpected(const CliContext& context, std::string_view what) {
+/// The text of message id, or fallback when the language file cannot give it: what the tool says
+/// at its very end must not depend on the installation being sound.
+std::string MessageOr(const CliContext& context, int id, const char* fallback) {
     std::string text;
     try {
-        text = context.MessageText(msg::UnexpectedError);
+        text = context.MessageText(id);
     } catch (...) {
         text.clear();
     }
-    if (text.empty()) {
-        text = "An unexpected error occurred. The operation was abandoned:";
-    }
-    context.err << "veloran-cli: " << text << " " << what << "\n";
+    return text.empty() ? fallback : text;
+}
+
+/// The message of an exception that reached the top of the tool.
+void ReportUnexpected(const CliContext& context, std::string_view what) {
+    context.err << "veloran-cli: "
+                << MessageOr(context, msg::UnexpectedError,
+                             "An unexpected error occurred. The operation was abandoned:")
+                << " " << what << "\n";
 }
 
 /// Every command works in an installation: a --root without this version's program folder is
@@ -119,16 +125,9 @@ int FinishOutput(const CliContext& context, int status) {
         return status;
     }
     const int error = errno;
-    std::string text;
-    try {
-        text = context.MessageText(msg::OutputNotWritten);
-    } catch (...) {
-        text.clear();
-    }
-    if (text.empty()) {
-        text = "Standard output could not be written; the output is incomplete.";
-    }
-    context.err << "veloran-cli: " << text;
+    context.err << "veloran-cli: "
+                << MessageOr(context, msg::OutputNotWritten,
+                             "Standard output could not be written; the output is incomplete.");
     if (error != 0) {
         context.err << " (" << std::strerror(error) << ")";
     }

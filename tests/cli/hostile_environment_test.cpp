@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "common/test_files.h"
 #include "shell/lang_text.h"
 
 namespace veloran::cli {
@@ -42,6 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using testfiles::ReadText;
+using testfiles::WriteText;
 
 constexpr auto kBound = std::chrono::seconds(20);
 /// The most a file of the child may grow to under the "full file system" condition: no room for
@@ -51,16 +54,6 @@ constexpr rlim_t kFileSizeLimit = 64;
 
 fs::path ToolPath() {
     return fs::path(VELORAN_BUILD_ROOT) / VELORAN_DATA_VERSION / "veloran-cli";
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Message(int id) {
@@ -248,8 +241,8 @@ class HostileEnvironment : public ::testing::Test {
         std::ostringstream err;
         ASSERT_EQ(RunCli({"--root", VELORAN_BUILD_ROOT, "show", Name("DAT"), "--json"}, json, err),
                   kExitOk);
-        WriteBytes(m_files["JSON"], json.str());
-        WriteBytes(m_files["INFO"], std::string(512, '\xff'));
+        WriteText(m_files["JSON"], json.str());
+        WriteText(m_files["INFO"], std::string(512, '\xff'));
     }
 
     int Tool(std::vector<std::string> args) {
@@ -284,7 +277,7 @@ class HostileEnvironment : public ::testing::Test {
         for (const auto& entry : fs::directory_iterator(m_dir)) {
             if (entry.is_regular_file()) {
                 files[entry.path().filename().string()] =
-                    std::hash<std::string>{}(ReadBytes(entry.path()));
+                    std::hash<std::string>{}(ReadText(entry.path()));
             }
         }
         return files;
@@ -308,7 +301,7 @@ TEST_F(HostileEnvironment, EndlessStandardInputIsRefusedWhereReadAndIgnoredElsew
         }
         SCOPED_TRACE(command.name);
         // Where the command reads standard input the old output stays as it was.
-        WriteBytes(m_files["OUT"], "old output");
+        WriteText(m_files["OUT"], "old output");
         const auto before = Snapshot();
         const ChildRun run = RunTool(Args(command), Input::Endless, Output::Pipe, false);
         ASSERT_TRUE(run.ended) << Describe(run);
@@ -330,7 +323,7 @@ TEST_F(HostileEnvironment, AFifoInPlaceOfTheInputFileIsRefusedAtOnce) {
             continue;
         }
         SCOPED_TRACE(command.name);
-        WriteBytes(m_files["OUT"], "old output");
+        WriteText(m_files["OUT"], "old output");
         const auto before = Snapshot();
         const ChildRun run =
             RunTool(Args(command, command.inputSlot, fifo), Input::Null, Output::Pipe, false);
@@ -451,7 +444,7 @@ TEST_F(HostileEnvironment, AFullFileSystemLeavesTheFileItWritesUnchanged) {
             continue;  // apply - writes as apply does
         }
         SCOPED_TRACE(command.name);
-        WriteBytes(m_files["OUT"], "old output");
+        WriteText(m_files["OUT"], "old output");
         const auto before = Snapshot();
         const ChildRun run = RunTool(Args(command), Input::Null, Output::Pipe, true);
         ASSERT_TRUE(run.ended) << Describe(run);
@@ -476,7 +469,7 @@ TEST_F(HostileEnvironment, ARealFullDiskNamesTheReason) {
         ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
     } unmount{mountPoint};
     MakeInputs(mountPoint);
-    WriteBytes(m_files["OUT"], "old output");
+    WriteText(m_files["OUT"], "old output");
     // Fill what is left.
     {
         const int fd = ::open((mountPoint / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
@@ -493,13 +486,13 @@ TEST_F(HostileEnvironment, ARealFullDiskNamesTheReason) {
             continue;
         }
         SCOPED_TRACE(command.name);
-        const std::string target = ReadBytes(m_files.at(command.writes));
-        const std::string input = ReadBytes(m_files["DAT"]);
+        const std::string target = ReadText(m_files.at(command.writes));
+        const std::string input = ReadText(m_files["DAT"]);
         const ChildRun run = RunTool(Args(command), Input::Null, Output::Pipe, false);
         ASSERT_TRUE(run.ended) << Describe(run);
         EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-        EXPECT_EQ(ReadBytes(m_files.at(command.writes)), target);
-        EXPECT_EQ(ReadBytes(m_files["DAT"]), input);
+        EXPECT_EQ(ReadText(m_files.at(command.writes)), target);
+        EXPECT_EQ(ReadText(m_files["DAT"]), input);
         EXPECT_NE(run.err.find(Message(28031)), std::string::npos) << run.err;
     }
 }
