@@ -1,5 +1,7 @@
 #include "cli/cli_app.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -75,18 +77,24 @@ void TerminalReporter::NoteUnasked(model::Answer answer, std::string_view reason
 
 namespace {
 
-/// The message of an exception that reached the top of the tool.
-void ReportUnexpected(const CliContext& context, std::string_view what) {
+/// The text of message id, or fallback when the language file cannot give it: what the tool says
+/// at its very end must not depend on the installation being sound.
+std::string MessageOr(const CliContext& context, int id, const char* fallback) {
     std::string text;
     try {
-        text = context.MessageText(msg::UnexpectedError);
+        text = context.MessageText(id);
     } catch (...) {
         text.clear();
     }
-    if (text.empty()) {
-        text = "An unexpected error occurred. The operation was abandoned:";
-    }
-    context.err << "veloran-cli: " << text << " " << what << "\n";
+    return text.empty() ? fallback : text;
+}
+
+/// The message of an exception that reached the top of the tool.
+void ReportUnexpected(const CliContext& context, std::string_view what) {
+    context.err << "veloran-cli: "
+                << MessageOr(context, msg::UnexpectedError,
+                             "An unexpected error occurred. The operation was abandoned:")
+                << " " << what << "\n";
 }
 
 /// Every command works in an installation: a --root without this version's program folder is
@@ -106,18 +114,40 @@ bool CheckRoot(const CliContext& context) {
     return false;
 }
 
+/// The common end of every command: what it printed is flushed, and output that could not be
+/// written (a full disk, /dev/full, a closed standard output) is a failure with its message, so
+/// that a script never takes cut output for a result. A command that failed already keeps its
+/// status.
+int FinishOutput(const CliContext& context, int status) {
+    errno = 0;
+    context.out.flush();
+    if (!context.out.fail()) {
+        return status;
+    }
+    const int error = errno;
+    context.err << "veloran-cli: "
+                << MessageOr(context, msg::OutputNotWritten,
+                             "Standard output could not be written; the output is incomplete.");
+    if (error != 0) {
+        context.err << " (" << std::strerror(error) << ")";
+    }
+    context.err << "\n";
+    return status == kExitOk ? kExitFailed : status;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CliContext context{out, err, {}, LocaleIsUtf8()};
+    int status = kExitFailed;
     try {
-        return RunCliCommand(args, context);
+        status = RunCliCommand(args, context);
     } catch (const std::exception& e) {
         ReportUnexpected(context, e.what());
     } catch (...) {
         ReportUnexpected(context, "unknown exception");
     }
-    return kExitFailed;
+    return FinishOutput(context, status);
 }
 
 int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {

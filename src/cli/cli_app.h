@@ -68,7 +68,8 @@ void RegisterSortCommand(CLI::App& app, CommandRunner& runner);
 
 /// Runs the tool on args (without the program name) and returns its exit status. No exception
 /// leaves it: one that reaches the top is shown as msg::UnexpectedError with its detail,
-/// exit 1.
+/// exit 1. At the end out is flushed; when it could not be written (a full disk, /dev/full, a
+/// closed standard output) msg::OutputNotWritten is shown and a command that succeeded exits 1.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 /// RunCli without the guard: parses args and runs the command on context.

@@ -14,14 +14,12 @@
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/file_io.h"
+#include "model/file_message.h"
 #include "model/version_table.h"
 
 namespace veloran::cli {
 
 namespace {
-
-/// Files larger than this are not taken as a channel list (128 rows need a few kilobytes).
-constexpr std::uintmax_t kMaxCsvBytes = 16 * 1024 * 1024;
 
 struct ExportOptions {
     std::string file;
@@ -82,28 +80,6 @@ void PrintRefusals(const CliContext& context, const std::vector<channels::CsvRef
     }
 }
 
-/// The whole file as bytes; false (message 9002 shown) when it cannot be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& text,
-                   model::Reporter& reporter) {
-    std::error_code ec;
-    const bool regular = std::filesystem::is_regular_file(path, ec);
-    const std::uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
-    std::ifstream in;
-    if (regular && !ec && size <= kMaxCsvBytes) {
-        in.open(path, std::ios::binary);
-    }
-    if (!in.is_open() || !in) {  // a stream never opened is not in a failed state
-        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
-        return false;
-    }
-    return true;
-}
-
 int RunExport(CliContext& context, const ExportOptions& options) {
     TerminalReporter reporter(context);
     model::Document doc;
@@ -115,7 +91,7 @@ int RunExport(CliContext& context, const ExportOptions& options) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.text.data());
     if (model::ReplaceFileContent(options.out, std::span(bytes, result.text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {
-        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
     PrintNotes(context, result.notes);
@@ -126,7 +102,10 @@ int RunExport(CliContext& context, const ExportOptions& options) {
 int RunImport(CliContext& context, const ImportOptions& options) {
     TerminalReporter reporter(context);
     std::string text;
-    if (!ReadWholeFile(options.csv, text, reporter)) {
+    // 128 rows need a few kilobytes: a list far larger is refused unread.
+    if (model::ReadWholeFile(options.csv, model::kMaxTextDocumentBytes, text) !=
+        model::FileError::None) {
+        reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
 

@@ -13,6 +13,8 @@
 #include "cli/setting_commands.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/file_io.h"
+#include "model/file_message.h"
 #include "model/version_table.h"
 #include "platform/desktop_settings.h"
 #include "shell/document_diff.h"
@@ -46,9 +48,6 @@ struct DiffOptions {
     std::string first;
     std::string second;
 };
-
-/// JSON texts larger than this are not taken as a document (a full one is a few hundred kB).
-constexpr std::uintmax_t kMaxJsonBytes = 16 * 1024 * 1024;
 
 /// The version environment of the tool: the installation's version table. The tool never hands a
 /// file over (nobody can be asked), so no process control is given.
@@ -89,24 +88,14 @@ int RunShow(CliContext& context, const ShowOptions& options) {
     return kExitOk;
 }
 
-/// The JSON text of a file, or of standard input for "-"; false when it cannot be read.
+/// The JSON text of a file, or of standard input for "-". Either is taken up to
+/// model::kMaxTextDocumentBytes: a longer standard input is refused after reading one byte past
+/// that, so an endless one ends at once as well.
 bool ReadJsonText(const std::string& name, std::string& text) {
-    if (name == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad() && text.size() <= kMaxJsonBytes;
-    }
-    std::error_code ec;
-    const std::filesystem::path path(name);
-    if (!std::filesystem::is_regular_file(path, ec) ||
-        std::filesystem::file_size(path, ec) > kMaxJsonBytes || ec) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const auto read =
+        name == "-" ? model::ReadWholeStream(std::cin, name, model::kMaxTextDocumentBytes, text)
+                    : model::ReadWholeFile(name, model::kMaxTextDocumentBytes, text);
+    return read == model::FileError::None;
 }
 
 /// The inverse of show --json: the record the JSON stands for, written to OUT only when the
@@ -116,7 +105,7 @@ int RunApply(CliContext& context, const ApplyOptions& options) {
     TerminalReporter reporter(context);
     std::string text;
     if (!ReadJsonText(options.json, text)) {
-        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
     JsonRefusal refusal;
@@ -130,7 +119,7 @@ int RunApply(CliContext& context, const ApplyOptions& options) {
         return kExitFailed;
     }
     if (model::WriteRecordFile(options.out, model::ToFileImage(*data)) != model::FileError::None) {
-        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
     context.out << context.MessageText(msg::JsonDocumentWritten) << " " << options.out << "\n";

@@ -12,6 +12,8 @@
 #include "link/memory_map.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/file_io.h"
+#include "model/file_message.h"
 #include "model/version_table.h"
 #include "platform/desktop_settings.h"
 #include "shell/lang_text.h"
@@ -41,26 +43,22 @@ model::VersionEnv ImageVersionEnv(const platform::Folders& folders) {
     return env;
 }
 
-/// Reads a whole memory image file; anything but exactly 4864 bytes is refused.
+/// Reads a whole memory image file; anything but exactly 4864 bytes is refused, and anything
+/// but a regular file at once (model::ReadWholeFile).
 enum class MemRead { Ok, FileError, WrongSize };
-MemRead ReadMemFile(const std::string& path, link::MemImage& image, std::size_t& size) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return MemRead::FileError;
+MemRead ReadMemFile(const std::string& path, link::MemImage& image, std::uintmax_t& size) {
+    std::string text;
+    switch (model::ReadWholeFile(path, link::kMemImageSize, text)) {
+        case model::FileError::None:
+            break;
+        case model::FileError::TooLarge:
+            size = model::LastFileFailure().size;
+            return MemRead::WrongSize;
+        default:
+            return MemRead::FileError;
     }
-    // One byte more than an image, to tell a longer file from an exact one.
-    std::vector<std::uint8_t> bytes(link::kMemImageSize + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        return MemRead::FileError;
-    }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    size = bytes.size();
-    std::error_code error;
-    const auto fileSize = std::filesystem::file_size(path, error);
-    if (!error && fileSize > size) {
-        size = static_cast<std::size_t>(fileSize);  // the whole length, for the message
-    }
+    size = text.size();
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     return link::MemImageFromBytes(bytes, image).ok() ? MemRead::Ok : MemRead::WrongSize;
 }
 
@@ -79,7 +77,7 @@ int RunEncode(CliContext& context, const EncodeOptions& options) {
     link::EncodeImage(doc, image);
     if (model::ReplaceFileContent(options.out, image, model::OldTail::Drop) !=
         model::FileError::None) {
-        reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
     return kExitOk;
@@ -91,12 +89,12 @@ int RunEncode(CliContext& context, const EncodeOptions& options) {
 int RunDecode(CliContext& context, const DecodeOptions& options) {
     TerminalReporter reporter(context);
     link::MemImage image{};
-    std::size_t size = 0;
+    std::uintmax_t size = 0;
     switch (ReadMemFile(options.mem, image, size)) {
         case MemRead::Ok:
             break;
         case MemRead::FileError:
-            reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+            reporter.Show(model::FileErrorMessage());
             return kExitFailed;
         case MemRead::WrongSize:
             reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));

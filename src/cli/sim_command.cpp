@@ -29,6 +29,8 @@
 #include "link/sim_radio.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/file_io.h"
+#include "model/file_message.h"
 #include "model/version_table.h"
 #include "platform/ports.h"
 #include "platform/sim_pty.h"
@@ -54,12 +56,20 @@ struct SimOptions {
     int turnaround = 5;
 };
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+/// The bytes of an image file of at most size bytes; nothing, with message 9002 and its reason
+/// shown, when it cannot be read (anything but a regular file is refused at once). A larger file
+/// gives nothing and no message: the caller names the size an image has.
+std::optional<std::vector<std::uint8_t>> ReadImageFile(CliContext& context, const std::string& path,
+                                                       std::size_t size) {
+    std::string text;
+    const model::FileError read = model::ReadWholeFile(path, size, text);
+    if (read != model::FileError::None) {
+        if (read != model::FileError::TooLarge) {
+            TerminalReporter(context).Show(model::FileErrorMessage());
+        }
         return std::nullopt;
     }
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 std::optional<int> ParseNumber(const std::string& text) {
@@ -189,7 +199,10 @@ int RunSim(CliContext& context, const SimOptions& options) {
     if (options.blank) {
         radio.mem.fill(0xFF);
     } else if (!options.image.empty()) {
-        auto bytes = ReadWholeFile(options.image);
+        auto bytes = ReadImageFile(context, options.image, radio.mem.size());
+        if (!bytes && model::LastFileFailure().error != model::FileError::TooLarge) {
+            return kExitFailed;
+        }
         if (!bytes || !link::MemImageFromBytes(*bytes, radio.mem).ok()) {
             context.err << options.image << ": not a memory image of " << radio.mem.size()
                         << " bytes\n";
@@ -212,7 +225,10 @@ int RunSim(CliContext& context, const SimOptions& options) {
         radio.mem = shell::SampleRadioImage();
     }
     if (!options.infoImage.empty()) {
-        auto bytes = ReadWholeFile(options.infoImage);
+        auto bytes = ReadImageFile(context, options.infoImage, radio.info.size());
+        if (!bytes && model::LastFileFailure().error != model::FileError::TooLarge) {
+            return kExitFailed;
+        }
         if (!bytes || !link::InfoImageFromBytes(*bytes, radio.info).ok()) {
             context.err << options.infoImage << ": not an information image of "
                         << radio.info.size() << " bytes\n";
@@ -265,6 +281,10 @@ int RunSim(CliContext& context, const SimOptions& options) {
     }
 
     context.out << pty.SlavePath().toStdString() << "\n" << std::flush;
+    if (!context.out) {
+        // Nobody can learn the device's path: a radio nobody can reach would only wait.
+        return kExitFailed;  // the tool's exit says the output could not be written
+    }
 
     QEventLoop loop;
     QSocketNotifier notifier(interrupts.Descriptor(), QSocketNotifier::Read);

@@ -1,6 +1,7 @@
 #include "model/data_file.h"
 
 #include "codec/message_ids.h"
+#include "model/file_message.h"
 
 #include <algorithm>
 #include <array>
@@ -86,8 +87,7 @@ bool SaveDocument(Document& doc, Reporter& reporter) {
         doc.savedTestData = previousTestData;
         // Another save of the same file that does not finish in time is its own message: the
         // name and the rights are fine, and trying again helps.
-        reporter.Show(Message::Numbered(written == FileError::Busy ? msg::FileBusy : msg::FileError,
-                                        Icon::Critical));
+        reporter.Show(FileErrorMessage());
         return false;
     }
     doc.DocUntitled = false;
@@ -148,7 +148,7 @@ LoadResult LoadDocument(Document& doc, const std::filesystem::path& path, const 
             reporter.Show(Message::Numbered(msg::NotDataFile, Icon::Critical));
             return LoadResult::NotDataFile;
         default:
-            reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
+            reporter.Show(FileErrorMessage());
             return LoadResult::FileError;
     }
     switch (CheckFileTag(std::string_view(reinterpret_cast<const char*>(tagBytes.data()), 4), env,
@@ -167,7 +167,7 @@ LoadResult LoadDocument(Document& doc, const std::filesystem::path& path, const 
     RadioData data;
     TestData testData = doc.savedTestData;
     if (ReadDataFile(path, doc.TestMode, data, testData) != FileError::None) {
-        reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
+        reporter.Show(FileErrorMessage());
         return LoadResult::FileError;
     }
     doc.saved = data;

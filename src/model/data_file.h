@@ -42,8 +42,9 @@ Message VersionQuestion(std::string_view fileTag);
 std::filesystem::path CompanionFileName(const std::filesystem::path& path);
 
 /// Saves the working image to doc.DocFileName: SyncSavedImage, the record (bytes beyond it kept),
-/// in test mode the companion file, then DocUntitled := false. On failure shows 9002 (27970 when
-/// another save of the file held it for too long: FileError::Busy) and keeps
+/// in test mode the companion file, then DocUntitled := false. On failure shows FileErrorMessage
+/// (9002 with the reason and the file; 27970 when another save of the file held it for too long)
+/// and keeps
 /// the document in memory with its saved image as before, so it still counts as modified and the
 /// exit still offers to save it. Returns true on success.
 bool SaveDocument(Document& doc, Reporter& reporter);
@@ -77,11 +78,11 @@ enum class LoadResult {
 };
 
 /// Loads the data file at path into the document. A file that cannot be opened or read, or is
-/// shorter than a record, shows 9002; fewer than four bytes or an invalid tag shows 9065; another
-/// version asks the version question. On any outcome but Loaded the document (its
-/// images, name, model and band) is unchanged. On Loaded: the record becomes the saved and working
-/// image with DataVersion "V200", in test mode the companion file becomes the test data,
-/// DocFileName := path and DocUntitled := false.
+/// shorter than a record, shows 9002 with the reason and the file (FileErrorMessage); fewer than
+/// four bytes or an invalid tag shows 9065; another version asks the version question. On any
+/// outcome but Loaded the document (its images, name, model and band) is unchanged. On Loaded: the
+/// record becomes the saved and working image with DataVersion "V200", in test mode the companion
+/// file becomes the test data, DocFileName := path and DocUntitled := false.
 LoadResult LoadDocument(Document& doc, const std::filesystem::path& path, const VersionEnv& env,
                         Reporter& reporter);
 

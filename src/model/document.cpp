@@ -5,6 +5,7 @@
 
 #include "codec/message_ids.h"
 #include "model/data_file.h"
+#include "model/file_message.h"
 
 namespace veloran::model {
 
@@ -92,7 +93,7 @@ void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& report
             }
             RestoreFromSaved(doc, reporter);
         } else {
-            reporter.Show(Message::Numbered(msg::FileError, Icon::Critical));
+            reporter.Show(FileErrorMessage());
         }
     }
     ResetToDefaultChannels(doc.working, doc.band);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <istream>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -46,6 +47,37 @@ constexpr std::size_t kHeadSize = 16;
 /// The first line of a lock file of ours.
 constexpr const char* kLockHeader = "veloran save lock 1\n";
 
+FileFailure& Failure() {
+    thread_local FileFailure failure;
+    return failure;
+}
+
+/// Records the outcome of an operation on path; errorNumber is errno as the failure left it.
+FileError Note(FileError error, const std::filesystem::path& path, int errorNumber) {
+    FileFailure failure;
+    if (error != FileError::None) {
+        failure.error = error;
+        failure.path = path;
+        failure.errorNumber = errorNumber;
+        struct stat st {};
+        failure.notRegular = error == FileError::OpenFailed && ::stat(path.c_str(), &st) == 0 &&
+                             !S_ISREG(st.st_mode);
+    }
+    Failure() = std::move(failure);
+    return error;
+}
+
+FileError NoteTooLarge(const std::filesystem::path& path, std::uintmax_t size,
+                       std::uintmax_t limit) {
+    FileFailure failure;
+    failure.error = FileError::TooLarge;
+    failure.path = path;
+    failure.size = size;
+    failure.limit = limit;
+    Failure() = std::move(failure);
+    return FileError::TooLarge;
+}
+
 ssize_t DoWrite(int fd, const void* data, std::size_t size) {
     const auto& write = WriteFunction();
     return write ? write(fd, data, size) : ::write(fd, data, size);
@@ -80,7 +112,8 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
             return false;
         }
         if (n == 0) {
-            return false;  // no progress: treat as a full device
+            errno = ENOSPC;  // no progress: treat as a full device
+            return false;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -525,9 +558,10 @@ bool IsSaveFileName(const std::string& name) {
     return IsTemporaryNameOf(name, target);
 }
 
-FileError ReplaceFileContent(const std::filesystem::path& requested,
-                             std::span<const std::uint8_t> bytes, OldTail keepTail) {
-    const std::filesystem::path path = ResolveTarget(requested);
+namespace {
+
+FileError ReplaceContent(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         OldTail keepTail) {
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
     const std::string target = path.filename().string();
 
@@ -597,22 +631,100 @@ FileError ReplaceFileContent(const std::filesystem::path& requested,
     return MoveIntoPlace(name, path, dir) ? FileError::None : FileError::WriteFailed;
 }
 
+}  // namespace
+
+const FileFailure& LastFileFailure() {
+    return Failure();
+}
+
+void NoteFileFailure(const FileFailure& failure) {
+    Failure() = failure.error == FileError::None ? FileFailure{} : failure;
+}
+
+FileError ReplaceFileContent(const std::filesystem::path& requested,
+                             std::span<const std::uint8_t> bytes, OldTail keepTail) {
+    const std::filesystem::path path = ResolveTarget(requested);
+    errno = 0;
+    const FileError result = ReplaceContent(path, bytes, keepTail);
+    return Note(result, path, errno);
+}
+
 FileError ReadFixedRecord(const std::filesystem::path& path, std::span<std::uint8_t> out) {
     struct stat st {};
     Fd fd(OpenRegularForReading(path, st));
     if (fd.get() < 0) {
-        return FileError::OpenFailed;
+        return Note(FileError::OpenFailed, path, errno);
     }
     std::vector<std::uint8_t> buffer(out.size());
     ssize_t n = ReadUpTo(fd.get(), buffer.data(), buffer.size());
     if (n < 0) {
-        return FileError::ReadFailed;
+        return Note(FileError::ReadFailed, path, errno);
     }
     if (static_cast<std::size_t>(n) < buffer.size()) {
+        Note(FileError::TooShort, path, 0);
+        Failure().size = static_cast<std::size_t>(n);
+        Failure().limit = buffer.size();
         return FileError::TooShort;
     }
     std::copy(buffer.begin(), buffer.end(), out.begin());
-    return FileError::None;
+    return Note(FileError::None, path, 0);
+}
+
+FileError ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit, std::string& out) {
+    struct stat st {};
+    Fd fd(OpenRegularForReading(path, st));
+    if (fd.get() < 0) {
+        return Note(FileError::OpenFailed, path, errno);
+    }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > limit) {
+        return NoteTooLarge(path, size, limit);
+    }
+    // One byte more than the limit allows tells a file that grew past it since fstat.
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t n = ReadUpTo(fd.get(), reinterpret_cast<std::uint8_t*>(text.data()) + total,
+                                   text.size() - total);
+        if (n < 0) {
+            return Note(FileError::ReadFailed, path, errno);
+        }
+        total += static_cast<std::size_t>(n);
+        if (total > limit) {
+            return NoteTooLarge(path, 0, limit);
+        }
+        if (total < text.size()) {
+            break;
+        }
+        text.resize(std::min<std::uintmax_t>(text.size() * 2, limit + 1));
+    }
+    text.resize(total);
+    out = std::move(text);
+    return Note(FileError::None, path, 0);
+}
+
+FileError ReadWholeStream(std::istream& in, const std::string& name, std::uintmax_t limit,
+                          std::string& out) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string text;
+    std::vector<char> chunk(kChunk);
+    while (text.size() <= limit) {
+        const std::uintmax_t wanted = std::min<std::uintmax_t>(kChunk, limit + 1 - text.size());
+        errno = 0;
+        in.read(chunk.data(), static_cast<std::streamsize>(wanted));
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) {
+            return Note(FileError::ReadFailed, name, errno);
+        }
+        if (!in) {
+            break;  // the end
+        }
+    }
+    if (text.size() > limit) {
+        return NoteTooLarge(name, 0, limit);
+    }
+    out = std::move(text);
+    return Note(FileError::None, name, 0);
 }
 
 }  // namespace veloran::model

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <span>
 #include <string>
 
@@ -14,10 +15,35 @@
 namespace veloran::model {
 
 /// Result of a low-level file operation.
-enum class FileError { None, OpenFailed, ReadFailed, TooShort, WriteFailed, Busy };
+enum class FileError { None, OpenFailed, ReadFailed, TooShort, WriteFailed, Busy, TooLarge };
+
+/// Why the last file operation of this thread failed: the file, the system's error number and,
+/// for FileError::TooLarge, the sizes. The operations of this file record it, as errno is
+/// recorded, so that the message shown for a failure (model::FileErrorMessage) can name the real
+/// reason and the file, however many layers lie between the failure and the message. Each of them
+/// clears it when it starts.
+struct FileFailure {
+    FileError error = FileError::None;
+    std::filesystem::path path;
+    int errorNumber = 0;       ///< errno of the call that failed; 0 when no call failed
+    bool notRegular = false;   ///< the path names a folder, a FIFO, a device
+    std::uintmax_t size = 0;   ///< TooLarge: the file's size, 0 when unknown (more than limit)
+    std::uintmax_t limit = 0;  ///< TooLarge: the most this reading takes
+};
+
+/// The failure this thread's last file operation recorded (error None when it succeeded).
+const FileFailure& LastFileFailure();
+
+/// Records a failure of a reading or writing done outside this file (such as a text file read
+/// whole), so that its message names the reason too. None clears the record.
+void NoteFileFailure(const FileFailure& failure);
 
 /// What happens to the bytes an existing file holds past the new content.
 enum class OldTail { Keep, Drop };
+
+/// The most a text read whole as a document or a list takes (a CSV channel list, a JSON
+/// document): the largest real one is a few hundred kilobytes.
+inline constexpr std::uintmax_t kMaxTextDocumentBytes = 16 * 1024 * 1024;
 
 /// How long a save waits for another save of the same file to finish before it gives up with
 /// FileError::Busy. A save takes milliseconds, a slow USB stick a second or two; ten seconds
@@ -68,6 +94,17 @@ FileError ReplaceFileContent(const std::filesystem::path& path, std::span<const 
 /// TooShort. out is unchanged unless the result is None.
 FileError ReadFixedRecord(const std::filesystem::path& path, std::span<std::uint8_t> out);
 
+/// Reads the whole file at path into out, taking no more than limit bytes: a larger file gives
+/// TooLarge without reading it, a path that is not a regular file (a folder, a FIFO, a device)
+/// OpenFailed without waiting on it. out is unchanged unless the result is None.
+FileError ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit, std::string& out);
+
+/// Reads in until its end into out, reading no more than limit + 1 bytes: a longer stream gives
+/// TooLarge (what follows is left unread), a read error ReadFailed. name is the name the failure
+/// record gives it (such as "-" for standard input). out is unchanged unless the result is None.
+FileError ReadWholeStream(std::istream& in, const std::string& name, std::uintmax_t limit,
+                          std::string& out);
+
 /// True when name is the form of name ReplaceFileContent gives a temporary of the file target
 /// (".veloran." + target + "." + six letters or digits + ".tmp"). The form alone proves nothing:
 /// a save removes such a file only when its lock record names it (see ReplaceFileContent).
@@ -87,6 +124,10 @@ namespace testing {
 void SetWriteFunction(std::function<ssize_t(int, const void*, std::size_t)> write);
 /// False makes ReplaceFileContent use named temporaries, as on a file system without O_TMPFILE.
 void SetUnnamedTemporaries(bool allowed);
+/// The most a text read whole as a document or a list takes (a CSV channel list, a JSON
+/// document): the largest real one is a few hundred kilobytes.
+inline constexpr std::uintmax_t kMaxTextDocumentBytes = 16 * 1024 * 1024;
+
 /// How long a save waits for the lock of its file (negative: kSaveLockWaitMs).
 void SetLockWait(int milliseconds);
 }  // namespace testing

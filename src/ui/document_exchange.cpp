@@ -13,6 +13,7 @@
 #include "channels/channel_csv.h"
 #include "codec/message_ids.h"
 #include "model/file_io.h"
+#include "model/file_message.h"
 #include "shell/document_commands.h"
 #include "shell/document_report.h"
 #include "shell/lang_text.h"
@@ -26,9 +27,6 @@ namespace veloran::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Files larger than this are not taken as a channel list (128 rows need a few kilobytes).
-constexpr std::uintmax_t kMaxCsvBytes = 16 * 1024 * 1024;
 
 QString Str(const fs::path& path) {
     return QString::fromStdString(path.string());
@@ -52,23 +50,21 @@ fs::path StartFile(const ExchangeEnv& env, const char* extension) {
     return shell::SaveDialogStart(name.string(), *env.lastFolder, *env.doc, Home());
 }
 
+/// Message 9002 with the reason and the file of the file operation that just failed.
 void ShowFileError(const ExchangeEnv& env) {
-    env.reporter->Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+    env.reporter->Show(model::FileErrorMessage());
+}
+
+/// Message 9002 for a report that could not be written to path (the painter tells no reason).
+void ShowReportError(const ExchangeEnv& env, const fs::path& path) {
+    model::FileFailure failure;
+    failure.error = model::FileError::WriteFailed;
+    failure.path = path;
+    env.reporter->Show(model::FileErrorMessage(failure));
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& text) {
-    std::error_code ec;
-    const bool regular = fs::is_regular_file(path, ec);
-    const std::uintmax_t size = regular ? fs::file_size(path, ec) : 0;
-    std::ifstream in;
-    if (regular && !ec && size <= kMaxCsvBytes) {
-        in.open(path, std::ios::binary);
-    }
-    if (!in.is_open() || !in) {  // a stream never opened is not in a failed state
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return model::ReadWholeFile(path, model::kMaxTextDocumentBytes, text) == model::FileError::None;
 }
 
 shell::DocumentReport MakeReport(const ExchangeEnv& env) {
@@ -201,7 +197,7 @@ void PrintReport(const ExchangeEnv& env) {
         return;
     }
     if (!PaintReport(printer, report, ReportDate(env))) {
-        ShowFileError(env);
+        env.reporter->Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
     }
 }
 
@@ -242,7 +238,7 @@ void ExportPdf(const ExchangeEnv& env) {
         return;
     }
     if (!ExportReportPdf(target->path, target->pageSize, MakeReport(env), ReportDate(env))) {
-        ShowFileError(env);
+        ShowReportError(env, target->path);
     }
 }
 

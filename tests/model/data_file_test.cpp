@@ -78,6 +78,17 @@ class FullDisk {
     std::size_t m_room;
 };
 
+/// The second message number of a message: the reason under 9002.
+int SecondId(const Message& message) {
+    int seen = 0;
+    for (const auto& piece : message.pieces) {
+        if (piece.id != 0 && ++seen == 2) {
+            return piece.id;
+        }
+    }
+    return 0;
+}
+
 // ---- Saving ---------------------------------------------------------------------------------
 
 TEST(SaveDocument, NewFileHoldsExactlyTheRecord) {
@@ -157,6 +168,10 @@ TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
             EXPECT_FALSE(SaveDocument(doc, reporter));
         }
         EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
+        // The line under 9002 names the reason and the file.
+        ASSERT_EQ(reporter.shown.size(), 1U);
+        EXPECT_EQ(SecondId(reporter.shown[0]), msg::FileNoSpace);
+        EXPECT_EQ(reporter.shown[0].pieces.back().literal, ": " + path.string());
         EXPECT_EQ(ReadBytes(path), old);
         // The document stays in memory, untitled as before.
         EXPECT_TRUE(doc.DocUntitled);
@@ -335,12 +350,15 @@ TEST_F(LoadFixture, BadFilesGiveTheirMessageAndLeaveDocumentAsItWas) {
     }
 }
 
-TEST_F(LoadFixture, MissingFileOrFolderGives9002) {
-    for (const auto& path : {dir / "missing.dat", dir.path()}) {
+TEST_F(LoadFixture, MissingFileOrFolderGives9002WithItsReason) {
+    for (const auto& [path, reason] : {std::pair{dir / "missing.dat", msg::FileNotFound},
+                                       std::pair{dir.path(), msg::FileNotRegular}}) {
         SCOPED_TRACE(path.string());
         RecordingReporter shown;
         EXPECT_EQ(LoadDocument(doc, path, env, shown), LoadResult::FileError);
         EXPECT_EQ(shown.Ids(), std::vector<int>{msg::FileError});
+        EXPECT_EQ(SecondId(shown.shown.at(0)), reason);
+        EXPECT_EQ(shown.shown.at(0).pieces.back().literal, ": " + path.string());
         ExpectUnchanged();
     }
 }

@@ -5,6 +5,7 @@
 #include "ui/document_exchange.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -264,16 +265,23 @@ TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChange
         const char* name;
         std::optional<std::string> text;  ///< nothing: the file does not exist
         int firstId;
+        int reasonId = 0;  ///< the reason on the line under 9002
     } cases[] = {
         {"no frequency column", std::string("Location,Name\r\n1,A\r\n"), msg::CsvFileRefused},
         {"empty file", std::string(), msg::CsvFileRefused},
-        {"missing file", std::nullopt, msg::FileError},
+        {"missing file", std::nullopt, msg::FileError, msg::FileNotFound},
+        {"far too large", std::string(16 * 1024 * 1024 + 1, ','), msg::FileError,
+         msg::FileTooLarge},
+        {"a FIFO", std::nullopt, msg::FileError, msg::FileNotRegular},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reporter = {};
         if (c.text) {
             WriteCsv(*c.text);
+        } else if (c.reasonId == msg::FileNotRegular) {
+            csvPath = dir / "pipe.csv";
+            ASSERT_EQ(::mkfifo(csvPath->c_str(), 0600), 0);
         } else {
             csvPath = dir / "gone.csv";
         }
@@ -290,6 +298,13 @@ TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChange
         EXPECT_FALSE(dialogOpened);
         ASSERT_EQ(reporter.shown.size(), 1u);
         EXPECT_EQ(reporter.shown[0].FirstId(), c.firstId);
+        if (c.reasonId != 0) {
+            // The same line under 9002 as the tool prints: the reason, then the file.
+            const auto& pieces = reporter.shown[0].pieces;
+            ASSERT_GE(pieces.size(), 4u);
+            EXPECT_EQ(pieces[2].id, c.reasonId);
+            EXPECT_EQ(pieces.back().literal, ": " + csvPath->string());
+        }
         EXPECT_TRUE(app->Doc().working == before);
     }
 }
