@@ -7,11 +7,9 @@
 // the limit fails with EFBIG): that works as any user, in any container, without mounting. Where
 // mounting is allowed, a small tmpfs filled to the last byte gives a real ENOSPC as well.
 //
-// Time bound: a command that blocks on a FIFO or reads an endless input never ends, so any bound
-// tells a hang from a refusal. The tool ends each of these in well under 2 s on an idle machine;
-// the test allows kBound, far above that, so that the sanitizer build on a loaded 2-core machine
-// (where starting the tool alone can take a second or more) never fails for being slow. The
-// measured time is printed with every failure.
+// Time bound: a command that blocks on a FIFO or reads an endless input never ends, so the bound
+// only has to tell a hang from a refusal. The tool ends each of these in 0.02-0.1 s; the bound is
+// 2 s (kBound), 10 s for the sanitizer build, and the measured time is printed with every failure.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -46,7 +44,19 @@ using Clock = std::chrono::steady_clock;
 using testfiles::ReadText;
 using testfiles::WriteText;
 
-constexpr auto kBound = std::chrono::seconds(20);
+/// A refusal comes at once (0.02-0.1 s here); a hang never ends. Two seconds, or ten for a tool
+/// built with the sanitizers, whose start-up alone can take a second on a loaded machine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kBound = std::chrono::seconds(10);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr auto kBound = std::chrono::seconds(10);
+#else
+constexpr auto kBound = std::chrono::seconds(2);
+#endif
+#else
+constexpr auto kBound = std::chrono::seconds(2);
+#endif
 /// The most a file of the child may grow to under the "full file system" condition: no room for
 /// a data file, a CSV list or a memory image (nor for a save's lock record, which a save does
 /// without).
