@@ -5,14 +5,25 @@
 // as the window's. Questions are answered as the tool's contract says: --yes answers OK to the
 // read/write confirmations (9004, 9005) and to the band question (9014); without it those are
 // asked on the terminal when standard input is one, and cancelled otherwise. The password dialog
-// is answered with --password. Every other question (the failure prompt 9008, the radio-version
-// question) gets Cancel / No.
+// is answered with --password. The failure prompt 9008 (the information read's Retry/Cancel
+// form too) is answered "try again" up to --retries N times in each transfer, which starts the
+// transfer over from its entry frame as the window's OK does (the entry frame's own repeat
+// counts stay as the protocol has them: a write repeats it fewer times than a read); after that,
+// and without --retries, it gets Cancel. Every other question (the radio-version question) gets
+// Cancel / No. Each such answer is followed by a line that says why it was given.
+//
+// Outputs are made sure of before the radio is touched: the read's output file and the --trace
+// file must be writable (an existing regular file that opens for writing, or a folder that takes
+// a new file), else the command exits 2 (kExitUsage) naming the path and why, and sends nothing.
+// An output that still fails after the transfer exits 1; for a read the message then names the
+// backup file that holds the data read (or says that none does).
 //
 // Unless --no-backup is given, a complete read and a document written to the radio are kept in
 // the user's backup folder (shell/backup_store.h); a backup that fails is a warning only.
-// write --verify reads the memory back in a second session right after a successful write and
-// compares it with what was sent. --trace FILE writes the serial log of the command's transfers
-// (password bytes masked), also when they fail.
+// A write reads the memory back in a second session right after it succeeds and compares it with
+// what was sent (the window's "Verify after Write" is on by default as well); --no-verify skips
+// that, --verify is accepted for the default. --trace FILE writes the serial log of the command's
+// transfers (password bytes masked), also when they fail.
 //
 // Ctrl+C (SIGINT) or SIGTERM during read or write stops the transfer at once: the radio is sent
 // the leave frame and the port closed. A cancelled read writes no output file and exits 1 with
@@ -20,12 +31,16 @@
 // stops, cancelled or failed, after the radio acknowledged a block says that the radio is partly
 // written and exits 3 (kExitPartlyWritten).
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <cerrno>
+#include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -68,7 +83,15 @@ struct LinkOptions {
     bool json = false;
     std::string trace;
     bool noBackup = false;
-    bool verify = false;
+    bool verifyGiven = false;  ///< --verify: the default, accepted as such
+    bool noVerify = false;
+    int retries = 0;
+};
+
+/// How many failure prompts of one transfer may still be answered "try again" (--retries).
+struct RetryBudget {
+    int given = 0;
+    int left = 0;
 };
 
 /// A QCoreApplication for callers that have none (the tool's own main creates one).
@@ -97,10 +120,21 @@ model::Answer AskOnTerminal(const CliContext& context, const model::Message& mes
 
 /// How the tool answers the questions of a transfer. A question answered without asking is
 /// followed by a line that says so and why.
-void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool yes) {
+void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool yes,
+                    RetryBudget& retries) {
     bool terminal = ::isatty(STDIN_FILENO) == 1;
-    reporter.answerQuestion = [&reporter, &context, yes, terminal](const model::Message& message) {
+    reporter.answerQuestion = [&reporter, &context, yes, terminal,
+                               &retries](const model::Message& message) {
         int id = message.FirstId();
+        if (id == msg::CommunicationFailed && retries.left > 0) {
+            --retries.left;
+            const model::Answer again = message.buttons == model::Buttons::RetryCancel
+                                            ? model::Answer::Retry
+                                            : model::Answer::Ok;
+            reporter.NoteUnasked(again, "--retries " + std::to_string(retries.given) + ", try " +
+                                            std::to_string(retries.given - retries.left));
+            return again;
+        }
         bool confirmation =
             id == msg::ConfirmRead || id == msg::ConfirmWrite || id == msg::BandDiffers;
         const model::Answer negative = model::NegativeAnswer(message.buttons);
@@ -138,9 +172,12 @@ class LinkRun {
           m_port(options.port),
           m_interrupts(interrupts) {
         m_driver.SetLog(&m_log);
+        m_retries.given = options.retries;
     }
 
     link::Transfer& Engine() { return m_driver.Engine(); }
+    /// The "try again" answers left to the running transfer; each Run starts with --retries.
+    RetryBudget& Retries() { return m_retries; }
     link::SerialLog& Log() { return m_log; }
     qint64 LogTime() const { return m_driver.LogTime(); }
 
@@ -149,6 +186,7 @@ class LinkRun {
     std::optional<platform::TransferResult> Run(link::OpKind kind, const link::DocumentFacts& facts,
                                                 bool confirmed = false) {
         std::optional<platform::TransferResult> result;
+        m_retries.left = m_retries.given;
         QEventLoop loop;
         QObject::connect(&m_driver, &platform::TransferDriver::TransferFinished, &loop,
                          [&](const platform::TransferResult& finished) {
@@ -182,7 +220,79 @@ class LinkRun {
     platform::TransferDriver m_driver;
     std::string m_port;
     const InterruptSignals* m_interrupts;
+    RetryBudget m_retries;
 };
+
+/// Why an output of a command cannot be written (see ProbeOutput).
+enum class OutputProblem { None, FolderMissing, NotAFile, NotWritable };
+
+/// Makes sure that path can be written the way ReplaceFileContent writes it, changing nothing:
+/// an existing file must be a regular file (a symbolic link is followed) that opens for writing,
+/// and its folder must take a new file (the temporary put in its place). The folder is tried with
+/// an unnamed temporary file, which leaves nothing behind; where the file system has none, its
+/// permissions decide.
+OutputProblem ProbeOutput(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    if (!path.has_filename()) {
+        return OutputProblem::NotAFile;
+    }
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::file_status folderStatus = fs::status(folder, ec);
+    if (ec == std::errc::permission_denied) {
+        return OutputProblem::NotWritable;
+    }
+    if (!fs::is_directory(folderStatus)) {
+        return OutputProblem::FolderMissing;
+    }
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) {
+            return OutputProblem::NotAFile;
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            return OutputProblem::NotWritable;
+        }
+        ::close(fd);
+    }
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return OutputProblem::None;
+    }
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        return ::access(folder.c_str(), W_OK | X_OK) == 0 ? OutputProblem::None
+                                                          : OutputProblem::NotWritable;
+    }
+    return OutputProblem::NotWritable;
+}
+
+/// True when every output given (empty: none) can be written. Otherwise shows the first that
+/// cannot, with the reason, before anything is sent to the radio.
+bool OutputsCanBeWritten(TerminalReporter& reporter,
+                         std::initializer_list<const std::string*> outputs) {
+    for (const std::string* output : outputs) {
+        if (output->empty()) {
+            continue;
+        }
+        const OutputProblem problem = ProbeOutput(*output);
+        if (problem == OutputProblem::None) {
+            continue;
+        }
+        const int reason = problem == OutputProblem::FolderMissing ? msg::OutputFolderMissing
+                           : problem == OutputProblem::NotAFile    ? msg::OutputNotAFile
+                                                                   : msg::OutputNotWritable;
+        model::Message message =
+            model::Message::Numbered(msg::OutputCannotBeOpened, model::Icon::Critical);
+        message.pieces.push_back(model::TextPiece{0, " " + *output + " ("});
+        message.pieces.push_back(model::TextPiece{reason, {}});
+        message.pieces.push_back(model::TextPiece{0, ")"});
+        reporter.Show(message);
+        return false;
+    }
+    return true;
+}
 
 /// Says that the user cancelled, when a signal came.
 void ShowIfCancelled(TerminalReporter& reporter, const InterruptSignals& interrupts) {
@@ -229,11 +339,13 @@ int WithTrace(TerminalReporter& reporter, const LinkOptions& options, LinkRun& r
     return status;
 }
 
-/// Keeps doc as a backup unless --no-backup; a failure is a warning.
-void KeepBackup(TerminalReporter& reporter, const LinkOptions& options, shell::BackupKind kind,
-                const model::Document& doc) {
+/// Keeps doc as a backup unless --no-backup; a failure is a warning. Returns the backup file
+/// kept, nothing when none was.
+std::optional<std::filesystem::path> KeepBackup(TerminalReporter& reporter,
+                                                const LinkOptions& options, shell::BackupKind kind,
+                                                const model::Document& doc) {
     if (options.noBackup) {
-        return;
+        return std::nullopt;
     }
     const auto folder = shell::BackupFolder(shell::BackupEnv::FromEnvironment());
     const shell::BackupResult backup = shell::KeepBackup(folder, kind, doc);
@@ -245,6 +357,10 @@ void KeepBackup(TerminalReporter& reporter, const LinkOptions& options, shell::B
         reporter.Show(message);
     }
     shell::ReportUnknownBackupNames(backup, reporter);
+    if (backup.error != shell::BackupError::None) {
+        return std::nullopt;
+    }
+    return backup.path;
 }
 
 int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
@@ -258,9 +374,17 @@ int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReport
     // Only a complete read reaches the document and the output file.
     session.TakeRead(run.Engine());
     session.FinishRead(doc, reporter);
-    KeepBackup(reporter, options, shell::BackupKind::Read, doc);
+    const auto backup = KeepBackup(reporter, options, shell::BackupKind::Read, doc);
     doc.DocFileName = options.out;
     if (!model::SaveDocument(doc, reporter)) {
+        // The output was found writable before the read; whatever failed since, say where the
+        // data read are.
+        model::Message kept = model::Message::Numbered(
+            backup ? msg::ReadKeptInBackup : msg::ReadNotKept, model::Icon::Critical);
+        if (backup) {
+            kept.pieces.push_back(model::TextPiece{0, " " + backup->string()});
+        }
+        reporter.Show(kept);
         return kExitFailed;
     }
     ShowNotice(reporter, *result);
@@ -270,10 +394,13 @@ int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReport
 int RunRead(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
-    InstallAnswers(reporter, context, options.yes);
+    if (!OutputsCanBeWritten(reporter, {&options.out, &options.trace})) {
+        return kExitUsage;
+    }
     shell::RadioSession session(SessionSetup(context));
     InterruptSignals interrupts;
     LinkRun run(reporter, options, session, &interrupts);
+    InstallAnswers(reporter, context, options.yes, run.Retries());
     return WithTrace(reporter, options, run,
                      ReadTransfer(context, options, reporter, session, run, interrupts));
 }
@@ -333,7 +460,7 @@ int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalRepor
     }
     // The radio holds the document now, whatever the read-back finds.
     KeepBackup(reporter, options, shell::BackupKind::Written, doc);
-    if (options.verify && !VerifyWrite(context, reporter, session, run, doc)) {
+    if (!options.noVerify && !VerifyWrite(context, reporter, session, run, doc)) {
         return kExitFailed;
     }
     ShowNotice(reporter, *result);
@@ -343,10 +470,13 @@ int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalRepor
 int RunWrite(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
-    InstallAnswers(reporter, context, options.yes);
+    if (!OutputsCanBeWritten(reporter, {&options.trace})) {
+        return kExitUsage;
+    }
     shell::RadioSession session(SessionSetup(context));
     InterruptSignals interrupts;
     LinkRun run(reporter, options, session, &interrupts);
+    InstallAnswers(reporter, context, options.yes, run.Retries());
     return WithTrace(reporter, options, run,
                      WriteTransfer(context, options, reporter, session, run, interrupts));
 }
@@ -376,7 +506,9 @@ nlohmann::ordered_json InfoToJson(const model::LocalInfo& info) {
 int RunInfo(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
-    InstallAnswers(reporter, context, options.yes);
+    if (!OutputsCanBeWritten(reporter, {&options.trace})) {
+        return kExitUsage;
+    }
     shell::RadioSession session(SessionSetup(context));
     // The information record starts as a new document's (model, band and version included) and
     // takes the radio's information area over it, as the radio-information screen does.
@@ -384,6 +516,7 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     model::StoreModelInfo(doc);
     model::LocalInfo info = model::LocalInfoDefaults(doc.working.ModelInfo, model::Date::Today());
     LinkRun run(reporter, options, session);
+    InstallAnswers(reporter, context, options.yes, run.Retries());
     auto result = run.Run(link::OpKind::OpReadInfo, shell::RadioSession::Facts(doc));
     if (WithTrace(reporter, options, run, kExitOk) != kExitOk || !result || !result->success) {
         return kExitFailed;
@@ -413,6 +546,19 @@ void AddTraceOption(CLI::App* command, LinkOptions& options) {
                         "Write the serial log (bytes, direction, time; password masked) to FILE");
 }
 
+void AddRetriesOption(CLI::App* command, LinkOptions& options) {
+    command
+        ->add_option("--retries", options.retries,
+                     "Answer the failure question \"Try again?\" with OK up to N times (0 to 99) "
+                     "in each transfer, starting it over from the entry frame; default 0")
+        ->check(CLI::Range(0, 99));
+}
+
+/// The exit statuses of the link commands, for the end of their help.
+constexpr const char* kLinkExitStatuses =
+    "Exit status: 0 success, 1 failure, 2 wrong usage, a refused value or an output that cannot "
+    "be opened (nothing is sent to the radio)";
+
 }  // namespace
 
 void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
@@ -433,9 +579,12 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
         ->check(CLI::IsMember(bands));
     read->add_flag("--no-backup", readOptions->noBackup, "Keep no backup copy of the read");
     AddTraceOption(read, *readOptions);
+    AddRetriesOption(read, *readOptions);
     read->footer(
-        "Ctrl+C stops the read at once, sends the radio the leave frame and writes no "
-        "file (exit status 1).");
+        std::string("Ctrl+C stops the read at once, sends the radio the leave frame and writes no "
+                    "file (exit status 1). An output that fails after the read names the backup "
+                    "that holds the data read.\n") +
+        kLinkExitStatuses + ".");
     read->callback([&runner, readOptions] {
         runner = [readOptions](CliContext& context) { return RunRead(context, *readOptions); };
     });
@@ -446,15 +595,23 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     write->add_option("file", writeOptions->file, "Data file")->required();
     write->add_option("--password", writeOptions->password, "Programming password of the radio");
     write->add_flag("--yes", writeOptions->yes, "Answer OK to the confirmations");
-    write->add_flag("--verify", writeOptions->verify,
-                    "Read the memory back after the write and compare it with what was sent");
+    CLI::Option* verify = write->add_flag(
+        "--verify", writeOptions->verifyGiven,
+        "Read the memory back after the write and compare it with what was sent (the default)");
+    write
+        ->add_flag("--no-verify", writeOptions->noVerify,
+                   "Skip the read-back: the write alone, without checking what the radio stored")
+        ->excludes(verify);
     write->add_flag("--no-backup", writeOptions->noBackup,
                     "Keep no backup copy of the document written");
     AddTraceOption(write, *writeOptions);
-    write->footer(
-        "Ctrl+C stops the write at once and sends the radio the leave frame. Exit status "
-        "3: the write stopped (cancelled or failed) after the radio acknowledged a "
-        "block, so the radio is partly written.");
+    AddRetriesOption(write, *writeOptions);
+    write->footer(std::string("Ctrl+C stops the write at once and sends the radio the leave "
+                              "frame.\n") +
+                  kLinkExitStatuses +
+                  ", 3 the write stopped (cancelled or failed) after the radio acknowledged a "
+                  "block, so the radio is partly written: write the data file to it again before "
+                  "using it.");
     write->callback([&runner, writeOptions] {
         runner = [writeOptions](CliContext& context) { return RunWrite(context, *writeOptions); };
     });
@@ -465,6 +622,8 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     info->add_flag("--json", infoOptions->json, "Print one JSON object");
     info->add_flag("--yes", infoOptions->yes, "Answer OK to the confirmations (info asks none)");
     AddTraceOption(info, *infoOptions);
+    AddRetriesOption(info, *infoOptions);
+    info->footer(std::string(kLinkExitStatuses) + ".");
     info->callback([&runner, infoOptions] {
         runner = [infoOptions](CliContext& context) { return RunInfo(context, *infoOptions); };
     });

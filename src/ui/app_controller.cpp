@@ -622,6 +622,11 @@ void AppController::StartWrite() {
     }
     bool success = result && result->success;
     if (!success) {
+        // A write that failed after the radio stored part of the document: the failure prompt
+        // said only that the link failed. (A cancel asked first, and its question said so.)
+        if (result && result->partlyWritten && result->outcome != link::Outcome::UserCancelled) {
+            m_reporter->Show(model::Message::Numbered(msg::PartlyWritten, model::Icon::Critical));
+        }
         OfferSerialLog(result);
     } else {
         // The radio holds the document now, whatever the read-back finds.

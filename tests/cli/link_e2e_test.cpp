@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "link/transfer.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "model/file_io.h"
 #include "model/text_escape.h"
 #include "platform/qt_app.h"
 #include "platform/serial_port.h"
@@ -683,11 +685,25 @@ TEST_F(LinkE2eTest, VerifiedWriteReadsTheMemoryBackAndPasses) {
     EXPECT_NE(run.err.find("completed successfully"), std::string::npos) << run.err;
 }
 
-TEST_F(LinkE2eTest, PlainWriteSendsNoReadBack) {
+TEST_F(LinkE2eTest, PlainWriteReadsTheMemoryBackAndNoVerifySkipsIt) {
     ToolRun run = Write({"--yes"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(radio.ReadCount(), 2);
-    EXPECT_EQ(radio.EntryCount(), 1);
+    EXPECT_EQ(radio.ReadCount(), 2 + 1 + 304) << "verified unless told not to";
+    EXPECT_EQ(radio.EntryCount(), 2);
+    EXPECT_NE(run.err.find("Verified"), std::string::npos) << run.err;
+
+    const int readsBefore = radio.ReadCount();
+    run = Write({"--yes", "--no-verify"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(radio.ReadCount() - readsBefore, 2) << "no read-back";
+    EXPECT_EQ(radio.EntryCount(), 3);
+    EXPECT_EQ(run.err.find("Verified"), std::string::npos) << run.err;
+
+    // The two options contradict each other.
+    const int entriesBefore = radio.EntryCount();
+    run = Write({"--yes", "--verify", "--no-verify"});
+    EXPECT_EQ(run.status, kExitUsage) << run.err;
+    EXPECT_EQ(radio.EntryCount(), entriesBefore);
 }
 
 TEST_F(LinkE2eTest, AByteTheRadioChangesFailsVerificationNamingItsField) {
@@ -702,9 +718,26 @@ TEST_F(LinkE2eTest, AByteTheRadioChangesFailsVerificationNamingItsField) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
-    // Without --verify the same radio passes unnoticed: the check is the read-back's.
-    radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x0043});
-    EXPECT_EQ(Write({"--yes"}).status, 0);
+    // A plain write verifies as well; only --no-verify lets the same radio pass unnoticed.
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int status;
+    };
+    const Case cases[] = {
+        {"plain write", {"--yes"}, kExitFailed},
+        {"--no-verify", {"--yes", "--no-verify"}, kExitOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio.ClearFaults();
+        radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x0043});
+        run = Write(c.extra);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.err.find("differs from the data sent") != std::string::npos,
+                  c.status != kExitOk)
+            << run.err;
+    }
 }
 
 /// The hex of bytes as a log line shows them (" 52 00 10 10").
@@ -777,6 +810,201 @@ TEST_F(LinkE2eTest, TraceOfAVerifiedWriteHoldsBothSessions) {
     ASSERT_NE(note, std::string::npos);
     EXPECT_NE(text.rfind("\u2192 57 12 F0 10", note), std::string::npos) << "last block written";
     EXPECT_NE(text.find("\u2192 52 12 F0 10", note), std::string::npos);
+}
+
+// ---- Outputs ------------------------------------------------------------------------------------
+
+TEST_F(LinkE2eTest, AnOutputThatCannotBeOpenedIsRefusedBeforeTheRadioIsTouched) {
+    testfiles::WriteText(Dir() / "a-file", "a file, not a folder");
+    fs::create_directories(Dir() / "a-folder");
+    const std::string missing = (Dir() / "no-such-folder" / "x.dat").string();
+    const std::string missingLog = (Dir() / "no-such-folder" / "t.log").string();
+    const std::string belowFile = (Dir() / "a-file" / "x.dat").string();
+    const std::string folder = (Dir() / "a-folder").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read -o into a missing folder",
+         {"read", "--port", port, "--yes", "-o", missing},
+         missing,
+         "the folder does not exist"},
+        {"read -o below a file",
+         {"read", "--port", port, "--yes", "-o", belowFile},
+         belowFile,
+         "the folder does not exist"},
+        {"read -o onto a folder",
+         {"read", "--port", port, "--yes", "-o", folder},
+         folder,
+         "not a regular file"},
+        {"read --trace into a missing folder",
+         {"read", "--port", port, "--yes", "-o", Out().string(), "--trace", missingLog},
+         missingLog,
+         "the folder does not exist"},
+        {"write --trace into a missing folder",
+         {"write", "--port", port, "--yes", DocFile().string(), "--trace", missingLog},
+         missingLog,
+         "the folder does not exist"},
+        {"write --trace onto a folder",
+         {"write", "--port", port, "--yes", DocFile().string(), "--trace", folder},
+         folder,
+         "not a regular file"},
+        {"info --trace into a missing folder",
+         {"info", "--port", port, "--trace", missingLog},
+         missingLog,
+         "the folder does not exist"},
+    };
+    const link::MemImage before = radio.mem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun run = Tool(c.args);
+        EXPECT_EQ(run.status, kExitUsage) << run.err;
+        EXPECT_NE(run.err.find("nothing was sent to the radio"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.path + " (" + c.reason + ")"), std::string::npos) << run.err;
+        EXPECT_EQ(radio.EntryCount(), 0) << "the radio saw no frame";
+        EXPECT_EQ(radio.mem, before);
+        EXPECT_FALSE(fs::exists(Out()));
+        EXPECT_FALSE(fs::exists(Dir() / "no-such-folder"));
+        EXPECT_TRUE(BackupFiles().empty());
+    }
+}
+
+/// Makes every write into files of one folder fail as on a full disk, for the lifetime of the
+/// object.
+class FullFolder {
+  public:
+    explicit FullFolder(const fs::path& folder) {
+        model::testing::SetWriteFunction(
+            [prefix = folder.string() + "/"](int fd, const void* data, std::size_t size) {
+                std::error_code ec;
+                const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+                if (!ec && target.string().rfind(prefix, 0) == 0) {
+                    errno = ENOSPC;
+                    return ssize_t{-1};
+                }
+                return ::write(fd, data, size);
+            });
+    }
+    ~FullFolder() { model::testing::SetWriteFunction(nullptr); }
+    FullFolder(const FullFolder&) = delete;
+    FullFolder& operator=(const FullFolder&) = delete;
+};
+
+TEST_F(LinkE2eTest, ReadWhoseOutputFailsAfterTheTransferNamesTheBackupThatHoldsTheData) {
+    const fs::path folder = Dir() / "full";
+    fs::create_directories(folder);
+    const fs::path out = folder / "out.dat";
+    FullFolder full(folder);
+    ToolRun run = Tool({"read", "--port", port, "--yes", "-o", out.string()});
+    EXPECT_EQ(run.status, kExitFailed) << run.err;
+    EXPECT_EQ(radio.EntryCount(), 1);
+    EXPECT_FALSE(fs::exists(out));
+    const auto backups = BackupFiles();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_NE(run.err.find("The data read from the radio are kept in the backup file: " +
+                           backups[0].string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
+    // The backup holds the radio's memory.
+    model::Document doc;
+    model::SilentReporter silent;
+    ASSERT_EQ(model::LoadDocument(doc, backups[0], model::VersionEnv{}, silent),
+              model::LoadResult::Loaded);
+    link::MemImage image{};
+    link::EncodeImage(doc, image);
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12F0, radio.mem.begin()));
+
+    // Without a backup, the message says that the data are lost and the radio must be read again.
+    run = Tool({"read", "--port", port, "--yes", "--no-backup", "-o", out.string()});
+    EXPECT_EQ(run.status, kExitFailed) << run.err;
+    EXPECT_NE(run.err.find("No backup copy holds the data read"), std::string::npos) << run.err;
+    EXPECT_EQ(BackupFiles().size(), 1u);
+}
+
+// ---- Trying again -------------------------------------------------------------------------------
+
+TEST_F(LinkE2eTest, RetriesAnswerTheFailurePromptAndStartAgainFromTheEntryFrame) {
+    // The radio's first reply comes 500 ms late: a read's five entry repeats outlast it, the
+    // three of a write and of an information read do not.
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int retries;
+        int status;
+    };
+    const std::vector<std::string> write{"write", "--port", port, "--yes", DocFile().string()};
+    const std::vector<std::string> info{"info", "--port", port};
+    const Case cases[] = {
+        {"write", write, 0, kExitFailed},
+        {"write --retries 1", write, 1, kExitOk},
+        {"info", info, 0, kExitFailed},
+        {"info --retries 1", info, 1, kExitOk},
+        {"read --retries 1 (not needed)",
+         {"read", "--port", port, "--yes", "-o", Out().string()},
+         1,
+         kExitOk},
+    };
+    radio.mem.fill(0x11);
+    const link::MemImage before = radio.mem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio.ClearFaults();
+        radio.AddFault(SimFaultRule{.fault = SimFault::Slow, .delayMs = 500});
+        std::vector<std::string> args = c.args;
+        if (c.retries > 0) {
+            args.insert(args.end(), {"--retries", std::to_string(c.retries)});
+        }
+        const int entriesBefore = radio.EntryCount();
+        const int writesBefore = radio.WriteCount();
+        ToolRun run = Tool(args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        const bool prompted =
+            run.err.find("Communication with the radio failed") != std::string::npos;
+        EXPECT_EQ(prompted, c.args[0] != "read") << run.err;
+        if (c.status == kExitOk && prompted) {
+            EXPECT_NE(
+                run.err.find("(answered " + std::string(c.args[0] == "info" ? "Retry" : "OK") +
+                             ": --retries " + std::to_string(c.retries) + ", try 1)"),
+                std::string::npos)
+                << run.err;
+            EXPECT_GT(radio.EntryCount() - entriesBefore, 4) << "the entry step ran again";
+        }
+        if (c.args[0] == "write") {
+            EXPECT_EQ(radio.WriteCount() - writesBefore, c.status == kExitOk ? 304 : 0);
+        }
+        // The late reply is out of the way before the next case.
+        RunUntil([] { return false; }, 600);
+    }
+    EXPECT_EQ(radio.mem, ExpectedAfterWrite(before)) << "written once, whole";
+}
+
+TEST_F(LinkE2eTest, AWriteThatFailsAgainAfterARetryStillSaysPartlyWritten) {
+    // The first attempt gets blocks acknowledged, then block 0x0050 is never answered; the
+    // attempt after the retry is not answered at all.
+    radio.mem.fill(0x11);
+    radio.AddFault(SimFaultRule{
+        .fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0050, .times = -1});
+    radio.AddFault(
+        SimFaultRule{.fault = SimFault::Silent, .on = SimRequest::Enter, .times = -1, .skip = 1});
+    ToolRun run = Write({"--yes", "--retries", "1"});
+    EXPECT_EQ(run.status, kExitPartlyWritten) << run.err;
+    EXPECT_NE(run.err.find("partly written"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--retries 1, try 1"), std::string::npos) << run.err;
+    EXPECT_NE(radio.mem[0x0000], 0x11);
+    EXPECT_EQ(radio.mem[0x0050], 0x11);
+}
+
+TEST_F(LinkE2eTest, RetriesMustBeACountFromZero) {
+    for (const char* value : {"-1", "x", "1.5"}) {
+        SCOPED_TRACE(value);
+        ToolRun run = Write({"--yes", "--retries", value});
+        EXPECT_EQ(run.status, kExitUsage) << run.err;
+    }
+    EXPECT_EQ(radio.EntryCount(), 0);
 }
 
 // ---- Ctrl+C -------------------------------------------------------------------------------------

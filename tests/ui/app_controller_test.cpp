@@ -1384,6 +1384,40 @@ TEST_F(AppWithRadioTest, FailedReadOffersTheSerialLogAndHelpSavesItAgain) {
     EXPECT_EQ(testfiles::ReadText(dir / "again.log"), log);
 }
 
+TEST_F(AppWithRadioTest, WriteThatFailsAfterABlockWasStoredSaysTheRadioIsPartlyWritten) {
+    struct Case {
+        const char* name;
+        std::uint16_t silentBlock;  ///< the first block the radio never acknowledges
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {"blocks stored before the failure",
+         0x0050,
+         {msg::ConfirmWrite, msg::CommunicationFailed, msg::PartlyWritten, msg::OfferSerialLog}},
+        {"no block stored",
+         0x0000,
+         {msg::ConfirmWrite, msg::CommunicationFailed, msg::OfferSerialLog}},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio.ClearFaults();
+        radio.mem.fill(0x11);
+        radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Silent,
+                                          .on = link::SimRequest::Write,
+                                          .address = c.silentBlock,
+                                          .times = -1});
+        reporter = {};
+        // OK to the confirmation, Cancel to the failure prompt, No to the serial log.
+        reporter.answers = {Answer::Ok, Answer::Cancel, Answer::No};
+        EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
+        EXPECT_EQ(reporter.Ids(), c.ids);
+        EXPECT_EQ(radio.mem[c.silentBlock], 0x11);
+        EXPECT_EQ(radio.mem[0x0000] != 0x11, c.silentBlock != 0x0000);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
 TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     // Each block is answered a little late, so that the transfer is still running at the click.
     radio.AddFault(link::SimFaultRule{
