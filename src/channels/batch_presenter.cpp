@@ -345,7 +345,9 @@ std::string BatchPresenter::ApplySummary(const BatchMessageText& messageText) co
 std::string BatchPresenter::NamePreview(const BatchMessageText& messageText) const {
     BatchInputs inputs = m_inputs;
     NormalizeNameInputs(inputs);
-    const auto [first, last] = BatchRange(inputs);
+    const std::pair<int, int> range = BatchRange(inputs);
+    const int first = range.first;
+    const int last = range.second;
     auto line = [&](int n) {
         std::string name = BatchChannelName(inputs, n - first);
         if (name.empty()) {
