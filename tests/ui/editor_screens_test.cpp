@@ -46,7 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 using shell::Command;
 using uitest::App;
-using uitest::RunUntil;
 
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
@@ -139,11 +138,7 @@ class EditorScreensTest : public ::testing::Test {
         env.state.BatchFlags.fill(false);
         env.state.StickyFeatureBits = {0, 0, 0, 1};  // DTMF offered: every screen opens
         app = std::make_unique<AppController>(env);
-        app->LoadFirstDocument();
-        app->Window().resize(1100, 760);
-        app->Window().show();
-        app->Window().activateWindow();
-        ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
+        ASSERT_TRUE(uitest::ShowFirstDocument(*app, 1100, 760));
     }
     void TearDown() override {
         app.reset();
