@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -353,13 +352,8 @@ bool DtmfWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 DtmfWindow* ShowDtmfWindow(MainWindow& window, channels::ChannelContext& ctx) {
-    QMdiSubWindow* sub = window.ShowChildWindow(Str(shell::kScreenDtmf), [&] {
-        auto* screen = new DtmfWindow(ctx);
-        QObject::connect(screen, &DtmfWindow::HelpRequested, &window,
-                         [&window](int topic) { window.ShowContextHelp(topic); });
-        return screen;
-    });
-    return sub != nullptr ? qobject_cast<DtmfWindow*>(sub->widget()) : nullptr;
+    return ShowEditorScreen<DtmfWindow>(window, shell::kScreenDtmf,
+                                        [&] { return new DtmfWindow(ctx); });
 }
 
 }  // namespace veloran::ui

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <utility>
 
+#include "ui/main_window.h"
+#include "ui/ui_text.h"
+
 namespace veloran::ui {
 
 EditorScreen* ScreenOf(const QMdiSubWindow* sub) {
@@ -26,6 +29,15 @@ void CommitOpenScreens(const QMdiArea& area) {
     for (EditorScreen* screen : OpenEditorScreens(area)) {
         screen->CommitEdit();
     }
+}
+
+QMdiSubWindow* ShowChildScreen(MainWindow& window, std::string_view name,
+                               const std::function<QWidget*()>& create) {
+    return window.ShowChildWindow(Str(name), create);
+}
+
+void ShowScreenHelp(MainWindow& window, int topic) {
+    window.ShowContextHelp(topic);
 }
 
 HelpCloseRow MakeHelpCloseRow(QWidget& screen, std::function<void()> help) {

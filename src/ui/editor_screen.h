@@ -8,17 +8,20 @@
 /// replace and keeps no typing to store). The helpers below are the parts every screen has:
 /// the Help and Close row, closing its own child window and the chained tab order.
 
+#include <QMdiSubWindow>
+#include <QObject>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QHBoxLayout;
 class QMdiArea;
-class QMdiSubWindow;
-class QObject;
 class QPushButton;
 class QWidget;
 
 namespace veloran::ui {
+
+class MainWindow;
 
 class EditorScreen {
   public:
@@ -46,6 +49,27 @@ std::vector<EditorScreen*> OpenEditorScreens(const QMdiArea& area);
 /// Every open registered screen stores its pending input (before a command reads the image:
 /// a write, a save, an undo).
 void CommitOpenScreens(const QMdiArea& area);
+
+/// The child window of window that shows the screen of that name (widget object name): brought
+/// to the front when open, else opened on the widget create() returns (MainWindow::
+/// ShowChildWindow).
+QMdiSubWindow* ShowChildScreen(MainWindow& window, std::string_view name,
+                               const std::function<QWidget*()>& create);
+/// Opens window's help viewer at topic.
+void ShowScreenHelp(MainWindow& window, int topic);
+
+/// ShowChildScreen for a screen of class Screen, which make() creates when none is open; the
+/// screen's HelpRequested opens window's help viewer. The screen shown, or nullptr.
+template <class Screen, class Make>
+Screen* ShowEditorScreen(MainWindow& window, std::string_view name, Make make) {
+    QMdiSubWindow* sub = ShowChildScreen(window, name, [&]() -> QWidget* {
+        Screen* screen = make();
+        QObject::connect(screen, &Screen::HelpRequested, screen,
+                         [&window](int topic) { ShowScreenHelp(window, topic); });
+        return screen;
+    });
+    return sub != nullptr ? qobject_cast<Screen*>(sub->widget()) : nullptr;
+}
 
 /// The Help and Close buttons at the bottom of a screen: captions from ApplyTexts, object names
 /// CommandHelp and CommandClose, neither an auto-default button. Help runs help; Close closes

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -172,14 +171,8 @@ bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 MessageWindow* ShowMessageWindow(MainWindow& window, model::RadioData& data) {
-    const QString name = Str(shell::kScreenEmbMsg);
-    QMdiSubWindow* sub = window.ShowChildWindow(name, [&] {
-        auto* screen = new MessageWindow(data);
-        QObject::connect(screen, &MessageWindow::HelpRequested, &window,
-                         [&window](int topic) { window.ShowContextHelp(topic); });
-        return screen;
-    });
-    return sub != nullptr ? qobject_cast<MessageWindow*>(sub->widget()) : nullptr;
+    return ShowEditorScreen<MessageWindow>(window, shell::kScreenEmbMsg,
+                                           [&] { return new MessageWindow(data); });
 }
 
 }  // namespace veloran::ui

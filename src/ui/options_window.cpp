@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -387,14 +386,8 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
 
 OptionsWindow* ShowOptionsWindow(MainWindow& window, channels::ChannelContext& ctx,
                                  const std::string& curModel) {
-    const QString name = Str(shell::kScreenOptFeatures);
-    QMdiSubWindow* sub = window.ShowChildWindow(name, [&] {
-        auto* screen = new OptionsWindow(ctx, curModel);
-        QObject::connect(screen, &OptionsWindow::HelpRequested, &window,
-                         [&window](int topic) { window.ShowContextHelp(topic); });
-        return screen;
-    });
-    return sub != nullptr ? qobject_cast<OptionsWindow*>(sub->widget()) : nullptr;
+    return ShowEditorScreen<OptionsWindow>(window, shell::kScreenOptFeatures,
+                                           [&] { return new OptionsWindow(ctx, curModel); });
 }
 
 }  // namespace veloran::ui

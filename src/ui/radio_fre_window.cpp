@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -342,13 +341,8 @@ bool RadioFreWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- opening in the main window ---------------------------------------------------------------
 
 RadioFreWindow* ShowRadioFreWindow(MainWindow& window, channels::ChannelContext& ctx) {
-    QMdiSubWindow* sub = window.ShowChildWindow(Str(shell::kScreenRadio), [&] {
-        auto* screen = new RadioFreWindow(ctx);
-        QObject::connect(screen, &RadioFreWindow::HelpRequested, &window,
-                         [&window](int topic) { window.ShowContextHelp(topic); });
-        return screen;
-    });
-    return sub != nullptr ? qobject_cast<RadioFreWindow*>(sub->widget()) : nullptr;
+    return ShowEditorScreen<RadioFreWindow>(window, shell::kScreenRadio,
+                                            [&] { return new RadioFreWindow(ctx); });
 }
 
 }  // namespace veloran::ui
