@@ -49,6 +49,22 @@ enum class DialogCheck {
 };
 inline constexpr int kDialogCheckCount = 7;
 
+/// The label message of each list, in DialogList order (the screen and the printed report).
+inline constexpr std::array<int, kDialogListCount> kDialogListLabels{msg::DialogCtcssDcsDecode,
+                                                                     msg::DialogCtcssDcsEncode,
+                                                                     msg::DialogTxPower,
+                                                                     msg::DialogOptionalSignaling,
+                                                                     msg::DialogPttId,
+                                                                     msg::DialogChannelSpacing,
+                                                                     msg::DialogBusyChannelLockout,
+                                                                     msg::DialogReverseTalkAround,
+                                                                     msg::DialogAutoDialMemory,
+                                                                     msg::DialogSignalingLogic};
+/// The caption message of each check box, in DialogCheck order.
+inline constexpr std::array<int, kDialogCheckCount> kDialogCheckCaptions{
+    msg::DialogScanSkip, msg::DialogVoiceScrambler, msg::DialogTxInhibit, msg::DialogTalkAround,
+    msg::DialogReverse,  msg::DialogWhisper,        msg::DialogCompander};
+
 struct DialogText {
     std::string text;
     bool enabled = false;

@@ -20,32 +20,6 @@ std::string OnOff(bool on, const TextLookup& text) {
     return text(on ? msg::ReportOn : msg::ReportOff);
 }
 
-/// The list and check box columns in the dialog's order, with their headings.
-constexpr channels::DialogList kLists[] = {
-    channels::DialogList::Decode,   channels::DialogList::Encode,
-    channels::DialogList::Power,    channels::DialogList::OptSignal,
-    channels::DialogList::PttId,    channels::DialogList::Spacing,
-    channels::DialogList::BusyLock, channels::DialogList::RevTalkAround,
-    channels::DialogList::AutoDial, channels::DialogList::SignalRelation};
-constexpr int kListHeadings[] = {msg::DialogCtcssDcsDecode,
-                                 msg::DialogCtcssDcsEncode,
-                                 msg::DialogTxPower,
-                                 msg::DialogOptionalSignaling,
-                                 msg::DialogPttId,
-                                 msg::DialogChannelSpacing,
-                                 msg::DialogBusyChannelLockout,
-                                 msg::DialogReverseTalkAround,
-                                 msg::DialogAutoDialMemory,
-                                 msg::DialogSignalingLogic};
-constexpr channels::DialogCheck kChecks[] = {
-    channels::DialogCheck::ScanSkip,  channels::DialogCheck::VoiceEncrypt,
-    channels::DialogCheck::TxInhibit, channels::DialogCheck::TalkAround,
-    channels::DialogCheck::Reverse,   channels::DialogCheck::Whisper,
-    channels::DialogCheck::Compander};
-constexpr int kCheckHeadings[] = {
-    msg::DialogScanSkip, msg::DialogVoiceScrambler, msg::DialogTxInhibit, msg::DialogTalkAround,
-    msg::DialogReverse,  msg::DialogWhisper,        msg::DialogCompander};
-
 /// The report's columns that the channel grid shows too, with the grid's column.
 constexpr std::pair<int, int> kGridColumns[] = {
     {1, channels::kColRxFre},     {2, channels::kColTxFre},   {3, channels::kColName},
@@ -63,10 +37,10 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
 
     report.channelHeadings = {text(msg::DialogChannel), text(msg::DialogRxFrequency),
                               text(dialog.TxLabelId()), text(msg::DialogChannelName)};
-    for (int id : kListHeadings) {
+    for (int id : channels::kDialogListLabels) {
         report.channelHeadings.push_back(text(id));
     }
-    for (int id : kCheckHeadings) {
+    for (int id : channels::kDialogCheckCaptions) {
         report.channelHeadings.push_back(text(id));
     }
     report.channelHeadings.push_back(text(msg::DialogIdCode));
@@ -86,16 +60,17 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
             name += dialog.NameBox(box).text;
         }
         row.push_back(name);
-        for (auto list : kLists) {
-            const auto& state = dialog.List(list);
+        for (int list = 0; list < channels::kDialogListCount; ++list) {
+            const auto& state = dialog.List(static_cast<channels::DialogList>(list));
             const bool chosen =
                 state.selected >= 0 && state.selected < static_cast<int>(state.entries.size());
             row.push_back(
                 chosen ? TextOf(state.entries[static_cast<std::size_t>(state.selected)], text)
                        : std::string());
         }
-        for (auto check : kChecks) {
-            row.push_back(OnOff(dialog.Check(check).checked, text));
+        for (int check = 0; check < channels::kDialogCheckCount; ++check) {
+            row.push_back(
+                OnOff(dialog.Check(static_cast<channels::DialogCheck>(check)).checked, text));
         }
         row.push_back(dialog.IdCode().text);
         // Where the grid shows a field, the report prints the grid's text (Scan Skip "Yes" and

@@ -29,6 +29,7 @@
 #include "ui/compare_dialog.h"
 #include "ui/document_undo.h"
 #include "ui/dtmf_window.h"
+#include "ui/editor_screen.h"
 #include "ui/message_box_reporter.h"
 #include "ui/message_window.h"
 #include "ui/model_dialog.h"
@@ -432,8 +433,7 @@ void AppController::OpenChannelGrid() {
 }
 
 void AppController::CommitPendingEdits() {
-    m_channelScreens->CommitOpenEditors();
-    CommitRadioFreWindow(*m_window);
+    CommitOpenScreens(*m_window->DocumentArea());
 }
 
 void AppController::CompareWithFile() {

@@ -21,6 +21,7 @@
 #include "channels/channel_lists.h"
 #include "codec/message_ids.h"
 #include "ui/channel_text_box.h"
+#include "ui/editor_screen.h"
 #include "ui/list_sync.h"
 #include "ui/ui_text.h"
 
@@ -146,9 +147,7 @@ BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& fl
         control->installEventFilter(this);
     }
     order.insert(order.end(), {m_pageButton, m_applyButton, m_closeButton});
-    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-        setTabOrder(order[i], order[i + 1]);
-    }
+    ChainTabOrder(order);
     ApplyTexts();
 }
 

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -54,21 +53,6 @@ class ChannelDialogWindow::Adapter final : public channels::ChannelView {
 
 namespace {
 
-/// Label messages of the lists, in DialogList order.
-constexpr std::array<int, channels::kDialogListCount> kListLabels{msg::DialogCtcssDcsDecode,
-                                                                  msg::DialogCtcssDcsEncode,
-                                                                  msg::DialogTxPower,
-                                                                  msg::DialogOptionalSignaling,
-                                                                  msg::DialogPttId,
-                                                                  msg::DialogChannelSpacing,
-                                                                  msg::DialogBusyChannelLockout,
-                                                                  msg::DialogReverseTalkAround,
-                                                                  msg::DialogAutoDialMemory,
-                                                                  msg::DialogSignalingLogic};
-/// Captions of the check boxes, in DialogCheck order.
-constexpr std::array<int, channels::kDialogCheckCount> kCheckCaptions{
-    msg::DialogScanSkip, msg::DialogVoiceScrambler, msg::DialogTxInhibit, msg::DialogTalkAround,
-    msg::DialogReverse,  msg::DialogWhisper,        msg::DialogCompander};
 constexpr std::array<const char*, channels::kDialogListCount> kListNames{
     "ComboRxTone",  "ComboTxTone",   "ComboTxPower", "ComboOptSignal", "ComboPttId",
     "ComboSpacing", "ComboBusyLock", "ComboRevTalk", "ComboAutoDial",  "ComboSignalRelation"};
@@ -202,7 +186,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
     fields->addWidget(m_idCode, row++, 1, Qt::AlignLeft);
     auto addList = [&](DialogList list, int at, int column) {
         const auto index = static_cast<std::size_t>(list);
-        fields->addWidget(label(kListLabels[index]), at, column);
+        fields->addWidget(label(channels::kDialogListLabels[index]), at, column);
         fields->addWidget(m_lists[index], at, column + 1);
     };
     addList(DialogList::Decode, row++, 0);
@@ -223,26 +207,17 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
         checkGrid->addWidget(m_checks[static_cast<std::size_t>(i)], i / 4, i % 4);
     }
 
-    m_helpButton = new QPushButton(this);
-    m_helpButton->setObjectName("CommandHelp");
-    m_helpButton->setAutoDefault(false);
-    connect(m_helpButton, &QPushButton::clicked, this,
-            [this] { emit HelpRequested(channels::kDialogHelpTopic); });
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setObjectName("CommandClose");
-    m_closeButton->setAutoDefault(false);
-    connect(m_closeButton, &QPushButton::clicked, this, &ChannelDialogWindow::CloseWindow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_helpButton);
-    buttons->addWidget(m_closeButton);
+    const HelpCloseRow buttons =
+        MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
+    m_helpButton = buttons.help;
+    m_closeButton = buttons.close;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(fields);
     layout->addWidget(checks);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     // Focus order: the selector, the fields top to bottom and left to right, the check boxes.
     m_focusOrder = {m_selector, m_rx, m_tx};
@@ -261,12 +236,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
     }
     m_focusOrder.push_back(m_helpButton);
     m_focusOrder.push_back(m_closeButton);
-    for (std::size_t i = 0; i + 1 < m_focusOrder.size(); ++i) {
-        setTabOrder(m_focusOrder[i], m_focusOrder[i + 1]);
-    }
-    for (QWidget* control : m_focusOrder) {
-        control->installEventFilter(this);
-    }
+    ChainTabOrder(m_focusOrder, this);
 
     ApplyTexts();
 }
@@ -289,7 +259,7 @@ void ChannelDialogWindow::ApplyTexts() {
     }
     for (int i = 0; i < channels::kDialogCheckCount; ++i) {
         m_checks[static_cast<std::size_t>(i)]->setText(
-            Text(kCheckCaptions[static_cast<std::size_t>(i)]));
+            Text(channels::kDialogCheckCaptions[static_cast<std::size_t>(i)]));
     }
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));
@@ -549,14 +519,6 @@ bool ChannelDialogWindow::eventFilter(QObject* watched, QEvent* event) {
         return button == Qt::RightButton || button == Qt::MiddleButton;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void ChannelDialogWindow::CloseWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->close();
-    } else {
-        close();
-    }
 }
 
 void ChannelDialogWindow::closeEvent(QCloseEvent* event) {

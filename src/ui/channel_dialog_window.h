@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "channels/dialog_presenter.h"
+#include "ui/editor_screen.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +30,7 @@ class QPushButton;
 
 namespace veloran::ui {
 
-class ChannelDialogWindow : public QWidget {
+class ChannelDialogWindow : public QWidget, public EditorScreen {
     Q_OBJECT
   public:
     /// Opens the dialog on ctx (which must outlive it), showing the channel of the shared edit
@@ -40,9 +41,10 @@ class ChannelDialogWindow : public QWidget {
 
     const channels::ChannelDialogPresenter& Presenter() const { return *m_dialog; }
     /// Stores the field that has the input focus, as when the user leaves it.
-    void CommitEdit();
+    void CommitEdit() override;
     /// Re-reads every caption and list text from the language file.
-    void ApplyTexts();
+    int HelpTopic() const override { return channels::kDialogHelpTopic; }
+    void ApplyTexts() override;
 
     // For tests and the render tool.
     QComboBox* Selector() const { return m_selector; }
@@ -84,7 +86,6 @@ class ChannelDialogWindow : public QWidget {
     bool NameKey(int box, QKeyEvent* key);
     void OnTextEdited(QLineEdit* edit, const QString& text);
     void FocusNextAfter(QWidget* control);
-    void CloseWindow();
     int NameBoxOf(QObject* object) const;
     int ListOf(QObject* object) const;
 

@@ -293,25 +293,15 @@ ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* par
         CommitEdit();
         emit DialogRequested();
     });
-    m_helpButton = new QPushButton(this);
-    m_helpButton->setObjectName("CommandHelp");
-    m_helpButton->setAutoDefault(false);
-    connect(m_helpButton, &QPushButton::clicked, this,
-            [this] { emit HelpRequested(channels::kGridHelpTopic); });
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setObjectName("CommandClose");
-    m_closeButton->setAutoDefault(false);
-    connect(m_closeButton, &QPushButton::clicked, this, &ChannelGridWindow::CloseWindow);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_editButton);
-    buttons->addStretch(1);
-    buttons->addWidget(m_helpButton);
-    buttons->addWidget(m_closeButton);
+    const HelpCloseRow buttons =
+        MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
+    m_helpButton = buttons.help;
+    m_closeButton = buttons.close;
+    buttons.layout->insertWidget(0, m_editButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_view, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ChannelGridWindow::OnScrolled);
@@ -746,14 +736,6 @@ void ChannelGridWindow::FocusCurrentCell() {
         if (cell == m_textEditor && m_grid->EditorAllSelected()) {
             m_textEditor->selectAll();
         }
-    }
-}
-
-void ChannelGridWindow::CloseWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->close();
-    } else {
-        close();
     }
 }
 

@@ -31,6 +31,7 @@
 #include <memory>
 
 #include "channels/grid_presenter.h"
+#include "ui/editor_screen.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -42,7 +43,7 @@ namespace veloran::ui {
 
 class ChannelGridModel;
 
-class ChannelGridWindow : public QWidget {
+class ChannelGridWindow : public QWidget, public EditorScreen {
     Q_OBJECT
   public:
     /// Opens the grid on ctx (which must outlive the window): fills every row and enters row 1,
@@ -53,7 +54,7 @@ class ChannelGridWindow : public QWidget {
 
     const channels::GridPresenter& Presenter() const { return *m_grid; }
     /// Stores the active editor's value and hides the editors.
-    void CommitEdit();
+    void CommitEdit() override;
     /// A channel edit command (operation codes 1 to 7) on the selected rows.
     void RunCommand(channels::ChannelCommand command);
     /// Brings the grid's window to the front and gives the focus to its current cell: the cell's
@@ -63,7 +64,8 @@ class ChannelGridWindow : public QWidget {
     /// ReShowAllGrid, then the table redraws.
     void ReShowAllGrid();
     /// Re-reads every text from the language file (headings, lists, title, button).
-    void ApplyTexts();
+    int HelpTopic() const override { return channels::kGridHelpTopic; }
+    void ApplyTexts() override;
 
     // For tests and the render tool.
     QTableView* Table() const { return m_view; }
@@ -133,7 +135,6 @@ class ChannelGridWindow : public QWidget {
     void OnTextEdited(const QString& text);
     void OnListActivated(int index);
     bool OwnsFocus() const;
-    void CloseWindow();
 
     std::unique_ptr<channels::GridPresenter> m_grid;
     std::unique_ptr<Adapter> m_adapter;

@@ -101,46 +101,40 @@ ChannelDialogWindow* ChannelScreens::Dialog() const {
 }
 
 ChannelGridWindow* ChannelScreens::ShowGrid() {
-    QMdiSubWindow* sub = m_window.ShowChildWindow(Str(shell::kScreenChannelGrid), [&] {
-        auto* grid = new ChannelGridWindow(m_ctx);
-        for (const EditCommand& edit : kEditCommands) {
-            if (QAction* action = m_window.Action(edit.MenuCommand())) {
-                grid->addAction(action);
+    ChannelGridWindow* shown =
+        ShowEditorScreen<ChannelGridWindow>(m_window, shell::kScreenChannelGrid, [&] {
+            auto* grid = new ChannelGridWindow(m_ctx);
+            for (const EditCommand& edit : kEditCommands) {
+                if (QAction* action = m_window.Action(edit.MenuCommand())) {
+                    grid->addAction(action);
+                }
             }
-        }
-        QPointer<ChannelGridWindow> guard(grid);
-        connect(grid, &ChannelGridWindow::EditCommandsChanged, this,
-                [this, guard](channels::EditCommandState state) {
-                    // A grid that is closing no longer speaks for the commands.
-                    if (guard && guard == Grid()) {
-                        ApplyCommandState(state);
-                    }
-                });
-        connect(grid, &ChannelGridWindow::DialogRequested, this, [this] { ShowDialog(); });
-        connect(grid, &ChannelGridWindow::HelpRequested, &m_window,
-                [this](int topic) { m_window.ShowContextHelp(topic); });
-        connect(grid, &ChannelGridWindow::ContextMenuRequested, this, [this](const QPoint& pos) {
-            if (QMenu* menu = m_window.Menu("MnuCHEdit")) {
-                menu->popup(pos);
-            }
+            QPointer<ChannelGridWindow> guard(grid);
+            connect(grid, &ChannelGridWindow::EditCommandsChanged, this,
+                    [this, guard](channels::EditCommandState state) {
+                        // A grid that is closing no longer speaks for the commands.
+                        if (guard && guard == Grid()) {
+                            ApplyCommandState(state);
+                        }
+                    });
+            connect(grid, &ChannelGridWindow::DialogRequested, this, [this] { ShowDialog(); });
+            connect(grid, &ChannelGridWindow::ContextMenuRequested, this,
+                    [this](const QPoint& pos) {
+                        if (QMenu* menu = m_window.Menu("MnuCHEdit")) {
+                            menu->popup(pos);
+                        }
+                    });
+            return grid;
         });
-        return grid;
-    });
-    auto* grid = sub != nullptr ? qobject_cast<ChannelGridWindow*>(sub->widget()) : nullptr;
-    if (grid != nullptr) {
-        ApplyCommandState(grid->Presenter().EditCommands());
+    if (shown != nullptr) {
+        ApplyCommandState(shown->Presenter().EditCommands());
     }
-    return grid;
+    return shown;
 }
 
 ChannelDialogWindow* ChannelScreens::ShowDialog() {
-    QMdiSubWindow* sub = m_window.ShowChildWindow(Str(shell::kScreenChannelDialog), [&] {
-        auto* dialog = new ChannelDialogWindow(m_ctx);
-        connect(dialog, &ChannelDialogWindow::HelpRequested, &m_window,
-                [this](int topic) { m_window.ShowContextHelp(topic); });
-        return dialog;
-    });
-    return sub != nullptr ? qobject_cast<ChannelDialogWindow*>(sub->widget()) : nullptr;
+    return ShowEditorScreen<ChannelDialogWindow>(m_window, shell::kScreenChannelDialog,
+                                                 [&] { return new ChannelDialogWindow(m_ctx); });
 }
 
 void ChannelScreens::CommitOpenEditors() {

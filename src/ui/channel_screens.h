@@ -18,10 +18,11 @@
 /// Channel Information node opens the grid) would delete the node under that click. The
 /// application rebuilds the tree when the document changes.
 ///
-/// Before a read, a write or a save the application calls CommitOpenEditors,
-/// so a value still being typed is stored first. The channel context (with its habits and
-/// "Habit.ini" path) and the reporter belong to the application and must outlive the screens;
-/// the screens must go before the main window.
+/// Before a read, a write or a save the application stores what is still being typed in every
+/// open screen (CommitOpenScreens; the grid and dialog are registered screens); the commands of
+/// these screens store the grid's and dialog's typing themselves (CommitOpenEditors). The channel
+/// context (with its habits and "Habit.ini" path) and the reporter belong to the application and
+/// must outlive the screens; the screens must go before the main window.
 
 #include <QObject>
 #include <QPointer>

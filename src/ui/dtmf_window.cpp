@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -160,23 +159,14 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
         m_pageControls[page].push_back(edit);
     }
 
-    m_helpButton = new QPushButton(this);
-    m_helpButton->setObjectName("CommandHelp");
-    m_helpButton->setAutoDefault(false);
-    connect(m_helpButton, &QPushButton::clicked, this,
-            [this] { emit HelpRequested(features::kDtmfHelpTopic); });
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setObjectName("CommandClose");
-    m_closeButton->setAutoDefault(false);
-    connect(m_closeButton, &QPushButton::clicked, this, &DtmfWindow::CloseWindow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_helpButton);
-    buttons->addWidget(m_closeButton);
+    const HelpCloseRow buttons =
+        MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
+    m_helpButton = buttons.help;
+    m_closeButton = buttons.close;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     // Tab walks the page bar, the pages' controls and the buttons in the order Enter does.
     std::vector<QWidget*> order{m_pages->tabBar()};
@@ -185,12 +175,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
     }
     order.push_back(m_helpButton);
     order.push_back(m_closeButton);
-    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-        setTabOrder(order[i], order[i + 1]);
-    }
-    for (QWidget* control : order) {
-        control->installEventFilter(this);
-    }
+    ChainTabOrder(order, this);
 
     ApplyTexts();
 }
@@ -366,22 +351,9 @@ bool DtmfWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void DtmfWindow::CloseWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->close();
-    } else {
-        close();
-    }
-}
-
 DtmfWindow* ShowDtmfWindow(MainWindow& window, channels::ChannelContext& ctx) {
-    QMdiSubWindow* sub = window.ShowChildWindow(Str(shell::kScreenDtmf), [&] {
-        auto* screen = new DtmfWindow(ctx);
-        QObject::connect(screen, &DtmfWindow::HelpRequested, &window,
-                         [&window](int topic) { window.ShowContextHelp(topic); });
-        return screen;
-    });
-    return sub != nullptr ? qobject_cast<DtmfWindow*>(sub->widget()) : nullptr;
+    return ShowEditorScreen<DtmfWindow>(window, shell::kScreenDtmf,
+                                        [&] { return new DtmfWindow(ctx); });
 }
 
 }  // namespace veloran::ui

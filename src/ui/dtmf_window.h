@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "features/dtmf_presenter.h"
+#include "ui/editor_screen.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +32,7 @@ namespace veloran::ui {
 
 class MainWindow;
 
-class DtmfWindow : public QWidget {
+class DtmfWindow : public QWidget, public EditorScreen {
     Q_OBJECT
   public:
     /// Opens the screen on ctx (which must outlive it): the stored selections are normalised and
@@ -40,11 +41,12 @@ class DtmfWindow : public QWidget {
     ~DtmfWindow() override;
 
     const features::DtmfPresenter& Presenter() const { return *m_dtmf; }
+    int HelpTopic() const override { return features::kDtmfHelpTopic; }
     /// Re-reads every caption and list text from the language file.
-    void ApplyTexts();
+    void ApplyTexts() override;
     /// After the image was replaced (undo, redo): the presenter shows it again and every control
     /// is redrawn. Nothing is stored; the focus and the page stay.
-    void Reload();
+    void Reload() override;
 
     // For tests and the render tool.
     QTabWidget* Pages() const { return m_pages; }
@@ -72,7 +74,6 @@ class DtmfWindow : public QWidget {
     std::vector<QWidget*> FocusChain() const;
     void FocusNextAfter(QWidget* control);
     int CodeBoxOf(const QObject* object) const;
-    void CloseWindow();
 
     std::unique_ptr<features::DtmfPresenter> m_dtmf;
     QTabWidget* m_pages = nullptr;

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,31 +66,20 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
         grid->addWidget(box, i, 1);
     }
 
-    m_helpButton = new QPushButton(this);
-    m_helpButton->setObjectName("CommandHelp");
-    m_helpButton->setAutoDefault(false);
-    connect(m_helpButton, &QPushButton::clicked, this,
-            [this] { emit HelpRequested(features::kEmbMsgHelpTopic); });
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setObjectName("CommandClose");
-    m_closeButton->setAutoDefault(false);
-    connect(m_closeButton, &QPushButton::clicked, this, &MessageWindow::CloseWindow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_helpButton);
-    buttons->addWidget(m_closeButton);
+    const HelpCloseRow buttons =
+        MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
+    m_helpButton = buttons.help;
+    m_closeButton = buttons.close;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     m_focusOrder.assign(m_lines.begin(), m_lines.end());
     m_focusOrder.push_back(m_helpButton);
     m_focusOrder.push_back(m_closeButton);
-    for (std::size_t i = 0; i + 1 < m_focusOrder.size(); ++i) {
-        setTabOrder(m_focusOrder[i], m_focusOrder[i + 1]);
-    }
+    ChainTabOrder(m_focusOrder);
     for (QLineEdit* box : m_lines) {
         box->installEventFilter(this);
     }
@@ -182,23 +170,9 @@ bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void MessageWindow::CloseWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->close();
-    } else {
-        close();
-    }
-}
-
 MessageWindow* ShowMessageWindow(MainWindow& window, model::RadioData& data) {
-    const QString name = Str(shell::kScreenEmbMsg);
-    QMdiSubWindow* sub = window.ShowChildWindow(name, [&] {
-        auto* screen = new MessageWindow(data);
-        QObject::connect(screen, &MessageWindow::HelpRequested, &window,
-                         [&window](int topic) { window.ShowContextHelp(topic); });
-        return screen;
-    });
-    return sub != nullptr ? qobject_cast<MessageWindow*>(sub->widget()) : nullptr;
+    return ShowEditorScreen<MessageWindow>(window, shell::kScreenEmbMsg,
+                                           [&] { return new MessageWindow(data); });
 }
 
 }  // namespace veloran::ui

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "features/message_presenter.h"
+#include "ui/editor_screen.h"
 
 class QKeyEvent;
 class QLabel;
@@ -23,7 +24,7 @@ namespace veloran::ui {
 
 class MainWindow;
 
-class MessageWindow : public QWidget {
+class MessageWindow : public QWidget, public EditorScreen {
     Q_OBJECT
   public:
     /// Opens the screen on radio (which must outlive the window). The object name is the screen
@@ -32,11 +33,12 @@ class MessageWindow : public QWidget {
     ~MessageWindow() override;
 
     const features::MessagePresenter& Presenter() const { return *m_presenter; }
+    int HelpTopic() const override { return features::kEmbMsgHelpTopic; }
     /// Re-reads the caption and labels from the language file.
-    void ApplyTexts();
+    void ApplyTexts() override;
     /// After the image was replaced (undo, redo): each box shows its line again. Nothing is
     /// stored; the focus stays.
-    void Reload();
+    void Reload() override;
 
     // For tests and the render tool.
     QLineEdit* LineBox(int line) const { return m_lines[static_cast<std::size_t>(line)]; }
@@ -54,7 +56,6 @@ class MessageWindow : public QWidget {
     int LineOf(QObject* object) const;
     void Sync(int line);
     void FocusNextAfter(QWidget* control);
-    void CloseWindow();
 
     std::unique_ptr<features::MessagePresenter> m_presenter;
     std::array<QLineEdit*, model::kEmbMsgLines> m_lines{};

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -63,7 +62,7 @@ int LabelIdOf(const features::OptFieldDef& def) {
 }  // namespace
 
 OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_ctx(ctx) {
     setObjectName(Str(shell::kScreenOptFeatures));
     {
         BusyScope busy(m_busy);
@@ -184,26 +183,17 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
     }
     checks->addStretch(1);
 
-    m_helpButton = new QPushButton(this);
-    m_helpButton->setObjectName("CommandHelp");
-    m_helpButton->setAutoDefault(false);
-    connect(m_helpButton, &QPushButton::clicked, this,
-            [this] { emit HelpRequested(features::kOptHelpTopic); });
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setObjectName("CommandClose");
-    m_closeButton->setAutoDefault(false);
-    connect(m_closeButton, &QPushButton::clicked, this, &OptionsWindow::CloseWindow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_helpButton);
-    buttons->addWidget(m_closeButton);
+    const HelpCloseRow buttons =
+        MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
+    m_helpButton = buttons.help;
+    m_closeButton = buttons.close;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(6);
     layout->addLayout(checks);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     // Focus order: the lists row by row, the power-on text, the check boxes, Help and Close.
     for (OptField field : kListGrid) {
@@ -217,12 +207,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
     }
     m_focusOrder.push_back(m_helpButton);
     m_focusOrder.push_back(m_closeButton);
-    for (std::size_t i = 0; i + 1 < m_focusOrder.size(); ++i) {
-        setTabOrder(m_focusOrder[i], m_focusOrder[i + 1]);
-    }
-    for (QWidget* control : m_focusOrder) {
-        control->installEventFilter(this);
-    }
+    ChainTabOrder(m_focusOrder, this);
 
     ApplyTexts();
 }
@@ -270,6 +255,10 @@ void OptionsWindow::Reload(std::string curModel) {
         m_presenter->Reload(std::move(curModel));
     }
     Sync();
+}
+
+void OptionsWindow::Reload() {
+    Reload(m_ctx.data->ModelInfo.ModelName.Text());
 }
 
 // ---- drawing the presenter's state
@@ -395,24 +384,10 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void OptionsWindow::CloseWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->close();
-    } else {
-        close();
-    }
-}
-
 OptionsWindow* ShowOptionsWindow(MainWindow& window, channels::ChannelContext& ctx,
                                  const std::string& curModel) {
-    const QString name = Str(shell::kScreenOptFeatures);
-    QMdiSubWindow* sub = window.ShowChildWindow(name, [&] {
-        auto* screen = new OptionsWindow(ctx, curModel);
-        QObject::connect(screen, &OptionsWindow::HelpRequested, &window,
-                         [&window](int topic) { window.ShowContextHelp(topic); });
-        return screen;
-    });
-    return sub != nullptr ? qobject_cast<OptionsWindow*>(sub->widget()) : nullptr;
+    return ShowEditorScreen<OptionsWindow>(window, shell::kScreenOptFeatures,
+                                           [&] { return new OptionsWindow(ctx, curModel); });
 }
 
 }  // namespace veloran::ui

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "features/options_presenter.h"
+#include "ui/editor_screen.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,7 +34,7 @@ namespace veloran::ui {
 
 class MainWindow;
 
-class OptionsWindow : public QWidget {
+class OptionsWindow : public QWidget, public EditorScreen {
     Q_OBJECT
   public:
     /// Opens the screen on ctx (which must outlive the window) for model curModel ("ZT515" or
@@ -42,13 +43,16 @@ class OptionsWindow : public QWidget {
     ~OptionsWindow() override;
 
     const features::OptionsPresenter& Presenter() const { return *m_presenter; }
+    int HelpTopic() const override { return features::kOptHelpTopic; }
     /// Re-reads the caption, the labels and every list text from the language file.
-    void ApplyTexts();
+    void ApplyTexts() override;
     /// Redraws every control from the presenter (after ReshowByCh, for instance).
     void Sync();
     /// After the image was replaced (undo, redo): the presenter shows it again for model curModel
     /// and every control is redrawn. Nothing is stored; the focus stays where it is.
     void Reload(std::string curModel);
+    /// Reload for the model of the image's ModelInfo.
+    void Reload() override;
 
     // For tests and the render tool.
     QComboBox* List(features::OptField field) const;
@@ -69,9 +73,9 @@ class OptionsWindow : public QWidget {
     void SyncList(features::OptField field);
     bool PowerOnKey(int box, QKeyEvent* key);
     void FocusNextAfter(QWidget* control);
-    void CloseWindow();
     int PowerOnBoxOf(QObject* object) const;
 
+    channels::ChannelContext& m_ctx;
     std::unique_ptr<features::OptionsPresenter> m_presenter;
     std::array<QWidget*, features::kOptFieldCount> m_controls{};
     std::array<QLabel*, features::kOptFieldCount> m_labels{};

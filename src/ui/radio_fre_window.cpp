@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -86,26 +85,16 @@ RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) :
     connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &RadioFreWindow::PlaceEditor);
 
-    m_helpButton = new QPushButton(this);
-    m_helpButton->setObjectName("CommandHelp");
-    m_helpButton->setAutoDefault(false);
-    connect(m_helpButton, &QPushButton::clicked, this,
-            [this] { emit HelpRequested(features::kRadioHelpTopic); });
-    m_closeButton = new QPushButton(this);
-    m_closeButton->setObjectName("CommandClose");
-    m_closeButton->setAutoDefault(false);
-    connect(m_closeButton, &QPushButton::clicked, this, &RadioFreWindow::CloseWindow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_helpButton);
-    buttons->addWidget(m_closeButton);
+    const HelpCloseRow buttons =
+        MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
+    m_helpButton = buttons.help;
+    m_closeButton = buttons.close;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_table, 1);
-    layout->addLayout(buttons);
-    setTabOrder(m_table, m_helpButton);
-    setTabOrder(m_helpButton, m_closeButton);
+    layout->addLayout(buttons.layout);
+    ChainTabOrder({m_table, m_helpButton, m_closeButton});
 
     const int rowHeight = std::max(m_table->fontMetrics().height() + 6, 22);
     m_table->verticalHeader()->setMinimumSectionSize(rowHeight);
@@ -224,14 +213,6 @@ void RadioFreWindow::CommitEdit() {
         m_radio->LeaveEditor();
     }
     Sync(false);
-}
-
-void RadioFreWindow::CloseWindow() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->close();
-    } else {
-        close();
-    }
 }
 
 void RadioFreWindow::closeEvent(QCloseEvent* event) {
@@ -360,21 +341,8 @@ bool RadioFreWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- opening in the main window ---------------------------------------------------------------
 
 RadioFreWindow* ShowRadioFreWindow(MainWindow& window, channels::ChannelContext& ctx) {
-    QMdiSubWindow* sub = window.ShowChildWindow(Str(shell::kScreenRadio), [&] {
-        auto* screen = new RadioFreWindow(ctx);
-        QObject::connect(screen, &RadioFreWindow::HelpRequested, &window,
-                         [&window](int topic) { window.ShowContextHelp(topic); });
-        return screen;
-    });
-    return sub != nullptr ? qobject_cast<RadioFreWindow*>(sub->widget()) : nullptr;
-}
-
-void CommitRadioFreWindow(MainWindow& window) {
-    if (QMdiSubWindow* sub = window.FindChildWindow(Str(shell::kScreenRadio))) {
-        if (auto* screen = qobject_cast<RadioFreWindow*>(sub->widget())) {
-            screen->CommitEdit();
-        }
-    }
+    return ShowEditorScreen<RadioFreWindow>(window, shell::kScreenRadio,
+                                            [&] { return new RadioFreWindow(ctx); });
 }
 
 }  // namespace veloran::ui

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "features/radio_fre_presenter.h"
+#include "ui/editor_screen.h"
 
 class QKeyEvent;
 class QLineEdit;
@@ -27,7 +28,7 @@ namespace veloran::ui {
 
 class MainWindow;
 
-class RadioFreWindow : public QWidget {
+class RadioFreWindow : public QWidget, public EditorScreen {
     Q_OBJECT
   public:
     /// Opens the screen on ctx (which must outlive it): every memory shown, no cell entered. The
@@ -38,12 +39,13 @@ class RadioFreWindow : public QWidget {
 
     const features::RadioFrePresenter& Presenter() const { return *m_radio; }
     /// Stores the editor's input, as when the user leaves it.
-    void CommitEdit();
+    void CommitEdit() override;
+    int HelpTopic() const override { return features::kRadioHelpTopic; }
     /// Re-reads the caption, headings and button texts from the language file.
-    void ApplyTexts();
+    void ApplyTexts() override;
     /// After the image was replaced (undo, redo): every memory is redrawn, and an open editor
     /// shows its memory's restored text. Nothing is stored; the focus stays.
-    void Reload();
+    void Reload() override;
 
     // For tests and the render tool.
     QTableWidget* Table() const { return m_table; }
@@ -70,7 +72,6 @@ class RadioFreWindow : public QWidget {
     void EnterCell(int row);
     bool EditorKey(QKeyEvent* key);
     void OnEditorEdited(const QString& text);
-    void CloseWindow();
 
     std::unique_ptr<features::RadioFrePresenter> m_radio;
     QTableWidget* m_table = nullptr;
@@ -84,8 +85,5 @@ class RadioFreWindow : public QWidget {
 /// Edit › FM Radio and the tree node "N3": opens the screen in the main window, or brings the
 /// open one to the front. Help goes to the main window's help viewer.
 RadioFreWindow* ShowRadioFreWindow(MainWindow& window, channels::ChannelContext& ctx);
-/// The open FM radio window of the main window stores its pending input (before a write or a
-/// save); nothing happens when it is not open.
-void CommitRadioFreWindow(MainWindow& window);
 
 }  // namespace veloran::ui

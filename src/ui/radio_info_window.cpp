@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -17,6 +16,7 @@
 #include "model/fixed_text.h"
 #include "model/radio_data.h"
 #include "shell/main_window_state.h"
+#include "ui/editor_screen.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -143,7 +143,7 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     m_close->setDefault(true);
     connect(m_help, &QPushButton::clicked, this,
             [this] { emit HelpRequested(kRadioInfoHelpContext); });
-    connect(m_close, &QPushButton::clicked, this, &RadioInfoWindow::CloseScreen);
+    connect(m_close, &QPushButton::clicked, this, [this] { CloseScreen(*this); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -160,14 +160,6 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
 
 QLineEdit* RadioInfoWindow::Field(const QString& fieldName) const {
     return findChild<QLineEdit*>(fieldName);
-}
-
-void RadioInfoWindow::CloseScreen() {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        sub->close();
-    } else {
-        close();
-    }
 }
 
 }  // namespace veloran::ui

@@ -39,9 +39,6 @@ class RadioInfoWindow final : public QWidget {
     void HelpRequested(int context);
 
   private:
-    /// Closes the screen: its child window when it sits in one, else itself.
-    void CloseScreen();
-
     QComboBox* m_model = nullptr;
     QComboBox* m_band = nullptr;
     QPlainTextEdit* m_repairReason = nullptr;

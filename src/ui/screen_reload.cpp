@@ -5,30 +5,13 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRect>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "shell/main_window_state.h"
-#include "ui/dtmf_window.h"
+#include "ui/editor_screen.h"
 #include "ui/main_window.h"
-#include "ui/message_window.h"
-#include "ui/options_window.h"
-#include "ui/radio_fre_window.h"
-#include "ui/ui_text.h"
 
 namespace veloran::ui {
-
-namespace {
-
-/// The open screen of that name, or nullptr.
-template <class Screen>
-Screen* OpenScreen(const MainWindow& window, std::string_view name) {
-    QMdiSubWindow* sub = window.FindChildWindow(Str(name));
-    return sub != nullptr ? qobject_cast<Screen*>(sub->widget()) : nullptr;
-}
-
-}  // namespace
 
 void ReloadOpenScreens(MainWindow& window, channels::ChannelContext& ctx) {
     QMdiArea* area = window.DocumentArea();
@@ -42,18 +25,9 @@ void ReloadOpenScreens(MainWindow& window, channels::ChannelContext& ctx) {
         places.emplace_back(sub, sub->geometry());
     }
 
-    ctx.NotifyImageReplaced();
-    if (auto* options = OpenScreen<OptionsWindow>(window, shell::kScreenOptFeatures)) {
-        options->Reload(ctx.data->ModelInfo.ModelName.Text());
-    }
-    if (auto* dtmf = OpenScreen<DtmfWindow>(window, shell::kScreenDtmf)) {
-        dtmf->Reload();
-    }
-    if (auto* message = OpenScreen<MessageWindow>(window, shell::kScreenEmbMsg)) {
-        message->Reload();
-    }
-    if (auto* radio = OpenScreen<RadioFreWindow>(window, shell::kScreenRadio)) {
-        radio->Reload();
+    ctx.NotifyImageReplaced();  // the channel grid and dialog
+    for (EditorScreen* screen : OpenEditorScreens(*area)) {
+        screen->Reload();
     }
 
     for (const auto& [sub, rect] : places) {

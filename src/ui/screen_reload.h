@@ -9,8 +9,9 @@ class MainWindow;
 
 /// After the working image under ctx (ctx.data) was replaced as a whole, makes every open screen
 /// of window show it: the channel grid and channel dialog (ctx.NotifyImageReplaced; both stay on
-/// their row, a channel that is gone shows as an empty row), the optional features screen (for
-/// the model of the image's ModelInfo), the DTMF, embedded message and FM radio screens.
+/// their row, a channel that is gone shows as an empty row), then every registered screen open
+/// (EditorScreen::Reload, in the order they were opened): the optional features screen (for the
+/// model of the image's ModelInfo), the DTMF, embedded message and FM radio screens.
 ///
 /// Nothing is written to the image: the screens show what their opening would show, without the
 /// store-backs an opening makes. Text typed but not yet stored is dropped (store it first). The

@@ -17,6 +17,7 @@
 #include "shell/document_commands.h"
 #include "ui/channel_text_box.h"
 #include "ui/dialog_buttons.h"
+#include "ui/editor_screen.h"
 #include "ui/message_box_reporter.h"
 #include "ui/ui_text.h"
 
@@ -113,9 +114,7 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
     m_focusOrder.push_back(m_saveButton);
     m_focusOrder.push_back(m_okButton);
     m_focusOrder.push_back(m_cancelButton);
-    for (std::size_t i = 0; i + 1 < m_focusOrder.size(); ++i) {
-        setTabOrder(m_focusOrder[i], m_focusOrder[i + 1]);
-    }
+    ChainTabOrder(m_focusOrder);
     for (QLineEdit* box : m_boxes) {
         box->installEventFilter(this);
     }

@@ -8,6 +8,7 @@
 #include "model/report.h"
 #include "shell/lang_text.h"
 #include "ui/app_controller.h"
+#include "ui_app.h"
 
 namespace veloran::uitest {
 
@@ -51,6 +52,16 @@ inline ui::AppEnv InstalledEnv(const std::filesystem::path& dir, model::Reporter
     env.reporter = &reporter;
     env.listDevices = [] { return std::vector<platform::SerialDevice>{}; };
     return env;
+}
+
+/// Opens the first document and shows the window at width x height; whether it became the active
+/// window.
+inline bool ShowFirstDocument(ui::AppController& app, int width, int height) {
+    app.LoadFirstDocument();
+    app.Window().resize(width, height);
+    app.Window().show();
+    app.Window().activateWindow();
+    return RunUntil([&app] { return app.Window().isActiveWindow(); }, 2000);
 }
 
 }  // namespace veloran::uitest

@@ -44,11 +44,7 @@ class ChildWindowKeysTest : public ::testing::Test {
         env = uitest::InstalledEnv(dir.path(), reporter);
         env.state.StickyFeatureBits[3] = 1;  // the DTMF screen is offered
         app = std::make_unique<AppController>(env);
-        app->LoadFirstDocument();
-        app->Window().resize(1100, 760);
-        app->Window().show();
-        app->Window().activateWindow();
-        ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
+        ASSERT_TRUE(uitest::ShowFirstDocument(*app, 1100, 760));
         ASSERT_NE(Grid(), nullptr);
     }
     void TearDown() override {

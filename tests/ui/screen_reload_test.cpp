@@ -25,6 +25,7 @@
 #include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
 #include "ui/dtmf_window.h"
+#include "ui/editor_screen.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/options_window.h"
@@ -271,7 +272,7 @@ TEST_F(ScreenReloadTest, FmEditorBeingEditedTakesTheRestoredMemory) {
     Settle();
     ASSERT_EQ(QApplication::focusWidget(), radio->Editor());
     Type("99");
-    CommitRadioFreWindow(*window);  // as before an undo
+    CommitOpenScreens(*window->DocumentArea());  // as before an undo
     ASSERT_EQ(radio->FreText(2), "99.00000");
     Focus(radio->Editor());
 

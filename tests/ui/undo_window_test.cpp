@@ -67,11 +67,7 @@ class UndoWindowTest : public ::testing::Test {
 
     void Start() {
         app = std::make_unique<AppController>(env);
-        app->LoadFirstDocument();
-        app->Window().resize(1000, 700);
-        app->Window().show();
-        app->Window().activateWindow();
-        ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
+        ASSERT_TRUE(uitest::ShowFirstDocument(*app, 1000, 700));
         ASSERT_NE(Grid(), nullptr);
         Grid()->TextEditor()->setFocus();
         QApplication::processEvents();

@@ -1,0 +1,223 @@
+// Every registered screen of the main window (ui::EditorScreen), driven as a user drives it: a
+// value changed through the widget is taken back by Ctrl+Z, and after a language change each
+// screen opens in the new language. A screen that registers needs its row here.
+
+#include "ui/editor_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "channels/grid_presenter.h"
+#include "codec/message_ids.h"
+#include "common/test_files.h"
+#include "features/options_presenter.h"
+#include "model/radio_data.h"
+#include "shell/lang_text.h"
+#include "ui/app_controller.h"
+#include "ui/app_test_support.h"
+#include "ui/channel_dialog_window.h"
+#include "ui/channel_grid_window.h"
+#include "ui/dialog_test_support.h"
+#include "ui/dtmf_window.h"
+#include "ui/main_window.h"
+#include "ui/message_window.h"
+#include "ui/options_window.h"
+#include "ui/radio_fre_window.h"
+#include "ui/ui_app.h"
+#include "ui/ui_text.h"
+
+namespace veloran::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using shell::Command;
+using uitest::App;
+
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+}
+
+void Type(const std::string& text) {
+    for (char c : text) {
+        QTest::keyClick(QApplication::focusWidget(), c);
+    }
+}
+
+void Focus(QWidget* control) {
+    control->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+/// One registered screen: the command that opens it, a change through its widget (the screen in
+/// front, the focus in it), and what the widget shows of the changed value.
+struct ScreenCase {
+    std::string_view name;
+    std::function<void(MainWindow&)> open;
+    std::function<void(QWidget& screen)> change;
+    std::function<QString(QWidget& screen)> shown;
+};
+
+const ScreenCase kScreens[] = {
+    {shell::kScreenChannelGrid, [](MainWindow& w) { w.RunCommand(Command::ChannelInfo); },
+     [](QWidget& s) {
+         auto& grid = static_cast<ChannelGridWindow&>(s);
+         Focus(grid.TextEditor());
+         Type("435.1");
+         Press(Qt::Key_Return);
+     },
+     [](QWidget& s) {
+         return static_cast<ChannelGridWindow&>(s).CellText(1, channels::kColRxFre);
+     }},
+    {shell::kScreenOptFeatures, [](MainWindow& w) { w.RunCommand(Command::OptFeature); },
+     [](QWidget& s) {
+         QComboBox* list = static_cast<OptionsWindow&>(s).List(features::OptField::FreStep);
+         Focus(list);
+         Press(Qt::Key_Down);
+     },
+     [](QWidget& s) {
+         return static_cast<OptionsWindow&>(s).List(features::OptField::FreStep)->currentText();
+     }},
+    {shell::kScreenDtmf, [](MainWindow& w) { w.RunCommand(Command::Dtmf); },
+     [](QWidget& s) {
+         Focus(static_cast<DtmfWindow&>(s).CodeBox(0));
+         Type("123");
+     },
+     [](QWidget& s) { return static_cast<DtmfWindow&>(s).CodeBox(0)->text(); }},
+    {shell::kScreenEmbMsg, [](MainWindow& w) { w.RunCommand(Command::EmbeddedMsg); },
+     [](QWidget& s) {
+         Focus(static_cast<MessageWindow&>(s).LineBox(0));
+         Type("HELLO");
+     },
+     [](QWidget& s) { return static_cast<MessageWindow&>(s).LineBox(0)->text(); }},
+    {shell::kScreenRadio, [](MainWindow& w) { w.RunCommand(Command::RadioFre); },
+     [](QWidget& s) {
+         auto& radio = static_cast<RadioFreWindow&>(s);
+         QTableWidget* table = radio.Table();
+         const QRect cell = table->visualRect(table->model()->index(0, 1));
+         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+         QApplication::processEvents();
+         Type("99");
+         Press(Qt::Key_Return);
+     },
+     [](QWidget& s) { return static_cast<RadioFreWindow&>(s).FreText(1); }},
+    {shell::kScreenChannelDialog,
+     [](MainWindow& w) {
+         w.RunCommand(Command::ChannelInfo);
+         QTest::mouseClick(w.findChild<QPushButton*>("CommandCHInfoEdit"), Qt::LeftButton);
+     },
+     [](QWidget& s) {
+         auto* rx = s.findChild<QLineEdit*>("TextRxFre");
+         ASSERT_NE(rx, nullptr);
+         Focus(rx);
+         rx->selectAll();
+         Type("436.2");
+         Press(Qt::Key_Return);
+     },
+     [](QWidget& s) { return s.findChild<QLineEdit*>("TextRxFre")->text(); }},
+};
+
+class EditorScreensTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        env = uitest::InstalledEnv(dir.path(), reporter);
+        env.state.BatchFlags.fill(false);
+        env.state.StickyFeatureBits = {0, 0, 0, 1};  // DTMF offered: every screen opens
+        app = std::make_unique<AppController>(env);
+        ASSERT_TRUE(uitest::ShowFirstDocument(*app, 1100, 760));
+    }
+    void TearDown() override {
+        app.reset();
+        shell::SetLangFile({});
+    }
+    QWidget* Open(const ScreenCase& screen) {
+        screen.open(app->Window());
+        QApplication::processEvents();
+        QMdiSubWindow* sub = app->Window().FindChildWindow(Str(screen.name));
+        return sub != nullptr ? sub->widget() : nullptr;
+    }
+
+    testfiles::ScratchDir dir;
+    model::RecordingReporter reporter;
+    AppEnv env;
+    std::unique_ptr<AppController> app;
+};
+
+TEST_F(EditorScreensTest, EveryOpenScreenIsRegisteredAndHasItsRow) {
+    std::set<std::string> listed;
+    for (const ScreenCase& screen : kScreens) {
+        ASSERT_NE(Open(screen), nullptr) << screen.name;
+        listed.emplace(screen.name);
+    }
+    std::set<std::string> registered;
+    for (QMdiSubWindow* sub : app->Window().DocumentArea()->subWindowList()) {
+        EditorScreen* screen = ScreenOf(sub);
+        EXPECT_NE(screen, nullptr)
+            << sub->widget()->objectName().toStdString() << " is open but not registered";
+        registered.insert(sub->widget()->objectName().toStdString());
+    }
+    EXPECT_EQ(registered, listed);
+}
+
+TEST_F(EditorScreensTest, CtrlZShowsTheOldValueInTheWidget) {
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(std::string(screen.name));
+        QWidget* open = Open(screen);
+        ASSERT_NE(open, nullptr);
+        const std::string before = screen.shown(*open).toStdString();
+        const model::RadioImage image = model::ToFileImage(app->Doc().working);
+        ASSERT_NO_FATAL_FAILURE(screen.change(*open));
+        QApplication::processEvents();
+        EXPECT_NE(screen.shown(*open).toStdString(), before) << "the change did not show";
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(screen.shown(*open).toStdString(), before);
+        EXPECT_EQ(model::ToFileImage(app->Doc().working), image);
+    }
+}
+
+TEST_F(EditorScreensTest, ALanguageChangeClosesTheScreensAndEachReopensInTheNewLanguage) {
+    std::map<std::string_view, QString> englishTitles;
+    for (const ScreenCase& screen : kScreens) {
+        QWidget* open = Open(screen);
+        ASSERT_NE(open, nullptr) << screen.name;
+        englishTitles[screen.name] = open->windowTitle();
+    }
+    app->Window().SetLanguage(2);
+    ASSERT_TRUE(app->Window().CheckLanguageChange());
+    QApplication::processEvents();
+    const QList<QMdiSubWindow*> open = app->Window().DocumentArea()->subWindowList();
+    ASSERT_EQ(open.size(), 1) << "the screens close and the grid opens again";
+    EXPECT_EQ(open.front()->widget()->objectName(), Str(shell::kScreenChannelGrid));
+
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(std::string(screen.name));
+        QWidget* reopened = Open(screen);
+        ASSERT_NE(reopened, nullptr);
+        auto* help = reopened->findChild<QPushButton*>("CommandHelp");
+        auto* close = reopened->findChild<QPushButton*>("CommandClose");
+        ASSERT_NE(help, nullptr);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(help->text(), dialogtest::FileText(2, msg::ButtonHelp));
+        EXPECT_EQ(close->text(), dialogtest::FileText(2, msg::ButtonClose));
+        EXPECT_FALSE(reopened->windowTitle().isEmpty());
+        EXPECT_NE(reopened->windowTitle(), englishTitles[screen.name]);
+    }
+}
+
+}  // namespace
+}  // namespace veloran::ui
