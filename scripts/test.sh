@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that every include follows the layer order, installs what is needed, then builds and runs
+# Checks that every include follows the layer order and that the code is clang-format clean, installs what is needed, then builds and runs
 # every test three ways, with warnings as errors: the normal build, the core alone without Qt
 # (proving the core needs none), both with GCC, and everything under AddressSanitizer and
 # UndefinedBehaviorSanitizer with clang, the fuzz targets included.
@@ -11,6 +11,10 @@ bash scripts/check-layers.sh
 
 # --packaging: the tools of the packaging check (desktop entry, metadata, udev rule) as well.
 bash scripts/install-deps.sh --packaging
+
+echo "== Formatting (clang-format, the repository's .clang-format)"
+find src tests fuzz tools bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
 
 jobs=$(nproc)
 # Compiler cache keyed on paths relative to this checkout, so another clone reuses the results;
