@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks that every include follows the layer order and that the code is clang-format clean, installs what is needed, then builds and runs
-# every test three ways, with warnings as errors: the normal build, the core alone without Qt
-# (proving the core needs none), both with GCC, and everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer with clang, the fuzz targets included.
+# Checks that every include follows the layer order and that the code is clang-format clean,
+# installs what is needed, then builds and runs every test three ways, with warnings as errors: the
+# normal build, the core alone without Qt (proving the core needs none), both with GCC, and
+# everything under AddressSanitizer and UndefinedBehaviorSanitizer with clang, fuzz targets included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
