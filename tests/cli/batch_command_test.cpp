@@ -18,6 +18,7 @@
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
 #include "codec/tone.h"
+#include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/defaults.h"
 #include "model/document.h"

@@ -14,6 +14,7 @@
 #include "channels/channel_write.h"
 #include "cli/cli_app.h"
 #include "codec/message_ids.h"
+#include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/version_table.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/file_io.h"
 #include "shell/lang_text.h"

@@ -13,6 +13,7 @@
 #include "channels/channel_csv.h"
 #include "cli/cli_app.h"
 #include "codec/message_ids.h"
+#include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/defaults.h"
 #include "model/document.h"

@@ -13,6 +13,7 @@
 
 #include "cli/cli_app.h"
 #include "common/scoped_locale.h"
+#include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/defaults.h"
 #include "model/text_escape.h"

@@ -34,6 +34,7 @@
 
 #include "cli/cli_app.h"
 #include "common/test_files.h"
+#include "common/test_paths.h"
 #include "shell/lang_text.h"
 
 namespace veloran::cli {

@@ -15,6 +15,7 @@
 
 #include "cli/cli_app.h"
 #include "codec/message_ids.h"
+#include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/radio_data.h"
 #include "shell/lang_text.h"

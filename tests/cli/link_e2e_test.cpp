@@ -26,6 +26,7 @@
 #include "codec/message_ids.h"
 #include "common/loose_references.h"
 #include "common/test_files.h"
+#include "common/test_paths.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
 #include "link/transfer.h"

@@ -16,6 +16,7 @@
 
 #include "cli/cli_app.h"
 #include "common/scoped_locale.h"
+#include "common/test_paths.h"
 #include "features/named_settings.h"
 #include "model/data_file.h"
 #include "model/defaults.h"

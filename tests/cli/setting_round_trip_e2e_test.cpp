@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "common/test_paths.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
 #include "platform/qt_app.h"

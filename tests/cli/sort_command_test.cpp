@@ -16,6 +16,7 @@
 #include "cli/cli_app.h"
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
+#include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/defaults.h"
 #include "model/document.h"

@@ -1,5 +1,6 @@
 #include "features/options_presenter.h"
 #include "codec/message_ids.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 

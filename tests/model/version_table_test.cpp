@@ -1,6 +1,7 @@
 // The version table of Version.ini.
 
 #include "model/version_table.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 

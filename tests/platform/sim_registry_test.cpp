@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "common/test_files.h"
+#include "common/test_paths.h"
 #include "link/sim_radio.h"
 #include "platform/ports.h"
 #include "platform/sim_pty.h"

@@ -1,6 +1,7 @@
 // The difference list of two documents: what counts as a difference and how each one reads.
 
 #include "shell/document_diff.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 

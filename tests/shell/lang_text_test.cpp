@@ -1,6 +1,7 @@
 // Message lookup in the language files, and the two shipped files against the code.
 
 #include "shell/lang_text.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 

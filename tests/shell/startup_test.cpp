@@ -2,6 +2,7 @@
 
 #include "shell/startup.h"
 #include "codec/message_ids.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // by the data model's names for the tool and by the screens' labels for the window.
 
 #include "shell/verify_report.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 

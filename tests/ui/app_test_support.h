@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "model/report.h"
 #include "shell/lang_text.h"
 #include "ui/app_controller.h"

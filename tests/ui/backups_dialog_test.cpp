@@ -2,6 +2,7 @@
 // the empty folder.
 
 #include "ui/backups_dialog.h"
+#include "common/test_paths.h"
 
 #include <gtest/gtest.h>
 

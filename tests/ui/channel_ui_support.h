@@ -16,6 +16,7 @@
 #include <string>
 
 #include "channels/channel_test_support.h"
+#include "common/test_paths.h"
 #include "shell/lang_text.h"
 #include "ui/ui_app.h"
 

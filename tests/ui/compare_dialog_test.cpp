@@ -18,6 +18,7 @@
 
 #include "codec/message_ids.h"
 #include "common/test_files.h"
+#include "common/test_paths.h"
 #include "model/data_file.h"
 #include "shell/lang_text.h"
 #include "ui/app_controller.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "platform/ports.h"
 #include "shell/lang_text.h"
 #include "ui/message_box_reporter.h"
