@@ -114,15 +114,15 @@ std::optional<Command> ScreenCommand(std::string_view screenName) {
 int ScreenActionId(std::string_view screenName) {
     // The radio information screen shows what was read; nothing made in it is a change.
     const auto command = ScreenCommand(screenName);
-    return command && screenName != kScreenRadioInfo ? Spec(*command).undoStep : 0;
+    return command && screenName != kScreenRadioInfo ? CommandRowOf(*command).undoStep : 0;
 }
 
 std::optional<int> HelpTopicForScreen(std::string_view screenName) {
     const auto command = ScreenCommand(screenName);
-    if (!command || Spec(*command).helpTopic == 0) {
+    if (!command || CommandRowOf(*command).helpTopic == 0) {
         return std::nullopt;
     }
-    return Spec(*command).helpTopic;
+    return CommandRowOf(*command).helpTopic;
 }
 
 int TwipsToPixels(int twips, double dpi) {
@@ -188,7 +188,7 @@ bool MainWindowState::IsAvailable(Command command) const {
 }
 
 bool MainWindowState::IsVisible(Command command) const {
-    const CommandSpec& row = Spec(command);
+    const CommandSpec& row = CommandRowOf(command);
     if (row.Has(kNeverShown)) {
         return false;
     }
@@ -235,7 +235,7 @@ std::string MainWindowState::Title(const TextLookup& text) const {
 }
 
 std::string MainWindowState::CommandText(Command command, const TextLookup& text) const {
-    const CommandSpec& row = Spec(command);
+    const CommandSpec& row = CommandRowOf(command);
     if (command == Command::EditUndo || command == Command::EditRedo) {
         const bool undo = command == Command::EditUndo;
         const int action = undo ? m_undoAction : m_redoAction;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command_spec.h"
+#include "shell/command_table.h"
 #include "shell/help.h"
 
 namespace veloran::shell {

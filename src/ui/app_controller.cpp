@@ -192,7 +192,7 @@ AppController::AppController(AppEnv env, QObject* parent)
         DocumentUndoHooks{[this] { CommitPendingEdits(); }, [this] { ShowRestoredData(); }});
     m_channelScreens->SetCommandRunning([this](channels::ChannelCommand command) {
         const auto menuCommand = shell::CommandOfChannelCommand(command);
-        m_undo->SetPendingAction(menuCommand ? shell::Spec(*menuCommand).undoStep
+        m_undo->SetPendingAction(menuCommand ? shell::CommandRowOf(*menuCommand).undoStep
                                              : static_cast<int>(msg::UndoChange));
     });
     m_window->SetNewDocumentBuilder([this] {

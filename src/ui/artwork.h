@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <QString>
 
-#include "shell/command_spec.h"
+#include "shell/command_table.h"
 
 class QPainter;
 

@@ -106,7 +106,7 @@ DocumentUndo::DocumentUndo(model::Document& doc, model::Reporter& reporter, Main
     window.SetCommandHandler(shell::Command::EditUndo, [this] { Undo(); });
     window.SetCommandHandler(shell::Command::EditRedo, [this] { Redo(); });
     window.SetCommandObserver([this](shell::Command command) {
-        const shell::CommandSpec& row = shell::Spec(command);
+        const shell::CommandSpec& row = shell::CommandRowOf(command);
         if (row.Has(shell::kUndoKeys)) {
             return;
         }

@@ -203,7 +203,7 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::AddCommandAction(Command command, QMenu* menu) {
-    const shell::CommandSpec& row = shell::Spec(command);
+    const shell::CommandSpec& row = shell::CommandRowOf(command);
     const std::size_t index = shell::CommandIndex(command);
     if (index >= m_actions.size()) {
         return;

@@ -33,7 +33,7 @@ TEST(MainWindowMenus, EveryItemHasAUniqueNameAndACaption) {
             if (item.isSeparator) {
                 continue;
             }
-            const CommandSpec& row = Spec(item.command);
+            const CommandSpec& row = CommandRowOf(item.command);
             EXPECT_TRUE(names.insert(row.name).second) << row.name;
             EXPECT_TRUE(row.textId != 0 || !row.literal.empty()) << row.name;
             EXPECT_EQ(CommandName(item.command), row.name);
@@ -52,7 +52,7 @@ TEST(CommandTable, EveryCommandHasOneRowAndOneMenuItem) {
             afterSeparator = item.isSeparator;
             if (!item.isSeparator) {
                 ++menuItems[item.command];
-                EXPECT_EQ(Spec(item.command).menu, menu.id) << CommandName(item.command);
+                EXPECT_EQ(CommandRowOf(item.command).menu, menu.id) << CommandName(item.command);
             }
         }
         EXPECT_FALSE(afterSeparator) << menu.name;
@@ -65,7 +65,7 @@ TEST(CommandTable, EveryCommandHasOneRowAndOneMenuItem) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(CommandIndex(row.id), i);
         EXPECT_LT(CommandIndex(row.id), kCommandCount);
-        EXPECT_EQ(&Spec(row.id), &row);
+        EXPECT_EQ(&CommandRowOf(row.id), &row);
         EXPECT_TRUE(names.insert(row.name).second);
         EXPECT_TRUE(row.textId != 0 || !row.literal.empty());
         EXPECT_EQ(menuItems[row.id], row.HasMenuItem() ? 1 : 0);
@@ -103,7 +103,7 @@ TEST(CommandTable, DeferredChannelCommandsAndUndoKeysComeFromTheRows) {
     EXPECT_EQ(undoKeys, (std::vector<Command>{Command::EditUndo, Command::EditRedo}));
     EXPECT_EQ(CommandOfChannelCommand(channels::ChannelCommand::MoveDown), Command::ChMoveDown);
     EXPECT_EQ(CommandOfChannelCommand(channels::ChannelCommand::Habits), std::nullopt);
-    EXPECT_EQ(Spec(Command::EditRedo).keys[1], "Ctrl+Y");
+    EXPECT_EQ(CommandRowOf(Command::EditRedo).keys[1], "Ctrl+Y");
 }
 
 TEST(MainWindowMenus, MenuBarIsInDisplayOrder) {

@@ -192,8 +192,9 @@ TEST_F(IconsTest, StandardActionsTakeTheDesktopThemesIconsAndRadioIconsStayOwn) 
     EXPECT_GE(themed, 14);
     // The radio's commands and screens have pictures of their own, never a theme's.
     for (Command command : {Command::ReadFromRadio, Command::WriteToRadio, Command::Comm}) {
-        EXPECT_TRUE(shell::Spec(command).icon.themeName.empty()) << shell::CommandName(command);
-        EXPECT_FALSE(shell::Spec(command).icon.file.empty()) << shell::CommandName(command);
+        EXPECT_TRUE(shell::CommandRowOf(command).icon.themeName.empty())
+            << shell::CommandName(command);
+        EXPECT_FALSE(shell::CommandRowOf(command).icon.file.empty()) << shell::CommandName(command);
     }
     for (const char* key : {"N0", "N1", "N7"}) {
         EXPECT_TRUE(ArtIconThemeName(key).isEmpty()) << key;

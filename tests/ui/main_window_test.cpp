@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, MenusAndToolTipsCarryTheLanguageFileTextsInBothLanguages)
                 if (item.isSeparator) {
                     continue;
                 }
-                const shell::CommandSpec& row = shell::Spec(item.command);
+                const shell::CommandSpec& row = shell::CommandRowOf(item.command);
                 QAction* action = window->Action(item.command);
                 ASSERT_NE(action, nullptr) << row.name;
                 EXPECT_EQ(action->objectName(), Name(row.name));

@@ -1,4 +1,4 @@
-#include "shell/command_spec.h"
+#include "shell/command_table.h"
 
 #include "channels/channel_commands.h"
 #include "codec/message_ids.h"
@@ -194,18 +194,18 @@ std::span<const CommandSpec, kCommandCount> CommandTable() {
     return kTable;
 }
 
-const CommandSpec& Spec(Command command) {
+const CommandSpec& CommandRowOf(Command command) {
     static constexpr CommandSpec kNoCommand{};
     const std::size_t index = CommandIndex(command);
     return index < kTable.size() ? kTable[index] : kNoCommand;
 }
 
 std::string_view CommandName(Command command) {
-    return Spec(command).name;
+    return CommandRowOf(command).name;
 }
 
 int CommandTextId(Command command) {
-    return Spec(command).textId;
+    return CommandRowOf(command).textId;
 }
 
 std::optional<Command> CommandOfChannelCommand(ChannelCommand command) {

@@ -5,7 +5,7 @@
 /// history, whether it is a channel command that runs once the event loop is back, its help
 /// topic).
 ///
-/// Adding a command: an enumerator in `Command` and a row in the table (command_spec.cpp), in the
+/// Adding a command: an enumerator in `Command` and a row in the table (command_table.cpp), in the
 /// same place, then a handler (MainWindow::SetCommandHandler). The build checks that every
 /// command has its row and that no two rows share a name.
 
@@ -173,7 +173,7 @@ struct CommandSpec {
 std::span<const CommandSpec, kCommandCount> CommandTable();
 
 /// A command's row (an empty row, without name or caption, for a value that is no command).
-const CommandSpec& Spec(Command command);
+const CommandSpec& CommandRowOf(Command command);
 
 /// The object name of a command's menu item ("mnuFileNew", "MnuCHCut", ...).
 std::string_view CommandName(Command command);
