@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "codec/message_ids.h"
+#include "codec/report.h"
 #include "codec/tone.h"
 #include "model/radio_data.h"
 
@@ -10,23 +11,10 @@ namespace veloran::channels {
 
 namespace {
 
-/// A message's text with %1, %2, ... replaced by args in one pass (an argument's own "%2" stays).
+/// A message's text with %1, %2, ... replaced by args.
 std::string Fill(const BatchMessageText& messageText, int id,
                  std::initializer_list<std::string> args) {
-    const std::string format = messageText(id);
-    const std::vector<std::string> values(args);
-    std::string out;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
-        const auto at = static_cast<std::size_t>(next - '1');
-        if (format[i] == '%' && next >= '1' && next <= '9' && at < values.size()) {
-            out += values[at];
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+    return codec::FillArgs(messageText(id), std::vector<std::string>(args));
 }
 
 }  // namespace

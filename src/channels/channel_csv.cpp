@@ -6,6 +6,7 @@
 
 #include "codec/message_ids.h"
 #include "codec/number.h"
+#include "codec/report.h"
 #include "codec/tone.h"
 
 namespace veloran::channels {
@@ -386,7 +387,32 @@ void NoteStoredFrequencies(RowReader& row, const CsvChannel& ch, std::int64_t ba
     }
 }
 
+/// "Line 5, column Tone: reason" or "Channel 7: reason": the place with or without a column.
+std::string PlaceText(int plainId, int columnId, int number, const std::string& column,
+                      const std::string& reason, const CsvMessageText& text) {
+    const std::string place = std::to_string(number);
+    return column.empty() ? codec::FillArgs(text(plainId), {place, reason})
+                          : codec::FillArgs(text(columnId), {place, column, reason});
+}
+
 }  // namespace
+
+std::string CsvReasonText(int messageId, const std::string& detail, const CsvMessageText& text) {
+    return codec::FillArgs(text(messageId), {detail});
+}
+
+std::string CsvRefusalText(const CsvRefusal& refusal, const CsvMessageText& text) {
+    return PlaceText(msg::CsvLinePlace, msg::CsvLineColumnPlace, refusal.line, refusal.column,
+                     CsvReasonText(refusal.messageId, refusal.detail, text), text);
+}
+
+std::string CsvNoteText(const CsvNote& note, const CsvMessageText& text) {
+    const std::string reason = CsvReasonText(note.messageId, note.detail, text);
+    return note.line != 0 ? PlaceText(msg::CsvLinePlace, msg::CsvLineColumnPlace, note.line,
+                                      note.column, reason, text)
+                          : PlaceText(msg::CsvChannelPlace, msg::CsvChannelColumnPlace, note.chNo,
+                                      note.column, reason, text);
+}
 
 std::string CsvMhzText(std::int64_t tenHz) {
     const bool negative = tenHz < 0;

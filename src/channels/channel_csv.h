@@ -38,6 +38,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -215,6 +216,17 @@ struct CsvNote {
     std::string detail;
     bool operator==(const CsvNote&) const = default;
 };
+
+/// The text of a message number in the language in force.
+using CsvMessageText = std::function<std::string(int messageId)>;
+
+/// A refusal's or a note's reason: its message with the detail in the placeholder (%1).
+std::string CsvReasonText(int messageId, const std::string& detail, const CsvMessageText& text);
+/// One line of the import's refusals: "Line 5, column Tone: " and the reason (28017, 28018).
+std::string CsvRefusalText(const CsvRefusal& refusal, const CsvMessageText& text);
+/// One line of the notes: by line number when it names one (import), else by channel (export:
+/// "Channel 7, column Mode: " and the reason, 28019, 28020).
+std::string CsvNoteText(const CsvNote& note, const CsvMessageText& text);
 
 /// Where each column is in a file: position of the field, or kCsvNoColumn when absent.
 struct CsvHeader {

@@ -4,6 +4,7 @@
 
 #include "channels/batch_presenter.h"
 #include "channels/channel_write.h"
+#include "codec/message_ids.h"
 #include "codec/number.h"
 
 namespace veloran::channels {
@@ -70,18 +71,18 @@ std::optional<RecordFault> CheckChannelRecord(const model::ChInfo& ch) {
             fault = RecordFault{std::string(name), true, value, low, high, {}};
         }
     };
-    const auto text = [&](std::string_view name, bool ok, std::string_view allowed) {
+    const auto text = [&](std::string_view name, bool ok, int allowedId) {
         if (!fault && !ok) {
-            fault = RecordFault{std::string(name), false, 0, 0, 0, std::string(allowed)};
+            fault = RecordFault{std::string(name), false, 0, 0, 0, allowedId};
         }
     };
     const std::string rx = ch.RxFre.Text();
     text("RxFre", codec::IsNoFrequency(rx) || (rx.size() == 8 && AllDigits(rx)),
-         "8 digits in 10 Hz, or empty or FFFFFFFF for none");
+         msg::RecordRxFreAllowed);
     number("TxDir", ch.TxDir, 0, 2);
     const std::string shift = ch.TxOffset.Text();
     text("TxOffset", shift.empty() || (shift.size() == 7 && AllDigits(shift)),
-         "7 digits (2 of MHz, 5 of 10 Hz), or empty");
+         msg::RecordShiftAllowed);
     number("RxStep625", ch.RxStep625, 0, 1);
     number("TxStep625", ch.TxStep625, 0, 1);
     model::ChInfo::VisitFields(ch, [&](std::string_view name, std::size_t, const auto& field) {
@@ -93,7 +94,7 @@ std::optional<RecordFault> CheckChannelRecord(const model::ChInfo& ch) {
             }
         }
     });
-    text("IdCode", AllDigits(ch.IdCode.Text()), "digits 0-9");
+    text("IdCode", AllDigits(ch.IdCode.Text()), msg::KeysDigits);
     return fault;
 }
 

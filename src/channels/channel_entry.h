@@ -58,7 +58,7 @@ struct RecordFault {
     int value = 0;  ///< number: the value held, low..high the values it can hold
     int low = 0;
     int high = 0;
-    std::string allowed;  ///< text: what it can hold
+    int allowedId = 0;  ///< text: the message that says what it can hold
 };
 
 /// The first field of a used channel record (ChNo aside, which the list decides) that holds what

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,11 +13,13 @@
 #include "channels/batch_presenter.h"
 #include "cli/cli_app.h"
 #include "cli/setting_commands.h"
+#include "codec/message_ids.h"
 #include "codec/number.h"
 #include "codec/tone.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/version_table.h"
+#include "shell/lang_text.h"
 
 namespace veloran::cli {
 
@@ -102,6 +105,10 @@ class BatchRun {
     bool Fill();
 
   private:
+    /// The text of message id with its placeholders filled.
+    std::string Message(int id, std::initializer_list<std::string_view> args) const {
+        return shell::FillArgs(m_context.MessageText(id), args);
+    }
     bool Refuse(const std::string& option, const std::string& why) {
         m_context.err << "veloran-cli batch: " << option << ": " << why << "\n";
         return false;
@@ -138,24 +145,20 @@ bool BatchRun::Box(const std::string& option, BatchBox box, const std::string& v
                    bool numeric) {
     if (!m_batch.BoxTakes(box, value) || (numeric && !codec::IsNumeric(value))) {
         const int maxLength = m_batch.BoxMaxLength(box);
-        std::string what;
-        switch (box) {
-            case BatchBox::RxStart:
-            case BatchBox::RxStep:
-            case BatchBox::Shift:
-            case BatchBox::TxStart:
-            case BatchBox::TxStep:
-                what = "a number (digits and .)";
+        int what = msg::KeysDigits;
+        switch (channels::BatchBoxKeyClass(box)) {
+            case channels::KeyClass::Frequency:
+            case channels::KeyClass::SignedFrequency:
+                what = msg::KeysNumber;
                 break;
-            case BatchBox::NameText:
-                what = "letters A-Z, a-z and digits";
+            case channels::KeyClass::Name:
+                what = msg::KeysName;
                 break;
-            default:
-                what = "digits";
+            case channels::KeyClass::Digits:
                 break;
         }
-        return Refuse(option, Quoted(value) + " is not accepted; it takes " + what + ", at most " +
-                                  std::to_string(maxLength) + " characters");
+        return Refuse(option, Message(msg::BatchBoxRefused, {Quoted(value), Message(what, {}),
+                                                             std::to_string(maxLength)}));
     }
     m_batch.SetBoxText(box, value);
     m_batch.NormalizeBox(box);
@@ -166,10 +169,10 @@ bool BatchRun::StartTone(const std::string& option, int item, const std::string&
     const int position = m_batch.ListPosition(item, value, m_text);
     if (position < 0) {
         const auto texts = m_batch.ListTexts(item, m_text);
-        return Refuse(option,
-                      Quoted(value) + " is not a tone of the list; give it as the list shows it (" +
-                          Quoted(texts[0]) + ", " + texts[1] + " ... " +
-                          texts[codec::kFirstDcsNormal] + " ... " + texts.back() + ") or as D023N");
+        return Refuse(option, Message(msg::BatchToneRefused,
+                                      {Quoted(value), Quoted(texts[0]) + ", " + texts[1] + " ... " +
+                                                          texts[codec::kFirstDcsNormal] + " ... " +
+                                                          texts.back()}));
     }
     m_batch.ChooseListEntry(item, position);
     return true;

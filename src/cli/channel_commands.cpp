@@ -1,6 +1,7 @@
 // The set command: its channel form here, its named form in setting_commands.cpp.
 
 #include <charconv>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,11 +11,13 @@
 #include "channels/channel_write.h"
 #include "cli/cli_app.h"
 #include "cli/setting_commands.h"
+#include "codec/message_ids.h"
 #include "codec/number.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/text_escape.h"
 #include "model/version_table.h"
+#include "shell/lang_text.h"
 
 namespace veloran::cli {
 
@@ -58,19 +61,19 @@ model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     return env;
 }
 
-/// The characters a box of the channel fields takes, for the refusal.
-std::string_view KeysText(channels::KeyClass keys) {
+/// The message that names the characters a box of the channel fields takes, for the refusal.
+int KeysMessage(channels::KeyClass keys) {
     switch (keys) {
         case channels::KeyClass::Frequency:
-            return "a number in MHz (digits 0-9 and .)";
+            return msg::KeysFrequency;
         case channels::KeyClass::SignedFrequency:
-            return "a number in MHz (digits 0-9, ., + and -)";
+            return msg::KeysSignedFrequency;
         case channels::KeyClass::Name:
-            return "letters A-Z (a-z taken as capitals) and digits 0-9";
+            return msg::KeysName;
         case channels::KeyClass::Digits:
-            return "digits 0-9";
+            break;
     }
-    return "";
+    return msg::KeysDigits;
 }
 
 /// Says why the value is refused; the caller exits with kExitUsage.
@@ -78,40 +81,45 @@ void ReportEntryRefusal(CliContext& context, const SetOptions& options, int chNo
                         const std::string& value, const channels::EntryCheck& check,
                         const codec::BandState& band) {
     using channels::EntryFault;
-    std::ostream& err = context.err;
-    const std::string item = "item " + std::to_string(options.item);
+    const auto text = [&context](int id, std::initializer_list<std::string_view> args) {
+        return shell::FillArgs(context.MessageText(id), args);
+    };
+    const std::string item = std::to_string(options.item);
     const std::string quoted = "\"" + model::EscapeText(value) + "\"";
-    err << "veloran-cli set: ";
+    const std::string length = std::to_string(value.size());
+    std::string reason;
     switch (check.fault) {
         case EntryFault::None:
             return;
         case EntryFault::NotOnVfo:
-            err << "the VFO (channel " << chNo << ") has no " << item
-                << (options.item == channels::kItemChName ? " (name)" : " (scan skip)");
+            reason = text(msg::SetVfoHasNoItem,
+                          {std::to_string(chNo), item,
+                           context.MessageText(options.item == channels::kItemChName
+                                                   ? msg::GridName
+                                                   : msg::GridScanSkip)});
             break;
         case EntryFault::BadCharacter:
-            err << item << " does not take character " << (check.badAt + 1) << " of " << quoted
-                << " (" << model::EscapeText(value.substr(static_cast<std::size_t>(check.badAt), 1))
-                << "); it takes " << KeysText(check.keys) << ", at most " << check.maxLength
-                << " characters";
+            reason = text(
+                msg::SetBadCharacter,
+                {item, std::to_string(check.badAt + 1), quoted,
+                 model::EscapeText(value.substr(static_cast<std::size_t>(check.badAt), 1)),
+                 context.MessageText(KeysMessage(check.keys)), std::to_string(check.maxLength)});
             break;
         case EntryFault::TooLong:
-            err << item << " takes at most " << check.maxLength << " characters; " << quoted
-                << " has " << value.size();
+            reason = text(msg::SetTooLong, {item, std::to_string(check.maxLength), quoted, length});
             break;
         case EntryFault::TooShort:
-            err << item << " takes " << channels::kMinIdCodeLength << " to " << check.maxLength
-                << " digits; " << quoted << " has " << value.size();
+            reason = text(msg::SetTooShort, {item, std::to_string(channels::kMinIdCodeLength),
+                                             std::to_string(check.maxLength), quoted, length});
             break;
         case EntryFault::NotNumber:
-            err << item << ": " << quoted << " is not a number";
+            reason = text(msg::SetNotNumber, {item, quoted});
             break;
         case EntryFault::OutOfBand:
-            err << item << ": " << codec::FormatMhz(check.mhz) << " MHz lies outside the band "
-                << band.FreBandText;
+            reason = text(msg::SetOutOfBand, {item, codec::FormatMhz(check.mhz), band.FreBandText});
             break;
     }
-    err << "; nothing was stored\n";
+    context.err << "veloran-cli set: " << text(msg::SetNothingStored, {reason}) << "\n";
 }
 
 int RunSet(CliContext& context, const SetOptions& options) {
@@ -132,8 +140,11 @@ int RunSet(CliContext& context, const SetOptions& options) {
         int number = 0;
         const channels::ItemRange range = channels::ItemValueRange(options.item);
         if (!ParseInt(options.value, number) || number < range.low || number > range.high) {
-            context.err << "veloran-cli set: VALUE of item " << options.item << " must be "
-                        << range.low << " to " << range.high << "\n";
+            context.err << "veloran-cli set: "
+                        << shell::FillArgs(context.MessageText(msg::SetValueRange),
+                                           {std::to_string(options.item), std::to_string(range.low),
+                                            std::to_string(range.high)})
+                        << "\n";
             return kExitUsage;
         }
         value = channels::ChannelValue::Number(number);
@@ -163,9 +174,10 @@ int RunSet(CliContext& context, const SetOptions& options) {
     // Only a frequency in item 1 brings a channel into use; anything else given to a channel not
     // in use stores nothing, and the file is left as it was.
     if (!wasInUse && model::FindChannel(doc.working, chNo) < 0) {
-        context.err << "veloran-cli set: channel " << options.channel
-                    << " is not in use; nothing was stored (give it an RX frequency, item 1, "
-                       "first)\n";
+        context.err << "veloran-cli set: "
+                    << shell::FillArgs(context.MessageText(msg::SetChannelNotInUse),
+                                       {options.channel})
+                    << "\n";
         return kExitFailed;
     }
     return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;

@@ -30,16 +30,10 @@ std::string CliContext::MessageText(int id) const {
 }
 
 std::string CliContext::MessageText(const model::Message& message) const {
-    std::string text;
-    for (const auto& piece : message.pieces) {
-        if (piece.id == 0) {
-            text += piece.literal;
-            continue;
-        }
-        std::string pieceText = MessageText(piece.id);
-        text += pieceText.empty() ? "[message " + std::to_string(piece.id) + "]" : pieceText;
-    }
-    return text;
+    return codec::ComposeText(message, [this](int id) {
+        std::string text = MessageText(id);
+        return text.empty() ? "[message " + std::to_string(id) + "]" : text;
+    });
 }
 
 std::string AnswerName(model::Answer answer) {

@@ -16,6 +16,7 @@
 #include "model/file_io.h"
 #include "model/file_message.h"
 #include "model/version_table.h"
+#include "shell/lang_text.h"
 
 namespace veloran::cli {
 
@@ -44,39 +45,24 @@ model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     return env;
 }
 
-/// "<message> <detail>", the detail left out when empty.
-std::string ReasonText(const CliContext& context, int messageId, const std::string& detail) {
-    std::string text = context.MessageText(messageId);
-    if (text.empty()) {
-        text = "[message " + std::to_string(messageId) + "]";
-    }
-    return detail.empty() ? text : text + " " + detail;
-}
-
-/// "Line 5, column Tone: ..." or "Channel 7, column Mode: ...".
-std::string PlaceText(const CliContext& context, int wordId, int number,
-                      const std::string& column) {
-    std::string text = context.MessageText(wordId) + " " + std::to_string(number);
-    if (!column.empty()) {
-        text += ", " + context.MessageText(msg::CsvColumnWord) + " " + column;
-    }
-    return text + ": ";
+/// The language file's text of a message, as the CSV lines take it.
+channels::CsvMessageText CsvText(const CliContext& context) {
+    return [&context](int id) {
+        std::string text = context.MessageText(id);
+        return text.empty() ? "[message " + std::to_string(id) + "]" : text;
+    };
 }
 
 void PrintNotes(const CliContext& context, const std::vector<channels::CsvNote>& notes) {
     for (const auto& note : notes) {
-        const bool fromFile = note.line != 0;
-        context.out << PlaceText(context, fromFile ? msg::CsvLine : msg::CsvChannelWord,
-                                 fromFile ? note.line : note.chNo, note.column)
-                    << ReasonText(context, note.messageId, note.detail) << "\n";
+        context.out << channels::CsvNoteText(note, CsvText(context)) << "\n";
     }
 }
 
 void PrintRefusals(const CliContext& context, const std::vector<channels::CsvRefusal>& refusals) {
     context.err << context.MessageText(msg::CsvRowsRefused) << "\n";
     for (const auto& refusal : refusals) {
-        context.err << PlaceText(context, msg::CsvLine, refusal.line, refusal.column)
-                    << ReasonText(context, refusal.messageId, refusal.detail) << "\n";
+        context.err << channels::CsvRefusalText(refusal, CsvText(context)) << "\n";
     }
 }
 
@@ -95,7 +81,9 @@ int RunExport(CliContext& context, const ExportOptions& options) {
         return kExitFailed;
     }
     PrintNotes(context, result.notes);
-    context.out << context.MessageText(msg::CsvChannelsExported) << " " << result.channels << "\n";
+    context.out << shell::FillArgs(context.MessageText(msg::CsvChannelsExported),
+                                   {std::to_string(result.channels)})
+                << "\n";
     return kExitOk;
 }
 
@@ -141,9 +129,13 @@ int RunImport(CliContext& context, const ImportOptions& options) {
         return kExitFailed;
     }
     PrintNotes(context, check.notes);
-    context.out << context.MessageText(msg::CsvChannelsImported) << " " << written << "\n";
+    context.out << shell::FillArgs(context.MessageText(msg::CsvChannelsImported),
+                                   {std::to_string(written)})
+                << "\n";
     if (check.refusedRows > 0) {
-        context.out << context.MessageText(msg::CsvRowsLeftOut) << " " << check.refusedRows << "\n";
+        context.out << shell::FillArgs(context.MessageText(msg::CsvRowsLeftOut),
+                                       {std::to_string(check.refusedRows)})
+                    << "\n";
     }
     return kExitOk;
 }

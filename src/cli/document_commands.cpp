@@ -111,18 +111,21 @@ int RunApply(CliContext& context, const ApplyOptions& options) {
     JsonRefusal refusal;
     const auto data = RadioDataFromJson(text, refusal);
     if (!data) {
-        context.err << refusal.path << ": " << context.MessageText(refusal.messageId);
-        if (!refusal.detail.empty()) {
-            context.err << " " << refusal.detail;
+        // The JSON path leads the line as a file name leads a compiler's message.
+        std::vector<std::string> args = refusal.args;
+        if (refusal.valueId != 0) {
+            args.push_back(context.MessageText(refusal.valueId));
         }
-        context.err << "\n";
+        context.err << refusal.path << ": "
+                    << codec::FillArgs(context.MessageText(refusal.messageId), args) << "\n";
         return kExitFailed;
     }
     if (model::WriteRecordFile(options.out, model::ToFileImage(*data)) != model::FileError::None) {
         reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
-    context.out << context.MessageText(msg::JsonDocumentWritten) << " " << options.out << "\n";
+    context.out << shell::FillArgs(context.MessageText(msg::JsonDocumentWritten), {options.out})
+                << "\n";
     return kExitOk;
 }
 
@@ -137,9 +140,10 @@ int RunDiff(CliContext& context, const DiffOptions& options) {
         model::LoadDocument(second, options.second, env, reporter) != model::LoadResult::Loaded) {
         return kExitUsage;
     }
-    const auto lines = shell::DiffDocuments(first, second, LanguageTexts(context));
+    const features::TextLookup texts = LanguageTexts(context);
+    const auto lines = shell::DiffDocuments(first, second, texts);
     for (const auto& line : lines) {
-        context.out << shell::DiffLineText(line) << "\n";
+        context.out << shell::DiffLineText(line, texts) << "\n";
     }
     return lines.empty() ? kExitOk : kExitFailed;
 }

@@ -63,8 +63,8 @@ class CountingIterator {
     std::size_t* m_read = nullptr;
 };
 
-/// "line L, column C" of the byte at offset in text, both counted from 1.
-std::string Place(std::string_view text, std::size_t offset) {
+/// The line and the column of the byte at offset in text, both counted from 1.
+std::vector<std::string> Place(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     const std::string_view before = text.substr(0, offset);
     const auto lineStart = before.rfind('\n');
@@ -72,7 +72,7 @@ std::string Place(std::string_view text, std::size_t offset) {
         static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     const std::size_t column =
         lineStart == std::string_view::npos ? offset : offset - lineStart - 1;
-    return "line " + std::to_string(line + 1) + ", column " + std::to_string(column + 1);
+    return {std::to_string(line + 1), std::to_string(column + 1)};
 }
 
 /// A first pass over the text that only checks it: it names the JSON path and the place of the
@@ -115,9 +115,9 @@ class JsonCheck : public json::json_sax_t {
             // The parser has just read the key's closing quote.
             const std::size_t end = m_read;
             const std::size_t quoted = name.size() + 2;
-            m_refusal = JsonRefusal{
-                Path(), msg::JsonKeyRepeated,
-                "\"" + name + "\" (" + Place(m_text, end >= quoted ? end - quoted : 0) + ")"};
+            std::vector<std::string> args = Place(m_text, end >= quoted ? end - quoted : 0);
+            args.insert(args.begin(), name);
+            m_refusal = JsonRefusal{Path(), msg::JsonKeyRepeated, std::move(args)};
             return false;
         }
         return true;
@@ -127,22 +127,25 @@ class JsonCheck : public json::json_sax_t {
         // The place of a number too large is where it begins; of a syntax error, the character
         // at which the parser found it.
         std::size_t at = position > 0 ? position - 1 : 0;
-        std::string reason;
+        int id = msg::JsonNotJson;
+        std::string value;
         if (error.id == 406) {
             at = position >= lastToken.size() ? position - lastToken.size() : 0;
-            reason = "the number " + lastToken + " is too large";
+            id = msg::JsonNumberTooLarge;
+            value = lastToken;
         } else {
             // The parser's own description of the fault, without its code and place, which are
-            // given here in the program's own words.
-            reason = error.what();
-            const auto colon = reason.find(": ");
-            if (reason.find("parse error") != std::string::npos && colon != std::string::npos) {
-                reason.erase(0, colon + 2);
-            } else {
-                reason = "the text cannot be read as JSON";
+            // given here in the program's own words (the parser's words for a fault of another
+            // kind stand whole).
+            value = error.what();
+            const auto colon = value.find(": ");
+            if (value.find("parse error") != std::string::npos && colon != std::string::npos) {
+                value.erase(0, colon + 2);
             }
         }
-        m_refusal = JsonRefusal{Path(true), msg::JsonNotJson, Place(m_text, at) + ": " + reason};
+        std::vector<std::string> args = Place(m_text, at);
+        args.push_back(value);
+        m_refusal = JsonRefusal{Path(true), id, std::move(args)};
         return false;
     }
 
@@ -205,9 +208,10 @@ class JsonReader {
     JsonReader(JsonRefusal& refusal, const json& textBytes)
         : m_refusal(refusal), m_textBytes(textBytes) {}
 
-    bool Fail(const std::string& path, int messageId, std::string detail = {}) {
+    bool Fail(const std::string& path, int messageId, std::vector<std::string> args = {},
+              int valueId = 0) {
         if (!m_failed) {
-            m_refusal = {path, messageId, std::move(detail)};
+            m_refusal = {path, messageId, std::move(args), valueId};
             m_failed = true;
         }
         return false;
@@ -218,17 +222,17 @@ class JsonReader {
     bool ReadNumber(const json& value, const std::string& path, std::int64_t lo, std::int64_t hi,
                     std::int64_t& out) {
         if (!value.is_number_integer()) {
-            return Fail(path, msg::JsonWrongType, "integer (" + TypeName(value) + " given)");
+            return Fail(path, msg::JsonWrongType, {"integer", TypeName(value)});
         }
         const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
         if (value.is_number_unsigned() &&
             value.get<std::uint64_t>() >
                 static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            return Fail(path, msg::JsonOutOfRange, range);
+            return Fail(path, msg::JsonOutOfRange, {value.dump(), range});
         }
         const auto number = value.get<std::int64_t>();
         if (number < lo || number > hi) {
-            return Fail(path, msg::JsonOutOfRange, std::to_string(number) + " (" + range + ")");
+            return Fail(path, msg::JsonOutOfRange, {std::to_string(number), range});
         }
         out = number;
         return true;
@@ -248,12 +252,11 @@ class JsonReader {
             return ReadText(value, path, out);
         } else if constexpr (layout::IsStdArray<T>::value) {
             if (!value.is_array()) {
-                return Fail(path, msg::JsonWrongType, "array (" + TypeName(value) + " given)");
+                return Fail(path, msg::JsonWrongType, {"array", TypeName(value)});
             }
             if (value.size() != out.size()) {
                 return Fail(path, msg::JsonCountMismatch,
-                            std::to_string(out.size()) + " entries (" +
-                                std::to_string(value.size()) + " given)");
+                            {std::to_string(out.size()), std::to_string(value.size())});
             }
             for (std::size_t i = 0; i < out.size(); ++i) {
                 if (!Read(value[i], path + "[" + std::to_string(i) + "]", out[i])) {
@@ -271,14 +274,14 @@ class JsonReader {
     bool ReadRecord(const json& value, const std::string& path, Rec& out,
                     const std::set<std::string, std::less<>>& extra) {
         if (!value.is_object()) {
-            return Fail(path, msg::JsonWrongType, "object (" + TypeName(value) + " given)");
+            return Fail(path, msg::JsonWrongType, {"object", TypeName(value)});
         }
         std::set<std::string, std::less<>> names;
         Rec::VisitFields(out,
                          [&](std::string_view name, std::size_t, auto&) { names.emplace(name); });
         for (const auto& item : value.items()) {
             if (!names.contains(item.key()) && !extra.contains(item.key())) {
-                return Fail(path + "." + item.key(), msg::JsonUnknownKey, item.key());
+                return Fail(path + "." + item.key(), msg::JsonUnknownKey, {item.key()});
             }
         }
         bool ok = true;
@@ -289,7 +292,7 @@ class JsonReader {
             const std::string fieldPath = path + "." + std::string(name);
             const auto it = value.find(name);
             if (it == value.end()) {
-                ok = Fail(fieldPath, msg::JsonMissingKey, std::string(name));
+                ok = Fail(fieldPath, msg::JsonMissingKey, {std::string(name)});
                 return;
             }
             ok = Read(*it, fieldPath, field);
@@ -311,7 +314,7 @@ class JsonReader {
     template <std::size_t N>
     bool ReadText(const json& value, const std::string& path, model::FixedText<N>& out) {
         if (!value.is_string()) {
-            return Fail(path, msg::JsonWrongType, "string (" + TypeName(value) + " given)");
+            return Fail(path, msg::JsonWrongType, {"string", TypeName(value)});
         }
         const auto bytes = model::UnescapeText(value.get<std::string>());
         if (!bytes) {
@@ -319,7 +322,7 @@ class JsonReader {
         }
         if (bytes->size() > N) {
             return Fail(path, msg::JsonTextTooLong,
-                        std::to_string(bytes->size()) + " > " + std::to_string(N));
+                        {std::to_string(bytes->size()), std::to_string(N)});
         }
         out.Set(*bytes);
         const auto raw = m_textBytes.find(path);
@@ -329,20 +332,20 @@ class JsonReader {
         m_usedTextBytes.insert(path);
         const std::string rawPath = "$." + std::string(kTextBytesKey) + "[\"" + path + "\"]";
         if (!raw->is_string()) {
-            return Fail(rawPath, msg::JsonWrongType, "string (" + TypeName(*raw) + " given)");
+            return Fail(rawPath, msg::JsonWrongType, {"string", TypeName(*raw)});
         }
         const auto rawBytes = model::UnescapeText(raw->get<std::string>());
         if (!rawBytes) {
             return Fail(rawPath, msg::JsonBadEscape);
         }
         if (rawBytes->size() != N) {
-            return Fail(rawPath, msg::JsonOutOfRange,
-                        std::to_string(rawBytes->size()) + " bytes (" + std::to_string(N) + ")");
+            return Fail(rawPath, msg::JsonTextBytesLength,
+                        {std::to_string(rawBytes->size()), std::to_string(N)});
         }
         model::FixedText<N> exact;
         std::copy(rawBytes->begin(), rawBytes->end(), exact.bytes.begin());
         if (exact.Text() != out.Text()) {
-            return Fail(rawPath, msg::JsonNotMatching, path);
+            return Fail(rawPath, msg::JsonNotMatching, {path});
         }
         out = exact;
         return true;
@@ -361,11 +364,10 @@ bool CheckChannel(JsonReader& reader, const std::string& path, const model::ChIn
     if (ch.ChNo < 1 || ch.ChNo > model::kVfoChNo) {
         return reader.Fail(
             path + ".ChNo", msg::JsonOutOfRange,
-            std::to_string(ch.ChNo) + " (1.." + std::to_string(model::kVfoChNo) + ")");
+            {std::to_string(ch.ChNo), "1.." + std::to_string(model::kVfoChNo)});
     }
     if (!numbers.insert(ch.ChNo).second) {
-        return reader.Fail(path + ".ChNo", msg::JsonOutOfRange,
-                           std::to_string(ch.ChNo) + " (the number of another channel too)");
+        return reader.Fail(path + ".ChNo", msg::JsonChannelNumberTaken, {std::to_string(ch.ChNo)});
     }
     const auto fault = channels::CheckChannelRecord(ch);
     if (!fault) {
@@ -374,8 +376,8 @@ bool CheckChannel(JsonReader& reader, const std::string& path, const model::ChIn
     const std::string fieldPath = path + "." + fault->field;
     if (fault->number) {
         return reader.Fail(fieldPath, msg::JsonOutOfRange,
-                           std::to_string(fault->value) + " (" + std::to_string(fault->low) + ".." +
-                               std::to_string(fault->high) + ")");
+                           {std::to_string(fault->value),
+                            std::to_string(fault->low) + ".." + std::to_string(fault->high)});
     }
     std::string held;
     model::ChInfo::VisitFields(ch, [&](std::string_view name, std::size_t, const auto& field) {
@@ -386,7 +388,7 @@ bool CheckChannel(JsonReader& reader, const std::string& path, const model::ChIn
         }
     });
     return reader.Fail(fieldPath, msg::JsonOutOfRange,
-                       "\"" + model::EscapeText(held) + "\" (" + fault->allowed + ")");
+                       {"\"" + model::EscapeText(held) + "\""}, fault->allowedId);
 }
 
 }  // namespace
@@ -399,21 +401,23 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::exception&) {
-        refusal = {"$", msg::JsonNotJson, "the text cannot be read as JSON"};
+    } catch (const json::exception& error) {
+        std::vector<std::string> args = Place(text, 0);
+        args.emplace_back(error.what());
+        refusal = {"$", msg::JsonNotJson, std::move(args)};
         return std::nullopt;
     }
 
     const json emptyObject = json::object();
     JsonReader probe(refusal, emptyObject);
     if (!root.is_object()) {
-        probe.Fail("$", msg::JsonWrongType, "object (" + TypeName(root) + " given)");
+        probe.Fail("$", msg::JsonWrongType, {"object", TypeName(root)});
         return std::nullopt;
     }
     const auto schema = root.find(kJsonSchemaKey);
     if (schema == root.end()) {
         probe.Fail("$." + std::string(kJsonSchemaKey), msg::JsonMissingKey,
-                   std::string(kJsonSchemaKey));
+                   {std::string(kJsonSchemaKey)});
         return std::nullopt;
     }
     std::int64_t schemaNumber = 0;
@@ -423,14 +427,14 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
     }
     if (schemaNumber > kJsonSchema) {
         probe.Fail("$." + std::string(kJsonSchemaKey), msg::JsonSchemaNewer,
-                   std::to_string(schemaNumber) + " > " + std::to_string(kJsonSchema));
+                   {std::to_string(schemaNumber), std::to_string(kJsonSchema)});
         return std::nullopt;
     }
     const auto textBytesIt = root.find(kTextBytesKey);
     const json& textBytes = textBytesIt == root.end() ? emptyObject : *textBytesIt;
     if (!textBytes.is_object()) {
         probe.Fail("$." + std::string(kTextBytesKey), msg::JsonWrongType,
-                   "object (" + TypeName(textBytes) + " given)");
+                   {"object", TypeName(textBytes)});
         return std::nullopt;
     }
 
@@ -450,7 +454,7 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
                 known = known || name == item.key();
             });
             if (!known) {
-                reader.Fail("$." + item.key(), msg::JsonUnknownKey, item.key());
+                reader.Fail("$." + item.key(), msg::JsonUnknownKey, {item.key()});
                 return std::nullopt;
             }
         }
@@ -462,7 +466,7 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
         const std::string path = "$." + std::string(name);
         const auto it = root.find(name);
         if (it == root.end()) {
-            ok = reader.Fail(path, msg::JsonMissingKey, std::string(name));
+            ok = reader.Fail(path, msg::JsonMissingKey, {std::string(name)});
             return;
         }
         ok = reader.Read(*it, path, field);
@@ -472,29 +476,28 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
     }
     if (data.DataVersion.Text() != model::kProgramDataVersion) {
         reader.Fail("$.DataVersion", msg::JsonOutOfRange,
-                    "\"" + model::EscapeText(data.DataVersion.Text()) + "\" (" +
-                        std::string(model::kProgramDataVersion) + ")");
+                    {"\"" + model::EscapeText(data.DataVersion.Text()) + "\"",
+                     std::string(model::kProgramDataVersion)});
         return std::nullopt;
     }
     if (data.ChCount < 1 || data.ChCount > static_cast<int>(model::kChannelSlots)) {
         reader.Fail(
             "$.ChCount", msg::JsonOutOfRange,
-            std::to_string(data.ChCount) + " (1.." + std::to_string(model::kChannelSlots) + ")");
+            {std::to_string(data.ChCount), "1.." + std::to_string(model::kChannelSlots)});
         return std::nullopt;
     }
     const auto channels = root.find("ChList");
     if (channels == root.end()) {
-        reader.Fail("$.ChList", msg::JsonMissingKey, "ChList");
+        reader.Fail("$.ChList", msg::JsonMissingKey, {"ChList"});
         return std::nullopt;
     }
     if (!channels->is_array()) {
-        reader.Fail("$.ChList", msg::JsonWrongType, "array (" + TypeName(*channels) + " given)");
+        reader.Fail("$.ChList", msg::JsonWrongType, {"array", TypeName(*channels)});
         return std::nullopt;
     }
     if (channels->size() != static_cast<std::size_t>(data.ChCount)) {
         reader.Fail("$.ChList", msg::JsonCountMismatch,
-                    "ChCount " + std::to_string(data.ChCount) + " (" +
-                        std::to_string(channels->size()) + " given)");
+                    {std::to_string(data.ChCount), std::to_string(channels->size())});
         return std::nullopt;
     }
     std::set<int> numbers;
@@ -511,7 +514,7 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
     if (unused != root.end()) {
         const std::string listPath = "$." + std::string(kUnusedSlotsKey);
         if (!unused->is_array()) {
-            reader.Fail(listPath, msg::JsonWrongType, "array (" + TypeName(*unused) + " given)");
+            reader.Fail(listPath, msg::JsonWrongType, {"array", TypeName(*unused)});
             return std::nullopt;
         }
         std::set<std::int64_t> slotsSeen;
@@ -519,12 +522,12 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
             const std::string path = listPath + "[" + std::to_string(i) + "]";
             const json& entry = (*unused)[i];
             if (!entry.is_object()) {
-                reader.Fail(path, msg::JsonWrongType, "object (" + TypeName(entry) + " given)");
+                reader.Fail(path, msg::JsonWrongType, {"object", TypeName(entry)});
                 return std::nullopt;
             }
             const auto slotIt = entry.find("Slot");
             if (slotIt == entry.end()) {
-                reader.Fail(path + ".Slot", msg::JsonMissingKey, "Slot");
+                reader.Fail(path + ".Slot", msg::JsonMissingKey, {"Slot"});
                 return std::nullopt;
             }
             std::int64_t slot = 0;
@@ -533,7 +536,7 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
                 return std::nullopt;
             }
             if (!slotsSeen.insert(slot).second) {
-                reader.Fail(path + ".Slot", msg::JsonSlotRepeated, std::to_string(slot));
+                reader.Fail(path + ".Slot", msg::JsonSlotRepeated, {std::to_string(slot)});
                 return std::nullopt;
             }
             if (!reader.ReadRecord(entry, path, data.ChList[static_cast<std::size_t>(slot)],
@@ -544,7 +547,7 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
     }
     if (const auto stray = reader.UnusedTextBytesKey()) {
         reader.Fail("$." + std::string(kTextBytesKey) + "[\"" + *stray + "\"]", msg::JsonUnknownKey,
-                    *stray);
+                    {*stray});
         return std::nullopt;
     }
 
@@ -558,7 +561,7 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
     for (auto key : kDerivedKeys) {
         const auto given = root.find(key);
         if (given != root.end() && json(shown[std::string(key)]) != *given) {
-            reader.Fail("$." + std::string(key), msg::JsonNotMatching, "ModelInfo");
+            reader.Fail("$." + std::string(key), msg::JsonNotMatching, {"ModelInfo"});
             return std::nullopt;
         }
     }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/document.h"
 
@@ -32,11 +33,13 @@ inline constexpr int kJsonSchema = 1;
 nlohmann::ordered_json DocumentToJson(const model::Document& doc);
 
 /// Why a JSON text was refused: where (a JSON path such as "$.ChList[3].RxTone", "$" for the
-/// whole text), the message number, and a detail (expected type, range, position).
+/// whole text), the message number, and the values of its placeholders (expected type, range,
+/// position).
 struct JsonRefusal {
     std::string path;
     int messageId = 0;
-    std::string detail;
+    std::vector<std::string> args;
+    int valueId = 0;  ///< when set, the text of this message is the last value
 };
 
 /// The radio image a JSON text of DocumentToJson stands for (any schema up to kJsonSchema).

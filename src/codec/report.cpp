@@ -2,6 +2,34 @@
 
 namespace veloran::codec {
 
+std::string FillArgs(std::string_view format, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(format.size());
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
+        const auto at = static_cast<std::size_t>(next - '1');
+        if (format[i] == '%' && next >= '1' && next <= '9' && at < args.size()) {
+            out += args[at];
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+std::string ComposeText(const Message& message, const std::function<std::string(int)>& text) {
+    std::string out;
+    for (const TextPiece& piece : message.pieces) {
+        if (piece.id == 0) {
+            out += piece.literal;
+        } else {
+            out += piece.args.empty() ? text(piece.id) : FillArgs(text(piece.id), piece.args);
+        }
+    }
+    return out;
+}
+
 Answer NegativeAnswer(Buttons buttons) {
     switch (buttons) {
         case Buttons::Ok:
@@ -49,6 +77,7 @@ std::vector<std::string> RecordingReporter::Literals() const {
             if (piece.id == 0) {
                 literals.push_back(piece.literal);
             }
+            literals.insert(literals.end(), piece.args.begin(), piece.args.end());
         }
     }
     return literals;

@@ -8,7 +8,9 @@
 /// These types sit in the lowest layer because every layer reports through them, the frequency
 /// forms included; the layers above name them as model::Reporter, model::Message and so on.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,10 +20,21 @@ enum class Icon { None, Information, Warning, Critical, Question };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Answer { Ok, Cancel, Yes, No, Retry };
 
-/// One piece of a message's text: a language-file message number, or a literal text.
+/// A message's text with its placeholders filled: "%1" becomes the first of args, "%2" the
+/// second, and so on up to "%9", in one pass (an argument's own "%2" stays as it is); a
+/// placeholder without an argument stays as it is.
+std::string FillArgs(std::string_view format, const std::vector<std::string>& args);
+
+/// One piece of a message's text: a language-file message number, or a literal text. A numbered
+/// piece with args has its placeholders (%1, %2, ...) filled with them.
 struct TextPiece {
-    int id = 0;           ///< message number; 0 when the piece is a literal
-    std::string literal;  ///< shown as it stands when id is 0
+    TextPiece() = default;
+    TextPiece(int messageId, std::string literalText = {}, std::vector<std::string> values = {})
+        : id(messageId), literal(std::move(literalText)), args(std::move(values)) {}
+
+    int id = 0;                     ///< message number; 0 when the piece is a literal
+    std::string literal;            ///< shown as it stands when id is 0
+    std::vector<std::string> args;  ///< the values of the message's placeholders
 };
 
 /// A message box: its text is the concatenation of its pieces.
@@ -34,6 +47,11 @@ struct Message {
     /// A message that is just the text of one message number.
     static Message Numbered(int id, Icon icon = Icon::Information, Buttons buttons = Buttons::Ok) {
         return Message{{TextPiece{id, {}}}, icon, buttons, 0};
+    }
+    /// The text of one message number with its placeholders filled with args.
+    static Message Filled(int id, std::vector<std::string> args, Icon icon = Icon::Information,
+                          Buttons buttons = Buttons::Ok) {
+        return Message{{TextPiece{id, {}, std::move(args)}}, icon, buttons, 0};
     }
     /// A message whose text is a fixed literal (such as "GetFreBand Error!").
     static Message Literal(std::string text, Icon icon = Icon::None,
@@ -50,6 +68,10 @@ struct Message {
         return 0;
     }
 };
+
+/// The text of a message: its pieces one after another, each number looked up with text and its
+/// placeholders filled with the piece's args.
+std::string ComposeText(const Message& message, const std::function<std::string(int)>& text);
 
 /// Shows messages and asks questions. Show returns the button the user chose; for an OK-only
 /// message the answer is Answer::Ok.
@@ -74,6 +96,7 @@ class RecordingReporter final : public Reporter {
     Answer Show(const Message& message) override;
     /// The message numbers (or -1 for a literal) of everything shown, in order.
     std::vector<int> Ids() const;
+    /// The literal pieces and the placeholders' values of everything shown, in order.
     std::vector<std::string> Literals() const;
 };
 

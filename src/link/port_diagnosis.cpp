@@ -126,6 +126,10 @@ model::TextPiece Id(int id) {
     return model::TextPiece{id, {}};
 }
 
+model::TextPiece Filled(int id, std::vector<std::string> args) {
+    return model::TextPiece{id, {}, std::move(args)};
+}
+
 model::TextPiece Literal(std::string text) {
     return model::TextPiece{0, std::move(text)};
 }
@@ -236,58 +240,56 @@ std::vector<model::TextPiece> PortOpenReasonPieces(const PortDiagnosis& diagnosi
                                                    const std::string& devicePath,
                                                    const std::string& detail) {
     std::vector<model::TextPiece> pieces;
-    pieces.push_back(Literal("\n" + devicePath + ": "));
+    pieces.push_back(Literal("\n"));
     switch (diagnosis.reason) {
         case PortOpenReason::Unplugged:
-            pieces.push_back(Id(msg::PortReasonUnplugged));
+            pieces.push_back(Filled(msg::PortReasonUnplugged, {devicePath}));
             break;
         case PortOpenReason::NoPermission:
-            pieces.push_back(Id(msg::PortReasonNoPermission));
+            pieces.push_back(Filled(msg::PortReasonNoPermission, {devicePath}));
             pieces.push_back(Literal("\n"));
             if (!diagnosis.cableRule.empty()) {
-                pieces.push_back(Id(msg::PortFixCableRule));
-                pieces.push_back(Literal(" " + diagnosis.cableRule.string()));
+                pieces.push_back(Filled(msg::PortFixCableRule, {diagnosis.cableRule.string()}));
             } else {
-                pieces.push_back(Id(msg::PortFixInstallRule));
-                pieces.push_back(Literal(" " + std::string(kCableRuleFolder) + "/" +
-                                         std::string(kCableRuleName)));
+                pieces.push_back(
+                    Filled(msg::PortFixInstallRule,
+                           {std::string(kCableRuleFolder) + "/" + std::string(kCableRuleName)}));
             }
             pieces.push_back(Literal("\n"));
-            pieces.push_back(Id(msg::PortFixGroup));
-            pieces.push_back(Literal(" sudo usermod -aG " + diagnosis.group + " $USER"));
+            // The commands are quoted as the shell takes them, in either language.
+            pieces.push_back(
+                Filled(msg::PortFixGroup, {"sudo usermod -aG " + diagnosis.group + " $USER"}));
             break;
-        case PortOpenReason::Busy:
-            pieces.push_back(Id(msg::PortReasonBusy));
+        case PortOpenReason::Busy: {
+            pieces.push_back(Filled(msg::PortReasonBusy, {devicePath}));
             pieces.push_back(Literal("\n"));
             if (diagnosis.holders.empty()) {
                 pieces.push_back(Id(msg::PortHolderUnknown));
                 break;
             }
-            pieces.push_back(Id(msg::PortHeldBy));
+            // "Held by: a (process 1)" and ", b (process 2)" for each further holder.
             for (std::size_t i = 0; i < diagnosis.holders.size(); ++i) {
                 const PortHolder& holder = diagnosis.holders[i];
-                pieces.push_back(Literal((i == 0 ? " " : ", ") +
-                                         (holder.command.empty() ? "?" : holder.command) + " ("));
-                pieces.push_back(Id(msg::PortProcess));
-                pieces.push_back(Literal(" " + std::to_string(holder.pid) + ")"));
+                pieces.push_back(Filled(
+                    i == 0 ? msg::PortHeldBy : msg::PortHeldByMore,
+                    {holder.command.empty() ? "?" : holder.command, std::to_string(holder.pid)}));
             }
             break;
+        }
         case PortOpenReason::BrailleService: {
-            pieces.push_back(Id(msg::PortReasonBraille));
+            pieces.push_back(Filled(msg::PortReasonBraille, {devicePath}));
             pieces.push_back(Literal("\n"));
-            pieces.push_back(Id(msg::PortFixRemoveBraille));
-            pieces.push_back(Literal(" sudo apt remove brltty"));
+            pieces.push_back(Filled(msg::PortFixRemoveBraille, {"sudo apt remove brltty"}));
             const std::string rule = diagnosis.brailleRule.empty()
                                          ? std::string("85-brltty.rules")
                                          : diagnosis.brailleRule.filename().string();
             pieces.push_back(Literal("\n"));
-            pieces.push_back(Id(msg::PortFixBrailleRule));
-            pieces.push_back(Literal(" sudo ln -s /dev/null /etc/udev/rules.d/" + rule));
+            pieces.push_back(Filled(msg::PortFixBrailleRule,
+                                    {"sudo ln -s /dev/null /etc/udev/rules.d/" + rule}));
             break;
         }
         case PortOpenReason::Other:
-            pieces.push_back(Id(msg::PortReasonOther));
-            pieces.push_back(Literal(" " + detail));
+            pieces.push_back(Filled(msg::PortReasonOther, {devicePath, detail}));
             break;
     }
     return pieces;

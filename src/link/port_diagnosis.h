@@ -92,8 +92,9 @@ std::string UsbIdOfDevice(const std::string& devicePath, const SystemRoots& root
 std::vector<PortHolder> PortHolders(const std::string& devicePath, const SystemRoots& roots = {});
 
 /// The pieces that tell the reason and its fix, each on its own line, beginning with a line
-/// break: the device, then the messages 27600 to 27611 that fit. detail: the system's words for
-/// the failure (shown for PortOpenReason::Other).
+/// break: the messages 27600 to 27612 that fit, with the device, the rule's file, the holders and
+/// the commands of the fixes in their placeholders. detail: the system's words for the failure
+/// (shown for PortOpenReason::Other).
 std::vector<model::TextPiece> PortOpenReasonPieces(const PortDiagnosis& diagnosis,
                                                    const std::string& devicePath,
                                                    const std::string& detail);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "codec/message_ids.h"
 
@@ -54,35 +56,26 @@ Message FileErrorMessage(const FileFailure& failure) {
         return message;
     }
     bool systemText = false;
-    auto& pieces = message.pieces;
-    pieces.push_back(TextPiece{0, "\r\n"});
-    pieces.push_back(TextPiece{ReasonId(failure, systemText), {}});
-    if (failure.error == FileError::TooLarge) {
-        if (failure.size > 0) {
-            pieces.push_back(TextPiece{0, " (" + std::to_string(failure.size) + " "});
-            pieces.push_back(TextPiece{msg::FileBytes, {}});
-            pieces.push_back(TextPiece{0, ", "});
-        } else {
-            pieces.push_back(TextPiece{0, " ("});
-            pieces.push_back(TextPiece{msg::FileMoreThan, {}});
-            pieces.push_back(TextPiece{0, " "});
-        }
-        if (failure.size > 0) {
-            pieces.push_back(TextPiece{msg::FileLimit, {}});
-            pieces.push_back(TextPiece{0, " "});
-        }
-        pieces.push_back(TextPiece{0, std::to_string(failure.limit) + " "});
-        pieces.push_back(TextPiece{msg::FileBytes, {}});
-        pieces.push_back(TextPiece{0, ")"});
+    const int reason = ReasonId(failure, systemText);
+    const std::string path = failure.path.string();
+    std::vector<std::string> args;
+    int id = reason;
+    if (failure.error == FileError::TooLarge && failure.size > 0) {
+        args = {std::to_string(failure.size), std::to_string(failure.limit), path};
+    } else if (failure.error == FileError::TooLarge) {
+        id = msg::FileTooLargeOverLimit;
+        args = {std::to_string(failure.limit), path};
     } else if (failure.error == FileError::TooShort) {
-        pieces.push_back(TextPiece{0, " (" + std::to_string(failure.size) + " "});
-        pieces.push_back(TextPiece{msg::FileBytes, {}});
-        pieces.push_back(TextPiece{0, ")"});
+        args = {std::to_string(failure.size), path};
     } else if (systemText) {
-        pieces.push_back(
-            TextPiece{0, std::string(" (") + std::strerror(failure.errorNumber) + ")"});
+        id = reason == msg::FileWriteFailed ? msg::FileWriteFailedBecause
+                                            : msg::FileReadFailedBecause;
+        args = {std::strerror(failure.errorNumber), path};
+    } else {
+        args = {path};
     }
-    pieces.push_back(TextPiece{0, ": " + failure.path.string()});
+    message.pieces.push_back(TextPiece{0, "\r\n"});
+    message.pieces.push_back(TextPiece{id, {}, std::move(args)});
     return message;
 }
 

@@ -76,11 +76,8 @@ model::Message PortOpenMessage(PortFault fault, const QString& device, const QSt
 }
 
 model::Message PortLostMessage(const QString& device, const QString& detail) {
-    return model::Message::Literal("The connection to the radio was lost: the port " +
-                                       device.toStdString() + " stopped working (" +
-                                       detail.toStdString() +
-                                       "). Check that the programming cable is plugged in.",
-                                   model::Icon::Critical);
+    return model::Message::Filled(msg::PortLost, {device.toStdString(), detail.toStdString()},
+                                  model::Icon::Critical);
 }
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent) {

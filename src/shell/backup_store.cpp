@@ -241,17 +241,16 @@ void ReportUnknownBackupNames(const BackupResult& result, model::Reporter& repor
         return;
     }
     constexpr std::size_t kNamesShown = 5;
-    std::string names = " " + result.path.parent_path().string() + ":";
+    std::string names;
     for (std::size_t i = 0; i < result.unknownNames.size() && i < kNamesShown; ++i) {
-        names += (i == 0 ? " " : ", ") + result.unknownNames[i];
+        names += (i == 0 ? "" : ", ") + result.unknownNames[i];
     }
     if (result.unknownNames.size() > kNamesShown) {
         names += ", … (" + std::to_string(result.unknownNames.size()) + ")";
     }
-    model::Message message =
-        model::Message::Numbered(msg::BackupNamesUnknown, model::Icon::Warning);
-    message.pieces.push_back(model::TextPiece{0, names});
-    reporter.Show(message);
+    reporter.Show(model::Message::Filled(msg::BackupNamesUnknown,
+                                         {result.path.parent_path().string(), names},
+                                         model::Icon::Warning));
 }
 
 BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,

@@ -10,6 +10,7 @@
 #include "channels/channel_lists.h"
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
+#include "codec/report.h"
 #include "features/field_labels.h"
 #include "link/memory_map.h"
 #include "model/layout.h"
@@ -94,11 +95,12 @@ struct Namer {
 
     std::string Channel(int chNo) const {
         if (Screen()) {
-            return chNo == model::kVfoChNo ? text(msg::ReportVfo)
-                                           : text(msg::DialogChannel) + " " + std::to_string(chNo);
+            return chNo == model::kVfoChNo
+                       ? text(msg::ReportVfo)
+                       : codec::FillArgs(text(msg::DiffChannelScreen), {std::to_string(chNo)});
         }
-        return text(msg::DiffChannel) + " " +
-               (chNo == model::kVfoChNo ? "VFO" : std::to_string(chNo));
+        return codec::FillArgs(text(msg::DiffChannel),
+                               {chNo == model::kVfoChNo ? "VFO" : std::to_string(chNo)});
     }
     /// A channel's field ("TxDir/TxOffset" shown as the offset when offset is set).
     std::string ChannelField(const std::string& channel, std::string_view field,
@@ -390,8 +392,8 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
     return lines;
 }
 
-std::string DiffLineText(const DiffLine& line) {
-    return line.what + ": " + line.before + " \u2192 " + line.after;
+std::string DiffLineText(const DiffLine& line, const features::TextLookup& text) {
+    return codec::FillArgs(text(msg::DiffLine), {line.what, line.before, line.after});
 }
 
 }  // namespace veloran::shell

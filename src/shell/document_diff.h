@@ -49,7 +49,7 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
                                     const features::TextLookup& text,
                                     DiffNames names = DiffNames::DataModel);
 
-/// "what: before → after".
-std::string DiffLineText(const DiffLine& line);
+/// "what: before → after", as message 28022 puts it.
+std::string DiffLineText(const DiffLine& line, const features::TextLookup& text);
 
 }  // namespace veloran::shell

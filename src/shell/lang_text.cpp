@@ -4,7 +4,9 @@
 #include <charconv>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
+#include "codec/report.h"
 #include "model/ini_file.h"
 
 namespace veloran::shell {
@@ -129,21 +131,7 @@ std::string LangTextFromFile(const std::filesystem::path& path, int id) {
 }
 
 std::string FillArgs(std::string_view format, std::initializer_list<std::string_view> args) {
-    std::string out;
-    out.reserve(format.size());
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] >= '1' &&
-            format[i + 1] <= '9') {
-            const auto n = static_cast<std::size_t>(format[i + 1] - '1');
-            if (n < args.size()) {
-                out += *(args.begin() + n);
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
+    return codec::FillArgs(format, std::vector<std::string>(args.begin(), args.end()));
 }
 
 }  // namespace veloran::shell

@@ -220,10 +220,8 @@ RecentOpenResult OpenRecentFile(const DocumentCommandEnv& env, const SettingsFol
     const bool exists = std::filesystem::exists(file, ec);
     // A file that cannot be looked at (a folder without access) is left to the load to report.
     if (!exists && !ec) {
-        model::Message message =
-            model::Message::Numbered(msg::RecentFileMissing, model::Icon::Warning);
-        message.pieces.push_back(model::TextPiece{0, "\n" + file.string()});
-        env.reporter.Show(message);
+        env.reporter.Show(
+            model::Message::Filled(msg::RecentFileMissing, {file.string()}, model::Icon::Warning));
         list.Remove(file);
         WriteRecentFiles(folders, list);
         return RecentOpenResult::Missing;

@@ -79,9 +79,7 @@ model::Message VerifyDiffersMessage(const link::VerifyResult& verify, DiffNames 
         list += "; " + FillArgs(text(msg::VerifyMorePlaces),
                                 {std::to_string(verify.differenceCount - listed)});
     }
-    model::Message message = model::Message::Numbered(msg::VerifyDiffers, model::Icon::Critical);
-    message.pieces.push_back(model::TextPiece{0, " " + list});
-    return message;
+    return model::Message::Filled(msg::VerifyDiffers, {list}, model::Icon::Critical);
 }
 
 }  // namespace veloran::shell

@@ -63,9 +63,7 @@ BackupsDialog::BackupsDialog(const std::filesystem::path& folder, QWidget* paren
     }
     m_list->header()->setStretchLastSection(true);
 
-    m_empty = new QLabel(
-        Text(msg::BackupsNone) + QStringLiteral("\n") + QString::fromStdString(folder.string()),
-        this);
+    m_empty = new QLabel(FilledText(msg::BackupsNone, {Str(folder.string())}), this);
     m_empty->setObjectName("lblNoBackups");
     m_empty->setWordWrap(true);
     m_empty->setTextInteractionFlags(Qt::TextSelectableByMouse);

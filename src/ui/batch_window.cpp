@@ -768,8 +768,8 @@ void BatchWindow::SyncPreview() {
     m_namePreview->setText(preview);
     // Read out under the caption that stands beside it.
     m_namePreview->setAccessibleName(
-        Text(msg::BatchNamePreview) + QStringLiteral(": ") +
-        QString(preview).replace(QLatin1Char('\n'), QStringLiteral("; ")));
+        FilledText(msg::BatchNamePreviewRead,
+                   {QString(preview).replace(QLatin1Char('\n'), QStringLiteral("; "))}));
 }
 
 // ---- input ----------------------------------------------------------------------------------

@@ -26,7 +26,7 @@ CompareDialog::CompareDialog(const std::vector<shell::DiffLine>& lines, const QS
                              QWidget* parent)
     : QDialog(parent) {
     setObjectName("frmCompare");
-    setWindowTitle(Text(msg::DiffTitle) + QStringLiteral(" ") + fileName);
+    setWindowTitle(FilledText(msg::DiffTitle, {fileName}));
     setModal(true);
 
     m_summary = new QLabel(Text(lines.empty() ? msg::DiffNoDifferences : msg::DiffDifferent), this);

@@ -19,11 +19,7 @@
 namespace veloran::ui {
 
 QString CsvReasonText(int messageId, const std::string& detail) {
-    QString text = Text(messageId);
-    if (!detail.empty()) {
-        text += QStringLiteral(" ") + QString::fromStdString(detail);
-    }
-    return text;
+    return Str(channels::CsvReasonText(messageId, detail, StdText));
 }
 
 CsvImportDialog::CsvImportDialog(std::string text, const codec::BandState& band,
@@ -33,7 +29,7 @@ CsvImportDialog::CsvImportDialog(std::string text, const codec::BandState& band,
     setWindowTitle(Text(msg::CsvImportCaption));
 
     auto* layout = new QVBoxLayout(this);
-    auto* file = new QLabel(Text(msg::CsvImportFileLabel) + QStringLiteral(" ") + fileLabel);
+    auto* file = new QLabel(FilledText(msg::CsvImportFileLabel, {fileLabel}));
     file->setObjectName("LabelFile");
     layout->addWidget(file);
 
@@ -143,12 +139,7 @@ void CsvImportDialog::Recheck() {
 
     m_notes->clear();
     for (const auto& note : m_check.notes) {
-        m_notes->addItem(Text(msg::CsvLine) + QStringLiteral(" ") + QString::number(note.line) +
-                         (note.column.empty()
-                              ? QString()
-                              : QStringLiteral(", ") + Text(msg::CsvColumnWord) +
-                                    QStringLiteral(" ") + QString::fromStdString(note.column)) +
-                         QStringLiteral(": ") + CsvReasonText(note.messageId, note.detail));
+        m_notes->addItem(Str(channels::CsvNoteText(note, StdText)));
     }
     m_ok->setEnabled(!m_check.fileRefused && !m_check.rows.empty());
 }

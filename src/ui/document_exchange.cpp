@@ -82,20 +82,6 @@ QString ReportDate(const ExchangeEnv& env) {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-/// "\n<word> <number>, <column> <name>: <reason> <detail>"
-std::string PlaceLine(int wordId, int number, const std::string& column, int messageId,
-                      const std::string& detail) {
-    std::string text = "\n" + StdText(wordId) + " " + std::to_string(number);
-    if (!column.empty()) {
-        text += ", " + StdText(msg::CsvColumnWord) + " " + column;
-    }
-    text += ": " + StdText(messageId);
-    if (!detail.empty()) {
-        text += " " + detail;
-    }
-    return text;
-}
-
 }  // namespace
 
 void ImportCsv(const ExchangeEnv& env) {
@@ -127,8 +113,7 @@ void ImportCsv(const ExchangeEnv& env) {
         model::Message message =
             model::Message::Numbered(msg::CsvFileRefused, model::Icon::Warning);
         for (const auto& refusal : dialog.Check().refusals) {
-            message.pieces.push_back({0, PlaceLine(msg::CsvLine, refusal.line, refusal.column,
-                                                   refusal.messageId, refusal.detail)});
+            message.pieces.push_back({0, "\n" + channels::CsvRefusalText(refusal, StdText)});
         }
         message.pieces.push_back({0, "\n"});
         message.pieces.push_back({msg::CsvNothingImported, {}});
@@ -140,12 +125,11 @@ void ImportCsv(const ExchangeEnv& env) {
     }
     const channels::CsvImportCheck check = dialog.Check();
     const int written = channels::ApplyCsvImport(*env.channels, check, dialog.Options());
-    model::Message done = model::Message::Numbered(msg::CsvChannelsImported);
-    done.pieces.push_back({0, " " + std::to_string(written)});
+    model::Message done =
+        model::Message::Filled(msg::CsvChannelsImported, {std::to_string(written)});
     if (check.refusedRows > 0) {
         done.pieces.push_back({0, "\n"});
-        done.pieces.push_back({msg::CsvRowsLeftOut, {}});
-        done.pieces.push_back({0, " " + std::to_string(check.refusedRows)});
+        done.pieces.push_back({msg::CsvRowsLeftOut, {}, {std::to_string(check.refusedRows)}});
     }
     env.reporter->Show(done);
 }
@@ -178,11 +162,10 @@ void ExportCsv(const ExchangeEnv& env) {
         ShowFileError(env);
         return;
     }
-    model::Message done = model::Message::Numbered(msg::CsvChannelsExported);
-    done.pieces.push_back({0, " " + std::to_string(result.channels)});
+    model::Message done =
+        model::Message::Filled(msg::CsvChannelsExported, {std::to_string(result.channels)});
     for (const auto& note : result.notes) {
-        done.pieces.push_back({0, PlaceLine(msg::CsvChannelWord, note.chNo, note.column,
-                                            note.messageId, note.detail)});
+        done.pieces.push_back({0, "\n" + channels::CsvNoteText(note, StdText)});
     }
     env.reporter->Show(done);
 }

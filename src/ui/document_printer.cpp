@@ -233,11 +233,10 @@ bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const Q
     KeepHeadingsWithTheirTables(doc);
     const int pages = doc.pageCount();
 
-    const QString facts = Text(msg::ReportModel) + QStringLiteral(" ") +
-                          QString::fromStdString(report.model) + QStringLiteral("     ") +
-                          Text(msg::ReportBand) + QStringLiteral(" ") +
-                          QString::fromStdString(report.band) + QStringLiteral("     ") +
-                          Text(msg::ReportDate) + QStringLiteral(" ") + date;
+    const QString facts = FilledText(msg::ReportModel, {Str(report.model)}) +
+                          QStringLiteral("     ") +
+                          FilledText(msg::ReportBand, {Str(report.band)}) +
+                          QStringLiteral("     ") + FilledText(msg::ReportDate, {date});
     for (int index = 0; index < pages; ++index) {
         if (index > 0 && !printer.newPage()) {
             return false;
@@ -245,8 +244,7 @@ bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const Q
         painter.setPen(Qt::black);
         painter.setFont(headerBold);
         painter.drawText(QRectF(0, 0, width, line), Qt::AlignLeft | Qt::AlignVCenter,
-                         Text(msg::ReportDocument) + QStringLiteral(" ") +
-                             QString::fromStdString(report.documentName));
+                         FilledText(msg::ReportDocument, {Str(report.documentName)}));
         painter.setFont(headerFont);
         painter.drawText(QRectF(0, line, width, line), Qt::AlignLeft | Qt::AlignVCenter, facts);
         painter.drawLine(QPointF(0, line * 2.3), QPointF(width, line * 2.3));
@@ -261,7 +259,7 @@ bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const Q
         painter.setFont(headerFont);
         painter.drawText(
             QRectF(0, page.height() - line, width, line), Qt::AlignRight | Qt::AlignVCenter,
-            Text(msg::ReportPage) + QStringLiteral(" %1 / %2").arg(index + 1).arg(pages));
+            FilledText(msg::ReportPage, {QString::number(index + 1), QString::number(pages)}));
     }
     return painter.end();
 }

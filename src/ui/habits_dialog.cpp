@@ -54,10 +54,7 @@ channels::HabitData HabitsDialog::Habits() const {
 ConfirmPrompt::ConfirmPrompt(const model::Message& message, QWidget* parent) : QDialog(parent) {
     setObjectName("FrmPrompt");
     setWindowTitle(Text(message.titleId != 0 ? message.titleId : msg::PromptCaption));
-    QString question;
-    for (const auto& piece : message.pieces) {
-        question += piece.id != 0 ? Text(piece.id) : QString::fromStdString(piece.literal);
-    }
+    const QString question = Str(codec::ComposeText(message, StdText));
     auto* icon = new QLabel(this);
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(size, size));

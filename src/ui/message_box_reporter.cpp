@@ -102,11 +102,7 @@ QString WithAccessKey(const QString& caption, char usual, QString& taken) {
 }  // namespace
 
 QString MessageBoxReporter::MessageText(const model::Message& message) {
-    QString text;
-    for (const model::TextPiece& piece : message.pieces) {
-        text += piece.id != 0 ? Text(piece.id) : QString::fromStdString(piece.literal);
-    }
-    return text;
+    return Str(codec::ComposeText(message, StdText));
 }
 
 std::unique_ptr<QMessageBox> MessageBoxReporter::BuildBox(const model::Message& message,

@@ -51,7 +51,7 @@ QString DeviceText(const platform::SerialDevice& device) {
     }
     const QString serial = QString::fromStdString(device.serialNumber).trimmed();
     if (!serial.isEmpty()) {
-        parts << Text(msg::PortUsbSerialNumber) + QStringLiteral(" ") + serial;
+        parts << FilledText(msg::PortUsbSerialNumber, {serial});
     }
     if (!parts.isEmpty()) {
         text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");

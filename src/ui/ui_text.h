@@ -2,9 +2,12 @@
 /// Texts of the language file in force, as Qt strings.
 
 #include <QString>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "codec/report.h"
 #include "shell/lang_text.h"
 
 namespace veloran::ui {
@@ -17,6 +20,15 @@ inline QString Text(int id) {
 /// A UTF-8 text of the core (an object name, a key, a value) as a QString.
 inline QString Str(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// The text of message id with its placeholders (%1, %2, ...) filled with args (shell::FillArgs).
+inline QString FilledText(int id, std::initializer_list<QString> args) {
+    std::vector<std::string> values;
+    for (const QString& arg : args) {
+        values.push_back(arg.toStdString());
+    }
+    return QString::fromStdString(codec::FillArgs(shell::LangText(id), values));
 }
 
 /// A lookup for the presenters' text-building functions.

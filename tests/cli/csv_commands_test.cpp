@@ -145,7 +145,9 @@ TEST_F(CsvCommandsTest, ExportWritesWhatTheCoreWritesAndNotesTheSpacing) {
     EXPECT_NE(run.out.find("Channel 3, column Mode: " + Text(msg::CsvNoteSpacing)),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find(Text(msg::CsvChannelsExported) + " 3"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(shell::FillArgs(Text(msg::CsvChannelsExported), {"3"})),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(CsvCommandsTest, ExportOfAFileThatIsNoDataFileFails) {
@@ -165,7 +167,8 @@ TEST_F(CsvCommandsTest, BadRowRefusesTheWholeImportAndLeavesOutUntouched) {
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_NE(run.err.find(Text(msg::CsvRowsRefused)), std::string::npos);
-    EXPECT_NE(run.err.find("Line 3, column Frequency: " + Text(msg::CsvOutOfBand) + " 146.520000"),
+    EXPECT_NE(run.err.find("Line 3, column Frequency: " +
+                           shell::FillArgs(Text(msg::CsvOutOfBand), {"146.520000"})),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find(Text(msg::CsvNothingImported)), std::string::npos);
@@ -183,12 +186,17 @@ TEST_F(CsvCommandsTest, SkipInvalidTakesTheValidRows) {
     const fs::path out = dir / "out.dat";
     const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string(), "--skip-invalid"});
     ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_NE(run.err.find("Line 2, column Location: " + Text(msg::CsvNoSuchLocation) + " 0"),
+    EXPECT_NE(run.err.find("Line 2, column Location: " +
+                           shell::FillArgs(Text(msg::CsvNoSuchLocation), {"0"})),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.out.find(Text(msg::CsvChannelsImported) + " 1"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(Text(msg::CsvRowsLeftOut) + " 2"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Line 3, column Name: " + Text(msg::CsvNoteName) + " ab -> AB"),
+    EXPECT_NE(run.out.find(shell::FillArgs(Text(msg::CsvChannelsImported), {"1"})),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(shell::FillArgs(Text(msg::CsvRowsLeftOut), {"2"})), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Line 3, column Name: " +
+                           shell::FillArgs(Text(msg::CsvNoteName), {"ab -> AB"})),
               std::string::npos)
         << run.out;
     const model::RadioData data = Load(out);
@@ -296,8 +304,9 @@ TEST_F(CsvCommandsTest, FileWithoutFrequencyColumnIsRefusedEvenWithSkipInvalid) 
     const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string(), "--skip-invalid"});
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_NE(run.err.find("Line 1: " + Text(msg::CsvColumnMissing) + " Frequency"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("Line 1: " + shell::FillArgs(Text(msg::CsvColumnMissing), {"Frequency"})),
+        std::string::npos)
         << run.err;
 }
 

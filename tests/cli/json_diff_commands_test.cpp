@@ -15,6 +15,7 @@
 
 #include "cli/cli_app.h"
 #include "codec/message_ids.h"
+#include "codec/report.h"
 #include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/radio_data.h"
@@ -278,7 +279,9 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
         WriteBytes(Path("out.dat"), sentinel);
         const ToolRun run = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
         EXPECT_EQ(run.status, kExitFailed);
-        EXPECT_EQ(run.err.rfind(c.path + ": " + Text(c.messageId), 0), 0u) << run.err;
+        // The path, then the message's text as far as its first value.
+        const std::string text = Text(c.messageId);
+        EXPECT_EQ(run.err.rfind(c.path + ": " + text.substr(0, text.find('%')), 0), 0u) << run.err;
         EXPECT_EQ(ReadBytes(Path("out.dat")), sentinel);
     }
 
@@ -288,18 +291,22 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
         std::string text;
         std::string says;  // the start of the message: path, text and place
     };
+    // The not-JSON message as far as the values given (line, column, reason).
+    const auto NotJson = [&](const std::vector<std::string>& values) {
+        const std::string format = Text(msg::JsonNotJson);
+        const std::size_t cut = format.find("%" + std::to_string(values.size() + 1));
+        return codec::FillArgs(format.substr(0, cut), values);
+    };
     const Syntax syntaxCases[] = {
         {"bad literal", "{\"schema\": 1,\n \"ChCount\": tru }",
-         "$.ChCount: " + Text(msg::JsonNotJson) + " line 2, column 16: "},
+         "$.ChCount: " + NotJson({"2", "16"})},
         {"number too large", "{\"schema\":1e999999}",
-         "$.schema: " + Text(msg::JsonNotJson) +
-             " line 1, column 11: the number 1e999999 is too "
-             "large"},
+         "$.schema: " + shell::FillArgs(Text(msg::JsonNumberTooLarge), {"1", "11", "1e999999"})},
         {"number too large in a list", "{\"a\": [1,\n  2, -1e400]}",
-         "$.a[2]: " + Text(msg::JsonNotJson) + " line 2, column 6: the number -1e400 is too large"},
-        {"cut short", "{\"schema\": 1, \"ChList\": [", "$.ChList[0]: " + Text(msg::JsonNotJson)},
-        {"empty text", "", "$: " + Text(msg::JsonNotJson) + " line 1, column 1: "},
-        {"bad byte", "{\"a\": \"\xff\"}", "$.a: " + Text(msg::JsonNotJson) + " line 1"},
+         "$.a[2]: " + shell::FillArgs(Text(msg::JsonNumberTooLarge), {"2", "6", "-1e400"})},
+        {"cut short", "{\"schema\": 1, \"ChList\": [", "$.ChList[0]: " + NotJson({})},
+        {"empty text", "", "$: " + NotJson({"1", "1"})},
+        {"bad byte", "{\"a\": \"\xff\"}", "$.a: " + NotJson({"1"})},
     };
     for (const auto& c : syntaxCases) {
         SCOPED_TRACE(c.name);
@@ -321,9 +328,11 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
     WriteBytes(Path("bad.json"), twice);
     const ToolRun repeated = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
     EXPECT_EQ(repeated.status, kExitFailed);
-    const std::string place = "line 1, column " + std::to_string(second + key.size() + 1);
-    EXPECT_EQ(repeated.err, "$.ChList[1].ChMark: " + Text(msg::JsonKeyRepeated) + " \"ChMark\" (" +
-                                place + ")\n");
+    EXPECT_EQ(repeated.err,
+              "$.ChList[1].ChMark: " +
+                  shell::FillArgs(Text(msg::JsonKeyRepeated),
+                                  {"ChMark", "1", std::to_string(second + key.size() + 1)}) +
+                  "\n");
     EXPECT_FALSE(fs::exists(Path("out.dat")));
 
     // A missing JSON file is a file error.
@@ -426,8 +435,9 @@ TEST_F(JsonDiffCommands, DiffShowsTheTextsOfABlankRadioEscapedAndChineseAsItStan
     };
     const ToolRun diff = Run({"diff", Path("a.dat"), Path("b.dat")});
     EXPECT_EQ(diff.status, kExitFailed) << diff.err;
-    EXPECT_EQ(diff.out, chinese(msg::DiffChannel) + " 1 TxPower: " + chinese(msg::GridHigh) +
-                            arrow + chinese(msg::GridLow) + "\n");
+    // The line is the Chinese file's composition of it (28022), its colon a full-width one.
+    EXPECT_EQ(diff.out, shell::FillArgs(chinese(msg::DiffChannel), {"1"}) + " TxPower\uFF1A" +
+                            chinese(msg::GridHigh) + " \u2192 " + chinese(msg::GridLow) + "\n");
     EXPECT_EQ(chinese(msg::GridHigh), "\u9AD8");
 }
 

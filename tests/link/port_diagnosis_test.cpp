@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codec/message_ids.h"
+#include "common/message_text.h"
 
 namespace veloran::link {
 namespace {
@@ -203,15 +204,6 @@ TEST_F(PortDiagnosisTest, CableRuleIsFoundWhereInstalled) {
     EXPECT_EQ(diagnosis.group, "dialout");
 }
 
-/// The message pieces as one text, message numbers as "#n".
-std::string Flatten(const std::vector<model::TextPiece>& pieces) {
-    std::string text;
-    for (const auto& piece : pieces) {
-        text += piece.id != 0 ? "#" + std::to_string(piece.id) : piece.literal;
-    }
-    return text;
-}
-
 TEST_F(PortDiagnosisTest, MessageNamesTheReasonAndTheFix) {
     auto m = [](int id) { return "#" + std::to_string(id); };
     PortDiagnosis permission;
@@ -238,31 +230,32 @@ TEST_F(PortDiagnosisTest, MessageNamesTheReasonAndTheFix) {
         PortDiagnosis diagnosis;
         std::string expected;
     };
+    const std::string device = "/dev/ttyUSB0";
     const std::vector<Case> cases = {
-        {"unplugged", unplugged, "\n/dev/ttyUSB0: " + m(msg::PortReasonUnplugged)},
+        {"unplugged", unplugged, "\n" + m(msg::PortReasonUnplugged) + "(" + device + ")"},
         {"permission, rule installed", permission,
-         "\n/dev/ttyUSB0: " + m(msg::PortReasonNoPermission) + "\n" + m(msg::PortFixCableRule) +
-             " /usr/lib/udev/rules.d/70-veloran-cables.rules\n" + m(msg::PortFixGroup) +
-             " sudo usermod -aG dialout $USER"},
+         "\n" + m(msg::PortReasonNoPermission) + "(" + device + ")\n" + m(msg::PortFixCableRule) +
+             "(/usr/lib/udev/rules.d/70-veloran-cables.rules)\n" + m(msg::PortFixGroup) +
+             "(sudo usermod -aG dialout $USER)"},
         {"permission, rule missing, another group", noRule,
-         "\n/dev/ttyUSB0: " + m(msg::PortReasonNoPermission) + "\n" + m(msg::PortFixInstallRule) +
-             " /usr/lib/udev/rules.d/70-veloran-cables.rules\n" + m(msg::PortFixGroup) +
-             " sudo usermod -aG uucp $USER"},
+         "\n" + m(msg::PortReasonNoPermission) + "(" + device + ")\n" + m(msg::PortFixInstallRule) +
+             "(/usr/lib/udev/rules.d/70-veloran-cables.rules)\n" + m(msg::PortFixGroup) +
+             "(sudo usermod -aG uucp $USER)"},
         {"busy", busy,
-         "\n/dev/ttyUSB0: " + m(msg::PortReasonBusy) + "\n" + m(msg::PortHeldBy) +
-             " ModemManager (" + m(msg::PortProcess) + " 812), ? (" + m(msg::PortProcess) +
-             " 990)"},
+         "\n" + m(msg::PortReasonBusy) + "(" + device + ")\n" + m(msg::PortHeldBy) +
+             "(ModemManager|812)" + m(msg::PortHeldByMore) + "(?|990)"},
         {"busy, holder not seen", unknownHolder,
-         "\n/dev/ttyUSB0: " + m(msg::PortReasonBusy) + "\n" + m(msg::PortHolderUnknown)},
+         "\n" + m(msg::PortReasonBusy) + "(" + device + ")\n" + m(msg::PortHolderUnknown)},
         {"braille", braille,
-         "\n/dev/ttyUSB0: " + m(msg::PortReasonBraille) + "\n" + m(msg::PortFixRemoveBraille) +
-             " sudo apt remove brltty\n" + m(msg::PortFixBrailleRule) +
-             " sudo ln -s /dev/null /etc/udev/rules.d/85-brltty.rules"},
-        {"other", other, "\n/dev/ttyUSB0: " + m(msg::PortReasonOther) + " Input/output error"},
+         "\n" + m(msg::PortReasonBraille) + "(" + device + ")\n" + m(msg::PortFixRemoveBraille) +
+             "(sudo apt remove brltty)\n" + m(msg::PortFixBrailleRule) +
+             "(sudo ln -s /dev/null /etc/udev/rules.d/85-brltty.rules)"},
+        {"other", other, "\n" + m(msg::PortReasonOther) + "(" + device + "|Input/output error)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Flatten(PortOpenReasonPieces(c.diagnosis, kDevice, "Input/output error")),
+        EXPECT_EQ(testfiles::NumberedText(
+                      PortOpenReasonPieces(c.diagnosis, kDevice, "Input/output error")),
                   c.expected);
     }
 }

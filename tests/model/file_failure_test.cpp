@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codec/message_ids.h"
+#include "common/message_text.h"
 #include "common/test_files.h"
 #include "model/file_io.h"
 #include "model/file_message.h"
@@ -152,13 +153,8 @@ TEST(FileFailureRecord, ASaveThatFailsRecordsTheSystemsReasonAndTheFile) {
     EXPECT_EQ(LastFileFailure().size, 64U);
 }
 
-/// A message's text with each numbered piece as "#number".
 std::string Literal(const Message& message) {
-    std::string text;
-    for (const auto& piece : message.pieces) {
-        text += piece.id == 0 ? piece.literal : "#" + std::to_string(piece.id);
-    }
-    return text;
+    return testfiles::NumberedText(message);
 }
 
 TEST(FileErrorMessage, NamesTheReasonAndTheFileUnderMessage9002) {
@@ -173,28 +169,28 @@ TEST(FileErrorMessage, NamesTheReasonAndTheFileUnderMessage9002) {
         f.notRegular = notRegular;
         return f;
     };
-    const std::string file = ": /data/list.csv";
+    const std::string file = "/data/list.csv)";
     struct Case {
         FileFailure failure;
         std::string text;
     };
     const std::vector<Case> cases = {
         {failure(FileError::TooLarge, 0, 20971520, 16777216),
-         "#9002\r\n#28030 (20971520 #28040, #28041 16777216 #28040)" + file},
-        {failure(FileError::TooLarge, 0, 0, 16777216),
-         "#9002\r\n#28030 (#28042 16777216 #28040)" + file},
-        {failure(FileError::WriteFailed, ENOSPC), "#9002\r\n#28031" + file},
-        {failure(FileError::WriteFailed, EDQUOT), "#9002\r\n#28031" + file},
-        {failure(FileError::OpenFailed, EACCES), "#9002\r\n#28032" + file},
-        {failure(FileError::OpenFailed, ENOENT), "#9002\r\n#28033" + file},
-        {failure(FileError::OpenFailed, EINVAL, 0, 0, true), "#9002\r\n#28034" + file},
-        {failure(FileError::WriteFailed, EFBIG), "#9002\r\n#28035" + file},
-        {failure(FileError::OpenFailed, EROFS), "#9002\r\n#28036" + file},
-        {failure(FileError::TooShort, 0, 12), "#9002\r\n#28037 (12 #28040)" + file},
+         "#9002\r\n#28030(20971520|16777216|" + file},
+        {failure(FileError::TooLarge, 0, 0, 16777216), "#9002\r\n#28042(16777216|" + file},
+        {failure(FileError::WriteFailed, ENOSPC), "#9002\r\n#28031(" + file},
+        {failure(FileError::WriteFailed, EDQUOT), "#9002\r\n#28031(" + file},
+        {failure(FileError::OpenFailed, EACCES), "#9002\r\n#28032(" + file},
+        {failure(FileError::OpenFailed, ENOENT), "#9002\r\n#28033(" + file},
+        {failure(FileError::OpenFailed, EINVAL, 0, 0, true), "#9002\r\n#28034(" + file},
+        {failure(FileError::WriteFailed, EFBIG), "#9002\r\n#28035(" + file},
+        {failure(FileError::OpenFailed, EROFS), "#9002\r\n#28036(" + file},
+        {failure(FileError::TooShort, 0, 12), "#9002\r\n#28037(12|" + file},
         {failure(FileError::ReadFailed, EIO),
-         "#9002\r\n#28038 (" + std::string(std::strerror(EIO)) + ")" + file},
+         "#9002\r\n#28015(" + std::string(std::strerror(EIO)) + "|" + file},
         {failure(FileError::WriteFailed, EIO),
-         "#9002\r\n#28039 (" + std::string(std::strerror(EIO)) + ")" + file},
+         "#9002\r\n#28016(" + std::string(std::strerror(EIO)) + "|" + file},
+        {failure(FileError::ReadFailed, 0), "#9002\r\n#28038(" + file},
         {failure(FileError::None, 0), "#9002"},
         {failure(FileError::Busy, 0), "#27970"},
     };

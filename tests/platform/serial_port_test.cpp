@@ -135,6 +135,9 @@ TEST(SerialPortTest, PermissionMessageSaysHowToGetAccess) {
     std::string text;
     for (const auto& piece : message.pieces) {
         text += piece.literal;
+        for (const auto& arg : piece.args) {
+            text += arg;
+        }
     }
     EXPECT_NE(text.find("dialout"), std::string::npos);
     EXPECT_NE(text.find("/dev/ttyUSB0"), std::string::npos);

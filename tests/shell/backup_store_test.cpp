@@ -203,7 +203,10 @@ TEST(BackupStoreTest, NamesPruningDoesNotUnderstandAreLeftAloneAndReported) {
     ASSERT_EQ(reporter.shown.size(), 1u);
     EXPECT_EQ(reporter.shown[0].FirstId(), msg::BackupNamesUnknown);
     EXPECT_EQ(reporter.shown[0].icon, model::Icon::Warning);
-    const std::string names = reporter.Literals().front();
+    std::string names;  // the folder and the names, the message's two values
+    for (const std::string& value : reporter.Literals()) {
+        names += value + "\n";
+    }
     EXPECT_NE(names.find(dir.path().string()), std::string::npos) << names;
     EXPECT_NE(names.find("notes.txt"), std::string::npos) << names;
     EXPECT_NE(names.find("(6)"), std::string::npos) << names;  // five of six names shown

@@ -26,19 +26,23 @@ namespace veloran::shell {
 
 /// A difference as the tool prints it, in test failure messages.
 void PrintTo(const DiffLine& line, std::ostream* out) {
-    *out << DiffLineText(line);
+    *out << line.what << ": " << line.before << " -> " << line.after;
 }
 
 namespace {
 
 /// Message texts as "#id", so a line shows which message it used.
 std::string Lookup(int id) {
-    return "#" + std::to_string(id);
+    // Messages that take values keep their placeholders, so the values show in the lines.
+    if (id == msg::DiffLine) {
+        return "%1: %2 \u2192 %3";
+    }
+    return "#" + std::to_string(id) + (id == msg::DiffChannel ? " %1" : "");
 }
 
 /// Message texts in Chinese: "消息" and the number, so a line shows which message it used.
 std::string ChineseLookup(int id) {
-    return "\u6D88\u606F" + std::to_string(id);
+    return "\u6D88\u606F" + std::to_string(id) + (id == msg::DiffChannel ? " %1" : "");
 }
 
 /// A factory-blank radio: every byte of the image FF.
@@ -209,8 +213,8 @@ TEST(DocumentDiff, LineTextAndModelBand) {
     other.band = codec::MakeBandState("136 - 174 MHz");
     const auto lines = DiffDocuments(sample, other, Lookup);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(DiffLineText(lines[0]), "CurModel: ZT515 \u2192 ZT515G");
-    EXPECT_EQ(DiffLineText(lines[1]), "FreBandText: 400 - 470 MHz \u2192 136 - 174 MHz");
+    EXPECT_EQ(DiffLineText(lines[0], Lookup), "CurModel: ZT515 \u2192 ZT515G");
+    EXPECT_EQ(DiffLineText(lines[1], Lookup), "FreBandText: 400 - 470 MHz \u2192 136 - 174 MHz");
 }
 
 TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
@@ -287,7 +291,7 @@ TEST(DocumentDiff, TheWindowNamesTheFieldsByTheScreensLabelsInEitherLanguage) {
     const std::string n = std::to_string(first);
     const auto channel = [n](int labelId) {
         return [n, labelId](const features::TextLookup& t) {
-            return t(msg::DialogChannel) + " " + n + " " + t(labelId);
+            return FillArgs(t(msg::DiffChannelScreen), {n}) + " " + t(labelId);
         };
     };
     const auto plain = [](int labelId) {
@@ -378,7 +382,7 @@ TEST(DocumentDiff, ABlankRadioShowsOnlyPrintableText) {
         for (const DiffLine& line : lines) {
             EXPECT_TRUE(IsPrintableAscii(line.what) && IsPrintableAscii(line.before) &&
                         IsPrintableAscii(line.after))
-                << DiffLineText(line);
+                << DiffLineText(line, Lookup);
         }
         const auto blankSide = [&](std::string_view what) -> std::string {
             const auto at = std::ranges::find(lines, what, &DiffLine::what);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "codec/message_ids.h"
+#include "codec/report.h"
 #include "common/test_files.h"
 #include "model/ini_file.h"
 #include "shell/help.h"
@@ -247,6 +248,131 @@ TEST(LanguageFiles, BothFilesHoldTheSameKeysEachInItsSectionAndNamedInTheTable) 
         SCOPED_TRACE(key);
         EXPECT_EQ(section, LangSection(std::stoi(key)));
         EXPECT_TRUE(named.contains(std::stoi(key))) << "no name in message_ids.txt";
+    }
+}
+
+/// The placeholders (%1 to %9) a text holds.
+std::set<char> PlaceholdersOf(std::string_view text) {
+    std::set<char> found;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            found.insert(text[i + 1]);
+        }
+    }
+    return found;
+}
+
+TEST(LanguageFiles, OurMessagesTakeTheSamePlaceholdersInBothLanguages) {
+    // A translation puts each value where its grammar wants it, but must take every value.
+    const std::string english = ReadText(kLanguageFolder / "english.ini");
+    const std::string chinese = ReadText(kLanguageFolder / "chinese.ini");
+    for (const auto& message : msg::kAll) {
+        if (message.number < 27000) {
+            continue;
+        }
+        SCOPED_TRACE(message.name);
+        const auto inEnglish = PlaceholdersOf(LangTextIn(english, message.number));
+        EXPECT_EQ(inEnglish, PlaceholdersOf(LangTextIn(chinese, message.number)));
+        // The values are numbered from %1 without a gap.
+        if (!inEnglish.empty()) {
+            EXPECT_EQ(*inEnglish.rbegin() - '0', static_cast<int>(inEnglish.size()));
+        }
+    }
+}
+
+TEST(LanguageFiles, OurMessagesPutEachValueWhereTheirLanguageWantsIt) {
+    const std::string english = ReadText(kLanguageFolder / "english.ini");
+    const std::string chinese = ReadText(kLanguageFolder / "chinese.ini");
+    struct Case {
+        int id;
+        std::vector<std::string> args;
+        std::string english;
+        std::string chinese;
+    };
+    const std::vector<Case> cases = {
+        {msg::FileTooLarge,
+         {"20971520", "16777216", "/d/list.csv"},
+         "Too large (20971520 bytes, limit 16777216 bytes): /d/list.csv",
+         "文件过大（20971520字节，上限16777216字节）：/d/list.csv"},
+        {msg::FileTooLargeOverLimit,
+         {"16777216", "/d/a.csv"},
+         "Too large (more than 16777216 bytes): /d/a.csv",
+         "文件过大（超过16777216字节）：/d/a.csv"},
+        {msg::FileReadFailedBecause,
+         {"Input/output error", "/d/a.dat"},
+         "Read error (Input/output error): /d/a.dat",
+         "读取错误（Input/output error）：/d/a.dat"},
+        {msg::FilePermission,
+         {"/d/a.dat"},
+         "Permission denied: /d/a.dat",
+         "没有访问权限：/d/a.dat"},
+        {msg::CsvLineColumnPlace,
+         {"3", "Tone", "why"},
+         "Line 3, column Tone: why",
+         "第3行，Tone列：why"},
+        {msg::CsvChannelPlace, {"7", "why"}, "Channel 7: why", "信道7：why"},
+        {msg::CsvLocationRepeated,
+         {"4"},
+         "The location was already given in line 4",
+         "该位置已在第4行给出"},
+        {msg::CsvChannelsImported, {"12"}, "Channels imported: 12", "已导入的信道：12"},
+        {msg::DiffChannel, {"5"}, "ch 5", "信道 5"},
+        {msg::DiffLine, {"Tot", "30", "60"}, "Tot: 30 → 60", "Tot：30 → 60"},
+        {msg::DiffTitle, {"b.dat"}, "Compare with b.dat", "与b.dat比较"},
+        {msg::ReportPage, {"2", "5"}, "Page 2 / 5", "第2页，共5页"},
+        {msg::BackupsNone,
+         {"/h/b"},
+         "No backups yet. Every complete read from a radio and every write to a radio keeps one "
+         "in this folder:\n/h/b",
+         "还没有备份。每次从对讲机完整读取和每次写入对讲机都会在此文件夹保存一份：\n/h/b"},
+        {msg::PortReasonOther,
+         {"/dev/ttyUSB0", "I/O"},
+         "/dev/ttyUSB0: The system reports: I/O",
+         "/dev/ttyUSB0：系统报告：I/O"},
+        {msg::PortHeldBy,
+         {"minicom", "812"},
+         "Held by: minicom (process 812)",
+         "占用者：minicom（进程 812）"},
+        {msg::PortHeldByMore, {"?", "990"}, ", ? (process 990)", "，?（进程 990）"},
+        {msg::SetOutOfBand,
+         {"1", "480.00000", "400 - 470 MHz"},
+         "item 1: 480.00000 MHz lies outside the band 400 - 470 MHz",
+         "项目1：480.00000 MHz超出频段400 - 470 MHz"},
+        {msg::SetBadCharacter,
+         {"3", "2", "\"A B\"", " ", "letters", "5"},
+         "item 3 does not take character 2 of \"A B\" ( ); it takes letters, at most 5 characters",
+         "项目3不接受\"A B\"的第2个字符（ ）；它接受letters，最多5个字符"},
+        {msg::BatchBoxRefused,
+         {"\"4x\"", "digits 0-9", "3"},
+         "\"4x\" is not accepted; it takes digits 0-9, at most 3 characters",
+         "不接受\"4x\"；它接受digits 0-9，最多3个字符"},
+        {msg::JsonKeyRepeated,
+         {"ChMark", "1", "40"},
+         "The field is given twice: \"ChMark\" (line 1, column 40)",
+         "该字段重复出现：“ChMark”（第1行，第40列）"},
+        {msg::JsonWrongType,
+         {"integer", "string"},
+         "The value has the wrong type; expected: integer (string given)",
+         "数值类型错误，应为：integer（给出的是string）"},
+        {msg::RecentFileMissing,
+         {"/d/gone.dat"},
+         "This file was not found. It has been removed from the list of recent files:\n/d/gone.dat",
+         "未找到此文件，已将其从最近使用的文件列表中删除：\n/d/gone.dat"},
+        {msg::VerifyDiffers,
+         {"channel 1, RxFre (address 0x0040)"},
+         "Verify after write failed: the radio's memory differs from the data sent in: channel 1, "
+         "RxFre (address 0x0040)",
+         "写后校验失败：对讲机存储器与写入的数据不一致，位置：channel 1, RxFre (address 0x0040)"},
+        {msg::PortLost,
+         {"/dev/ttyUSB0", "gone"},
+         "The connection to the radio was lost: the port /dev/ttyUSB0 stopped working (gone). "
+         "Check that the programming cable is plugged in.",
+         "与对讲机的连接已断开：端口/dev/ttyUSB0停止工作（gone）。请检查编程线是否插好。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(codec::FillArgs(LangTextIn(english, c.id), c.args), c.english);
+        EXPECT_EQ(codec::FillArgs(LangTextIn(chinese, c.id), c.args), c.chinese);
     }
 }
 

@@ -217,7 +217,8 @@ TEST_F(OpenRecentFileTest, AFileThatIsGoneIsNamedAndRemovedWithoutAsking) {
     const std::string name = doc.DocFileName;
     EXPECT_EQ(OpenRecentFile(Env(), folders, list, dir / "gone.dat"), RecentOpenResult::Missing);
     ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::RecentFileMissing});
-    EXPECT_EQ(reporter.shown[0].pieces.at(1).literal, "\n" + (dir / "gone.dat").string());
+    EXPECT_EQ(reporter.shown[0].pieces.at(0).args,
+              std::vector<std::string>{(dir / "gone.dat").string()});
     EXPECT_EQ(list.Entries(), std::vector<fs::path>{dir / "club.dat"});
     EXPECT_EQ(ReadRecentFiles(folders).Entries(), list.Entries());
     EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 7);

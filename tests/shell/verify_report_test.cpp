@@ -37,7 +37,9 @@ link::VerifyResult Differences(std::vector<std::pair<int, std::uint8_t>> bytes, 
 std::string Places(const model::Message& message) {
     EXPECT_EQ(message.FirstId(), msg::VerifyDiffers);
     EXPECT_EQ(message.icon, model::Icon::Critical);
-    return message.pieces.size() == 2 ? message.pieces[1].literal : std::string();
+    return message.pieces.size() == 1 && message.pieces[0].args.size() == 1
+               ? " " + message.pieces[0].args[0]
+               : std::string();
 }
 
 TEST(VerifyReport, TheToolNamesTheFieldsAsTheDataModelDoes) {

@@ -164,7 +164,7 @@ TEST_P(CompareWithTest, ListsTheDifferencesOfTheChosenFileByTheScreensLabels) {
     EXPECT_TRUE(shown.title.endsWith("other.dat"));
     EXPECT_EQ(shown.summary, Text(msg::DiffDifferent));
     EXPECT_TRUE(shown.tableVisible);
-    const QString ch1 = Text(msg::DialogChannel) + " 1 ";
+    const QString ch1 = FilledText(msg::DiffChannelScreen, {QStringLiteral("1")}) + " ";
     const std::vector<std::vector<QString>> expected = {
         {Text(msg::EmgLine1), "", "HELLO"},
         {ch1 + Text(msg::GridRxFrequency), "435.00000", "435.13750"},

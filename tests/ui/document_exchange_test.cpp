@@ -51,6 +51,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using shell::Command;
+
+/// A message's text as far as its first value (%1).
+QString BeforeValue(const QString& text) {
+    return text.left(text.indexOf(QStringLiteral("%1")));
+}
 using uitest::App;
 using uitest::WhenModal;
 
@@ -161,9 +166,11 @@ TEST_F(DocumentExchangeTest, ImportListsTheRefusedRowsAndOkTakesOnlyTheValidOnes
     EXPECT_EQ(lines, (QStringList{"3", "4"}));
     EXPECT_EQ(columns, (QStringList{"Frequency", "rToneFreq"}));
     ASSERT_EQ(reasons.size(), 2);
-    EXPECT_TRUE(reasons[0].startsWith(Text(msg::CsvOutOfBand))) << reasons[0].toStdString();
+    EXPECT_TRUE(reasons[0].startsWith(BeforeValue(Text(msg::CsvOutOfBand))))
+        << reasons[0].toStdString();
     EXPECT_TRUE(reasons[0].contains("146.52")) << reasons[0].toStdString();
-    EXPECT_TRUE(reasons[1].startsWith(Text(msg::CsvToneNotOffered))) << reasons[1].toStdString();
+    EXPECT_TRUE(reasons[1].startsWith(BeforeValue(Text(msg::CsvToneNotOffered))))
+        << reasons[1].toStdString();
 
     EXPECT_EQ(Rx(1), "43510000");
     EXPECT_EQ(channels::testing::NameOf(app->Doc().working, 1), "ALPHA");
@@ -331,7 +338,7 @@ TEST_F(DocumentExchangeTest, ImportDialogIsInTheInterfaceLanguage) {
         return QString::fromStdString(shell::LangTextFromFile(
             env.folders.program / "language" / shell::LanguageFileName(2), id));
     };
-    EXPECT_TRUE(reason.startsWith(chinese(msg::CsvOutOfBand))) << reason.toStdString();
+    EXPECT_TRUE(reason.startsWith(BeforeValue(chinese(msg::CsvOutOfBand)))) << reason.toStdString();
     EXPECT_EQ(ok, chinese(msg::CsvApplyButton));
 }
 

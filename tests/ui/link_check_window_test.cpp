@@ -180,7 +180,7 @@ TEST_F(LinkCheckWindowTest, PortThatCannotOpenIsReportedAndTheWindowStays) {
         return piece.id == msg::PortReasonUnplugged;
     }));
     EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](const model::TextPiece& piece) {
-        return piece.literal.find("/dev/pts/987654") != std::string::npos;
+        return piece.args == std::vector<std::string>{"/dev/pts/987654"};
     }));
     EXPECT_EQ(reporter.shown[0].icon, model::Icon::Critical);
     EXPECT_TRUE(window.isVisible());

@@ -1,0 +1,27 @@
+#pragma once
+// A message as the tests compare it without a language file: each numbered piece as "#number",
+// its placeholders' values after it as "(a|b)", literal pieces as they stand.
+
+#include <string>
+#include <vector>
+
+#include "codec/report.h"
+
+namespace veloran::testfiles {
+
+inline std::string NumberedText(const std::vector<codec::TextPiece>& pieces) {
+    std::string text;
+    for (const auto& piece : pieces) {
+        text += piece.id == 0 ? piece.literal : "#" + std::to_string(piece.id);
+        for (std::size_t i = 0; i < piece.args.size(); ++i) {
+            text += (i == 0 ? "(" : "|") + piece.args[i] + (i + 1 == piece.args.size() ? ")" : "");
+        }
+    }
+    return text;
+}
+
+inline std::string NumberedText(const codec::Message& message) {
+    return NumberedText(message.pieces);
+}
+
+}  // namespace veloran::testfiles
