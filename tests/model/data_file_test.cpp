@@ -171,7 +171,7 @@ TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
         // The line under 9002 names the reason and the file.
         ASSERT_EQ(reporter.shown.size(), 1U);
         EXPECT_EQ(SecondId(reporter.shown[0]), msg::FileNoSpace);
-        EXPECT_EQ(reporter.shown[0].pieces.back().literal, ": " + path.string());
+        EXPECT_EQ(reporter.shown[0].pieces.back().args.back(), path.string());
         EXPECT_EQ(ReadBytes(path), old);
         // The document stays in memory, untitled as before.
         EXPECT_TRUE(doc.DocUntitled);
@@ -358,7 +358,7 @@ TEST_F(LoadFixture, MissingFileOrFolderGives9002WithItsReason) {
         EXPECT_EQ(LoadDocument(doc, path, env, shown), LoadResult::FileError);
         EXPECT_EQ(shown.Ids(), std::vector<int>{msg::FileError});
         EXPECT_EQ(SecondId(shown.shown.at(0)), reason);
-        EXPECT_EQ(shown.shown.at(0).pieces.back().literal, ": " + path.string());
+        EXPECT_EQ(shown.shown.at(0).pieces.back().args.back(), path.string());
         ExpectUnchanged();
     }
 }

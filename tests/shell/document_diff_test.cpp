@@ -220,7 +220,7 @@ TEST(DocumentDiff, LineTextAndModelBand) {
 TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
     const model::Document sample = SampleRadioDocument();
     const auto first = sample.working.ChList[0].ChNo;
-    const std::string ch = ChineseLookup(msg::DiffChannel) + " " + std::to_string(first);
+    const std::string ch = FillArgs(ChineseLookup(msg::DiffChannel), {std::to_string(first)});
     const model::ChInfo& sampleCh = sample.working.ChList[0];
     const std::string ff = "\\xFF";
     const bool keyBeepOn = sample.working.RadioSetting.OptFeature.KeyBeep == 1;
@@ -361,9 +361,13 @@ TEST(DocumentDiff, TheWindowNamesTheFieldsByTheScreensLabelsInEitherLanguage) {
             ASSERT_EQ(tool.size(), screen.size());
             EXPECT_EQ(screen[0].what, c.label(text));
             // The tool keeps the data model's names, the values are the same either way.
-            EXPECT_EQ(tool[0].what, c.toolName.starts_with("ch ")
-                                        ? text(msg::DiffChannel) + c.toolName.substr(2)
-                                        : c.toolName);
+            // "ch 1 TxPower": the channel as the language's message 27500 puts it.
+            const std::size_t space = c.toolName.find(' ', 3);
+            EXPECT_EQ(tool[0].what,
+                      c.toolName.starts_with("ch ")
+                          ? FillArgs(text(msg::DiffChannel), {c.toolName.substr(3, space - 3)}) +
+                                c.toolName.substr(space)
+                          : c.toolName);
             EXPECT_EQ(screen[0].before, tool[0].before);
             EXPECT_EQ(screen[0].after, tool[0].after);
         }

@@ -1349,9 +1349,10 @@ TEST_F(AppWithRadioTest, AByteTheRadioChangesFailsTheWriteNamingItsFieldAndOffer
               (std::vector<int>{msg::ConfirmWrite, msg::VerifyDiffers, msg::OfferSerialLog}));
     ASSERT_GE(reporter.shown.size(), 2u);
     const auto& pieces = reporter.shown[1].pieces;
-    ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_EQ(pieces[1].literal,
-              " channel 17, " + StdText(msg::GridCtcssDcsDecode) + " (address 0x0105)");
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].args,
+              std::vector<std::string>{"channel 17, " + StdText(msg::GridCtcssDcsDecode) +
+                                       " (address 0x0105)"});
     const std::string log = testfiles::ReadText(dir / "verify.log");
     EXPECT_NE(log.find("\u2192 57 01 00 10"), std::string::npos) << "the block written";
     EXPECT_NE(log.find("\u2192 52 01 00 10"), std::string::npos) << "the block read back";

@@ -188,7 +188,7 @@ TEST_F(DocumentExchangeTest, ImportListsTheRefusedRowsAndOkTakesOnlyTheValidOnes
     EXPECT_EQ(gridWindow->CellText(5, channels::kColName), "DELTA");
     ASSERT_FALSE(reporter.shown.empty());
     EXPECT_EQ(reporter.shown.back().FirstId(), msg::CsvChannelsImported);
-    EXPECT_EQ(reporter.shown.back().pieces[1].literal, " 2");
+    EXPECT_EQ(reporter.shown.back().pieces[0].args, std::vector<std::string>{"2"});
 }
 
 TEST_F(DocumentExchangeTest, CancelOrEscapeInTheImportDialogChangesNothing) {
@@ -308,9 +308,9 @@ TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChange
         if (c.reasonId != 0) {
             // The same line under 9002 as the tool prints: the reason, then the file.
             const auto& pieces = reporter.shown[0].pieces;
-            ASSERT_GE(pieces.size(), 4u);
+            ASSERT_EQ(pieces.size(), 3u);
             EXPECT_EQ(pieces[2].id, c.reasonId);
-            EXPECT_EQ(pieces.back().literal, ": " + csvPath->string());
+            EXPECT_EQ(pieces[2].args.back(), csvPath->string());
         }
         EXPECT_TRUE(app->Doc().working == before);
     }

@@ -203,7 +203,7 @@ TEST_F(RecentFilesMenuTest, AFileThatIsGoneIsNamedAndLeavesTheListButNotTheDocum
 
     Entry("mnuRecentFile2")->trigger();
     ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::RecentFileMissing});  // no 9006 before it
-    EXPECT_EQ(reporter.shown[0].pieces.back().literal, "\n" + first.string());
+    EXPECT_EQ(reporter.shown[0].pieces.back().args, std::vector<std::string>{first.string()});
     EXPECT_EQ(SqlLevel(), 9);
     EXPECT_TRUE(Title().endsWith(":second.dat*]")) << Title().toStdString();
     EXPECT_EQ(Listed(), std::vector<fs::path>{second});
