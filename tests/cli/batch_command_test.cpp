@@ -15,6 +15,7 @@
 #include "channels/batch.h"
 #include "channels/channel_write.h"
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
 #include "codec/tone.h"
@@ -28,12 +29,10 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testfiles::ReadText;
+using tooltest::ReadRecord;
+using tooltest::ToolRun;
+using tooltest::WriteRecord;
 
 const codec::BandState kBand = codec::MakeBandState("400 - 470 MHz");
 
@@ -70,51 +69,10 @@ std::string RxShow(model::RadioData& data, int n) {
     return ch ? codec::StoredFreToShow(ch->RxFre.Text(), kBand, silent) : "<none>";
 }
 
-std::string FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class BatchCommand : public ::testing::Test {
+class BatchCommand : public tooltest::ToolTest {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("veloran-batch-command-" + std::string(info->name()) +
-                                             "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        m_root = m_dir / "root";
-        fs::create_directories(m_root / "language");
-        fs::create_directories(m_root / "V200" / "Init");
-        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language",
-                 m_root / "V200" / "language");
-        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "root" / "Version.ini",
-                      m_root / "Version.ini");
-        SetLanguage(1);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    void SetLanguage(int language) const {
-        std::ofstream(m_root / "language" / "mysetup.ini", std::ios::trunc)
-            << "[language]\nIsFirstRun=0\nCurrentLanguage=" << language << "\n";
-    }
-    std::string Text(int id, int language = 1) const {
-        return shell::LangTextFromFile(
-            m_root / "V200" / "language" / shell::LanguageFileName(language), id);
-    }
-
-    void WriteRecord(const model::RadioData& data) const {
-        model::RadioData copy = data;
-        copy.DataVersion.Set("V200");
-        const auto image = model::ToFileImage(copy);
-        std::ofstream out(File(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()),
-                  static_cast<std::streamsize>(image.size()));
-    }
-    model::RadioData ReadRecord() const {
-        model::RadioImage image{};
-        EXPECT_EQ(model::ReadRecordFile(File(), image), model::FileError::None);
-        return model::FromFileImage(image);
-    }
+    void WriteRecord(const model::RadioData& data) const { tooltest::WriteRecord(File(), data); }
+    model::RadioData ReadRecord() const { return tooltest::ReadRecord(File()); }
 
     ToolRun Batch(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--root", m_root.string(), "batch", File().string()});
@@ -128,9 +86,6 @@ class BatchCommand : public ::testing::Test {
     }
 
     fs::path File() const { return m_dir / "radio.dat"; }
-
-    fs::path m_dir;
-    fs::path m_root;
 };
 
 TEST_F(BatchCommand, EdgeCasesOfTheBatchWindow) {
@@ -398,7 +353,7 @@ TEST_F(BatchCommand, TheSameSeedGivesTheSameRandomTones) {
 
 TEST_F(BatchCommand, RefusalsExitTwoAndLeaveTheFileByteForByte) {
     WriteRecord(Record({1, 2, 3}));
-    const std::string before = FileBytes(File());
+    const std::string before = ReadText(File());
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -448,7 +403,7 @@ TEST_F(BatchCommand, RefusalsExitTwoAndLeaveTheFileByteForByte) {
         for (const auto& piece : c.said) {
             EXPECT_NE(run.err.find(piece), std::string::npos) << run.err;
         }
-        EXPECT_EQ(FileBytes(File()), before);
+        EXPECT_EQ(ReadText(File()), before);
     }
 }
 
@@ -500,7 +455,7 @@ TEST_F(BatchCommand, TheWindowsItemFileIsNeitherReadNorWritten) {
     ASSERT_EQ(run.status, kExitOk) << run.err;
     model::RadioData after = ReadRecord();
     EXPECT_EQ(Ch(after, 2)->ChName.Text(), "AB");
-    EXPECT_EQ(FileBytes(itemFile), noItems);
+    EXPECT_EQ(ReadText(itemFile), noItems);
 
     fs::remove(itemFile);
     ASSERT_EQ(Batch({"--all", "--name", "CD"}).status, kExitOk);

@@ -13,6 +13,7 @@
 
 #include "channels/channel_write.h"
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "codec/message_ids.h"
 #include "common/test_paths.h"
 #include "model/data_file.h"
@@ -26,22 +27,9 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    ToolRun run;
-    run.status = RunCli(args, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+using testfiles::ReadText;
+using tooltest::RunTool;
+using tooltest::ToolRun;
 
 struct ChannelCommandsTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("veloran_cli_set_" + std::to_string(::getpid()));
@@ -62,29 +50,10 @@ struct ChannelCommandsTest : ::testing::Test {
 
     /// A new document of the band and area, as the core builds it for this root.
     model::Document CoreNew(const std::string& band, int area) {
-        model::Document doc;
-        doc.band = codec::MakeBandState(band);
-        model::NewDocumentEnv env;
-        env.programFolder = root / VELORAN_DATA_VERSION;
-        env.areaNo = area;
-        env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
-        env.version.versions = model::LoadVersionTable(root);
-        env.version.rootFolder = root;
-        model::SilentReporter silent;
-        shell::NewDocument(doc, env, silent);
-        return doc;
+        return tooltest::CoreNewDocument(root, band, area);
     }
 
-    model::RadioImage FileImage(const fs::path& path) {
-        model::RadioImage image{};
-        EXPECT_EQ(model::ReadRecordFile(path, image), model::FileError::None);
-        return image;
-    }
-
-    static std::string FileBytes(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    model::RadioImage FileImage(const fs::path& path) { return tooltest::ReadImage(path); }
 
     void SaveCore(model::Document& doc, const fs::path& path) {
         doc.DocFileName = path.string();
@@ -167,7 +136,7 @@ TEST_F(ChannelCommandsTest, SetRefusesWhatTheBoxesWouldNotTakeAndLeavesEveryByte
     model::Document doc = CoreNew("400 - 470 MHz", 1);
     doc.working.RadioSetting.Dtmf.DtmfSignal = 0;  // ID codes of up to 10 digits
     SaveCore(doc, file);
-    const std::string before = FileBytes(file);
+    const std::string before = ReadText(file);
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -213,7 +182,7 @@ TEST_F(ChannelCommandsTest, SetRefusesWhatTheBoxesWouldNotTakeAndLeavesEveryByte
         EXPECT_EQ(run.status, kExitUsage) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find(clampText), std::string::npos) << run.err;
-        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_EQ(ReadText(file), before);
     }
 }
 

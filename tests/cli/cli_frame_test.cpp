@@ -8,41 +8,26 @@
 #include <sstream>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 
 namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = RunCli(args, out, err);
-    return ToolRun{status, out.str(), err.str()};
-}
+using tooltest::RunTool;
+using tooltest::ToolRun;
 
 class CliFrame : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("veloran-cli-frame-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         // An installation with nothing in it: a root holding only an empty program folder.
         fs::create_directories(m_dir / "empty" / "V200");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
     std::string EmptyRoot() const { return (m_dir / "empty").string(); }
 
-    fs::path m_dir;
+    testfiles::ScratchDir m_scratch;
+    const fs::path m_dir = m_scratch.path();
 };
 
 TEST_F(CliFrame, UsageErrorsGiveStatusTwo) {

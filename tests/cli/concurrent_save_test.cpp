@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
+#include "common/test_files.h"
 #include "common/test_paths.h"
 #include "model/data_file.h"
 #include "model/file_io.h"
@@ -56,12 +58,6 @@ const std::vector<std::string> kLookAlikes = {
 class ConcurrentSave : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("veloran-concurrent-save-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         std::ostringstream out;
         std::ostringstream err;
         ASSERT_EQ(RunCli({"--root", VELORAN_BUILD_ROOT, "new", "-o", File().string()}, out, err),
@@ -71,7 +67,6 @@ class ConcurrentSave : public ::testing::Test {
             WriteText(m_dir / name, "precious " + name);
         }
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     fs::path File() const { return m_dir / "r.dat"; }
 
@@ -95,7 +90,8 @@ class ConcurrentSave : public ::testing::Test {
         }
     }
 
-    fs::path m_dir;
+    testfiles::ScratchDir m_scratch;
+    const fs::path m_dir = m_scratch.path();
 };
 
 TEST_F(ConcurrentSave, LookAlikesOfTemporariesSurviveASave) {

@@ -12,6 +12,7 @@
 
 #include "channels/channel_csv.h"
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "codec/message_ids.h"
 #include "common/test_paths.h"
 #include "model/data_file.h"
@@ -27,6 +28,9 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::ReadText;
+using testfiles::WriteText;
+using tooltest::ToolRun;
 
 const std::string kHeader =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
@@ -35,22 +39,6 @@ const std::string kHeader =
 std::string CsvRow(int location, const std::string& frequency, const std::string& name = "A") {
     return std::to_string(location) + "," + name + "," + frequency +
            ",,0.000000,Tone,100.0,88.5,023,NN,023,Tone->Tone,NFM,5.00,,Low,,,,,\r\n";
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 struct CsvCommandsTest : ::testing::Test {
@@ -85,18 +73,7 @@ struct CsvCommandsTest : ::testing::Test {
     }
 
     /// A new document as the core builds it for this root.
-    model::Document CoreNew() const {
-        model::Document doc;
-        model::NewDocumentEnv env;
-        env.programFolder = root / VELORAN_DATA_VERSION;
-        env.areaNo = 1;
-        env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
-        env.version.versions = model::LoadVersionTable(root);
-        env.version.rootFolder = root;
-        model::SilentReporter silent;
-        shell::NewDocument(doc, env, silent);
-        return doc;
-    }
+    model::Document CoreNew() const { return tooltest::CoreNewDocument(root); }
 
     /// Saves a document holding channels 1 to 3 (and the VFO), a 20 kHz channel 3 and a squelch
     /// level that an import must keep.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "common/scoped_locale.h"
 #include "common/test_paths.h"
 #include "model/data_file.h"
@@ -22,51 +23,13 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::ReadBytes;
+using testfiles::WriteText;
+using tooltest::ToolRun;
+using tooltest::WriteRecord;
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, std::string_view text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-class DocumentCommands : public ::testing::Test {
+class DocumentCommands : public tooltest::ToolTest {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("veloran-doc-commands-" + std::string(info->name()) +
-                                             "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        m_root = m_dir / "root";
-        fs::create_directories(Program() / "Init");
-        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language", Program() / "language");
-        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "root" / "Version.ini",
-                      m_root / "Version.ini");
-        WriteText(m_root / "language" / "mysetup.ini", "[language]\nIsFirstRun=0\n");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path Program() const { return m_root / "V200"; }
-    fs::path Path(const std::string& name) const { return m_dir / name; }
-
-    ToolRun Run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--root", m_root.string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunCli(args, out, err);
-        return ToolRun{status, out.str(), err.str()};
-    }
-
     /// A record of model ZT515 holding the given channels.
     static model::RadioData Record(std::initializer_list<int> channels, int band) {
         model::RadioData data;
@@ -79,15 +42,6 @@ class DocumentCommands : public ::testing::Test {
         data.RadioSetting.OptFeature.SqlLevel = 4;
         return data;
     }
-    static void WriteRecord(const fs::path& path, const model::RadioData& data,
-                            std::string_view tag = "V200") {
-        model::RadioData copy = data;
-        copy.DataVersion.Set(tag);
-        const auto image = model::ToFileImage(copy);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()),
-                  static_cast<std::streamsize>(image.size()));
-    }
     static std::vector<int> Channels(const fs::path& file) {
         model::RadioImage image{};
         EXPECT_EQ(model::ReadRecordFile(file, image), model::FileError::None);
@@ -98,9 +52,6 @@ class DocumentCommands : public ::testing::Test {
         }
         return numbers;
     }
-
-    fs::path m_dir;
-    fs::path m_root;
 };
 
 TEST_F(DocumentCommands, InitialiseKeepsEveryChannelOfTheBandDefaultFile) {

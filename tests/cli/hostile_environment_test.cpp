@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "common/test_files.h"
 #include "common/test_paths.h"
 #include "shell/lang_text.h"
@@ -41,9 +42,10 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using testfiles::ReadText;
 using testfiles::WriteText;
+using tooltest::RunTool;
+using Clock = std::chrono::steady_clock;
 
 /// A refusal comes at once (0.02-0.1 s here); a hang never ends. Two seconds, or ten for a tool
 /// built with the sanitizers, whose start-up alone can take a second on a loaded machine.
@@ -222,13 +224,7 @@ const std::vector<Command>& Commands() {
 
 class HostileEnvironment : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("veloran-hostile-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        MakeInputs(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { MakeInputs(m_dir); }
 
     /// The input files of the table in folder, made with the tool in this process.
     void MakeInputs(const fs::path& folder) {
@@ -294,7 +290,8 @@ class HostileEnvironment : public ::testing::Test {
         return files;
     }
 
-    fs::path m_dir;
+    testfiles::ScratchDir m_scratch;
+    const fs::path m_dir = m_scratch.path();
     std::map<std::string, fs::path> m_files;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "link/memory_map.h"
 #include "model/data_file.h"
 #include "model/document.h"
@@ -19,39 +20,14 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::ReadBytes;
+using testfiles::WriteBytes;
+using tooltest::RunTool;
+using tooltest::ToolRun;
 using Bytes = std::vector<std::uint8_t>;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    ToolRun run;
-    run.status = RunCli(args, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
-
-Bytes ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
 model::RadioData ReadData(const fs::path& path) {
-    model::RadioImage image{};
-    EXPECT_EQ(model::ReadRecordFile(path, image), model::FileError::None);
-    return model::FromFileImage(image);
+    return tooltest::ReadRecord(path);
 }
 
 struct ImageCommandsTest : ::testing::Test {

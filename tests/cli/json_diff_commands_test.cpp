@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "codec/message_ids.h"
 #include "codec/report.h"
 #include "common/test_paths.h"
@@ -27,65 +28,24 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
+using testfiles::ReadText;
+using testfiles::WriteText;
+using tooltest::ToolRun;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-class JsonDiffCommands : public ::testing::Test {
+class JsonDiffCommands : public tooltest::ToolTest {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("veloran-json-diff-" + std::string(info->name()) +
-                                             "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        m_root = m_dir / "root";
-        fs::create_directories(m_root / "language");
-        fs::create_directories(m_root / "V200" / "Init");
-        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language",
-                 m_root / "V200" / "language");
-        std::ofstream(m_root / "language" / "mysetup.ini")
-            << "[language]\nIsFirstRun=0\nCurrentLanguage=1\n";
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    std::string Text(int id) const {
-        return shell::LangTextFromFile(m_root / "V200" / "language" / "english.ini", id);
-    }
-
-    ToolRun Run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--root", m_root.string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolRun run;
-        run.status = RunCli(args, out, err);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
-    }
 
     /// show --json of file, applied to a new file; the bytes of both files must be the same.
     void ExpectRoundTrip(const std::string& file) const {
         SCOPED_TRACE(file);
         const ToolRun show = Run({"show", "--json", file});
         ASSERT_EQ(show.status, kExitOk) << show.err;
-        WriteBytes(Path("doc.json"), show.out);
+        WriteText(Path("doc.json"), show.out);
         fs::remove(Path("back.dat"));
         const ToolRun apply = Run({"apply", Path("doc.json"), "-o", Path("back.dat")});
         ASSERT_EQ(apply.status, kExitOk) << apply.err;
-        EXPECT_EQ(ReadBytes(Path("back.dat")), ReadBytes(file));
+        EXPECT_EQ(ReadText(Path("back.dat")), ReadText(file));
         // The written file shows the same JSON again.
         EXPECT_EQ(Run({"show", "--json", Path("back.dat")}).out, show.out);
     }
@@ -97,13 +57,10 @@ class JsonDiffCommands : public ::testing::Test {
 
     /// A document read from an image, as a read from the radio decodes it, saved to file.
     void DecodeToFile(const link::MemImage& image, const std::string& file) const {
-        WriteBytes(Path("mem.bin"), std::string(image.begin(), image.end()));
+        WriteText(Path("mem.bin"), std::string(image.begin(), image.end()));
         const ToolRun decode = Run({"decode", Path("mem.bin"), "-o", file});
         ASSERT_EQ(decode.status, kExitOk) << decode.err;
     }
-
-    fs::path m_dir;
-    fs::path m_root;
 };
 
 TEST_F(JsonDiffCommands, NewDocumentsOfEveryModelAndBandComeBackByteForByte) {
@@ -275,14 +232,14 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
         SCOPED_TRACE(c.name);
         ordered_json edited = valid;
         c.edit(edited);
-        WriteBytes(Path("bad.json"), edited.dump(2));
-        WriteBytes(Path("out.dat"), sentinel);
+        WriteText(Path("bad.json"), edited.dump(2));
+        WriteText(Path("out.dat"), sentinel);
         const ToolRun run = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
         EXPECT_EQ(run.status, kExitFailed);
         // The path, then the message's text as far as its first value.
         const std::string text = Text(c.messageId);
         EXPECT_EQ(run.err.rfind(c.path + ": " + text.substr(0, text.find('%')), 0), 0u) << run.err;
-        EXPECT_EQ(ReadBytes(Path("out.dat")), sentinel);
+        EXPECT_EQ(ReadText(Path("out.dat")), sentinel);
     }
 
     // Broken syntax names the JSON path and the place it was found, in the program's words.
@@ -310,7 +267,7 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
     };
     for (const auto& c : syntaxCases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(Path("bad.json"), c.text);
+        WriteText(Path("bad.json"), c.text);
         fs::remove(Path("out.dat"));
         const ToolRun syntax = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
         EXPECT_EQ(syntax.status, kExitFailed);
@@ -325,7 +282,7 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
     const auto second = twice.find(key, twice.find(key) + 1);  // in ChList[1]
     ASSERT_NE(second, std::string::npos);
     twice.insert(second, key);
-    WriteBytes(Path("bad.json"), twice);
+    WriteText(Path("bad.json"), twice);
     const ToolRun repeated = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
     EXPECT_EQ(repeated.status, kExitFailed);
     EXPECT_EQ(repeated.err,
@@ -371,7 +328,7 @@ TEST_F(JsonDiffCommands, DiffListsEachDifferenceByNameAndShownValue) {
 
     // A file that cannot be read is an error, whichever side it is on.
     EXPECT_EQ(Run({"diff", Path("a.dat"), Path("none.dat")}).status, kExitUsage);
-    WriteBytes(Path("junk.dat"), std::string(20000, 'x'));
+    WriteText(Path("junk.dat"), std::string(20000, 'x'));
     EXPECT_EQ(Run({"diff", Path("junk.dat"), Path("a.dat")}).status, kExitUsage);
 }
 

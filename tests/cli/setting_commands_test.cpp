@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "common/scoped_locale.h"
 #include "common/test_paths.h"
 #include "features/named_settings.h"
@@ -28,12 +29,9 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using tooltest::ReadImage;
+using tooltest::ToolRun;
+using tooltest::WriteRecord;
 
 model::OptFeature& Opt(model::RadioData& data) {
     return data.RadioSetting.OptFeature;
@@ -92,68 +90,19 @@ std::vector<std::size_t> Differences(const model::RadioImage& a, const model::Ra
     return offsets;
 }
 
-class SettingCommands : public ::testing::Test {
+class SettingCommands : public tooltest::ToolTest {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir =
-            fs::temp_directory_path() / ("veloran-setting-commands-" + std::string(info->name()) +
-                                         "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        m_root = m_dir / "root";
-        fs::create_directories(m_root / "language");
-        fs::create_directories(m_root / "V200" / "Init");
-        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language",
-                 m_root / "V200" / "language");
-        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "root" / "Version.ini",
-                      m_root / "Version.ini");
-        SetLanguage(1);
-        WriteRecord(Record());
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { WriteRecord(Record()); }
 
-    void SetLanguage(int language) {
-        std::ofstream(m_root / "language" / "mysetup.ini", std::ios::trunc)
-            << "[language]\nIsFirstRun=0\nCurrentLanguage=" << language << "\n";
-    }
-    std::string Text(int id, int language = 1) const {
-        return shell::LangTextFromFile(
-            m_root / "V200" / "language" / shell::LanguageFileName(language), id);
-    }
+    void WriteRecord(const model::RadioData& data) const { tooltest::WriteRecord(File(), data); }
+    model::RadioImage Image() const { return tooltest::ReadImage(File()); }
 
-    void WriteRecord(const model::RadioData& data) const {
-        model::RadioData copy = data;
-        copy.DataVersion.Set("V200");
-        const auto image = model::ToFileImage(copy);
-        std::ofstream out(File(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()),
-                  static_cast<std::streamsize>(image.size()));
-    }
-    model::RadioImage Image() const {
-        model::RadioImage image{};
-        EXPECT_EQ(model::ReadRecordFile(File(), image), model::FileError::None);
-        return image;
-    }
-
-    ToolRun Run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--root", m_root.string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolRun run;
-        run.status = RunCli(args, out, err);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
-    }
     ToolRun Set(const std::string& name, const std::string& value) const {
         return Run({"set", File().string(), name, value});
     }
     ToolRun Get(const std::string& name) const { return Run({"get", File().string(), name}); }
 
     fs::path File() const { return m_dir / "radio.dat"; }
-
-    fs::path m_dir;
-    fs::path m_root;
 };
 
 TEST_F(SettingCommands, SetChangesTheNamedFieldAndItsDependenciesOnly) {

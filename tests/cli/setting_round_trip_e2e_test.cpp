@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "common/test_paths.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
@@ -24,21 +25,14 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using testfiles::ReadBytes;
+using tooltest::ToolRun;
 
 class SettingRoundTrip : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { veloran::testing::TestApp(); }
 
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("veloran-setting-round-trip-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         radio.identity.model = "ZT515";
         radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
         radio.identity.version = "V200";
@@ -47,18 +41,12 @@ class SettingRoundTrip : public ::testing::Test {
         ASSERT_TRUE(m_pty->Open()) << m_pty->ErrorText().toStdString();
         port = m_pty->SlavePath().toStdString();
     }
-    void TearDown() override {
-        m_pty.reset();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { m_pty.reset(); }
 
     int Tool(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--root", VELORAN_BUILD_ROOT});
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunCli(args, out, err);
-        lastErr = err.str();
-        return status;
+        const tooltest::ToolRun run = tooltest::RunToolAt(VELORAN_BUILD_ROOT, std::move(args));
+        lastErr = run.err;
+        return run.status;
     }
     std::string Text(int id) const {
         return shell::LangTextFromFile(
@@ -71,7 +59,8 @@ class SettingRoundTrip : public ::testing::Test {
     std::string lastErr;
 
   private:
-    fs::path m_dir;
+    testfiles::ScratchDir m_scratch;
+    const fs::path m_dir = m_scratch.path();
     std::unique_ptr<platform::SimPty> m_pty;
 };
 
@@ -80,7 +69,7 @@ TEST_F(SettingRoundTrip, EditedSettingsComeBackFromTheRadioByteForByte) {
     ASSERT_EQ(Tool({"new", "-o", doc}), kExitOk) << lastErr;
     // The radio starts out holding the unedited document.
     ASSERT_EQ(Tool({"encode", doc, "-o", Path("doc.mem").string()}), kExitOk) << lastErr;
-    const auto mem = FileBytes(Path("doc.mem"));
+    const auto mem = ReadBytes(Path("doc.mem"));
     ASSERT_EQ(mem.size(), radio.mem.size());
     std::copy(mem.begin(), mem.end(), radio.mem.begin());
 
@@ -122,8 +111,8 @@ TEST_F(SettingRoundTrip, EditedSettingsComeBackFromTheRadioByteForByte) {
     ASSERT_EQ(Tool({"encode", doc, "-o", Path("sent.mem").string()}), kExitOk) << lastErr;
     const std::string expected = Path("expected.dat").string();
     ASSERT_EQ(Tool({"decode", Path("sent.mem").string(), "-o", expected}), kExitOk) << lastErr;
-    const auto back = FileBytes(out);
-    const auto want = FileBytes(expected);
+    const auto back = ReadBytes(out);
+    const auto want = ReadBytes(expected);
     ASSERT_EQ(back.size(), want.size());
     std::vector<std::size_t> differences;
     for (std::size_t i = 0; i < want.size(); ++i) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
 #include "common/test_paths.h"
@@ -26,12 +27,9 @@ namespace veloran::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testfiles::ReadText;
+using tooltest::ReadRecord;
+using tooltest::ToolRun;
 
 const codec::BandState kBand = codec::MakeBandState("400 - 470 MHz");
 
@@ -69,41 +67,15 @@ const std::vector<Channel> kChannels = {
     {40, "41000000", "ALFA", 2, "3000000"},  // tx 440
 };
 
-std::string FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class SortCommand : public ::testing::Test {
+class SortCommand : public tooltest::ToolTest {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("veloran-sort-command-" + std::string(info->name()) +
-                                             "-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        m_root = m_dir / "root";
-        fs::create_directories(m_root / "language");
-        fs::create_directories(m_root / "V200" / "Init");
-        fs::copy(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language",
-                 m_root / "V200" / "language");
-        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "root" / "Version.ini",
-                      m_root / "Version.ini");
-        std::ofstream(m_root / "language" / "mysetup.ini", std::ios::trunc)
-            << "[language]\nIsFirstRun=0\nCurrentLanguage=1\n";
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     void WriteRecord(const model::RadioData& data) const {
         const auto image = model::ToFileImage(data);
         std::ofstream out(File(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(image.data()),
                   static_cast<std::streamsize>(image.size()));
     }
-    model::RadioData ReadRecord() const {
-        model::RadioImage image{};
-        EXPECT_EQ(model::ReadRecordFile(File(), image), model::FileError::None);
-        return model::FromFileImage(image);
-    }
+    model::RadioData ReadRecord() const { return tooltest::ReadRecord(File()); }
     /// The numbers the channels had before, in the order of their numbers now.
     std::vector<int> Order() const {
         const model::RadioData data = ReadRecord();
@@ -117,21 +89,7 @@ class SortCommand : public ::testing::Test {
         return order;
     }
 
-    ToolRun Run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--root", m_root.string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolRun run;
-        run.status = RunCli(args, out, err);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
-    }
-
     fs::path File() const { return m_dir / "radio.dat"; }
-
-    fs::path m_dir;
-    fs::path m_root;
 };
 
 TEST_F(SortCommand, EachOrderRenumbersTheFileAndTheReferencesFollow) {
@@ -173,19 +131,19 @@ TEST_F(SortCommand, ATableInOrderLeavesTheFileAsItWas) {
     data.RadioSetting.Dtmf.DtmfSignal = 0;
     data.ChList[1].IdCodeLen = 3;
     WriteRecord(data);
-    const std::string before = FileBytes(File());
+    const std::string before = ReadText(File());
     for (const char* by : {"rx", "name", "tx"}) {
         SCOPED_TRACE(by);
         const ToolRun run = Run({"sort", File().string(), "--by", by});
         EXPECT_EQ(run.status, kExitOk) << run.err;
         EXPECT_NE(run.out.find("already in this order"), std::string::npos) << run.out;
-        EXPECT_EQ(FileBytes(File()), before);
+        EXPECT_EQ(ReadText(File()), before);
     }
 }
 
 TEST_F(SortCommand, RefusalsLeaveTheFileAsItWas) {
     WriteRecord(Record(kChannels));
-    const std::string before = FileBytes(File());
+    const std::string before = ReadText(File());
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -193,8 +151,7 @@ TEST_F(SortCommand, RefusalsLeaveTheFileAsItWas) {
         std::string says;
     };
     const fs::path missing = m_dir / "missing.dat";
-    const std::string fileError =
-        shell::LangTextFromFile(m_root / "V200" / "language" / "english.ini", msg::FileError);
+    const std::string fileError = Text(msg::FileError);
     const Case cases[] = {
         {"unknown order",
          {"sort", File().string(), "--by", "frequency"},
@@ -213,7 +170,7 @@ TEST_F(SortCommand, RefusalsLeaveTheFileAsItWas) {
         const ToolRun run = Run(c.args);
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(FileBytes(File()), before);
+        EXPECT_EQ(ReadText(File()), before);
     }
     EXPECT_FALSE(fs::exists(missing)) << "a missing file is not created";
 }

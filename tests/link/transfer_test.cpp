@@ -388,43 +388,61 @@ TEST(TransferFaultTest, HundredTimeoutsRunInVirtualTime) {
     EXPECT_EQ(h.now, 18 * 6 * kWaitTimerMs);
 }
 
-TEST(TransferFaultTest, MissingIdentityReentersTwiceWithoutTogglingEcho) {
-    SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Identify, .times = -1});
-    Harness h(radio);
-    h.script = {Ok(), Cancel()};
-    h.Run(OpKind::OpReadAll, Doc());
-    EXPECT_EQ(h.CountSent(Bytes{kIdentifyFrame}), 3);
-    EXPECT_EQ(h.CountSent(kEnter), 3);
-    EXPECT_TRUE(h.session.EchoOff);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed}));
-}
-
-TEST(TransferFaultTest, MissingPasswordBlockIsAskedThreeTimes) {
-    SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::Silent,
-                    .on = SimRequest::Read,
-                    .address = kPasswordBlockAddress,
-                    .times = -1});
-    Harness h(radio);
-    h.script = {Ok(), Cancel()};
-    h.Run(OpKind::OpReadAll, Doc());
-    EXPECT_EQ(h.CountSent(ReadOf(kPasswordBlockAddress)), 3);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed}));
-}
-
-TEST(TransferFaultTest, MissingResetBlockPromptsAtOnce) {
-    SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::Silent,
-                    .on = SimRequest::Read,
-                    .address = kResetBlockAddress,
-                    .times = -1});
-    Harness h(radio);
-    h.script = {Ok(), Cancel()};
-    h.Run(OpKind::OpWriteAll, Doc());
-    EXPECT_EQ(h.CountSent(ReadOf(kResetBlockAddress)), 1);
-    EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmWrite, msg::CommunicationFailed}));
-    EXPECT_EQ(radio.WriteCount(), 0);
+TEST(TransferFaultTest, ASilentStepIsTriedItsNumberOfTimesThenPrompts) {
+    // The identity is asked again after entering again, without toggling the echo setting; the
+    // password block is asked three times; the reset block of a write prompts at once. No case
+    // writes a byte to the radio.
+    struct Case {
+        const char* name;
+        SimFaultRule fault;
+        OpKind kind;
+        Bytes counted;
+        int sends;
+        int entries;
+        int confirm;
+    };
+    const Case cases[] = {
+        {"identity",
+         {.fault = SimFault::Silent, .on = SimRequest::Identify, .times = -1},
+         OpKind::OpReadAll,
+         Bytes{kIdentifyFrame},
+         3,
+         3,
+         msg::ConfirmRead},
+        {"password block",
+         {.fault = SimFault::Silent,
+          .on = SimRequest::Read,
+          .address = kPasswordBlockAddress,
+          .times = -1},
+         OpKind::OpReadAll,
+         ReadOf(kPasswordBlockAddress),
+         3,
+         1,
+         msg::ConfirmRead},
+        {"reset block",
+         {.fault = SimFault::Silent,
+          .on = SimRequest::Read,
+          .address = kResetBlockAddress,
+          .times = -1},
+         OpKind::OpWriteAll,
+         ReadOf(kResetBlockAddress),
+         1,
+         1,
+         msg::ConfirmWrite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimRadio radio = PatternRadio();
+        radio.AddFault(c.fault);
+        Harness h(radio);
+        h.script = {Ok(), Cancel()};
+        h.Run(c.kind, Doc());
+        EXPECT_EQ(h.CountSent(c.counted), c.sends);
+        EXPECT_EQ(h.CountSent(kEnter), c.entries);
+        EXPECT_TRUE(h.session.EchoOff);
+        EXPECT_EQ(h.AskedIds(), (std::vector<int>{c.confirm, msg::CommunicationFailed}));
+        EXPECT_EQ(radio.WriteCount(), 0);
+    }
 }
 
 TEST(TransferFaultTest, HangUpMidReadEndsAfterPromptWithoutSuccess) {

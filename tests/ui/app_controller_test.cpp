@@ -125,6 +125,22 @@ class AppControllerTest : public ::testing::Test {
     void Modify() { app->Doc().working.RadioSetting.OptFeature.SqlLevel = 7; }
     QString Title() { return app->Window().windowTitle(); }
 
+    /// Opens the language dialog from its command, picks the row and confirms; false when the
+    /// dialog did not come.
+    bool ChooseLanguageInTheDialog(int row) {
+        uitest::WhenModal chooser([row](QWidget* modal) {
+            auto* dialog = qobject_cast<LanguageDialog*>(modal);
+            if (dialog == nullptr) {
+                return false;
+            }
+            dialog->List()->setCurrentIndex(row);
+            dialog->accept();
+            return true;
+        });
+        app->Window().RunCommand(Command::Language);
+        return chooser.Done();
+    }
+
     testfiles::ScratchDir dir;
     AppEnv env;
     model::RecordingReporter reporter;
@@ -136,17 +152,7 @@ class AppControllerTest : public ::testing::Test {
     std::unique_ptr<AppController> app;
 };
 
-/// A mouse press and release at the middle of a widget, as a click does.
-void Click(QWidget* widget) {
-    const QPointF local(widget->rect().center());
-    const QPointF global = widget->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+using uitest::Click;
 
 /// The text of a message as a message box shows it.
 QString TextOf(const model::Message& message) {
@@ -271,17 +277,7 @@ TEST_F(AppControllerTest, LanguageDialogSwitchesTheWindowAndKeepsTheChoice) {
     Start();
     const QString english = Title();
     // The user picks Chinese in the language dialog and confirms.
-    uitest::WhenModal chooser([](QWidget* modal) {
-        auto* dialog = qobject_cast<LanguageDialog*>(modal);
-        if (dialog == nullptr) {
-            return false;
-        }
-        dialog->List()->setCurrentIndex(1);
-        dialog->accept();
-        return true;
-    });
-    app->Window().RunCommand(Command::Language);
-    ASSERT_TRUE(chooser.Done());
+    ASSERT_TRUE(ChooseLanguageInTheDialog(1));
     EXPECT_NE(Title(), english);
     EXPECT_TRUE(Title().startsWith(QString::fromStdString(shell::LangTextFromFile(
         env.folders.program / "language" / "chinese.ini", msg::ProgramTitle))));
@@ -400,17 +396,7 @@ TEST_F(AppControllerTest, LanguageSwitchReTextsWhatTheStatusBarSaysOfThePort) {
         Start();
         ASSERT_TRUE(app->Window().StatusPanel(3)->text().endsWith("(" + Text(c.what) + ")"))
             << app->Window().StatusPanel(3)->text().toStdString();
-        uitest::WhenModal chooser([](QWidget* modal) {
-            auto* dialog = qobject_cast<LanguageDialog*>(modal);
-            if (dialog == nullptr) {
-                return false;
-            }
-            dialog->List()->setCurrentIndex(1);
-            dialog->accept();
-            return true;
-        });
-        app->Window().RunCommand(Command::Language);
-        ASSERT_TRUE(chooser.Done());
+        ASSERT_TRUE(ChooseLanguageInTheDialog(1));
         const QString panel = app->Window().StatusPanel(3)->text();
         EXPECT_TRUE(panel.startsWith(chinese(msg::MainPortCom).remove("COM")))
             << panel.toStdString();

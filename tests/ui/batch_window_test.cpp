@@ -47,17 +47,7 @@ BatchFlags Only(std::initializer_list<int> items) {
     return flags;
 }
 
-/// A mouse press and release in the middle of a widget, as a click arrives.
-void Click(QWidget* widget) {
-    const QPointF local(widget->rect().center());
-    const QPointF global = widget->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+using uitest::Click;
 
 std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -37,8 +37,14 @@ inline bool RunUntil(const std::function<bool()>& done, int limitMs = 2000) {
     return uitest::RunUntil(done, limitMs);
 }
 
+/// Lets the event loop finish what input started, layouts included: a layout request posted while
+/// another is handled (a page shown, a list filled) is handled too, so sizes are final on return.
 inline void Settle() {
     for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
     }
 }

@@ -56,17 +56,7 @@ inline void TypeText(QWidget* widget, const QString& text) {
     }
 }
 
-/// A mouse press and release at the middle of a widget, as a click does.
-inline void Click(QWidget* widget) {
-    const QPointF local(widget->rect().center());
-    const QPointF global = widget->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+using uitest::Click;
 
 /// The button of a box or dialog with this caption (access key marks aside).
 inline QAbstractButton* ButtonNamed(QWidget* parent, const QString& caption) {

@@ -65,17 +65,6 @@ class MainWindowTest : public ::testing::Test {
         return label;
     }
 
-    static void Click(QWidget* widget, QPoint at) {
-        const QPointF local(at);
-        const QPointF global = widget->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(widget, &release);
-    }
-
     static QTreeWidgetItem* Node(MainWindow& window, const QString& key) {
         QTreeWidgetItem* root = window.Tree()->topLevelItem(0);
         if (root->data(0, Qt::UserRole).toString() == key) {
@@ -268,7 +257,8 @@ TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledAndInstalledHandlersRun)
             QTreeWidgetItem* node = Node(*window, c.node);
             ASSERT_NE(node, nullptr);
             EXPECT_FALSE(node->isDisabled());
-            Click(window->Tree()->viewport(), window->Tree()->visualItemRect(node).center());
+            uitest::Click(window->Tree()->viewport(),
+                          window->Tree()->visualItemRect(node).center());
             EXPECT_EQ(runs, 2);
         }
         window->SetCommandHandler(c.command, {});
@@ -309,7 +299,7 @@ TEST_F(MainWindowTest, ATreeNodeRunsItsCommandOncePerClickOrEnterWhateverTheStyl
         window->SetCommandHandler(Command::LocalInfo, [&runs] { ++runs; });
         QTreeWidgetItem* node = Node(*window, "N7");
         ASSERT_NE(node, nullptr);
-        Click(window->Tree()->viewport(), window->Tree()->visualItemRect(node).center());
+        uitest::Click(window->Tree()->viewport(), window->Tree()->visualItemRect(node).center());
         EXPECT_EQ(runs, 1);
         window->Tree()->setCurrentItem(node);
         window->Tree()->setFocus();

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/qt_app.h"
 #include "ui/guarded_application.h"
@@ -53,5 +55,18 @@ class WhenModal {
     QTimer m_timer;
     bool m_done = false;
 };
+
+/// A left mouse press and release at a point of a widget (its middle unless given), as a click
+/// arrives.
+inline void Click(QWidget* widget, std::optional<QPoint> at = std::nullopt) {
+    const QPointF local(at.value_or(widget->rect().center()));
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
 
 }  // namespace veloran::uitest

@@ -47,9 +47,7 @@ using uitest::App;
 using uitest::RunUntil;
 using uitest::WhenModal;
 
-void Click(QWidget* widget) {
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
+using uitest::Click;
 
 class UndoWindowTest : public ::testing::Test {
   protected:
