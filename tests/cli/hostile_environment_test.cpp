@@ -34,6 +34,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/tool_test_support.h"
+#include "codec/message_ids.h"
 #include "common/test_files.h"
 #include "common/test_paths.h"
 #include "shell/lang_text.h"
@@ -72,6 +73,12 @@ fs::path ToolPath() {
 std::string Message(int id) {
     return shell::LangTextFromFile(
         fs::path(VELORAN_BUILD_ROOT) / VELORAN_DATA_VERSION / "language" / "english.ini", id);
+}
+
+/// A message's text as far as its first value (%1).
+std::string Lead(int id) {
+    const std::string text = Message(id);
+    return text.substr(0, text.find("%1"));
 }
 
 enum class Input { Null, Endless };
@@ -315,7 +322,7 @@ TEST_F(HostileEnvironment, EndlessStandardInputIsRefusedWhereReadAndIgnoredElsew
         ASSERT_TRUE(run.ended) << Describe(run);
         if (command.readsStdin) {
             EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-            EXPECT_NE(run.err.find(Message(28030)), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(Lead(msg::FileTooLargeOverLimit)), std::string::npos) << run.err;
             EXPECT_EQ(Snapshot(), before);
         } else {
             EXPECT_EQ(run.status, command.status) << Describe(run);
@@ -343,7 +350,8 @@ TEST_F(HostileEnvironment, AFifoInPlaceOfTheInputFileIsRefusedAtOnce) {
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
         if (command.name != "write") {  // which of port and file fails first is its own
             // The reason under the file message, with the FIFO's name.
-            EXPECT_NE(run.err.find(Message(28034) + ": " + fifo.string()), std::string::npos)
+            EXPECT_NE(run.err.find(shell::FillArgs(Message(msg::FileNotRegular), {fifo.string()})),
+                      std::string::npos)
                 << run.err;
         }
     }
@@ -438,9 +446,10 @@ TEST_F(HostileEnvironment, DiffNamesWhichOfItsFilesFailed) {
         std::ostringstream err;
         EXPECT_EQ(RunCli({"--root", VELORAN_BUILD_ROOT, "diff", first, second}, out, err),
                   kExitUsage);
-        EXPECT_NE(err.str().find(Message(9002) + "\r\n" + Message(28033) + ": " + missing.string() +
-                                 "\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            err.str().find(Message(9002) + "\r\n" +
+                           shell::FillArgs(Message(msg::FileNotFound), {missing.string()}) + "\n"),
+            std::string::npos)
             << err.str();
         EXPECT_EQ(err.str().find(Name("DAT")), std::string::npos) << err.str();
     }
@@ -458,7 +467,8 @@ TEST_F(HostileEnvironment, AFullFileSystemLeavesTheFileItWritesUnchanged) {
         ASSERT_TRUE(run.ended) << Describe(run);
         EXPECT_EQ(run.status, kExitFailed) << Describe(run);
         EXPECT_EQ(Snapshot(), before);
-        EXPECT_NE(run.err.find(Message(9002) + "\r\n" + Message(28035)), std::string::npos)
+        EXPECT_NE(run.err.find(Message(9002) + "\r\n" + Lead(msg::FileSystemLimit)),
+                  std::string::npos)
             << run.err;
         EXPECT_NE(run.err.find(": " + Name(command.writes)), std::string::npos) << run.err;
     }
@@ -501,7 +511,7 @@ TEST_F(HostileEnvironment, ARealFullDiskNamesTheReason) {
         EXPECT_EQ(run.status, kExitFailed) << Describe(run);
         EXPECT_EQ(ReadText(m_files.at(command.writes)), target);
         EXPECT_EQ(ReadText(m_files["DAT"]), input);
-        EXPECT_NE(run.err.find(Message(28031)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(Lead(msg::FileNoSpace)), std::string::npos) << run.err;
     }
 }
 
