@@ -92,11 +92,11 @@ void ReportEntryRefusal(CliContext& context, const SetOptions& options, int chNo
         case EntryFault::None:
             return;
         case EntryFault::NotOnVfo:
-            reason = text(msg::SetVfoHasNoItem,
-                          {std::to_string(chNo), item,
-                           context.MessageText(options.item == channels::kItemChName
-                                                   ? msg::GridName
-                                                   : msg::GridScanSkip)});
+            reason = text(
+                msg::SetVfoHasNoItem,
+                {std::to_string(chNo), item,
+                 context.MessageText(options.item == channels::kItemChName ? msg::GridName
+                                                                           : msg::GridScanSkip)});
             break;
         case EntryFault::BadCharacter:
             reason = text(

@@ -362,9 +362,8 @@ class JsonReader {
 bool CheckChannel(JsonReader& reader, const std::string& path, const model::ChInfo& ch,
                   std::set<int>& numbers) {
     if (ch.ChNo < 1 || ch.ChNo > model::kVfoChNo) {
-        return reader.Fail(
-            path + ".ChNo", msg::JsonOutOfRange,
-            {std::to_string(ch.ChNo), "1.." + std::to_string(model::kVfoChNo)});
+        return reader.Fail(path + ".ChNo", msg::JsonOutOfRange,
+                           {std::to_string(ch.ChNo), "1.." + std::to_string(model::kVfoChNo)});
     }
     if (!numbers.insert(ch.ChNo).second) {
         return reader.Fail(path + ".ChNo", msg::JsonChannelNumberTaken, {std::to_string(ch.ChNo)});
@@ -387,8 +386,8 @@ bool CheckChannel(JsonReader& reader, const std::string& path, const model::ChIn
             }
         }
     });
-    return reader.Fail(fieldPath, msg::JsonOutOfRange,
-                       {"\"" + model::EscapeText(held) + "\""}, fault->allowedId);
+    return reader.Fail(fieldPath, msg::JsonOutOfRange, {"\"" + model::EscapeText(held) + "\""},
+                       fault->allowedId);
 }
 
 }  // namespace
@@ -481,9 +480,8 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
         return std::nullopt;
     }
     if (data.ChCount < 1 || data.ChCount > static_cast<int>(model::kChannelSlots)) {
-        reader.Fail(
-            "$.ChCount", msg::JsonOutOfRange,
-            {std::to_string(data.ChCount), "1.." + std::to_string(model::kChannelSlots)});
+        reader.Fail("$.ChCount", msg::JsonOutOfRange,
+                    {std::to_string(data.ChCount), "1.." + std::to_string(model::kChannelSlots)});
         return std::nullopt;
     }
     const auto channels = root.find("ChList");
