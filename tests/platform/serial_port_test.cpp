@@ -97,14 +97,15 @@ TEST(SerialPortTest, PortHeldByAnotherOpenNamesTheHolder) {
         PortOpenMessage(second.LastFault(), sim.SlavePath(), second.FaultDetail());
     EXPECT_EQ(message.FirstId(), msg::CannotOpenPort);
     // This very process holds it, as /proc tells.
-    std::string text;
     bool reason = false;
+    bool holder = false;
     for (const auto& piece : message.pieces) {
-        text += piece.literal;
         reason = reason || piece.id == msg::PortReasonBusy;
+        holder = holder || (piece.id == msg::PortHeldBy && piece.args.size() == 2 &&
+                            piece.args[1] == std::to_string(::getpid()));
     }
     EXPECT_TRUE(reason);
-    EXPECT_NE(text.find(std::to_string(::getpid()) + ")"), std::string::npos) << text;
+    EXPECT_TRUE(holder);
 }
 
 TEST(SerialPortTest, OpenFailuresAreClassifiedByCause) {
