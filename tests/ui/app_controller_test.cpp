@@ -58,6 +58,7 @@
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
+#include "ui/message_box_reporter.h"
 #include "ui/port_dialog.h"
 #include "ui/progress_test_support.h"
 #include "ui/progress_window.h"
@@ -156,11 +157,7 @@ using uitest::Click;
 
 /// The text of a message as a message box shows it.
 QString TextOf(const model::Message& message) {
-    QString text;
-    for (const auto& piece : message.pieces) {
-        text += piece.id != 0 ? Text(piece.id) : QString::fromStdString(piece.literal);
-    }
-    return text;
+    return MessageBoxReporter::MessageText(message);
 }
 
 TEST_F(AppControllerTest, StartsWithUntitledDocumentAndItsChannelGrid) {

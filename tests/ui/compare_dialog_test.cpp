@@ -152,7 +152,8 @@ TEST_P(CompareWithTest, ListsTheDifferencesOfTheChosenFileByTheScreensLabels) {
         [](CompareDialog& dialog) { Click(dialog.findChild<QPushButton*>("CommandClose")); });
     EXPECT_EQ(chooserAsked, 1);
     ASSERT_TRUE(shown.opened);
-    EXPECT_TRUE(shown.title.endsWith("other.dat"));
+    // The file stands where the language puts it ("Compare with other.dat", "与other.dat比较").
+    EXPECT_EQ(shown.title, FilledText(msg::DiffTitle, {QStringLiteral("other.dat")}));
     EXPECT_EQ(shown.summary, Text(msg::DiffDifferent));
     EXPECT_TRUE(shown.tableVisible);
     const QString ch1 = FilledText(msg::DiffChannelScreen, {QStringLiteral("1")}) + " ";
