@@ -19,6 +19,8 @@ packages=(
     xvfb xauth fonts-noto-cjk locales
     # driving the window under a real window manager in tests/desktop
     openbox xdotool
+    # walking the window's accessibility tree as a screen reader does, in tests/desktop
+    at-spi2-core dbus-x11 python3-pyatspi
     # turning the printed document (PDF) into pictures in scripts/render-windows.sh
     poppler-utils
 )

@@ -20,6 +20,7 @@
 
 #include "channels/channel_lists.h"
 #include "codec/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/channel_text_box.h"
 #include "ui/editor_screen.h"
 #include "ui/list_sync.h"
@@ -563,6 +564,10 @@ void BatchWindow::ApplyTexts() {
     m_selectNone->setText(Text(msg::BatchSelectNone));
     m_applyButton->setText(Text(msg::BatchApply));
     m_closeButton->setText(Text(msg::BatchClose));
+    NameBuddies(*this);
+    // The range's boxes: the first goes by the option before it, the second by "to".
+    Box(BatchBox::RangeFrom)->setAccessibleName(NameFromCaption(Text(msg::BatchChannelRange)));
+    Box(BatchBox::RangeTo)->setAccessibleName(NameFromCaption(Text(msg::BatchRangeTo)));
     // Room for the widest preview, so that the dialog keeps its width as names are typed.
     const QString line =
         Text(msg::BatchNamePreviewChannel).arg(static_cast<int>(model::kMaxMemoryChannel));
