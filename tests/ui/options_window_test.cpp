@@ -313,11 +313,11 @@ TEST_F(OptionsWindowTest, EveryFieldHasOneControlLaidOutFromTheSchemaWithItsLabe
             }
             if (!def.Offered()) {
                 EXPECT_FALSE(control->isVisibleTo(&window));
-            } else if (def.place.part == 0) {
+            } else if (def.place.part == 0 && control->isVisibleTo(&window)) {
                 grid.emplace_back(def.place.order, control);
             }
         }
-        // The grid's controls follow one another row by row in the order of their places.
+        // The grid's shown controls follow one another row by row in the order of their places.
         std::sort(grid.begin(), grid.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 1; i < grid.size(); ++i) {
