@@ -21,10 +21,6 @@ import time
 
 import pyatspi
 
-# The options and DTMF screens are named by their field schema's layout, built on another
-# branch; until it is merged they are opened but their controls are not walked.
-SCREENS_NAMED_BY_SCHEMA_LAYOUT = {10202, 10204}
-
 # The channel grid and the FM memory table are named, with their cells (by channel and column),
 # by their table models, built on another branch; until it is merged the walk checks no table's
 # own name (they are the only tables it meets; the controls around them are checked) and the cell
@@ -248,8 +244,7 @@ def main():
         run_item(WINDOW, CLOSE_ALL)
         if not run_item(EDIT, item_id):
             continue
-        if item_id not in SCREENS_NAMED_BY_SCHEMA_LAYOUT:
-            audit.screen(frame, plain(texts[item_id]))
+        audit.screen(frame, plain(texts[item_id]))
 
     # The channel dialog, from the grid's Edit button.
     run_item(WINDOW, CLOSE_ALL)

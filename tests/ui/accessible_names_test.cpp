@@ -53,11 +53,6 @@ namespace {
 using shell::Command;
 using uitest::App;
 
-// The options and DTMF screens are named by their field schema's layout, built on another branch;
-// until it is merged their controls are left out of this walk.
-const std::set<std::string_view> kScreensNamedBySchemaLayout = {shell::kScreenOptFeatures,
-                                                                shell::kScreenDtmf};
-
 // The channel grid and the FM memory table are named, with their cells, by their table models,
 // built on another branch; until it is merged their own names are not checked here (the
 // controls around them are).
@@ -200,9 +195,7 @@ class AccessibleNamesTest : public ::testing::TestWithParam<int> {
         QApplication::processEvents();
         QMdiSubWindow* sub = Window().FindChildWindow(Str(screen));
         ASSERT_NE(sub, nullptr) << screen;
-        if (!kScreensNamedBySchemaLayout.contains(screen)) {
-            audit.Screen(*sub->widget(), std::string(screen));
-        }
+        audit.Screen(*sub->widget(), std::string(screen));
     }
 
     /// Shows a dialog made here (one a command opens only with a radio or a file) and walks it.
