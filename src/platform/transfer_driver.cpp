@@ -215,3 +215,17 @@ void TransferDriver::Finish(const link::Finished& finished) {
 }
 
 }  // namespace veloran::platform
+
+namespace veloran::platform {
+
+shell::PortTransfer PortTransferOf(const TransferResult& result) {
+    shell::PortTransfer transfer;
+    transfer.success = result.success;
+    transfer.outcome = result.outcome;
+    transfer.notice = result.notice;
+    transfer.partlyWritten = result.partlyWritten;
+    transfer.userCancelled = result.outcome == link::Outcome::UserCancelled;
+    return transfer;
+}
+
+}  // namespace veloran::platform
