@@ -35,7 +35,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -61,6 +60,7 @@
 #include "model/local_info.h"
 #include "model/text_escape.h"
 #include "model/version_table.h"
+#include "platform/job_port.h"
 #include "platform/transfer_driver.h"
 #include "shell/backup_store.h"
 #include "shell/new_document.h"
@@ -181,68 +181,35 @@ class ToolQuestions final : public shell::JobQuestions {
 
 /// The tool's port of a radio job: each transfer runs on the tool's event loop. With interrupts,
 /// Ctrl+C cancels the transfer, and a transfer after it does not start.
-class ToolPort final : public shell::RadioPort {
+class ToolPort final : public platform::LoopJobPort {
   public:
     ToolPort(shell::JobQuestions& questions, const LinkOptions& options,
              shell::RadioSession& session, const InterruptSignals* interrupts = nullptr)
-        : m_passwords(questions),
-          m_driver(session.Link(), questions, m_passwords),
-          m_port(options.port),
-          m_interrupts(interrupts) {
-        m_driver.SetLog(&m_log);
+        : LoopJobPort(session.Link(), questions, options.port), m_interrupts(interrupts) {
         m_retries.given = options.retries;
     }
 
-    link::Transfer& Engine() override { return m_driver.Engine(); }
-    link::SerialLog& Log() override { return m_log; }
-    std::int64_t LogTime() const override { return m_driver.LogTime(); }
-    void Cancel(bool askFirst) override { m_driver.Cancel(askFirst); }
-    /// The "try again" answers left to the running transfer; each Run starts with --retries.
+    /// The "try again" answers left to the running transfer; each transfer starts with --retries.
     RetryBudget& Retries() { return m_retries; }
 
-    std::optional<shell::PortTransfer> Run(link::OpKind kind, const link::DocumentFacts& facts,
-                                           bool verifying) override {
-        std::optional<platform::TransferResult> result;
-        m_retries.left = m_retries.given;
-        QEventLoop loop;
-        QObject::connect(&m_driver, &platform::TransferDriver::TransferFinished, &loop,
-                         [&](const platform::TransferResult& finished) {
-                             result = finished;
-                             loop.quit();
-                         });
-        std::unique_ptr<QSocketNotifier> interrupt;
-        if (m_interrupts != nullptr && m_interrupts->Installed()) {
-            if (m_interrupts->Caught()) {
-                shell::PortTransfer stopped;
-                stopped.outcome = link::Outcome::UserCancelled;
-                stopped.userCancelled = true;
-                return stopped;
-            }
-            interrupt = std::make_unique<QSocketNotifier>(m_interrupts->Descriptor(),
-                                                          QSocketNotifier::Read);
-            QObject::connect(interrupt.get(), &QSocketNotifier::activated, &loop, [this] {
-                m_interrupts->Drain();
-                m_driver.Cancel(false);
-            });
+  private:
+    void TransferStarting() override { m_retries.left = m_retries.given; }
+    bool StopRequested() const override {
+        return m_interrupts != nullptr && m_interrupts->Installed() && m_interrupts->Caught();
+    }
+    std::unique_ptr<QObject> WatchForStop() override {
+        if (m_interrupts == nullptr || !m_interrupts->Installed()) {
+            return nullptr;
         }
-        if (!m_driver.Start(QString::fromStdString(m_port), kind, facts, verifying)) {
-            return std::nullopt;
-        }
-        if (!result) {
-            loop.exec();
-        }
-        shell::PortTransfer transfer = platform::PortTransferOf(*result);
-        // A signal that came while a question was open cancelled the question.
-        transfer.userCancelled =
-            transfer.userCancelled || (m_interrupts != nullptr && m_interrupts->Caught());
-        return transfer;
+        auto notifier =
+            std::make_unique<QSocketNotifier>(m_interrupts->Descriptor(), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
+            m_interrupts->Drain();
+            Driver().Cancel(false);
+        });
+        return notifier;
     }
 
-  private:
-    link::SerialLog m_log;
-    platform::JobPasswordAsker m_passwords;
-    platform::TransferDriver m_driver;
-    std::string m_port;
     const InterruptSignals* m_interrupts;
     RetryBudget m_retries;
 };
