@@ -70,6 +70,16 @@ std::optional<PortTransfer> RadioJob::RunTransfer(link::OpKind kind,
     return transfer;
 }
 
+std::optional<PortTransfer> RadioJob::FirstTransfer(link::OpKind kind,
+                                                    const link::DocumentFacts& facts,
+                                                    RadioJobResult& result) {
+    const auto start = Clock::now();
+    m_port.Log().Clear();
+    auto transfer = RunTransfer(kind, facts, false, result);
+    result.transferTime = Since(start);
+    return transfer;
+}
+
 void RadioJob::OfferLogAfter(const std::optional<PortTransfer>& transfer) {
     // Only a link that failed (the failure prompt cancelled, the port lost) has a log worth
     // looking into; a cancelled confirmation sent nothing, a refusal is the radio's answer.
@@ -122,15 +132,12 @@ std::optional<std::filesystem::path> RadioJob::KeepBackup(BackupKind kind,
 
 RadioJobResult RadioJob::Write(const model::Document& doc) {
     RadioJobResult result;
-    const auto start = Clock::now();
     const link::DocumentFacts facts = RadioSession::Facts(doc);
-    m_port.Log().Clear();
     m_session.PrepareWrite(doc, m_port.Engine());
-    const auto write = RunTransfer(link::OpKind::OpWriteAll, facts, false, result);
+    const auto write = FirstTransfer(link::OpKind::OpWriteAll, facts, result);
     if (write && m_session.FactoryMode()) {
         result.testData = m_session.Link().factory.TestData;
     }
-    result.transferTime = Since(start);
     if (TransferFailed(write, result)) {
         return result;
     }
@@ -187,11 +194,7 @@ bool RadioJob::Verify(const link::DocumentFacts& facts, RadioJobResult& result) 
 
 RadioJobResult RadioJob::Read(const link::DocumentFacts& facts) {
     RadioJobResult result;
-    const auto start = Clock::now();
-    m_port.Log().Clear();
-    const auto read = RunTransfer(link::OpKind::OpReadAll, facts, false, result);
-    result.transferTime = Since(start);
-    if (TransferFailed(read, result)) {
+    if (TransferFailed(FirstTransfer(link::OpKind::OpReadAll, facts, result), result)) {
         return result;
     }
     // Only a complete read reaches the document.
@@ -209,11 +212,7 @@ std::optional<std::filesystem::path> RadioJob::FinishRead(model::Document& doc) 
 
 RadioJobResult RadioJob::ReadInfo(const link::DocumentFacts& facts, model::LocalInfo& info) {
     RadioJobResult result;
-    const auto start = Clock::now();
-    m_port.Log().Clear();
-    const auto read = RunTransfer(link::OpKind::OpReadInfo, facts, false, result);
-    result.transferTime = Since(start);
-    if (TransferFailed(read, result)) {
+    if (TransferFailed(FirstTransfer(link::OpKind::OpReadInfo, facts, result), result)) {
         return result;
     }
     RadioSession::FinishInfoRead(m_port.Engine(), info);

@@ -165,6 +165,9 @@ class RadioJob {
     bool Cancelled() const { return m_cancelled; }
 
   private:
+    /// The job's transfer itself: the serial log starts over.
+    std::optional<PortTransfer> FirstTransfer(link::OpKind kind, const link::DocumentFacts& facts,
+                                              RadioJobResult& result);
     std::optional<PortTransfer> RunTransfer(link::OpKind kind, const link::DocumentFacts& facts,
                                             bool verifying, RadioJobResult& result);
     bool TransferFailed(const std::optional<PortTransfer>& transfer, RadioJobResult& result);

@@ -14,6 +14,7 @@
 #include "common/test_files.h"
 #include "link/harness.h"
 #include "link/sim_radio.h"
+#include "model/radio_data.h"
 #include "shell/backup_store.h"
 #include "shell/sample_radio.h"
 
@@ -101,53 +102,22 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
                                     .on = link::SimRequest::Write,
                                     .address = 0x0050,
                                     .times = -1};
+    const auto W = OpKind::OpWriteAll;
+    const auto R = OpKind::OpReadAll;
+    // clang-format off
     const Case cases[] = {
-        {"verified",
-         false,
-         true,
-         std::nullopt,
-         JobVerdict::Completed,
-         {msg::VerifyPassed, msg::WriteComplete},
-         {OpKind::OpWriteAll, OpKind::OpReadAll},
-         0,
-         true},
-        {"verified in factory test mode",
-         true,
-         true,
-         std::nullopt,
-         JobVerdict::Completed,
-         {msg::VerifyPassed, msg::WriteComplete},
-         {OpKind::OpWriteAll, OpKind::OpReadAll},
-         0,
-         true},
-        {"without verify",
-         false,
-         false,
-         std::nullopt,
-         JobVerdict::Completed,
-         {msg::WriteComplete},
-         {OpKind::OpWriteAll},
-         0,
-         true},
-        {"a byte the radio changes",
-         false,
-         true,
-         flip,
-         JobVerdict::VerifyFailed,
-         {msg::VerifyDiffers},
-         {OpKind::OpWriteAll, OpKind::OpReadAll},
-         1,
-         true},
-        {"a write that fails after blocks were stored",
-         false,
-         true,
-         silent,
-         JobVerdict::PartlyWritten,
-         {msg::PartlyWritten},
-         {OpKind::OpWriteAll},
-         1,
-         false},
+        {"verified", false, true, std::nullopt, JobVerdict::Completed,
+         {msg::VerifyPassed, msg::WriteComplete}, {W, R}, 0, true},
+        {"verified in factory test mode", true, true, std::nullopt, JobVerdict::Completed,
+         {msg::VerifyPassed, msg::WriteComplete}, {W, R}, 0, true},
+        {"without verify", false, false, std::nullopt, JobVerdict::Completed,
+         {msg::WriteComplete}, {W}, 0, true},
+        {"a byte the radio changes", false, true, flip, JobVerdict::VerifyFailed,
+         {msg::VerifyDiffers}, {W, R}, 1, true},
+        {"a write that fails after blocks were stored", false, true, silent,
+         JobVerdict::PartlyWritten, {msg::PartlyWritten}, {W}, 1, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testfiles::ScratchDir dir;
@@ -199,14 +169,19 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
     }
 }
 
-TEST(RadioJob, ABackupThatFailsNamesWhereInItsPlaceholder) {
-    testfiles::ScratchDir dir;
+/// One radio, its session and port, and the sample document to write.
+class RadioJobTest : public ::testing::Test {
+  protected:
+    RadioJobTest() { radio.turnaroundMs = 0; }
     link::SimRadio radio;
-    radio.turnaroundMs = 0;
     RadioSession session;
-    const model::Document doc = SampleRadioDocument();
-    HarnessPort port(radio, session);
+    HarnessPort port{radio, session};
     RecordingQuestions questions;
+    const model::Document doc = SampleRadioDocument();
+};
+
+TEST_F(RadioJobTest, ABackupThatFailsNamesWhereInItsPlaceholder) {
+    testfiles::ScratchDir dir;
     JobOptions options;
     options.verify = false;
     // A file where the folder should be: the folder cannot be made.
@@ -223,13 +198,7 @@ TEST(RadioJob, ABackupThatFailsNamesWhereInItsPlaceholder) {
     EXPECT_FALSE(result.backup.has_value());
 }
 
-TEST(RadioJob, ACancelledJobStartsNoFurtherTransfer) {
-    link::SimRadio radio;
-    radio.turnaroundMs = 0;
-    RadioSession session;
-    const model::Document doc = SampleRadioDocument();
-    HarnessPort port(radio, session);
-    RecordingQuestions questions;
+TEST_F(RadioJobTest, ACancelledJobStartsNoFurtherTransfer) {
     RadioJob job(port, session, questions, JobOptions{});
     job.Cancel();
     const RadioJobResult result = job.Write(doc);
@@ -237,6 +206,28 @@ TEST(RadioJob, ACancelledJobStartsNoFurtherTransfer) {
     EXPECT_EQ(result.verdict, JobVerdict::Failed);
     EXPECT_EQ(IdsOf(result.messages), std::vector<int>{msg::Cancelled});
     EXPECT_EQ(radio.EntryCount(), 0);
+}
+
+TEST_F(RadioJobTest, JobsOnTwoRadiosShareTheDocumentAndKeepTheirOwnResults) {
+    link::SimRadio other;
+    other.turnaroundMs = 0;
+    other.AddFault(link::SimFaultRule{.fault = link::SimFault::Flip, .address = 0x0105});
+    RadioSession otherSession;
+    HarnessPort otherPort(other, otherSession);
+    RecordingQuestions otherQuestions;
+    RadioJob first(port, session, questions, JobOptions{});
+    RadioJob second(otherPort, otherSession, otherQuestions, JobOptions{});
+    const auto before = model::ToFileImage(doc.working);
+
+    const RadioJobResult failed = second.Write(doc);
+    const RadioJobResult passed = first.Write(doc);
+
+    EXPECT_EQ(failed.verdict, JobVerdict::VerifyFailed);
+    EXPECT_EQ(passed.verdict, JobVerdict::Completed);
+    EXPECT_EQ(questions.logsOffered, 0);
+    EXPECT_EQ(otherQuestions.logsOffered, 1);
+    EXPECT_EQ(questions.shown.Ids(), (std::vector<int>{msg::VerifyPassed, msg::WriteComplete}));
+    EXPECT_EQ(model::ToFileImage(doc.working), before);
 }
 
 }  // namespace
