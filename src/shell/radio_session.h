@@ -1,7 +1,8 @@
 #pragma once
 /// The radio session of a run: the link state the transfers share and every step around a
-/// transfer, the same for the window and the tool. The caller runs the transfer engine (the Qt
-/// driver) and shows the dialogs, the progress and the messages; this class does the rest.
+/// transfer, the same for the window and the tool. The radio jobs (shell/radio_job.h) call these
+/// steps in their order; the port driver runs the transfer engine and the program shows the
+/// dialogs, the progress and the messages.
 ///
 /// - Before a full write, PrepareWrite encodes the document into the engine's image and hands it
 ///   the document's test data; FinishWrite gives the document back the test data as sent.
