@@ -35,7 +35,11 @@ model::Message FilledMessage(const features::TextLookup& text, int id,
 
 RadioJob::RadioJob(RadioPort& port, RadioSession& session, JobQuestions& questions,
                    JobOptions options)
-    : m_port(port), m_session(session), m_questions(questions), m_options(std::move(options)) {}
+    : m_port(port), m_session(session), m_questions(questions), m_options(std::move(options)) {
+    if (!m_options.text) {
+        m_options.text = [](int id) { return LangText(id); };
+    }
+}
 
 void RadioJob::Cancel() {
     m_cancelled = true;

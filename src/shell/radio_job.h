@@ -113,7 +113,8 @@ struct JobOptions {
     /// progress window): the job then says neither "Cancelled" nor "partly written" after a
     /// cancel. False: the job says both (the tool's Ctrl+C).
     bool cancelTold = false;
-    /// How a differing read-back names the fields, and the language texts it uses.
+    /// How a differing read-back names the fields, and the language texts the job's messages use
+    /// (empty: the language file in force).
     DiffNames names = DiffNames::Screen;
     features::TextLookup text;
 };
