@@ -7,6 +7,11 @@ namespace veloran::platform {
 LoopJobPort::LoopJobPort(link::LinkSession& link, shell::JobQuestions& questions, std::string port)
     : m_passwords(questions), m_driver(link, questions, m_passwords), m_port(std::move(port)) {
     m_driver.SetLog(&m_log);
+    QObject::connect(&m_driver, &TransferDriver::ProgressChanged, [this](int percent) {
+        if (onProgress) {
+            onProgress(m_kind, m_verifying, percent);
+        }
+    });
 }
 
 LoopJobPort::~LoopJobPort() = default;
@@ -14,6 +19,8 @@ LoopJobPort::~LoopJobPort() = default;
 std::optional<shell::PortTransfer> LoopJobPort::Run(link::OpKind kind,
                                                     const link::DocumentFacts& facts,
                                                     bool verifying) {
+    m_kind = kind;
+    m_verifying = verifying;
     TransferStarting();
     if (StopRequested()) {
         shell::PortTransfer stopped;

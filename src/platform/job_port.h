@@ -11,6 +11,7 @@
 /// transfer runs (a notifier that calls Driver().Cancel).
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ class LoopJobPort : public shell::RadioPort {
 
     TransferDriver& Driver() { return m_driver; }
 
+    /// Told the percentage of the running full read or write (the read-back of a write as
+    /// verifying), as the driver reports it.
+    std::function<void(link::OpKind kind, bool verifying, int percent)> onProgress;
+
   protected:
     /// Called as each transfer starts, before the port opens.
     virtual void TransferStarting() {}
@@ -50,6 +55,8 @@ class LoopJobPort : public shell::RadioPort {
     JobPasswordAsker m_passwords;
     TransferDriver m_driver;
     std::string m_port;
+    link::OpKind m_kind = link::OpKind::OpIdle;
+    bool m_verifying = false;
 };
 
 }  // namespace veloran::platform
