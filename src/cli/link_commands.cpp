@@ -218,13 +218,13 @@ class ToolPort final : public platform::LoopJobPort {
 /// (as get and set take them), and Ctrl+C cancels without asking.
 shell::JobOptions ToolJobOptions(const CliContext& context, const LinkOptions& options) {
     shell::JobOptions job;
-    job.verify = !options.noVerify;
+    job.Verify = !options.noVerify;
     if (!options.noBackup) {
-        job.backupFolder = shell::BackupFolder(shell::BackupEnv::FromEnvironment());
+        job.BackupFolder = shell::BackupFolder(shell::BackupEnv::FromEnvironment());
     }
-    job.cancelTold = false;
-    job.names = shell::DiffNames::DataModel;
-    job.text = LanguageTexts(context);
+    job.CancelTold = false;
+    job.Names = shell::DiffNames::DataModel;
+    job.Text = LanguageTexts(context);
     return job;
 }
 
@@ -334,7 +334,7 @@ int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReport
                  shell::RadioJob& job) {
     model::Document doc = NewDocumentFor(context, options.model, options.band, reporter);
     const shell::RadioJobResult read = job.Read(shell::RadioSession::Facts(doc));
-    if (read.verdict != shell::JobVerdict::Completed) {
+    if (read.Verdict != shell::JobVerdict::Completed) {
         return kExitFailed;
     }
     // Only a complete read reaches the document and the output file.
@@ -348,8 +348,8 @@ int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReport
                              : model::Message::Numbered(msg::ReadNotKept, model::Icon::Critical));
         return kExitFailed;
     }
-    if (read.notice) {
-        reporter.Show(*read.notice);
+    if (read.Notice) {
+        reporter.Show(*read.Notice);
     }
     return kExitOk;
 }
@@ -381,7 +381,7 @@ int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalRepor
     if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
         return kExitFailed;
     }
-    switch (job.Write(doc).verdict) {
+    switch (job.Write(doc).Verdict) {
         case shell::JobVerdict::Completed:
             return kExitOk;
         case shell::JobVerdict::PartlyWritten:
@@ -449,7 +449,7 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
     const shell::RadioJobResult read = job.ReadInfo(shell::RadioSession::Facts(doc), info);
     if (WithTrace(context, reporter, options, port, kExitOk) != kExitOk ||
-        read.verdict != shell::JobVerdict::Completed) {
+        read.Verdict != shell::JobVerdict::Completed) {
         return kExitFailed;
     }
     nlohmann::ordered_json json = InfoToJson(info);

@@ -8,8 +8,8 @@ LoopJobPort::LoopJobPort(link::LinkSession& link, shell::JobQuestions& questions
     : m_passwords(questions), m_driver(link, questions, m_passwords), m_port(std::move(port)) {
     m_driver.SetLog(&m_log);
     QObject::connect(&m_driver, &TransferDriver::ProgressChanged, [this](int percent) {
-        if (onProgress) {
-            onProgress(m_kind, m_verifying, percent);
+        if (OnProgress) {
+            OnProgress(m_kind, m_verifying, percent);
         }
     });
 }
@@ -24,8 +24,8 @@ std::optional<shell::PortTransfer> LoopJobPort::Run(link::OpKind kind,
     TransferStarting();
     if (StopRequested()) {
         shell::PortTransfer stopped;
-        stopped.outcome = link::Outcome::UserCancelled;
-        stopped.userCancelled = true;
+        stopped.Outcome = link::Outcome::UserCancelled;
+        stopped.UserCancelled = true;
         return stopped;
     }
     std::optional<TransferResult> result;
@@ -44,7 +44,7 @@ std::optional<shell::PortTransfer> LoopJobPort::Run(link::OpKind kind,
     }
     shell::PortTransfer transfer = PortTransferOf(*result);
     // A stop that came while a question was open cancelled the question.
-    transfer.userCancelled = transfer.userCancelled || StopRequested();
+    transfer.UserCancelled = transfer.UserCancelled || StopRequested();
     return transfer;
 }
 

@@ -42,7 +42,7 @@ class LoopJobPort : public shell::RadioPort {
 
     /// Told the percentage of the running full read or write (the read-back of a write as
     /// verifying), as the driver reports it.
-    std::function<void(link::OpKind kind, bool verifying, int percent)> onProgress;
+    std::function<void(link::OpKind kind, bool verifying, int percent)> OnProgress;
 
   protected:
     /// Called as each transfer starts, before the port opens.

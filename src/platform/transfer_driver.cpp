@@ -220,11 +220,11 @@ namespace veloran::platform {
 
 shell::PortTransfer PortTransferOf(const TransferResult& result) {
     shell::PortTransfer transfer;
-    transfer.success = result.success;
-    transfer.outcome = result.outcome;
-    transfer.notice = result.notice;
-    transfer.partlyWritten = result.partlyWritten;
-    transfer.userCancelled = result.outcome == link::Outcome::UserCancelled;
+    transfer.Success = result.success;
+    transfer.Outcome = result.outcome;
+    transfer.Notice = result.notice;
+    transfer.PartlyWritten = result.partlyWritten;
+    transfer.UserCancelled = result.outcome == link::Outcome::UserCancelled;
     return transfer;
 }
 

@@ -36,19 +36,19 @@ model::Message FilledMessage(const features::TextLookup& text, int id,
 RadioJob::RadioJob(RadioPort& port, RadioSession& session, JobQuestions& questions,
                    JobOptions options)
     : m_port(port), m_session(session), m_questions(questions), m_options(std::move(options)) {
-    if (!m_options.text) {
-        m_options.text = [](int id) { return LangText(id); };
+    if (!m_options.Text) {
+        m_options.Text = [](int id) { return LangText(id); };
     }
 }
 
 void RadioJob::Cancel() {
     m_cancelled = true;
-    m_port.Cancel(m_options.cancelTold);
+    m_port.Cancel(m_options.CancelTold);
 }
 
 void RadioJob::Say(const model::Message& message, RadioJobResult* result) {
     if (result != nullptr) {
-        result->messages.push_back(message);
+        result->Messages.push_back(message);
     }
     m_questions.Show(message);
 }
@@ -58,18 +58,18 @@ std::optional<PortTransfer> RadioJob::RunTransfer(link::OpKind kind,
                                                   RadioJobResult& result) {
     if (m_cancelled) {
         PortTransfer stopped;
-        stopped.outcome = link::Outcome::UserCancelled;
-        stopped.userCancelled = true;
+        stopped.Outcome = link::Outcome::UserCancelled;
+        stopped.UserCancelled = true;
         return stopped;
     }
     auto transfer = m_port.Run(kind, facts, verifying);
     if (transfer && !verifying) {
-        result.outcome = transfer->outcome;
-        result.partlyWritten = transfer->partlyWritten;
-        result.notice = transfer->notice;
+        result.Outcome = transfer->Outcome;
+        result.PartlyWritten = transfer->PartlyWritten;
+        result.Notice = transfer->Notice;
     }
     if (const auto& identity = m_port.Engine().Identity()) {
-        result.identity = *identity;
+        result.Identity = *identity;
     }
     return transfer;
 }
@@ -80,7 +80,7 @@ std::optional<PortTransfer> RadioJob::FirstTransfer(link::OpKind kind,
     const auto start = Clock::now();
     m_port.Log().Clear();
     auto transfer = RunTransfer(kind, facts, false, result);
-    result.transferTime = Since(start);
+    result.TransferTime = Since(start);
     return transfer;
 }
 
@@ -88,26 +88,26 @@ void RadioJob::OfferLogAfter(const std::optional<PortTransfer>& transfer) {
     // Only a link that failed (the failure prompt cancelled, the port lost) has a log worth
     // looking into; a cancelled confirmation sent nothing, a refusal is the radio's answer.
     if (!transfer || m_port.Log().Empty() ||
-        (transfer->outcome != link::Outcome::Cancelled &&
-         transfer->outcome != link::Outcome::Aborted)) {
+        (transfer->Outcome != link::Outcome::Cancelled &&
+         transfer->Outcome != link::Outcome::Aborted)) {
         return;
     }
     m_questions.OfferSerialLog(m_port.Log());
 }
 
 bool RadioJob::TransferFailed(const std::optional<PortTransfer>& transfer, RadioJobResult& result) {
-    if (transfer && transfer->success && !transfer->userCancelled) {
+    if (transfer && transfer->Success && !transfer->UserCancelled) {
         return false;
     }
-    const bool cancelled = transfer && transfer->userCancelled;
-    if (cancelled && !m_options.cancelTold) {
+    const bool cancelled = transfer && transfer->UserCancelled;
+    if (cancelled && !m_options.CancelTold) {
         Say(model::Message::Numbered(msg::Cancelled, model::Icon::Critical), &result);
     }
-    result.verdict = JobVerdict::Failed;
-    if (transfer && transfer->partlyWritten) {
-        result.verdict = JobVerdict::PartlyWritten;
+    result.Verdict = JobVerdict::Failed;
+    if (transfer && transfer->PartlyWritten) {
+        result.Verdict = JobVerdict::PartlyWritten;
         // A cancel the program asked about first has said so already.
-        if (!(transfer->outcome == link::Outcome::UserCancelled && m_options.cancelTold)) {
+        if (!(transfer->Outcome == link::Outcome::UserCancelled && m_options.CancelTold)) {
             Say(model::Message::Numbered(msg::PartlyWritten, model::Icon::Critical), &result);
         }
     }
@@ -118,13 +118,13 @@ bool RadioJob::TransferFailed(const std::optional<PortTransfer>& transfer, Radio
 std::optional<std::filesystem::path> RadioJob::KeepBackup(BackupKind kind,
                                                           const model::Document& doc,
                                                           RadioJobResult* result) {
-    if (!m_options.backupFolder) {
+    if (!m_options.BackupFolder) {
         return std::nullopt;
     }
-    const BackupResult backup = shell::KeepBackup(*m_options.backupFolder, kind, doc);
+    const BackupResult backup = shell::KeepBackup(*m_options.BackupFolder, kind, doc);
     if (backup.error != BackupError::None) {
-        Say(FilledMessage(m_options.text, msg::BackupFailed,
-                          {BackupPlace(backup, *m_options.backupFolder)}, model::Icon::Warning),
+        Say(FilledMessage(m_options.Text, msg::BackupFailed,
+                          {BackupPlace(backup, *m_options.BackupFolder)}, model::Icon::Warning),
             result);
     }
     ReportUnknownBackupNames(backup, m_questions);
@@ -140,25 +140,25 @@ RadioJobResult RadioJob::Write(const model::Document& doc) {
     m_session.PrepareWrite(doc, m_port.Engine());
     const auto write = FirstTransfer(link::OpKind::OpWriteAll, facts, result);
     if (write && m_session.FactoryMode()) {
-        result.testData = m_session.Link().factory.TestData;
+        result.TestData = m_session.Link().factory.TestData;
     }
     if (TransferFailed(write, result)) {
         return result;
     }
     // The radio holds the document now, whatever the read-back finds.
-    result.backup = KeepBackup(BackupKind::Written, doc, &result);
-    if (m_options.verify) {
+    result.Backup = KeepBackup(BackupKind::Written, doc, &result);
+    if (m_options.Verify) {
         const auto verifyStart = Clock::now();
         const bool equal = Verify(facts, result);
-        result.verifyTime = Since(verifyStart);
+        result.VerifyTime = Since(verifyStart);
         if (!equal) {
-            result.verdict = JobVerdict::VerifyFailed;
+            result.Verdict = JobVerdict::VerifyFailed;
             return result;
         }
     }
-    result.verdict = JobVerdict::Completed;
-    if (write->notice) {
-        Say(*write->notice, &result);
+    result.Verdict = JobVerdict::Completed;
+    if (write->Notice) {
+        Say(*write->Notice, &result);
     }
     return result;
 }
@@ -171,7 +171,7 @@ bool RadioJob::Verify(const link::DocumentFacts& facts, RadioJobResult& result) 
     }
     m_port.Log().Note(m_port.LogTime(), "verify: reading the memory back");
     const auto readBack = RunTransfer(link::OpKind::OpReadAll, facts, true, result);
-    if (!readBack || !readBack->success || readBack->userCancelled) {
+    if (!readBack || !readBack->Success || readBack->UserCancelled) {
         Say(model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical), &result);
         OfferLogAfter(readBack);
         return false;
@@ -185,13 +185,13 @@ bool RadioJob::Verify(const link::DocumentFacts& facts, RadioJobResult& result) 
     const link::VerifyResult verify =
         link::CompareWritten(sent, m_port.Engine().Mem(), sentTestData, readTestData);
     if (!verify.equal) {
-        Say(VerifyDiffersMessage(verify, m_options.names, m_options.text), &result);
+        Say(VerifyDiffersMessage(verify, m_options.Names, m_options.Text), &result);
         if (!m_port.Log().Empty()) {
             m_questions.OfferSerialLog(m_port.Log());
         }
         return false;
     }
-    result.verified = true;
+    result.Verified = true;
     Say(model::Message::Numbered(msg::VerifyPassed), &result);
     return true;
 }
@@ -203,7 +203,7 @@ RadioJobResult RadioJob::Read(const link::DocumentFacts& facts) {
     }
     // Only a complete read reaches the document.
     m_session.TakeRead(m_port.Engine());
-    result.verdict = JobVerdict::Completed;
+    result.Verdict = JobVerdict::Completed;
     return result;
 }
 
@@ -220,7 +220,7 @@ RadioJobResult RadioJob::ReadInfo(const link::DocumentFacts& facts, model::Local
         return result;
     }
     RadioSession::FinishInfoRead(m_port.Engine(), info);
-    result.verdict = JobVerdict::Completed;
+    result.Verdict = JobVerdict::Completed;
     return result;
 }
 

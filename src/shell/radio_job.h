@@ -12,12 +12,12 @@
 /// 1. The serial log starts over; the document is encoded into the port's engine (and in factory
 ///    test mode its test data are given to the link).
 /// 2. The write. When it fails: "Cancelled" when the user's cancel was not already answered by
-///    the program (JobOptions::cancelTold), "partly written" when the radio acknowledged data
+///    the program (JobOptions::CancelTold), "partly written" when the radio acknowledged data
 ///    (unless the program's cancel question said so), and the serial log is offered after a link
 ///    failure (the failure prompt cancelled, the port lost).
-/// 3. When it succeeded: the document is kept as a backup (JobOptions::backupFolder); the radio
+/// 3. When it succeeded: the document is kept as a backup (JobOptions::BackupFolder); the radio
 ///    holds it now, whatever the read-back finds.
-/// 4. With JobOptions::verify: the memory is read back in a second, unconfirmed transfer and
+/// 4. With JobOptions::Verify: the memory is read back in a second, unconfirmed transfer and
 ///    compared with what was sent. A read-back that fails, or a memory that differs, says so and
 ///    offers the serial log; one that equals it says that the verify passed. The link keeps the
 ///    test data as they were sent, not as read back, so the document takes those.
@@ -51,15 +51,15 @@ namespace veloran::shell {
 
 /// How one transfer over a port ended.
 struct PortTransfer {
-    bool success = false;
-    link::Outcome outcome = link::Outcome::Cancelled;
+    bool Success = false;
+    link::Outcome Outcome = link::Outcome::Cancelled;
     /// The completion message (9009 / 9010 / 9011) the engine gave on success.
-    std::optional<model::Message> notice;
+    std::optional<model::Message> Notice;
     /// See link::Finished::partlyWritten.
-    bool partlyWritten = false;
+    bool PartlyWritten = false;
     /// The user stopped the transfer (the engine's UserCancelled, the tool's Ctrl+C even while a
     /// question was open).
-    bool userCancelled = false;
+    bool UserCancelled = false;
 };
 
 /// The port driver of a job: one serial port, one transfer engine and the serial log of the
@@ -106,41 +106,41 @@ enum class JobVerdict {
 
 struct JobOptions {
     /// Write: read the memory back and compare it with what was sent.
-    bool verify = true;
+    bool Verify = true;
     /// Where the backups of a complete read and of a document written go; nothing: none kept.
-    std::optional<std::filesystem::path> backupFolder;
+    std::optional<std::filesystem::path> BackupFolder;
     /// The program asks before it cancels a write and shows its own outcome (the window's
     /// progress window): the job then says neither "Cancelled" nor "partly written" after a
     /// cancel. False: the job says both (the tool's Ctrl+C).
-    bool cancelTold = false;
+    bool CancelTold = false;
     /// How a differing read-back names the fields, and the language texts the job's messages use
     /// (empty: the language file in force).
-    DiffNames names = DiffNames::Screen;
-    features::TextLookup text;
+    DiffNames Names = DiffNames::Screen;
+    features::TextLookup Text;
 };
 
 /// What a job did, as a value.
 struct RadioJobResult {
-    JobVerdict verdict = JobVerdict::Failed;
+    JobVerdict Verdict = JobVerdict::Failed;
     /// Every message the job itself showed (not the transfer's questions), in order; the last
     /// one is the verdict's.
-    std::vector<model::Message> messages;
+    std::vector<model::Message> Messages;
     /// The transfer's completion notice, for a read that the program finishes later.
-    std::optional<model::Message> notice;
+    std::optional<model::Message> Notice;
     /// The transfer's outcome; nothing when it did not start.
-    std::optional<link::Outcome> outcome;
-    bool partlyWritten = false;
+    std::optional<link::Outcome> Outcome;
+    bool PartlyWritten = false;
     /// A write's read-back equalled what was sent.
-    bool verified = false;
+    bool Verified = false;
     /// The identity the radio reported.
-    std::optional<link::RadioIdentity> identity;
+    std::optional<link::RadioIdentity> Identity;
     /// Factory test mode, after a write that ran: the test data as written (byte 15 A5 once
     /// sent), for the document to keep.
-    std::optional<link::TestDataBytes> testData;
+    std::optional<link::TestDataBytes> TestData;
     /// The backup kept; nothing when none was.
-    std::optional<std::filesystem::path> backup;
-    std::chrono::milliseconds transferTime{0};
-    std::chrono::milliseconds verifyTime{0};
+    std::optional<std::filesystem::path> Backup;
+    std::chrono::milliseconds TransferTime{0};
+    std::chrono::milliseconds VerifyTime{0};
 };
 
 /// One radio job over one port and one session.

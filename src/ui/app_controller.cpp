@@ -585,13 +585,13 @@ bool AppController::BeginJob() {
         std::make_unique<platform::TransferDriver>(m_session.Link(), *m_questions, *m_jobPasswords);
     m_driver->SetLog(&m_serialLog);
     shell::JobOptions options;
-    options.verify = m_window->Action(shell::Command::VerifyAfterWrite)->isChecked();
-    options.backupFolder = BackupFolder();
+    options.Verify = m_window->Action(shell::Command::VerifyAfterWrite)->isChecked();
+    options.BackupFolder = BackupFolder();
     // The progress window asks before it cancels a write, and says what that leaves.
-    options.cancelTold = true;
+    options.CancelTold = true;
     // The fields as the screens label them; the log shows what went over the cable.
-    options.names = shell::DiffNames::Screen;
-    options.text = StdText;
+    options.Names = shell::DiffNames::Screen;
+    options.Text = StdText;
     m_job = std::make_unique<shell::RadioJob>(*m_port, m_session, *m_questions, options);
     return true;
 }
@@ -638,12 +638,12 @@ void AppController::ReadFromRadio() {
         return;
     }
     const shell::RadioJobResult result = m_job->Read(shell::RadioSession::Facts(m_doc));
-    if (result.verdict != shell::JobVerdict::Completed) {
+    if (result.Verdict != shell::JobVerdict::Completed) {
         emit TransferDone(false);
         return;
     }
     m_window->CloseCurAllWindows();
-    m_pendingNotice = result.notice;
+    m_pendingNotice = result.Notice;
     m_readOkTimer.start();
 }
 
@@ -673,10 +673,10 @@ void AppController::StartWrite() {
     // A write stores the model and band into the working image, as it always has.
     model::StoreModelInfo(m_doc);
     const shell::RadioJobResult result = m_job->Write(m_doc);
-    if (result.testData) {
-        m_doc.workingTestData = *result.testData;
+    if (result.TestData) {
+        m_doc.workingTestData = *result.TestData;
     }
-    emit TransferDone(result.verdict == shell::JobVerdict::Completed);
+    emit TransferDone(result.Verdict == shell::JobVerdict::Completed);
 }
 
 std::filesystem::path AppController::BackupFolder() const {
@@ -774,7 +774,7 @@ void AppController::ReadInfo() {
     }
     const shell::RadioJobResult result =
         m_job->ReadInfo(shell::RadioSession::Facts(m_doc), m_doc.localInfo);
-    if (result.verdict != shell::JobVerdict::Completed) {
+    if (result.Verdict != shell::JobVerdict::Completed) {
         emit TransferDone(false);
         return;
     }

@@ -46,15 +46,15 @@ TEST(LoopJobPort, RunsAVerifiedWriteAndReportsTheProgressOfBothTransfers) {
     LoopJobPort port(session.Link(), questions, pty.SlavePath().toStdString());
     std::vector<int> written;
     std::vector<int> verified;
-    port.onProgress = [&](link::OpKind, bool verifying, int percent) {
+    port.OnProgress = [&](link::OpKind, bool verifying, int percent) {
         (verifying ? verified : written).push_back(percent);
     };
     const model::Document doc = shell::SampleRadioDocument();
 
     const shell::RadioJobResult result = shell::RunWriteJob(port, session, questions, doc, {});
 
-    EXPECT_EQ(result.verdict, shell::JobVerdict::Completed);
-    EXPECT_TRUE(result.verified);
+    EXPECT_EQ(result.Verdict, shell::JobVerdict::Completed);
+    EXPECT_TRUE(result.Verified);
     EXPECT_GE(questions.passwordsAsked, 1) << "the password question goes to the job's questions";
     EXPECT_EQ(questions.shown,
               (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));

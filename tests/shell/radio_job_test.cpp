@@ -45,11 +45,11 @@ class HarnessPort final : public RadioPort {
             return std::nullopt;
         }
         PortTransfer transfer;
-        transfer.success = finished->success;
-        transfer.outcome = finished->outcome;
-        transfer.notice = finished->notice;
-        transfer.partlyWritten = finished->partlyWritten;
-        transfer.userCancelled = finished->outcome == link::Outcome::UserCancelled;
+        transfer.Success = finished->success;
+        transfer.Outcome = finished->outcome;
+        transfer.Notice = finished->notice;
+        transfer.PartlyWritten = finished->partlyWritten;
+        transfer.UserCancelled = finished->outcome == link::Outcome::UserCancelled;
         return transfer;
     }
     void Cancel(bool) override {}
@@ -135,23 +135,23 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
         HarnessPort port(radio, session);
         RecordingQuestions questions;
         JobOptions options;
-        options.verify = c.verify;
-        options.backupFolder = dir.path() / "backups";
-        options.text = [](int id) { return "[" + std::to_string(id) + "]"; };
+        options.Verify = c.verify;
+        options.BackupFolder = dir.path() / "backups";
+        options.Text = [](int id) { return "[" + std::to_string(id) + "]"; };
 
         const RadioJobResult result = RunWriteJob(port, session, questions, doc, options);
 
-        EXPECT_EQ(result.verdict, c.verdict);
-        EXPECT_EQ(IdsOf(result.messages), c.ids);
+        EXPECT_EQ(result.Verdict, c.verdict);
+        EXPECT_EQ(IdsOf(result.Messages), c.ids);
         EXPECT_EQ(questions.shown.Ids(), c.ids) << "the job shows what it reports";
         EXPECT_EQ(port.kinds, c.transfers);
         EXPECT_EQ(questions.logsOffered, c.logsOffered);
-        EXPECT_EQ(result.backup.has_value(), c.backup);
+        EXPECT_EQ(result.Backup.has_value(), c.backup);
         EXPECT_EQ(ListBackups(dir.path() / "backups").size(), c.backup ? 1u : 0u);
-        EXPECT_EQ(result.verified, c.verdict == JobVerdict::Completed && c.verify);
-        EXPECT_EQ(result.partlyWritten, c.verdict == JobVerdict::PartlyWritten);
-        ASSERT_TRUE(result.identity.has_value());
-        EXPECT_EQ(result.identity->RadioModel, radio.identity.model);
+        EXPECT_EQ(result.Verified, c.verdict == JobVerdict::Completed && c.verify);
+        EXPECT_EQ(result.PartlyWritten, c.verdict == JobVerdict::PartlyWritten);
+        ASSERT_TRUE(result.Identity.has_value());
+        EXPECT_EQ(result.Identity->RadioModel, radio.identity.model);
         // The document is read, never changed.
         EXPECT_EQ(model::ToFileImage(doc.working), model::ToFileImage(before.working));
         EXPECT_EQ(doc.workingTestData, kDocTestData);
@@ -160,11 +160,11 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
             marked[15] = link::kTestDataWrittenMark;
             EXPECT_EQ(radio.testData, marked);
             // The test data as sent, not as read back, for the document to keep.
-            ASSERT_TRUE(result.testData.has_value());
-            EXPECT_EQ(*result.testData, marked);
+            ASSERT_TRUE(result.TestData.has_value());
+            EXPECT_EQ(*result.TestData, marked);
             EXPECT_EQ(session.Link().factory.TestData, marked);
         } else {
-            EXPECT_FALSE(result.testData.has_value());
+            EXPECT_FALSE(result.TestData.has_value());
         }
     }
 }
@@ -183,19 +183,19 @@ class RadioJobTest : public ::testing::Test {
 TEST_F(RadioJobTest, ABackupThatFailsNamesWhereInItsPlaceholder) {
     testfiles::ScratchDir dir;
     JobOptions options;
-    options.verify = false;
+    options.Verify = false;
     // A file where the folder should be: the folder cannot be made.
     testfiles::WriteText(dir.path() / "taken", "x");
-    options.backupFolder = dir.path() / "taken";
-    options.text = [](int id) {
+    options.BackupFolder = dir.path() / "taken";
+    options.Text = [](int id) {
         return id == msg::BackupFailed ? std::string("no backup in %1, sorry") : std::string();
     };
     const RadioJobResult result = RunWriteJob(port, session, questions, doc, options);
-    EXPECT_EQ(result.verdict, JobVerdict::Completed) << "a backup never stops the job";
-    ASSERT_FALSE(result.messages.empty());
-    EXPECT_EQ(result.messages[0].pieces[0].literal,
+    EXPECT_EQ(result.Verdict, JobVerdict::Completed) << "a backup never stops the job";
+    ASSERT_FALSE(result.Messages.empty());
+    EXPECT_EQ(result.Messages[0].pieces[0].literal,
               "no backup in " + (dir.path() / "taken").string() + ", sorry");
-    EXPECT_FALSE(result.backup.has_value());
+    EXPECT_FALSE(result.Backup.has_value());
 }
 
 TEST_F(RadioJobTest, ACancelledJobStartsNoFurtherTransfer) {
@@ -203,8 +203,8 @@ TEST_F(RadioJobTest, ACancelledJobStartsNoFurtherTransfer) {
     job.Cancel();
     const RadioJobResult result = job.Write(doc);
     EXPECT_TRUE(port.kinds.empty());
-    EXPECT_EQ(result.verdict, JobVerdict::Failed);
-    EXPECT_EQ(IdsOf(result.messages), std::vector<int>{msg::Cancelled});
+    EXPECT_EQ(result.Verdict, JobVerdict::Failed);
+    EXPECT_EQ(IdsOf(result.Messages), std::vector<int>{msg::Cancelled});
     EXPECT_EQ(radio.EntryCount(), 0);
 }
 
@@ -222,8 +222,8 @@ TEST_F(RadioJobTest, JobsOnTwoRadiosShareTheDocumentAndKeepTheirOwnResults) {
     const RadioJobResult failed = second.Write(doc);
     const RadioJobResult passed = first.Write(doc);
 
-    EXPECT_EQ(failed.verdict, JobVerdict::VerifyFailed);
-    EXPECT_EQ(passed.verdict, JobVerdict::Completed);
+    EXPECT_EQ(failed.Verdict, JobVerdict::VerifyFailed);
+    EXPECT_EQ(passed.Verdict, JobVerdict::Completed);
     EXPECT_EQ(questions.logsOffered, 0);
     EXPECT_EQ(otherQuestions.logsOffered, 1);
     EXPECT_EQ(questions.shown.Ids(), (std::vector<int>{msg::VerifyPassed, msg::WriteComplete}));

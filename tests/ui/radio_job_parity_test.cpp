@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ struct ParityCase {
     bool factory;
     bool echoingCable;
 };
+void PrintTo(const ParityCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RadioJobParityTest : public ::testing::TestWithParam<ParityCase> {
   protected:
