@@ -1026,7 +1026,8 @@ TEST_F(AppWithRadioTest, FullWriteSendsTheDocumentToTheRadio) {
     app->Doc().working.RadioSetting.OptFeature.SqlLevel = 4;
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
+    EXPECT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
     link::MemImage expected{};
     link::EncodeImage(app->Doc(), expected);
     // Everything but the radio's own identity bytes is the document's.
@@ -1106,7 +1107,8 @@ TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber
     EXPECT_GT(radio.WriteCount(), 0);
     // The confirmation, the progress window and the status bar name the device written.
     const QString named = QString::fromStdString(chosen) + " (FTDI FT232R USB UART)";
-    ASSERT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
+    ASSERT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
     EXPECT_TRUE(TextOf(reporter.shown[0]).endsWith("\n\nDevice: " + named))
         << TextOf(reporter.shown[0]).toStdString();
     EXPECT_EQ(progressDevice, "Device: " + named);
@@ -1306,7 +1308,8 @@ TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
     EXPECT_TRUE(verify->isChecked());
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
+    EXPECT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
     EXPECT_EQ(radio.ReadCount(), 2 + 1 + 304) << "the whole memory was read back";
     const auto backups = FilesIn(env.backupFolder);
     ASSERT_EQ(backups.size(), 1u);
@@ -1322,6 +1325,8 @@ TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
     const int readsBefore = radio.ReadCount();
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(radio.ReadCount() - readsBefore, 2) << "no read-back";
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}))
+        << "no verify, so nothing says it passed";
 }
 
 TEST_F(AppWithRadioTest, AByteTheRadioChangesFailsTheWriteNamingItsFieldAndOffersTheLog) {
