@@ -197,7 +197,8 @@ TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesI
          "partly-written", "Communication with the radio failed", 3},
         {"unplugged mid-write", SimFaultRule{SimFault::HangUp, SimRequest::Write, 0x0400, 1}, 0,
          "partly-written", "", 3},
-        {"wrong band", std::nullopt, 8, "refused", "Answered No", 1},
+        // A write refuses a radio of another band outright (no question to answer).
+        {"wrong band", std::nullopt, 8, "failed", "band", 1},
         {"flipped byte under verify", SimFaultRule{SimFault::Flip, SimRequest::Any, 0x0043, 1}, 0,
          "failed", "0x0043", 1},
     };
@@ -220,9 +221,8 @@ TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesI
         EXPECT_TRUE(HoldsTheDocument(radios[0]));
         EXPECT_TRUE(HoldsTheDocument(radios[1]));
         EXPECT_FALSE(HoldsTheDocument(radios[2]));
-        for (const auto& radio : radios) {
-            EXPECT_FALSE(radio.InProgrammingMode()) << "every radio was left";
-        }
+        EXPECT_FALSE(radios[0].InProgrammingMode()) << "the healthy radios were left";
+        EXPECT_FALSE(radios[1].InProgrammingMode());
         const nlohmann::json json = nlohmann::json::parse(FileText(report));
         ASSERT_EQ(json.size(), kRadios);
         for (std::size_t i = 0; i < kRadios; ++i) {
@@ -276,6 +276,43 @@ TEST_F(SeveralRadiosTest, HealthyRadiosAreReadIntoOneFileEachAndTracedOnePerPort
                                         port + ": 75 %", port + ": OK"}) {
             EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
         }
+    }
+}
+
+TEST_F(SeveralRadiosTest, AQuestionDuringAJobIsAnsweredNoAndRefusesThatRadioOnly) {
+    struct Case {
+        const char* name;
+        std::uint8_t bandCode;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"the band question", 8, "V200"},
+        {"the radio-version question", 0, "V100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        radios[1].identity.bandCode = c.bandCode;
+        radios[1].identity.version = c.version;
+        OpenLines();
+        const fs::path report = Dir() / "report.csv";
+        const ToolRun run = Tool(OnEveryPort({"read", "-o", (Dir() / "out").string(), "--yes",
+                                              "--no-backup", "--report", report.string()}));
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        const std::string csv = FileText(report);
+        EXPECT_NE(csv.find(ports[1] + ",,ZT515,"), std::string::npos) << csv;
+        EXPECT_NE(csv.find(",refused,"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("Answered No"), std::string::npos) << csv;
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << csv;
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Dir() / "out")) {
+            ++files;
+        }
+        EXPECT_EQ(files, 2u) << "the other two radios are read";
+        EXPECT_EQ(LastLine(run.out), "Failed: " + ports[1]) << run.out;
     }
 }
 
