@@ -286,7 +286,7 @@ TEST_F(SeveralRadiosTest, AQuestionDuringAJobIsAnsweredNoAndRefusesThatRadioOnly
         const char* version;
     };
     const Case cases[] = {
-        {"the band question", 8, "V200"},
+        {"the band question (another band of the same group)", 1, "V200"},
         {"the radio-version question", 0, "V100"},
     };
     for (const Case& c : cases) {
@@ -297,21 +297,19 @@ TEST_F(SeveralRadiosTest, AQuestionDuringAJobIsAnsweredNoAndRefusesThatRadioOnly
         }
         radios[1].identity.bandCode = c.bandCode;
         radios[1].identity.version = c.version;
+        const link::MemImage before = radios[1].mem;
         OpenLines();
         const fs::path report = Dir() / "report.csv";
-        const ToolRun run = Tool(OnEveryPort({"read", "-o", (Dir() / "out").string(), "--yes",
-                                              "--no-backup", "--report", report.string()}));
+        const ToolRun run = Tool(OnEveryPort(
+            {"write", DocFile().string(), "--yes", "--no-backup", "--report", report.string()}));
         EXPECT_EQ(run.status, 1) << run.out << run.err;
         const std::string csv = FileText(report);
         EXPECT_NE(csv.find(ports[1] + ",,ZT515,"), std::string::npos) << csv;
         EXPECT_NE(csv.find(",refused,"), std::string::npos) << csv;
         EXPECT_NE(csv.find("Answered No"), std::string::npos) << csv;
-        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << csv;
-        std::size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Dir() / "out")) {
-            ++files;
-        }
-        EXPECT_EQ(files, 2u) << "the other two radios are read";
+        EXPECT_EQ(radios[1].mem, before) << "nothing is written to the refused radio";
+        EXPECT_TRUE(HoldsTheDocument(radios[0]));
+        EXPECT_TRUE(HoldsTheDocument(radios[2]));
         EXPECT_EQ(LastLine(run.out), "Failed: " + ports[1]) << run.out;
     }
 }
