@@ -13,6 +13,7 @@
 // CPU time per radio below 1 % of the wire time.
 
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -42,6 +44,14 @@ double CpuSeconds() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// Where the reads are saved (removed at the end).
+std::filesystem::path OutFolder() {
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("veloran-bench-several-" + std::to_string(::getpid()));
+    return folder;
 }
 
 struct Figures {
@@ -71,7 +81,11 @@ Figures RunCount(cli::CliContext& context, const cli::PortJobShared& shared, int
             return {};
         }
         const std::string port = line->SlavePath().toStdString();
-        runner.Add(port, "", cli::MakePortLinkJob(shared, port, {}));
+        cli::PortJobFiles files;
+        if (shared.kind == shell::RadioJobKind::Read) {
+            files.out = (OutFolder() / ("radio-" + std::to_string(i) + ".dat")).string();
+        }
+        runner.Add(port, "", cli::MakePortLinkJob(shared, port, files));
         radios.push_back(std::move(radio));
         lines.push_back(std::move(line));
     }
@@ -129,6 +143,7 @@ int main(int argc, char** argv) {
     std::ostringstream err;
     cli::CliContext context{out, err, VELORAN_ROOT_DIR, false};
 
+    std::filesystem::create_directories(OutFolder());
     bool allMet = true;
     for (const shell::RadioJobKind kind : {shell::RadioJobKind::Write, shell::RadioJobKind::Read}) {
         cli::PortJobShared shared;
@@ -160,5 +175,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(OutFolder(), ignored);
     return allMet ? 0 : 1;
 }
