@@ -49,7 +49,9 @@
 
 #include "cli/cli_app.h"
 #include "cli/interrupt_signals.h"
+#include "cli/port_link_job.h"
 #include "cli/setting_commands.h"
+#include "cli/several_radios.h"
 #include "codec/message_ids.h"
 #include "link/factory.h"
 #include "link/serial_log.h"
@@ -73,6 +75,9 @@ namespace {
 
 struct LinkOptions {
     std::string port;
+    std::vector<std::string> ports;  ///< --port, as given (several: several radios at once)
+    bool allPorts = false;
+    std::string report;
     std::string out;
     std::string file;
     std::optional<std::string> password;
@@ -93,7 +98,8 @@ struct RetryBudget {
     int left = 0;
 };
 
-/// A QCoreApplication for callers that have none (the tool's own main creates one).
+}  // namespace
+
 std::unique_ptr<QCoreApplication> EnsureApplication() {
     if (QCoreApplication::instance() != nullptr) {
         return nullptr;
@@ -104,7 +110,6 @@ std::unique_ptr<QCoreApplication> EnsureApplication() {
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-/// Asks an OK/Cancel question on the terminal; anything but y/yes is Cancel.
 model::Answer AskOnTerminal(const CliContext& context, const model::Message& message) {
     context.err << "[y/N] " << std::flush;
     std::string line;
@@ -116,6 +121,8 @@ model::Answer AskOnTerminal(const CliContext& context, const model::Message& mes
     }
     return model::NegativeAnswer(message.buttons);
 }
+
+namespace {
 
 /// How the tool answers the questions of a transfer. A question answered without asking is
 /// followed by a line that says so and why.
@@ -273,8 +280,8 @@ OutputProblem ProbeOutput(const std::filesystem::path& path) {
     return OutputProblem::NotWritable;
 }
 
-/// True when every output given (empty: none) can be written. Otherwise shows the first that
-/// cannot, with the reason, before anything is sent to the radio.
+}  // namespace
+
 bool OutputsCanBeWritten(TerminalReporter& reporter,
                          std::initializer_list<const std::string*> outputs) {
     for (const std::string* output : outputs) {
@@ -311,6 +318,8 @@ model::Document NewDocumentFor(const CliContext& context, const std::string& mod
     shell::NewDocument(doc, env, reporter);
     return doc;
 }
+
+namespace {
 
 /// Writes the serial log to --trace FILE when given (whatever the command's outcome); a file
 /// that cannot be written turns a success into a failure.
@@ -409,8 +418,8 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
                      WriteTransfer(context, options, reporter, session, job));
 }
 
-/// The information record with every text in the escaped form (the area of a blank radio holds
-/// bytes that are not text).
+}  // namespace
+
 nlohmann::ordered_json InfoToJson(const model::LocalInfo& info) {
     using model::EscapeText;
     nlohmann::ordered_json json;
@@ -430,6 +439,8 @@ nlohmann::ordered_json InfoToJson(const model::LocalInfo& info) {
     json["SalesPerson"] = EscapeText(info.SalesPerson.Text());
     return json;
 }
+
+namespace {
 
 int RunInfo(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
@@ -467,13 +478,47 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
 
 void AddPortOption(CLI::App* command, LinkOptions& options) {
     command
-        ->add_option("--port", options.port, "Serial port: COMn or a device such as /dev/ttyUSB0")
-        ->required();
+        ->add_option("--port", options.ports,
+                     "Serial port: COMn or a device such as /dev/ttyUSB0; repeat it to run on "
+                     "several radios at once")
+        ->allow_extra_args(false);  // one port per --port: the data file is not taken for one
+    AddSeveralRadiosOptions(command, options.allPorts, options.report);
+}
+
+/// The command's runner: the single-radio one, or the run on several radios.
+CommandRunner LinkRunner(const std::shared_ptr<LinkOptions>& options, shell::RadioJobKind kind,
+                         int (*single)(CliContext&, const LinkOptions&)) {
+    if (!UsesSeveralRadios(options->ports, options->allPorts, options->report)) {
+        options->port = options->ports.front();
+        return [options, single](CliContext& context) { return single(context, *options); };
+    }
+    return [options, kind](CliContext& context) {
+        SeveralRadiosOptions several;
+        several.kind = kind;
+        several.ports = options->ports;
+        several.allPorts = options->allPorts;
+        several.report = options->report;
+        several.file = options->file;
+        several.out = options->out;
+        several.password = options->password;
+        several.yes = options->yes;
+        several.model = options->model;
+        several.band = options->band;
+        several.json = options->json;
+        several.trace = options->trace;
+        several.backup = !options->noBackup;
+        several.verify = !options->noVerify;
+        several.retries = options->retries;
+        return RunSeveralRadios(context, several);
+    };
 }
 
 void AddTraceOption(CLI::App* command, LinkOptions& options) {
-    command->add_option("--trace", options.trace,
-                        "Write the serial log (bytes, direction, time; password masked) to FILE");
+    command->add_option(
+        "--trace", options.trace,
+        "Write the serial log (bytes, direction, time; password masked) to FILE; with "
+        "several radios FILE is a folder that takes one log per port, named by "
+        "port and time");
 }
 
 void AddRetriesOption(CLI::App* command, LinkOptions& options) {
@@ -500,7 +545,10 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     auto readOptions = std::make_shared<LinkOptions>();
     CLI::App* read = app.add_subcommand("read", "Read a radio into a data file");
     AddPortOption(read, *readOptions);
-    read->add_option("-o,--output", readOptions->out, "Data file to write")->required();
+    read->add_option("-o,--output", readOptions->out,
+                     "Data file to write; with several radios a folder that takes one data file "
+                     "per radio, named by port and time")
+        ->required();
     read->add_option("--password", readOptions->password, "Programming password of the radio");
     read->add_flag("--yes", readOptions->yes, "Answer OK to the confirmations");
     read->add_option("--model", readOptions->model, "Model of the new document")
@@ -516,7 +564,7 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
                     "that holds the data read.\n") +
         kLinkExitStatuses + ".");
     read->callback([&runner, readOptions] {
-        runner = [readOptions](CliContext& context) { return RunRead(context, *readOptions); };
+        runner = LinkRunner(readOptions, shell::RadioJobKind::Read, RunRead);
     });
 
     auto writeOptions = std::make_shared<LinkOptions>();
@@ -543,7 +591,7 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
                   "block, so the radio is partly written: write the data file to it again before "
                   "using it.");
     write->callback([&runner, writeOptions] {
-        runner = [writeOptions](CliContext& context) { return RunWrite(context, *writeOptions); };
+        runner = LinkRunner(writeOptions, shell::RadioJobKind::Write, RunWrite);
     });
 
     auto infoOptions = std::make_shared<LinkOptions>();
@@ -555,7 +603,7 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     AddRetriesOption(info, *infoOptions);
     info->footer(std::string(kLinkExitStatuses) + ".");
     info->callback([&runner, infoOptions] {
-        runner = [infoOptions](CliContext& context) { return RunInfo(context, *infoOptions); };
+        runner = LinkRunner(infoOptions, shell::RadioJobKind::Info, RunInfo);
     });
 }
 
