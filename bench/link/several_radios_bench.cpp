@@ -93,7 +93,7 @@ Figures RunCount(cli::CliContext& context, const cli::PortJobShared& shared, int
       public:
         Quit(QEventLoop& loop, const shell::MultiRadioRunner& runner)
             : m_loop(loop), m_runner(runner) {}
-        void JobFinished(std::size_t, const shell::RadioJobResult&) override {
+        void JobFinished(std::size_t, const shell::MultiRadioResult&) override {
             if (m_runner.Done()) {
                 m_loop.quit();
             }
@@ -115,7 +115,7 @@ Figures RunCount(cli::CliContext& context, const cli::PortJobShared& shared, int
     Figures figures;
     figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.cpu = CpuSeconds() - cpuBefore;
-    for (const shell::RadioJobResult& result : runner.Results()) {
+    for (const shell::MultiRadioResult& result : runner.Results()) {
         figures.ok += result.outcome == shell::RadioOutcome::Ok ? 1 : 0;
         if (result.outcome != shell::RadioOutcome::Ok) {
             std::fprintf(stderr, "%s: %s\n", result.port.c_str(), result.message.c_str());

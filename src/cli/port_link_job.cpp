@@ -67,7 +67,7 @@ class JobReporter final : public model::Reporter {
     std::string m_reason;
 };
 
-class PortLinkJob final : public shell::RadioJob {
+class PortLinkJob final : public shell::MultiRadioJob {
   public:
     PortLinkJob(const PortJobShared& shared, std::string port, PortJobFiles files)
         : m_shared(shared),
@@ -88,7 +88,7 @@ class PortLinkJob final : public shell::RadioJob {
                          [this](const platform::TransferResult& result) { OnFinished(result); });
     }
 
-    void Start(shell::RadioJobSink& sink) override {
+    void Start(shell::MultiRadioSink& sink) override {
         m_sink = &sink;
         switch (m_shared.kind) {
             case shell::RadioJobKind::Write:
@@ -243,7 +243,7 @@ class PortLinkJob final : public shell::RadioJob {
 
     void End(shell::RadioOutcome outcome, std::string message = {}) {
         m_stage = Stage::Done;
-        shell::RadioJobResult result;
+        shell::MultiRadioResult result;
         result.outcome = outcome;
         result.message = message.empty() ? m_reporter.Reason() : std::move(message);
         if (m_identity) {
@@ -275,7 +275,7 @@ class PortLinkJob final : public shell::RadioJob {
     link::SerialLog m_log;
     platform::TransferDriver m_driver;
     model::Document m_doc;
-    shell::RadioJobSink* m_sink = nullptr;
+    shell::MultiRadioSink* m_sink = nullptr;
     Stage m_stage = Stage::Done;
     bool m_stopRequested = false;
     std::optional<link::RadioIdentity> m_identity;
@@ -286,8 +286,8 @@ class PortLinkJob final : public shell::RadioJob {
 
 }  // namespace
 
-std::unique_ptr<shell::RadioJob> MakePortLinkJob(const PortJobShared& shared, std::string port,
-                                                 PortJobFiles files) {
+std::unique_ptr<shell::MultiRadioJob> MakePortLinkJob(const PortJobShared& shared, std::string port,
+                                                      PortJobFiles files) {
     return std::make_unique<PortLinkJob>(shared, std::move(port), std::move(files));
 }
 

@@ -46,8 +46,8 @@ struct PortJobFiles {
     nlohmann::ordered_json* info = nullptr;
 };
 
-std::unique_ptr<shell::RadioJob> MakePortLinkJob(const PortJobShared& shared, std::string port,
-                                                 PortJobFiles files);
+std::unique_ptr<shell::MultiRadioJob> MakePortLinkJob(const PortJobShared& shared, std::string port,
+                                                      PortJobFiles files);
 
 /// Shared with the single-radio commands (link_commands.cpp).
 /// A QCoreApplication for callers that have none (the tool's own main creates one).

@@ -94,7 +94,7 @@ class ProgressLines final : public shell::MultiRadioObserver {
             Line(shell::FillArgs(m_percent, {m_ports[index], std::to_string(*passed)}));
         }
     }
-    void JobFinished(std::size_t index, const shell::RadioJobResult& result) override {
+    void JobFinished(std::size_t index, const shell::MultiRadioResult& result) override {
         m_states[index] = m_context.MessageText(shell::OutcomeMessageId(result.outcome));
         if (m_terminal) {
             Redraw();
@@ -146,7 +146,7 @@ class EndWatch final : public shell::MultiRadioObserver {
     void JobProgress(std::size_t index, int percent) override {
         m_lines.JobProgress(index, percent);
     }
-    void JobFinished(std::size_t index, const shell::RadioJobResult& result) override {
+    void JobFinished(std::size_t index, const shell::MultiRadioResult& result) override {
         m_lines.JobFinished(index, result);
         if (m_runner.Done() && m_loop != nullptr) {
             m_loop->quit();
@@ -273,7 +273,7 @@ bool Confirmed(const CliContext& context, TerminalReporter& reporter,
 
 /// Writes the report; false (after the message) when it cannot be written.
 bool WriteReport(const CliContext& context, const std::string& file,
-                 const std::vector<shell::RadioJobResult>& results) {
+                 const std::vector<shell::MultiRadioResult>& results) {
     const std::string text = shell::ReportFormatOf(file) == shell::ReportFormat::Json
                                  ? shell::ReportJson(results)
                                  : shell::ReportCsv(results);
@@ -287,7 +287,7 @@ bool WriteReport(const CliContext& context, const std::string& file,
 }
 
 void PrintInfos(const CliContext& context, bool json, const std::vector<std::string>& ports,
-                const std::vector<shell::RadioJobResult>& results,
+                const std::vector<shell::MultiRadioResult>& results,
                 const std::list<nlohmann::ordered_json>& infos) {
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
     auto info = infos.begin();
@@ -435,7 +435,7 @@ int RunSeveralRadios(CliContext& context, const SeveralRadiosOptions& options) {
     }
     interrupt.reset();
 
-    const std::vector<shell::RadioJobResult> results = runner.Results();
+    const std::vector<shell::MultiRadioResult> results = runner.Results();
     if (options.kind == shell::RadioJobKind::Info) {
         PrintInfos(context, options.json, *ports, results, infos);
     }

@@ -17,10 +17,10 @@
 namespace veloran::shell {
 
 /// One job with its port and its result; the sink the job reports to.
-class MultiRadioRunner::Entry final : public RadioJobSink {
+class MultiRadioRunner::Entry final : public MultiRadioSink {
   public:
     Entry(MultiRadioRunner& runner, std::size_t index, std::string port, std::string description,
-          std::unique_ptr<RadioJob> job)
+          std::unique_ptr<MultiRadioJob> job)
         : m_runner(runner), m_index(index), m_job(std::move(job)) {
         result.port = std::move(port);
         result.description = std::move(description);
@@ -31,15 +31,15 @@ class MultiRadioRunner::Entry final : public RadioJobSink {
             m_runner.m_observer->JobProgress(m_index, percent);
         }
     }
-    void Finished(RadioJobResult finished) override {
+    void Finished(MultiRadioResult finished) override {
         if (!ended) {
             m_runner.OnFinished(m_index, std::move(finished));
         }
     }
 
-    RadioJob& Job() { return *m_job; }
+    MultiRadioJob& Job() { return *m_job; }
 
-    RadioJobResult result;
+    MultiRadioResult result;
     std::chrono::steady_clock::time_point started{};
     bool running = false;
     bool ended = false;
@@ -47,7 +47,7 @@ class MultiRadioRunner::Entry final : public RadioJobSink {
   private:
     MultiRadioRunner& m_runner;
     std::size_t m_index;
-    std::unique_ptr<RadioJob> m_job;
+    std::unique_ptr<MultiRadioJob> m_job;
 };
 
 MultiRadioRunner::MultiRadioRunner(RadioJobKind kind, bool factoryMode,
@@ -57,7 +57,7 @@ MultiRadioRunner::MultiRadioRunner(RadioJobKind kind, bool factoryMode,
 MultiRadioRunner::~MultiRadioRunner() = default;
 
 void MultiRadioRunner::Add(std::string port, std::string description,
-                           std::unique_ptr<RadioJob> job) {
+                           std::unique_ptr<MultiRadioJob> job) {
     m_entries.push_back(std::make_unique<Entry>(*this, m_entries.size(), std::move(port),
                                                 std::move(description), std::move(job)));
 }
@@ -72,7 +72,7 @@ std::optional<int> MultiRadioRunner::Refusal() const {
 bool MultiRadioRunner::Start() {
     if (const std::optional<int> refusal = Refusal()) {
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            RadioJobResult refused;
+            MultiRadioResult refused;
             refused.outcome = RadioOutcome::Refused;
             refused.message = m_texts(*refusal);
             OnFinished(i, std::move(refused));
@@ -91,11 +91,11 @@ bool MultiRadioRunner::Start() {
         try {
             entry.Job().Start(entry);
         } catch (const std::exception& e) {
-            RadioJobResult failed;
+            MultiRadioResult failed;
             failed.message = FillArgs(m_texts(msg::MultiJobException), {e.what()});
             entry.Finished(std::move(failed));
         } catch (...) {
-            RadioJobResult failed;
+            MultiRadioResult failed;
             failed.message = FillArgs(m_texts(msg::MultiJobException), {"?"});
             entry.Finished(std::move(failed));
         }
@@ -115,9 +115,9 @@ void MultiRadioRunner::StopAll() {
     }
 }
 
-void MultiRadioRunner::OnFinished(std::size_t index, RadioJobResult result) {
+void MultiRadioRunner::OnFinished(std::size_t index, MultiRadioResult result) {
     Entry& entry = *m_entries[index];
-    const RadioJobResult& named = entry.result;
+    const MultiRadioResult& named = entry.result;
     result.port = named.port;
     result.description = named.description;
     result.seconds =
@@ -133,8 +133,8 @@ void MultiRadioRunner::OnFinished(std::size_t index, RadioJobResult result) {
     }
 }
 
-std::vector<RadioJobResult> MultiRadioRunner::Results() const {
-    std::vector<RadioJobResult> results;
+std::vector<MultiRadioResult> MultiRadioRunner::Results() const {
+    std::vector<MultiRadioResult> results;
     results.reserve(m_entries.size());
     for (const auto& entry : m_entries) {
         results.push_back(entry->result);
@@ -142,9 +142,9 @@ std::vector<RadioJobResult> MultiRadioRunner::Results() const {
     return results;
 }
 
-MultiRadioVerdict VerdictOf(const std::vector<RadioJobResult>& results) {
+MultiRadioVerdict VerdictOf(const std::vector<MultiRadioResult>& results) {
     MultiRadioVerdict verdict = MultiRadioVerdict::AllOk;
-    for (const RadioJobResult& result : results) {
+    for (const MultiRadioResult& result : results) {
         if (result.outcome == RadioOutcome::PartlyWritten) {
             return MultiRadioVerdict::PartlyWritten;
         }
@@ -155,9 +155,9 @@ MultiRadioVerdict VerdictOf(const std::vector<RadioJobResult>& results) {
     return verdict;
 }
 
-std::vector<std::string> FailedPorts(const std::vector<RadioJobResult>& results) {
+std::vector<std::string> FailedPorts(const std::vector<MultiRadioResult>& results) {
     std::vector<std::string> ports;
-    for (const RadioJobResult& result : results) {
+    for (const MultiRadioResult& result : results) {
         if (result.outcome != RadioOutcome::Ok) {
             ports.push_back(result.port);
         }
@@ -207,7 +207,7 @@ std::string Seconds(double seconds) {
     return text.str();
 }
 
-std::string ModelAndBand(const RadioJobResult& result) {
+std::string ModelAndBand(const MultiRadioResult& result) {
     if (result.model.empty() || result.band.empty()) {
         return result.model + result.band;
     }
@@ -216,13 +216,13 @@ std::string ModelAndBand(const RadioJobResult& result) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> ReportRows(const std::vector<RadioJobResult>& results,
+std::vector<std::vector<std::string>> ReportRows(const std::vector<MultiRadioResult>& results,
                                                  const MessageTexts& texts) {
     std::vector<std::vector<std::string>> rows;
     rows.push_back({texts(msg::MultiColumnPort), texts(msg::MultiColumnDevice),
                     texts(msg::MultiColumnModelBand), texts(msg::MultiColumnResult),
                     texts(msg::MultiColumnTime), texts(msg::MultiColumnMessage)});
-    for (const RadioJobResult& result : results) {
+    for (const MultiRadioResult& result : results) {
         rows.push_back({result.port, result.description, ModelAndBand(result),
                         texts(OutcomeMessageId(result.outcome)), Seconds(result.seconds) + " s",
                         result.message});
@@ -230,11 +230,11 @@ std::vector<std::vector<std::string>> ReportRows(const std::vector<RadioJobResul
     return rows;
 }
 
-std::string ReportCsv(const std::vector<RadioJobResult>& results) {
+std::string ReportCsv(const std::vector<MultiRadioResult>& results) {
     std::string csv;
     channels::AppendCsvRecord(
         csv, {"port", "description", "model", "band", "result", "seconds", "message"});
-    for (const RadioJobResult& result : results) {
+    for (const MultiRadioResult& result : results) {
         channels::AppendCsvRecord(
             csv,
             {channels::ProtectCsvCell(result.port), channels::ProtectCsvCell(result.description),
@@ -245,9 +245,9 @@ std::string ReportCsv(const std::vector<RadioJobResult>& results) {
     return csv;
 }
 
-std::string ReportJson(const std::vector<RadioJobResult>& results) {
+std::string ReportJson(const std::vector<MultiRadioResult>& results) {
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
-    for (const RadioJobResult& result : results) {
+    for (const MultiRadioResult& result : results) {
         nlohmann::ordered_json row;
         row["port"] = result.port;
         row["description"] = result.description;

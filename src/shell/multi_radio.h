@@ -2,9 +2,9 @@
 /// Several radios programmed at once: the same read, write or information read on every port
 /// given, side by side, each radio with its own job and its own result.
 ///
-/// A job (RadioJob) owns everything of its radio: its port, its link engine, the identity check,
-/// the verify and the backup. It runs on the caller's event loop (several serial links share one
-/// loop; nothing waits for another), reports its progress and ends with exactly one result. The
+/// A job (MultiRadioJob) owns everything of its radio: its port, its link engine, the identity
+/// check, the verify and the backup. It runs on the caller's event loop (several serial links share
+/// one loop; nothing waits for another), reports its progress and ends with exactly one result. The
 /// runner (MultiRadioRunner) starts every job, collects the results and keeps them apart: one
 /// radio's failure (an unplugged cable, a silent radio, a wrong model or band, a wrong password,
 /// a verify difference, even an exception out of its job) never stops, slows or changes another.
@@ -53,7 +53,7 @@ enum class RadioOutcome {
 };
 
 /// One radio's line of the final table.
-struct RadioJobResult {
+struct MultiRadioResult {
     std::string port;
     std::string description;  ///< what the system says about the port (may be empty)
     std::string model;        ///< the model the radio reported; empty when it never did
@@ -66,20 +66,20 @@ struct RadioJobResult {
 };
 
 /// Where a job reports. Every call comes from the thread that runs the event loop.
-class RadioJobSink {
+class MultiRadioSink {
   public:
-    virtual ~RadioJobSink() = default;
+    virtual ~MultiRadioSink() = default;
     virtual void Progress(int percent) = 0;
     /// The job's end; exactly once per started job (possibly within Start). The runner fills in
     /// port, description and seconds.
-    virtual void Finished(RadioJobResult result) = 0;
+    virtual void Finished(MultiRadioResult result) = 0;
 };
 
 /// One radio's job.
-class RadioJob {
+class MultiRadioJob {
   public:
-    virtual ~RadioJob() = default;
-    virtual void Start(RadioJobSink& sink) = 0;
+    virtual ~MultiRadioJob() = default;
+    virtual void Start(MultiRadioSink& sink) = 0;
     /// Stops the running job at once: the radio is sent the leave frame and the job ends with
     /// Stopped (PartlyWritten when a block was acknowledged). Nothing once it has ended.
     virtual void Stop() = 0;
@@ -91,7 +91,7 @@ class MultiRadioObserver {
     virtual ~MultiRadioObserver() = default;
     virtual void JobStarted(std::size_t /*index*/) {}
     virtual void JobProgress(std::size_t /*index*/, int /*percent*/) {}
-    virtual void JobFinished(std::size_t /*index*/, const RadioJobResult& /*result*/) {}
+    virtual void JobFinished(std::size_t /*index*/, const MultiRadioResult& /*result*/) {}
 };
 
 /// The texts of message numbers in the language in force.
@@ -108,7 +108,7 @@ class MultiRadioRunner {
     MultiRadioRunner& operator=(const MultiRadioRunner&) = delete;
 
     /// Adds the job of one port (before Start).
-    void Add(std::string port, std::string description, std::unique_ptr<RadioJob> job);
+    void Add(std::string port, std::string description, std::unique_ptr<MultiRadioJob> job);
     void SetObserver(MultiRadioObserver* observer) { m_observer = observer; }
     /// The clock of the jobs' times (tests set their own).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
@@ -124,13 +124,13 @@ class MultiRadioRunner {
     bool Done() const { return m_finished == m_entries.size(); }
 
     /// One result per job, in the order added (the ones still running are Failed with no message).
-    std::vector<RadioJobResult> Results() const;
+    std::vector<MultiRadioResult> Results() const;
     /// The sticky feature bits with every reported identity merged in.
     const link::StickyFeatureBits& Sticky() const { return m_sticky; }
 
   private:
     class Entry;
-    void OnFinished(std::size_t index, RadioJobResult result);
+    void OnFinished(std::size_t index, MultiRadioResult result);
 
     RadioJobKind m_kind;
     bool m_factoryMode;
@@ -145,9 +145,9 @@ class MultiRadioRunner {
 /// The outcome of the whole run, in order of precedence: a radio left partly written comes before
 /// any other failure.
 enum class MultiRadioVerdict { AllOk, PartlyWritten, Failed };
-MultiRadioVerdict VerdictOf(const std::vector<RadioJobResult>& results);
+MultiRadioVerdict VerdictOf(const std::vector<MultiRadioResult>& results);
 /// The ports whose job did not succeed, in order.
-std::vector<std::string> FailedPorts(const std::vector<RadioJobResult>& results);
+std::vector<std::string> FailedPorts(const std::vector<MultiRadioResult>& results);
 
 /// The key word of an outcome in the CSV and JSON reports: ok, failed, partly-written, stopped,
 /// refused (the same in every language, for scripts).
@@ -157,13 +157,13 @@ int OutcomeMessageId(RadioOutcome outcome);
 
 /// The table as rows of texts: a heading row (in the language in force), then one row per radio:
 /// port, device description, model and band, result, time (seconds, one decimal), message.
-std::vector<std::vector<std::string>> ReportRows(const std::vector<RadioJobResult>& results,
+std::vector<std::vector<std::string>> ReportRows(const std::vector<MultiRadioResult>& results,
                                                  const MessageTexts& texts);
 /// The report as CSV: a heading row of fixed keys (port, description, model, band, result,
 /// seconds, message), then one row per radio; results as OutcomeKey.
-std::string ReportCsv(const std::vector<RadioJobResult>& results);
+std::string ReportCsv(const std::vector<MultiRadioResult>& results);
 /// The report as a JSON array of objects with the keys of the CSV report.
-std::string ReportJson(const std::vector<RadioJobResult>& results);
+std::string ReportJson(const std::vector<MultiRadioResult>& results);
 /// The report's format chosen by the file name's extension (.csv or .json, any case).
 enum class ReportFormat { Csv, Json };
 std::optional<ReportFormat> ReportFormatOf(const std::filesystem::path& file);

@@ -23,17 +23,17 @@ namespace {
 using namespace std::chrono_literals;
 
 /// A job that ends when the test says so (or within Start when given an end at once).
-class FakeJob final : public RadioJob {
+class FakeJob final : public MultiRadioJob {
   public:
     struct Log {
         int starts = 0;
         int stops = 0;
     };
-    FakeJob(Log& log, std::optional<RadioJobResult> endAtOnce = std::nullopt,
+    FakeJob(Log& log, std::optional<MultiRadioResult> endAtOnce = std::nullopt,
             bool throwOnStart = false)
         : m_log(log), m_endAtOnce(std::move(endAtOnce)), m_throw(throwOnStart) {}
 
-    void Start(RadioJobSink& sink) override {
+    void Start(MultiRadioSink& sink) override {
         ++m_log.starts;
         m_sink = &sink;
         if (m_throw) {
@@ -45,17 +45,17 @@ class FakeJob final : public RadioJob {
     }
     void Stop() override {
         ++m_log.stops;
-        RadioJobResult stopped;
+        MultiRadioResult stopped;
         stopped.outcome = RadioOutcome::Stopped;
         stopped.message = "stopped";
         m_sink->Finished(stopped);
     }
 
-    RadioJobSink* m_sink = nullptr;
+    MultiRadioSink* m_sink = nullptr;
 
   private:
     Log& m_log;
-    std::optional<RadioJobResult> m_endAtOnce;
+    std::optional<MultiRadioResult> m_endAtOnce;
     bool m_throw;
 };
 
@@ -63,9 +63,9 @@ std::string Text(int id) {
     return "<" + std::to_string(id) + (id == msg::MultiJobException ? " %1>" : ">");
 }
 
-RadioJobResult Ended(RadioOutcome outcome, std::string message = {},
-                     std::optional<std::uint8_t> feature = std::nullopt) {
-    RadioJobResult result;
+MultiRadioResult Ended(RadioOutcome outcome, std::string message = {},
+                       std::optional<std::uint8_t> feature = std::nullopt) {
+    MultiRadioResult result;
     result.outcome = outcome;
     result.message = std::move(message);
     result.featureByte = feature;
@@ -80,7 +80,7 @@ class Recorder final : public MultiRadioObserver {
     void JobProgress(std::size_t index, int percent) override {
         events.push_back(std::to_string(index) + " at " + std::to_string(percent));
     }
-    void JobFinished(std::size_t index, const RadioJobResult& result) override {
+    void JobFinished(std::size_t index, const MultiRadioResult& result) override {
         events.push_back(std::to_string(index) + " " + std::string(OutcomeKey(result.outcome)));
     }
     std::vector<std::string> events;
@@ -115,7 +115,7 @@ TEST(MultiRadioVerdict, PartlyWrittenComesBeforeAnyFailureAndEveryFailedPortIsNa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<RadioJobResult> results;
+        std::vector<MultiRadioResult> results;
         for (O outcome : c.outcomes) {
             results.push_back(Ended(outcome));
             results.back().port = "p" + std::to_string(results.size());
@@ -133,12 +133,12 @@ TEST_F(RunnerFixture, OneJobsFailureOrExceptionNeitherStopsNorChangesTheOthers) 
     Recorder recorder;
     runner.SetObserver(&recorder);
     auto* first = new FakeJob(logs[0]);
-    runner.Add("/dev/ttyUSB0", "FT232R", std::unique_ptr<RadioJob>(first));
+    runner.Add("/dev/ttyUSB0", "FT232R", std::unique_ptr<MultiRadioJob>(first));
     runner.Add("/dev/ttyUSB1", "CH340", std::make_unique<FakeJob>(logs[1], std::nullopt, true));
     runner.Add("/dev/ttyUSB2", "",
                std::make_unique<FakeJob>(logs[2], Ended(RadioOutcome::Failed, "silent")));
     auto* last = new FakeJob(logs[3]);
-    runner.Add("/dev/ttyUSB3", "CP2102", std::unique_ptr<RadioJob>(last));
+    runner.Add("/dev/ttyUSB3", "CP2102", std::unique_ptr<MultiRadioJob>(last));
 
     ASSERT_TRUE(runner.Start());
     for (const auto& log : logs) {
@@ -147,7 +147,7 @@ TEST_F(RunnerFixture, OneJobsFailureOrExceptionNeitherStopsNorChangesTheOthers) 
     EXPECT_FALSE(runner.Done());
     clock += 3s;
     last->m_sink->Progress(40);
-    RadioJobResult ok = Ended(RadioOutcome::Ok, "done");
+    MultiRadioResult ok = Ended(RadioOutcome::Ok, "done");
     ok.model = "ZT515";
     ok.band = "400 - 470 MHz";
     last->m_sink->Finished(ok);
@@ -158,7 +158,7 @@ TEST_F(RunnerFixture, OneJobsFailureOrExceptionNeitherStopsNorChangesTheOthers) 
     first->m_sink->Finished(Ended(RadioOutcome::Failed));  // a second end changes nothing
     ASSERT_TRUE(runner.Done());
 
-    const std::vector<RadioJobResult> results = runner.Results();
+    const std::vector<MultiRadioResult> results = runner.Results();
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[0].port, "/dev/ttyUSB0");
     EXPECT_EQ(results[0].description, "FT232R");
@@ -212,7 +212,7 @@ TEST_F(RunnerFixture, FactoryTestModeRefusesAWriteToSeveralRadiosBeforeAnyStarts
         EXPECT_TRUE(runner.Done());
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(logs[i].starts, c.refused ? 0 : 1);
-            const RadioJobResult result = runner.Results()[static_cast<std::size_t>(i)];
+            const MultiRadioResult result = runner.Results()[static_cast<std::size_t>(i)];
             EXPECT_EQ(result.outcome, c.refused ? RadioOutcome::Refused : RadioOutcome::Ok);
             if (c.refused) {
                 EXPECT_EQ(result.message, Text(msg::MultiFactoryRefused));
@@ -263,16 +263,16 @@ TEST(MultiRadioProgress, MilestonesComeOnceEachInOrder) {
 }
 
 TEST(MultiRadioReport, RowsCsvAndJsonHoldEveryRadioAndTheirTextsSafely) {
-    RadioJobResult ok = Ended(RadioOutcome::Ok, "Write completed successfully");
+    MultiRadioResult ok = Ended(RadioOutcome::Ok, "Write completed successfully");
     ok.port = "/dev/ttyUSB0";
     ok.description = "FT232R USB UART";
     ok.model = "ZT515";
     ok.band = "400 - 470 MHz";
     ok.seconds = 8.26;
-    RadioJobResult bad = Ended(RadioOutcome::PartlyWritten, "=cmd, \"quoted\"\nsecond");
+    MultiRadioResult bad = Ended(RadioOutcome::PartlyWritten, "=cmd, \"quoted\"\nsecond");
     bad.port = "/dev/pts/3";
     bad.seconds = 2.0;
-    const std::vector<RadioJobResult> results{ok, bad};
+    const std::vector<MultiRadioResult> results{ok, bad};
 
     const auto rows = ReportRows(results, Text);
     ASSERT_EQ(rows.size(), 3u);
