@@ -680,9 +680,9 @@ class TellingGridTest : public GridWindowTest {
         ASSERT_NE(platform, nullptr);
         platform->setActive(active);
     }
-    static void Press(Qt::Key key) {
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         Told().clear();
-        QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
     static void Keys(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
     /// Whether an event of this type about something of this name was told since the last key.
@@ -794,8 +794,8 @@ TEST_F(TellingGridTest, ArrowsTabAndTypingOverAFilledCellAreToldAsATableTellsThe
     // Typing over a filled cell: the editor tells its text; Enter stores the value as the
     // program writes it, which is told as well.
     Press(Qt::Key_Left);
-    Press(Qt::Key_Left);
-    Press(Qt::Key_Left);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(Col(), kColRxFre);
     ASSERT_TRUE(grid.TextEditor()->hasFocus());
     Told().clear();
@@ -820,12 +820,15 @@ TEST_F(TellingGridTest, ArrowsTabAndTypingOverAFilledCellAreToldAsATableTellsThe
     EXPECT_EQ(grid.TextEditor()->accessibleDescription(), "");
 }
 
-TEST_F(TellingGridTest, DeletingAChannelTellsWhichRowsWereRebuilt) {
+TEST_F(TellingGridTest, DeletingChannelsTellsWhichRowsWereRebuilt) {
     auto& grid = Open();
     Click(2, kColName);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(grid.Presenter().Selection(), (channels::RowRange{2, 3}));
     Told().clear();
     grid.RunCommand(channels::ChannelCommand::Delete);
-    EXPECT_EQ(grid.CellText(2, kColRxFre), "403.00000") << "channel 3 moved up";
+    EXPECT_EQ(grid.CellText(2, kColRxFre), "");
+    EXPECT_EQ(grid.CellText(3, kColRxFre), "");
     EXPECT_TRUE(std::any_of(Told().begin(), Told().end(), [](const ToldEvent& e) {
         return e.type == QAccessible::TableModelChanged;
     }));
