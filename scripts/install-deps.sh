@@ -15,6 +15,8 @@ packages=(
     # Qt's own texts (file and print dialogs) in Chinese
     qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the widget tests switch accessibility on (Qt's platform accessibility) to record its events
+    qt6-base-private-dev
     # running the window without a display, Chinese glyphs, a locale with a decimal comma for tests
     xvfb xauth fonts-noto-cjk locales
     # driving the window under a real window manager in tests/desktop

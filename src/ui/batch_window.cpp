@@ -560,6 +560,17 @@ void BatchWindow::ApplyTexts() {
     for (auto& shown : m_listShown) {
         shown.clear();  // refilled in the language in force
     }
+    // Each value list is named after its item (the tone lists after their group and label), as
+    // the grid names a column, so a screen reader says which item it sets.
+    for (int item = 0; item < channels::kBatchItemCount; ++item) {
+        if (QComboBox* list = m_lists[static_cast<std::size_t>(item)]) {
+            QString name = Text(channels::kMsgBatchItemFirst + item);
+            if (item == channels::kBatchRxTone || item == channels::kBatchTxTone) {
+                name += ", " + Text(msg::BatchStartTone);
+            }
+            list->setAccessibleName(name);
+        }
+    }
     m_selectAll->setText(Text(msg::BatchSelectAll));
     m_selectNone->setText(Text(msg::BatchSelectNone));
     m_applyButton->setText(Text(msg::BatchApply));

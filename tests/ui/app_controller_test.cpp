@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QtMath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,6 +57,7 @@
 #include "ui/backups_dialog.h"
 #include "ui/batch_window.h"
 #include "ui/channel_grid_window.h"
+#include "ui/fit_test_support.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
@@ -670,6 +673,27 @@ TEST_F(FirstWindowTest, OnA1366By768ScreenTheWholeGridFitsInEitherLanguage) {
             QApplication::processEvents();
             EXPECT_TRUE(ShowsEveryColumnAndCaptionWhole(window, Grid()));
         }
+        window.SetExitGuard({});
+        app.reset();
+        QFile::remove(env.geometryFile);
+    }
+    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+}
+
+TEST_F(FirstWindowTest, OnA1920By1080ScreenAtTheScaleInForceTheWindowFitsWhole) {
+    // Runs at QT_SCALE_FACTOR=1.5 as well (ui_screens_at_scale_1_5), where such a screen holds
+    // 1280 x 720 device-independent pixels.
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QRect screen(0, 0, qFloor(1920 / scale), qFloor(1080 / scale));
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(FirstOpen(language, screen));
+        MainWindow& window = app->Window();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(window.geometry()));
+        EXPECT_LE(window.minimumSizeHint().width(), screen.width());
+        EXPECT_LE(window.minimumSizeHint().height(), screen.height());
+        uitest::ExpectNothingClipped(window);
         window.SetExitGuard({});
         app.reset();
         QFile::remove(env.geometryFile);
