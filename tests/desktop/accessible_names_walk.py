@@ -21,12 +21,6 @@ import time
 
 import pyatspi
 
-# The channel grid and the FM memory table are named, with their cells (by channel and column),
-# by their table models, built on another branch; until it is merged the walk checks no table's
-# own name (they are the only tables it meets; the controls around them are checked) and the cell
-# check is off.
-GRID_TABLES_NAMED_BY_THEIR_MODELS = False
-
 # Menus (caption message numbers) and their items.
 FILE, EDIT, PROGRAM, SETTINGS, HELP, WINDOW, CHANNEL_EDIT = (
     10000, 10200, 10300, 10400, 10700, 10600, 10800)
@@ -174,8 +168,7 @@ class Audit:
             role = child.getRole()
             editable_text = role == pyatspi.ROLE_TEXT and child.getState().contains(
                 pyatspi.STATE_FOCUSABLE)
-            waits = role == pyatspi.ROLE_TABLE and not GRID_TABLES_NAMED_BY_THEIR_MODELS
-            if (role in CONTROL_ROLES or editable_text) and not waits:
+            if role in CONTROL_ROLES or editable_text:
                 self.controls += 1
                 name = (child.name or "").strip()
                 value = value_of(child, role)
@@ -259,26 +252,26 @@ def main():
     else:
         audit.faults.append("the grid's Edit button was not found")
 
-    if GRID_TABLES_NAMED_BY_THEIR_MODELS:
-        run_item(WINDOW, CLOSE_ALL)
-        run_item(EDIT, 10201)
-        tables = descendants(frame, lambda n: n.getRole() in (pyatspi.ROLE_TABLE,
-                                                              pyatspi.ROLE_TREE_TABLE))
-        if not tables:
-            audit.faults.append("the channel grid shows no table")
-        else:
-            table = tables[0].queryTable()
-            column = plain(texts[GRID_COLUMN_RX])
-            for row in range(3):
-                cell = None
-                for c in range(table.nColumns):
-                    header = table.getColumnHeader(c)
-                    if header is not None and (header.name or "").startswith(column):
-                        cell = table.getAccessibleAt(row, c)
-                name = cell.name if cell is not None else ""
-                if str(row + 1) not in name or column not in name:
-                    audit.faults.append("grid cell of channel %d is announced as '%s'" %
-                                        (row + 1, name))
+    # A few cells of the grid say their channel and column.
+    run_item(WINDOW, CLOSE_ALL)
+    run_item(EDIT, 10201)
+    tables = descendants(frame, lambda n: n.getRole() in (pyatspi.ROLE_TABLE,
+                                                          pyatspi.ROLE_TREE_TABLE))
+    if not tables:
+        audit.faults.append("the channel grid shows no table")
+    else:
+        table = tables[0].queryTable()
+        column = plain(texts[GRID_COLUMN_RX])
+        for row in range(3):
+            cell = None
+            for c in range(table.nColumns):
+                header = table.getColumnHeader(c)
+                if header is not None and (header.name or "").startswith(column):
+                    cell = table.getAccessibleAt(row, c)
+            name = cell.name if cell is not None else ""
+            if str(row + 1) not in name or column not in name:
+                audit.faults.append("grid cell of channel %d is announced as '%s'" %
+                                    (row + 1, name))
 
     run_item(WINDOW, CLOSE_ALL)
     run_item(EDIT, 10201)

@@ -53,12 +53,6 @@ namespace {
 using shell::Command;
 using uitest::App;
 
-// The channel grid and the FM memory table are named, with their cells, by their table models,
-// built on another branch; until it is merged their own names are not checked here (the
-// controls around them are).
-const std::set<QString> kTablesNamedByTheirModels = {QStringLiteral("grdChannels"),
-                                                     QStringLiteral("grdFmMemories")};
-
 /// The roles a listener reaches and operates: each needs a name of its own.
 bool IsControl(QAccessible::Role role) {
     switch (role) {
@@ -108,10 +102,7 @@ struct Audit {
                 continue;
             }
             const QAccessible::Role role = child->role();
-            QObject* object = child->object();
-            const bool waits =
-                object != nullptr && kTablesNamedByTheirModels.contains(object->objectName());
-            if (IsControl(role) && !waits) {
+            if (IsControl(role)) {
                 ++controls;
                 const QString name = child->text(QAccessible::Name).trimmed();
                 // A list, table or tree has no value of its own (Qt answers with its name).
