@@ -15,10 +15,14 @@ packages=(
     # Qt's own texts (file and print dialogs) in Chinese
     qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the widget tests switch accessibility on (Qt's platform accessibility) to record its events
+    qt6-base-private-dev
     # running the window without a display, Chinese glyphs, a locale with a decimal comma for tests
     xvfb xauth fonts-noto-cjk locales
     # driving the window under a real window manager in tests/desktop
     openbox xdotool
+    # walking the window's accessibility tree as a screen reader does, in tests/desktop
+    at-spi2-core dbus-x11 python3-pyatspi
     # turning the printed document (PDF) into pictures in scripts/render-windows.sh
     poppler-utils
 )

@@ -1,11 +1,11 @@
 // The radio link commands: read, write, info.
 //
-// Each runs one transfer through the platform driver on the tool's event loop; the steps around
-// it (encoding, decoding, the test data of factory test mode) are the radio session's, the same
-// as the window's. Questions are answered as the tool's contract says: --yes answers OK to the
-// read/write confirmations (9004, 9005) and to the band question (9014); without it those are
-// asked on the terminal when standard input is one, and cancelled otherwise. The password dialog
-// is answered with --password. The failure prompt 9008 (the information read's Retry/Cancel
+// Each is a radio job of the core (shell/radio_job.h), the same sequence the window runs: the tool
+// gives it a port that runs each transfer through the platform driver on the tool's event loop,
+// and answers its questions. Questions are answered as the tool's contract says: --yes answers OK
+// to the read/write confirmations (9004, 9005) and to the band question (9014); without it those
+// are asked on the terminal when standard input is one, and cancelled otherwise. The password
+// dialog is answered with --password. The failure prompt 9008 (the information read's Retry/Cancel
 // form too) is answered "try again" up to --retries N times in each transfer, which starts the
 // transfer over from its entry frame as the window's OK does (the entry frame's own repeat
 // counts stay as the protocol has them: a write repeats it fewer times than a read); after that,
@@ -35,7 +35,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -50,23 +49,25 @@
 
 #include "cli/cli_app.h"
 #include "cli/interrupt_signals.h"
+#include "cli/port_link_job.h"
 #include "cli/setting_commands.h"
+#include "cli/several_radios.h"
 #include "codec/message_ids.h"
 #include "link/factory.h"
 #include "link/serial_log.h"
 #include "link/transfer.h"
-#include "link/verify.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/file_io.h"
 #include "model/local_info.h"
 #include "model/text_escape.h"
 #include "model/version_table.h"
+#include "platform/job_port.h"
 #include "platform/transfer_driver.h"
 #include "shell/backup_store.h"
 #include "shell/new_document.h"
+#include "shell/radio_job.h"
 #include "shell/radio_session.h"
-#include "shell/verify_report.h"
 
 namespace veloran::cli {
 
@@ -74,6 +75,9 @@ namespace {
 
 struct LinkOptions {
     std::string port;
+    std::vector<std::string> ports;  ///< --port, as given (several: several radios at once)
+    bool allPorts = false;
+    std::string report;
     std::string out;
     std::string file;
     std::optional<std::string> password;
@@ -94,7 +98,8 @@ struct RetryBudget {
     int left = 0;
 };
 
-/// A QCoreApplication for callers that have none (the tool's own main creates one).
+}  // namespace
+
 std::unique_ptr<QCoreApplication> EnsureApplication() {
     if (QCoreApplication::instance() != nullptr) {
         return nullptr;
@@ -105,7 +110,6 @@ std::unique_ptr<QCoreApplication> EnsureApplication() {
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-/// Asks an OK/Cancel question on the terminal; anything but y/yes is Cancel.
 model::Answer AskOnTerminal(const CliContext& context, const model::Message& message) {
     context.err << "[y/N] " << std::flush;
     std::string line;
@@ -117,6 +121,8 @@ model::Answer AskOnTerminal(const CliContext& context, const model::Message& mes
     }
     return model::NegativeAnswer(message.buttons);
 }
+
+namespace {
 
 /// How the tool answers the questions of a transfer. A question answered without asking is
 /// followed by a line that says so and why.
@@ -162,66 +168,72 @@ shell::RadioSessionSetup SessionSetup(const CliContext& context) {
     return setup;
 }
 
-/// One transfer run on the tool's event loop. With interrupts, Ctrl+C cancels the transfer.
-class LinkRun {
+/// The tool's answers to a radio job: its messages and questions go to the terminal reporter
+/// (whose answers InstallAnswers sets), the password is --password, and the serial log is not
+/// offered (--trace writes it).
+class ToolQuestions final : public shell::JobQuestions {
   public:
-    LinkRun(TerminalReporter& reporter, const LinkOptions& options, shell::RadioSession& session,
-            const InterruptSignals* interrupts = nullptr)
-        : m_passwords(options.password),
-          m_driver(session.Link(), reporter, m_passwords),
-          m_port(options.port),
-          m_interrupts(interrupts) {
-        m_driver.SetLog(&m_log);
+    ToolQuestions(TerminalReporter& reporter, const LinkOptions& options)
+        : m_reporter(reporter), m_password(options.password) {}
+    model::Answer Show(const model::Message& message) override { return m_reporter.Show(message); }
+    std::optional<std::string> AskPassword(const model::Message&, const std::string&) override {
+        return m_password;
+    }
+    void OfferSerialLog(const link::SerialLog&) override {}
+
+  private:
+    TerminalReporter& m_reporter;
+    std::optional<std::string> m_password;
+};
+
+/// The tool's port of a radio job: each transfer runs on the tool's event loop. With interrupts,
+/// Ctrl+C cancels the transfer, and a transfer after it does not start.
+class ToolPort final : public platform::LoopJobPort {
+  public:
+    ToolPort(shell::JobQuestions& questions, const LinkOptions& options,
+             shell::RadioSession& session, const InterruptSignals* interrupts = nullptr)
+        : LoopJobPort(session.Link(), questions, options.port), m_interrupts(interrupts) {
         m_retries.given = options.retries;
     }
 
-    link::Transfer& Engine() { return m_driver.Engine(); }
-    /// The "try again" answers left to the running transfer; each Run starts with --retries.
+    /// The "try again" answers left to the running transfer; each transfer starts with --retries.
     RetryBudget& Retries() { return m_retries; }
-    link::SerialLog& Log() { return m_log; }
-    qint64 LogTime() const { return m_driver.LogTime(); }
-
-    /// Runs the transfer to its end; nothing when it could not start (the port message is shown).
-    /// confirmed: no confirmation is asked (the read-back of a verified write).
-    std::optional<platform::TransferResult> Run(link::OpKind kind, const link::DocumentFacts& facts,
-                                                bool confirmed = false) {
-        std::optional<platform::TransferResult> result;
-        m_retries.left = m_retries.given;
-        QEventLoop loop;
-        QObject::connect(&m_driver, &platform::TransferDriver::TransferFinished, &loop,
-                         [&](const platform::TransferResult& finished) {
-                             result = finished;
-                             loop.quit();
-                         });
-        std::unique_ptr<QSocketNotifier> interrupt;
-        if (m_interrupts != nullptr && m_interrupts->Installed()) {
-            if (m_interrupts->Caught()) {
-                return std::nullopt;
-            }
-            interrupt = std::make_unique<QSocketNotifier>(m_interrupts->Descriptor(),
-                                                          QSocketNotifier::Read);
-            QObject::connect(interrupt.get(), &QSocketNotifier::activated, &loop, [this] {
-                m_interrupts->Drain();
-                m_driver.Cancel(false);
-            });
-        }
-        if (!m_driver.Start(QString::fromStdString(m_port), kind, facts, confirmed)) {
-            return std::nullopt;
-        }
-        if (!result) {
-            loop.exec();
-        }
-        return result;
-    }
 
   private:
-    link::SerialLog m_log;
-    platform::FixedPasswordAsker m_passwords;
-    platform::TransferDriver m_driver;
-    std::string m_port;
+    void TransferStarting() override { m_retries.left = m_retries.given; }
+    bool StopRequested() const override {
+        return m_interrupts != nullptr && m_interrupts->Installed() && m_interrupts->Caught();
+    }
+    std::unique_ptr<QObject> WatchForStop() override {
+        if (m_interrupts == nullptr || !m_interrupts->Installed()) {
+            return nullptr;
+        }
+        auto notifier =
+            std::make_unique<QSocketNotifier>(m_interrupts->Descriptor(), QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
+            m_interrupts->Drain();
+            Driver().Cancel(false);
+        });
+        return notifier;
+    }
+
     const InterruptSignals* m_interrupts;
     RetryBudget m_retries;
 };
+
+/// How the tool runs a radio job: --no-verify, --no-backup, the fields by the data model's names
+/// (as get and set take them), and Ctrl+C cancels without asking.
+shell::JobOptions ToolJobOptions(const CliContext& context, const LinkOptions& options) {
+    shell::JobOptions job;
+    job.Verify = !options.noVerify;
+    if (!options.noBackup) {
+        job.BackupFolder = shell::BackupFolder(shell::BackupEnv::FromEnvironment());
+    }
+    job.CancelTold = false;
+    job.Names = shell::DiffNames::DataModel;
+    job.Text = LanguageTexts(context);
+    return job;
+}
 
 /// Why an output of a command cannot be written (see ProbeOutput).
 enum class OutputProblem { None, FolderMissing, NotAFile, NotWritable };
@@ -268,8 +280,8 @@ OutputProblem ProbeOutput(const std::filesystem::path& path) {
     return OutputProblem::NotWritable;
 }
 
-/// True when every output given (empty: none) can be written. Otherwise shows the first that
-/// cannot, with the reason, before anything is sent to the radio.
+}  // namespace
+
 bool OutputsCanBeWritten(TerminalReporter& reporter,
                          std::initializer_list<const std::string*> outputs) {
     for (const std::string* output : outputs) {
@@ -294,13 +306,6 @@ bool OutputsCanBeWritten(TerminalReporter& reporter,
     return true;
 }
 
-/// Says that the user cancelled, when a signal came.
-void ShowIfCancelled(TerminalReporter& reporter, const InterruptSignals& interrupts) {
-    if (interrupts.Caught()) {
-        reporter.Show(model::Message::Numbered(msg::Cancelled, model::Icon::Critical));
-    }
-}
-
 model::Document NewDocumentFor(const CliContext& context, const std::string& modelName,
                                const std::string& band, model::Reporter& reporter) {
     model::Document doc;
@@ -314,80 +319,47 @@ model::Document NewDocumentFor(const CliContext& context, const std::string& mod
     return doc;
 }
 
-void ShowNotice(TerminalReporter& reporter, const platform::TransferResult& result) {
-    if (result.notice) {
-        reporter.Show(*result.notice);
-    }
-}
+namespace {
 
 /// Writes the serial log to --trace FILE when given (whatever the command's outcome); a file
 /// that cannot be written turns a success into a failure.
-int WithTrace(TerminalReporter& reporter, const LinkOptions& options, LinkRun& run, int status) {
+int WithTrace(const CliContext& context, TerminalReporter& reporter, const LinkOptions& options,
+              ToolPort& port, int status) {
     if (options.trace.empty()) {
         return status;
     }
-    const std::string text = run.Log().Format();
+    const std::string text = port.Log().Format();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (model::ReplaceFileContent(options.trace, std::span(bytes, text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {
-        model::Message message =
-            model::Message::Numbered(msg::TraceWriteFailed, model::Icon::Critical);
-        message.pieces.push_back(model::TextPiece{0, " " + options.trace});
-        reporter.Show(message);
+        reporter.Show(shell::FilledMessage(LanguageTexts(context), msg::TraceWriteFailed,
+                                           {options.trace}, model::Icon::Critical));
         return kExitFailed;
     }
     return status;
 }
 
-/// Keeps doc as a backup unless --no-backup; a failure is a warning. Returns the backup file
-/// kept, nothing when none was.
-std::optional<std::filesystem::path> KeepBackup(TerminalReporter& reporter,
-                                                const LinkOptions& options, shell::BackupKind kind,
-                                                const model::Document& doc) {
-    if (options.noBackup) {
-        return std::nullopt;
-    }
-    const auto folder = shell::BackupFolder(shell::BackupEnv::FromEnvironment());
-    const shell::BackupResult backup = shell::KeepBackup(folder, kind, doc);
-    if (backup.error != shell::BackupError::None) {
-        model::Message message = model::Message::Numbered(msg::BackupFailed, model::Icon::Warning);
-        message.pieces.push_back(
-            model::TextPiece{0, " " + (backup.path.empty() ? std::string("XDG_DATA_HOME / HOME")
-                                                           : backup.path.string())});
-        reporter.Show(message);
-    }
-    shell::ReportUnknownBackupNames(backup, reporter);
-    if (backup.error != shell::BackupError::None) {
-        return std::nullopt;
-    }
-    return backup.path;
-}
-
 int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
-                 shell::RadioSession& session, LinkRun& run, const InterruptSignals& interrupts) {
+                 shell::RadioJob& job) {
     model::Document doc = NewDocumentFor(context, options.model, options.band, reporter);
-    auto result = run.Run(link::OpKind::OpReadAll, shell::RadioSession::Facts(doc));
-    if (!result || !result->success || interrupts.Caught()) {
-        ShowIfCancelled(reporter, interrupts);
+    const shell::RadioJobResult read = job.Read(shell::RadioSession::Facts(doc));
+    if (read.Verdict != shell::JobVerdict::Completed) {
         return kExitFailed;
     }
     // Only a complete read reaches the document and the output file.
-    session.TakeRead(run.Engine());
-    session.FinishRead(doc, reporter);
-    const auto backup = KeepBackup(reporter, options, shell::BackupKind::Read, doc);
+    const auto backup = job.FinishRead(doc);
     doc.DocFileName = options.out;
     if (!model::SaveDocument(doc, reporter)) {
         // The output was found writable before the read; whatever failed since, say where the
         // data read are.
-        model::Message kept = model::Message::Numbered(
-            backup ? msg::ReadKeptInBackup : msg::ReadNotKept, model::Icon::Critical);
-        if (backup) {
-            kept.pieces.push_back(model::TextPiece{0, " " + backup->string()});
-        }
-        reporter.Show(kept);
+        reporter.Show(backup ? shell::FilledMessage(LanguageTexts(context), msg::ReadKeptInBackup,
+                                                    {backup->string()}, model::Icon::Critical)
+                             : model::Message::Numbered(msg::ReadNotKept, model::Icon::Critical));
         return kExitFailed;
     }
-    ShowNotice(reporter, *result);
+    if (read.Notice) {
+        reporter.Show(*read.Notice);
+    }
     return kExitOk;
 }
 
@@ -399,45 +371,16 @@ int RunRead(CliContext& context, const LinkOptions& options) {
     }
     shell::RadioSession session(SessionSetup(context));
     InterruptSignals interrupts;
-    LinkRun run(reporter, options, session, &interrupts);
-    InstallAnswers(reporter, context, options.yes, run.Retries());
-    return WithTrace(reporter, options, run,
-                     ReadTransfer(context, options, reporter, session, run, interrupts));
-}
-
-/// The read-back of a verified write: a second, unconfirmed full read compared with what the
-/// write sent. Shows the outcome; true when the memory equals it.
-bool VerifyWrite(const CliContext& context, TerminalReporter& reporter,
-                 shell::RadioSession& session, LinkRun& run, const model::Document& doc) {
-    const link::MemImage sent = run.Engine().Mem();
-    std::optional<link::TestDataBytes> sentTestData;
-    if (session.FactoryMode()) {
-        sentTestData = session.Link().factory.TestData;
-    }
-    run.Log().Note(run.LogTime(), "verify: reading the memory back");
-    auto result = run.Run(link::OpKind::OpReadAll, shell::RadioSession::Facts(doc), true);
-    if (!result || !result->success) {
-        reporter.Show(model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical));
-        return false;
-    }
-    std::optional<link::TestDataBytes> readTestData;
-    if (sentTestData) {
-        readTestData = session.Link().factory.TestData;
-    }
-    const link::VerifyResult verify =
-        link::CompareWritten(sent, run.Engine().Mem(), sentTestData, readTestData);
-    if (!verify.equal) {
-        // The fields by the data model's names, as get and set take them.
-        reporter.Show(shell::VerifyDiffersMessage(verify, shell::DiffNames::DataModel,
-                                                  LanguageTexts(context)));
-        return false;
-    }
-    reporter.Show(model::Message::Numbered(msg::VerifyPassed));
-    return true;
+    ToolQuestions questions(reporter, options);
+    ToolPort port(questions, options, session, &interrupts);
+    InstallAnswers(reporter, context, options.yes, port.Retries());
+    shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
+    return WithTrace(context, reporter, options, port,
+                     ReadTransfer(context, options, reporter, job));
 }
 
 int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
-                  shell::RadioSession& session, LinkRun& run, const InterruptSignals& interrupts) {
+                  shell::RadioSession& session, shell::RadioJob& job) {
     model::Document doc;
     session.Attach(doc);
     model::VersionEnv env;
@@ -447,24 +390,16 @@ int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalRepor
     if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
         return kExitFailed;
     }
-    session.PrepareWrite(doc, run.Engine());
-    auto result = run.Run(link::OpKind::OpWriteAll, shell::RadioSession::Facts(doc));
-    session.FinishWrite(doc);
-    if (!result || !result->success) {
-        ShowIfCancelled(reporter, interrupts);
-        if (result && result->partlyWritten) {
-            reporter.Show(model::Message::Numbered(msg::PartlyWritten, model::Icon::Critical));
+    switch (job.Write(doc).Verdict) {
+        case shell::JobVerdict::Completed:
+            return kExitOk;
+        case shell::JobVerdict::PartlyWritten:
             return kExitPartlyWritten;
-        }
-        return kExitFailed;
+        case shell::JobVerdict::Failed:
+        case shell::JobVerdict::VerifyFailed:
+            break;
     }
-    // The radio holds the document now, whatever the read-back finds.
-    KeepBackup(reporter, options, shell::BackupKind::Written, doc);
-    if (!options.noVerify && !VerifyWrite(context, reporter, session, run, doc)) {
-        return kExitFailed;
-    }
-    ShowNotice(reporter, *result);
-    return kExitOk;
+    return kExitFailed;
 }
 
 int RunWrite(CliContext& context, const LinkOptions& options) {
@@ -475,14 +410,16 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
     }
     shell::RadioSession session(SessionSetup(context));
     InterruptSignals interrupts;
-    LinkRun run(reporter, options, session, &interrupts);
-    InstallAnswers(reporter, context, options.yes, run.Retries());
-    return WithTrace(reporter, options, run,
-                     WriteTransfer(context, options, reporter, session, run, interrupts));
+    ToolQuestions questions(reporter, options);
+    ToolPort port(questions, options, session, &interrupts);
+    InstallAnswers(reporter, context, options.yes, port.Retries());
+    shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
+    return WithTrace(context, reporter, options, port,
+                     WriteTransfer(context, options, reporter, session, job));
 }
 
-/// The information record with every text in the escaped form (the area of a blank radio holds
-/// bytes that are not text).
+}  // namespace
+
 nlohmann::ordered_json InfoToJson(const model::LocalInfo& info) {
     using model::EscapeText;
     nlohmann::ordered_json json;
@@ -503,6 +440,8 @@ nlohmann::ordered_json InfoToJson(const model::LocalInfo& info) {
     return json;
 }
 
+namespace {
+
 int RunInfo(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
@@ -515,13 +454,15 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     model::Document doc;
     model::StoreModelInfo(doc);
     model::LocalInfo info = model::LocalInfoDefaults(doc.working.ModelInfo, model::Date::Today());
-    LinkRun run(reporter, options, session);
-    InstallAnswers(reporter, context, options.yes, run.Retries());
-    auto result = run.Run(link::OpKind::OpReadInfo, shell::RadioSession::Facts(doc));
-    if (WithTrace(reporter, options, run, kExitOk) != kExitOk || !result || !result->success) {
+    ToolQuestions questions(reporter, options);
+    ToolPort port(questions, options, session);
+    InstallAnswers(reporter, context, options.yes, port.Retries());
+    shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
+    const shell::RadioJobResult read = job.ReadInfo(shell::RadioSession::Facts(doc), info);
+    if (WithTrace(context, reporter, options, port, kExitOk) != kExitOk ||
+        read.Verdict != shell::JobVerdict::Completed) {
         return kExitFailed;
     }
-    shell::RadioSession::FinishInfoRead(run.Engine(), info);
     nlohmann::ordered_json json = InfoToJson(info);
     if (options.json) {
         context.out << json.dump(2) << "\n";
@@ -537,13 +478,47 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
 
 void AddPortOption(CLI::App* command, LinkOptions& options) {
     command
-        ->add_option("--port", options.port, "Serial port: COMn or a device such as /dev/ttyUSB0")
-        ->required();
+        ->add_option("--port", options.ports,
+                     "Serial port: COMn or a device such as /dev/ttyUSB0; repeat it to run on "
+                     "several radios at once")
+        ->allow_extra_args(false);  // one port per --port: the data file is not taken for one
+    AddSeveralRadiosOptions(command, options.allPorts, options.report);
+}
+
+/// The command's runner: the single-radio one, or the run on several radios.
+CommandRunner LinkRunner(const std::shared_ptr<LinkOptions>& options, shell::RadioJobKind kind,
+                         int (*single)(CliContext&, const LinkOptions&)) {
+    if (!UsesSeveralRadios(options->ports, options->allPorts, options->report)) {
+        options->port = options->ports.front();
+        return [options, single](CliContext& context) { return single(context, *options); };
+    }
+    return [options, kind](CliContext& context) {
+        SeveralRadiosOptions several;
+        several.kind = kind;
+        several.ports = options->ports;
+        several.allPorts = options->allPorts;
+        several.report = options->report;
+        several.file = options->file;
+        several.out = options->out;
+        several.password = options->password;
+        several.yes = options->yes;
+        several.model = options->model;
+        several.band = options->band;
+        several.json = options->json;
+        several.trace = options->trace;
+        several.backup = !options->noBackup;
+        several.verify = !options->noVerify;
+        several.retries = options->retries;
+        return RunSeveralRadios(context, several);
+    };
 }
 
 void AddTraceOption(CLI::App* command, LinkOptions& options) {
-    command->add_option("--trace", options.trace,
-                        "Write the serial log (bytes, direction, time; password masked) to FILE");
+    command->add_option(
+        "--trace", options.trace,
+        "Write the serial log (bytes, direction, time; password masked) to FILE; with "
+        "several radios FILE is a folder that takes one log per port, named by "
+        "port and time");
 }
 
 void AddRetriesOption(CLI::App* command, LinkOptions& options) {
@@ -570,7 +545,10 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     auto readOptions = std::make_shared<LinkOptions>();
     CLI::App* read = app.add_subcommand("read", "Read a radio into a data file");
     AddPortOption(read, *readOptions);
-    read->add_option("-o,--output", readOptions->out, "Data file to write")->required();
+    read->add_option("-o,--output", readOptions->out,
+                     "Data file to write; with several radios a folder that takes one data file "
+                     "per radio, named by port and time")
+        ->required();
     read->add_option("--password", readOptions->password, "Programming password of the radio");
     read->add_flag("--yes", readOptions->yes, "Answer OK to the confirmations");
     read->add_option("--model", readOptions->model, "Model of the new document")
@@ -586,7 +564,7 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
                     "that holds the data read.\n") +
         kLinkExitStatuses + ".");
     read->callback([&runner, readOptions] {
-        runner = [readOptions](CliContext& context) { return RunRead(context, *readOptions); };
+        runner = LinkRunner(readOptions, shell::RadioJobKind::Read, RunRead);
     });
 
     auto writeOptions = std::make_shared<LinkOptions>();
@@ -613,7 +591,7 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
                   "block, so the radio is partly written: write the data file to it again before "
                   "using it.");
     write->callback([&runner, writeOptions] {
-        runner = [writeOptions](CliContext& context) { return RunWrite(context, *writeOptions); };
+        runner = LinkRunner(writeOptions, shell::RadioJobKind::Write, RunWrite);
     });
 
     auto infoOptions = std::make_shared<LinkOptions>();
@@ -625,7 +603,7 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     AddRetriesOption(info, *infoOptions);
     info->footer(std::string(kLinkExitStatuses) + ".");
     info->callback([&runner, infoOptions] {
-        runner = [infoOptions](CliContext& context) { return RunInfo(context, *infoOptions); };
+        runner = LinkRunner(infoOptions, shell::RadioJobKind::Info, RunInfo);
     });
 }
 

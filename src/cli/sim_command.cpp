@@ -1,7 +1,9 @@
 // The simulated radio on a pseudo-terminal: `veloran-cli sim`.
 //
 // It prints the device path of the pseudo-terminal on standard output (one line) and answers as a
-// radio on it until SIGTERM or SIGINT. Without --image, --file or --blank the radio holds the
+// radio on it until SIGTERM or SIGINT. With --count N it runs N such radios, each on its own
+// pseudo-terminal, and prints their device paths one a line, radio 1 first; they all hold the same
+// memory and identity. Without --image, --file or --blank the radio holds the
 // programmed sample radio of shell/sample_radio.h; --blank gives a factory-blank memory (all FF).
 // The other commands (or the window) use the path as a port. While it runs the device is registered
 // in the user's sim folder (platform/ports.h), so that the window's port lists offer it after the
@@ -13,6 +15,9 @@
 // then a byte address), and keys on=any|enter|identify|read|write|leave, addr=N
 // (block address, decimal or 0x hex), times=N (-1: every time), skip=N, delay=MS, pieces=N,
 // gap=MS. Example: --fault wrong-checksum:on=read,addr=0x0100,times=3
+// --fault applies to every radio; --fault-on K:NAME[:key=value,...] to radio K (1 to N) only, on
+// top of the --fault ones. A fault that does not parse, or a K out of range, is a usage error and
+// no radio starts.
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -20,8 +25,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "cli/cli_app.h"
 #include "cli/interrupt_signals.h"
@@ -54,6 +61,8 @@ struct SimOptions {
     std::vector<std::string> faults;
     bool paced = false;
     int turnaround = 5;
+    int count = 1;
+    std::vector<std::string> faultsOn;  ///< K:NAME[:keys], radio K only
 };
 
 /// The bytes of an image file of at most size bytes; nothing, with message 9002 and its reason
@@ -184,6 +193,40 @@ std::optional<std::string> ParseFault(const std::string& faultText, link::SimFau
     return std::nullopt;
 }
 
+/// The fault rules of each of the options.count radios: every --fault, then the --fault-on ones
+/// of that radio. Nothing when they all parse; otherwise the exit status, after the message.
+std::optional<int> FaultsOfEachRadio(CliContext& context, const SimOptions& options,
+                                     std::vector<std::vector<link::SimFaultRule>>& faults) {
+    faults.assign(static_cast<std::size_t>(options.count), {});
+    for (const std::string& faultText : options.faults) {
+        link::SimFaultRule rule;
+        if (auto error = ParseFault(faultText, rule)) {
+            context.err << "--fault " << faultText << ": " << *error << "\n";
+            return kExitUsage;
+        }
+        for (auto& radioFaults : faults) {
+            radioFaults.push_back(rule);
+        }
+    }
+    for (const std::string& faultOn : options.faultsOn) {
+        const std::size_t colon = faultOn.find(':');
+        const std::optional<int> radio =
+            colon == std::string::npos ? std::nullopt : ParseNumber(faultOn.substr(0, colon));
+        if (!radio || *radio < 1 || *radio > options.count) {
+            context.err << "--fault-on " << faultOn << ": K:NAME needs a radio number K from 1 to "
+                        << options.count << "\n";
+            return kExitUsage;
+        }
+        link::SimFaultRule rule;
+        if (auto error = ParseFault(faultOn.substr(colon + 1), rule)) {
+            context.err << "--fault-on " << faultOn << ": " << *error << "\n";
+            return kExitUsage;
+        }
+        faults[static_cast<std::size_t>(*radio - 1)].push_back(rule);
+    }
+    return std::nullopt;
+}
+
 int RunSim(CliContext& context, const SimOptions& options) {
     std::unique_ptr<QCoreApplication> ownApp;
     static int argc = 1;
@@ -252,20 +295,28 @@ int RunSim(CliContext& context, const SimOptions& options) {
     }
     radio.echoingCable = options.echo;
     radio.turnaroundMs = options.turnaround;
-    for (const std::string& faultText : options.faults) {
-        link::SimFaultRule rule;
-        if (auto error = ParseFault(faultText, rule)) {
-            context.err << "--fault " << faultText << ": " << *error << "\n";
-            return kExitUsage;
-        }
-        radio.AddFault(rule);
+    std::vector<std::vector<link::SimFaultRule>> faults;
+    if (auto status = FaultsOfEachRadio(context, options, faults)) {
+        return *status;
     }
 
-    platform::SimPty pty(platform::SimRadioPeer(radio, options.paced));
-    pty.SetPaced(options.paced);
-    if (!pty.Open()) {
-        context.err << "cannot open a pseudo-terminal: " << pty.ErrorText().toStdString() << "\n";
-        return kExitFailed;
+    // Every radio is made before any is offered: a pseudo-terminal that cannot be opened leaves
+    // no radio running.
+    std::vector<link::SimRadio> radios(faults.size(), radio);
+    std::vector<std::unique_ptr<platform::SimPty>> lines;
+    for (std::size_t k = 0; k < radios.size(); ++k) {
+        for (const link::SimFaultRule& rule : faults[k]) {
+            radios[k].AddFault(rule);
+        }
+        auto pty =
+            std::make_unique<platform::SimPty>(platform::SimRadioPeer(radios[k], options.paced));
+        pty->SetPaced(options.paced);
+        if (!pty->Open()) {
+            context.err << "cannot open a pseudo-terminal: " << pty->ErrorText().toStdString()
+                        << "\n";
+            return kExitFailed;
+        }
+        lines.push_back(std::move(pty));
     }
 
     InterruptSignals interrupts;
@@ -274,13 +325,20 @@ int RunSim(CliContext& context, const SimOptions& options) {
         return kExitFailed;
     }
 
-    platform::SimDeviceRegistration registration(pty.SlavePath().toStdString());
-    if (!registration.Registered()) {
-        context.err << "the simulated radio is not offered in the port lists: "
-                    << registration.Error() << "\n";
+    std::vector<std::unique_ptr<platform::SimDeviceRegistration>> registrations;
+    for (const auto& pty : lines) {
+        registrations.push_back(std::make_unique<platform::SimDeviceRegistration>(
+            pty->SlavePath().toStdString(), static_cast<int>(registrations.size()) + 1));
+        if (!registrations.back()->Registered()) {
+            context.err << "the simulated radio is not offered in the port lists: "
+                        << registrations.back()->Error() << "\n";
+        }
     }
 
-    context.out << pty.SlavePath().toStdString() << "\n" << std::flush;
+    for (const auto& pty : lines) {
+        context.out << pty->SlavePath().toStdString() << "\n";
+    }
+    context.out << std::flush;
     if (!context.out) {
         // Nobody can learn the device's path: a radio nobody can reach would only wait.
         return kExitFailed;  // the tool's exit says the output could not be written
@@ -318,7 +376,14 @@ void RegisterSimCommand(CLI::App& app, CommandRunner& runner) {
     sim->add_option("--features", options->features, "Feature byte")->check(CLI::Range(0, 255));
     sim->add_option("--password", options->password, "Programming password (up to 4 characters)");
     sim->add_flag("--echo", options->echo, "Echoing cable");
+    sim->add_option("--count", options->count,
+                    "Run N simulated radios (1 to 64), each on its own pseudo-terminal; their "
+                    "device paths are printed one a line, radio 1 first")
+        ->check(CLI::Range(1, 64));
     sim->add_option("--fault", options->faults, kFaultHelp);
+    sim->add_option("--fault-on", options->faultsOn,
+                    "K:NAME[:key=value,...]: a fault (as --fault) for radio K of --count only; "
+                    "may be repeated");
     sim->add_flag("--paced", options->paced, "Pace the line at 9600 baud");
     sim->add_option("--turnaround", options->turnaround, "Radio turnaround in ms (paced only)")
         ->check(CLI::Range(0, 10000));

@@ -10,58 +10,11 @@ namespace veloran::features {
 
 namespace {
 
-using model::Dtmf;
 using D = DtmfField;
 using K = ControlKind;
-using S = DtmfStore;
 
-constexpr std::array<std::string_view, 4> kStarHash{"0", "100", "500", "1000"};
-constexpr std::array<int, 1> kDKeyOff{msg::DtmfDKeyOff};
-constexpr std::array<int, 2> kSignal{msg::DtmfIdUpTo10Digits, msg::DtmfThreeDigitId};
-constexpr std::array<int, 3> kCallAlert{msg::DtmfCallAlertOff, msg::DtmfCallAlert,
-                                        msg::DtmfCallAutoAnswer};
-constexpr std::array<int, 3> kAutoAnswer{msg::DtmfAutoAnswerOff, msg::DtmfAnswerWithTone,
-                                         msg::DtmfAnswerWithVoice};
-constexpr std::array<std::string_view, 16> kMidCode{"0", "1", "2", "3", "4", "5", "6", "7",
-                                                    "8", "9", "A", "B", "C", "D", "*", "#"};
-constexpr std::array<int, 1> kOff{msg::DtmfCallAlertOff};
-constexpr std::array<std::string_view, 6> kGroupCode{"A", "B", "C", "D", "*", "#"};
 constexpr std::array<std::string_view, 4> kNamedCodes{"PttIdBot", "PttIdEot", "StunCode",
                                                       "KillCode"};
-
-constexpr EntryList Run(int count, int start, int step) {
-    return EntryList{{}, {}, NumberRun{count, start * 10, step * 10, false, {}}};
-}
-constexpr EntryList OffThenSeconds(std::span<const int> off, int count) {
-    return EntryList{off, {}, NumberRun{count, 10, 10, false, "s"}};
-}
-
-// clang-format off
-constexpr std::array<DtmfFieldDef, kDtmfFieldCount> kFields{{
-    {D::DtmfRate,        "DtmfRate",        msg::DtmfSpeed, 0, K::List,  Run(10, 50, 50),           S::Position,        true,  &Dtmf::DtmfRate},
-    {D::FirstDigitTime,  "FirstDigitTime",  msg::DtmfFirstDigitTime, 0, K::List,  Run(11, 0, 100),           S::Position,        true,  &Dtmf::FirstDigitTime},
-    {D::FirstDigitDelay, "FirstDigitDelay", msg::DtmfFirstDigitDelay, 0, K::List,  Run(25, 100, 100),         S::PositionPlusOne, true,  &Dtmf::FirstDigitDelay},
-    {D::StarHashTime,    "StarHashTime",    msg::DtmfStarHashTone, 0, K::List,  EntryList{{}, kStarHash, {}}, S::Position,      true,  &Dtmf::StarHashTime},
-    {D::DKeySet,         "DKeySet",         msg::DtmfDKeySetting, 0, K::List,  OffThenSeconds(kDKeyOff, 16), S::Position,     true,  &Dtmf::DKeySet},
-    {D::DtmfSideTone,    "DtmfSideTone",    msg::DtmfSideTone, 0, K::Check, EntryList{},                S::Check,           true,  &Dtmf::DtmfSideTone},
-    {D::DtmfSignal,      "DtmfSignal",      msg::DtmfSignaling, 1, K::List,  EntryList{kSignal, {}, {}}, S::Position,        true,  &Dtmf::DtmfSignal},
-    {D::CallAlert,       "CallAlert",       msg::DtmfCallAlertAutoAnswer, 1, K::List,  EntryList{kCallAlert, {}, {}}, S::Position,     true,  &Dtmf::CallAlert},
-    {D::AutoAnswer,      "AutoAnswer",      msg::DtmfAutoAnswer, 1, K::List,  EntryList{kAutoAnswer, {}, {}}, S::Position,    false, &Dtmf::AutoAnswer},
-    {D::MidCode,         "MidCode",         msg::DtmfSeparatorCode, 1, K::List,  EntryList{{}, kMidCode, {}}, S::Position,       true,  &Dtmf::MidCode},
-    {D::GroupCode,       "GroupCode",       msg::DtmfGroupCode, 1, K::List,  EntryList{kOff, kGroupCode, {}}, S::Position,   true,  &Dtmf::GroupCode},
-    {D::AutoResetTime,   "AutoResetTime",   msg::DtmfAutoResetTime, 1, K::List,  OffThenSeconds(kOff, 15),  S::Position,        true,  &Dtmf::AutoResetTime},
-}};
-// clang-format on
-
-constexpr bool TableInRecordOrder() {
-    for (std::size_t i = 0; i < kFields.size(); ++i) {
-        if (static_cast<std::size_t>(kFields[i].field) != i) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(TableInRecordOrder());
 
 std::size_t Index(DtmfField field) {
     return static_cast<std::size_t>(field);
@@ -72,18 +25,6 @@ bool ValidBox(int box) {
 }
 
 }  // namespace
-
-const std::array<DtmfFieldDef, kDtmfFieldCount>& DtmfFields() {
-    return kFields;
-}
-
-const DtmfFieldDef& DtmfFieldOf(DtmfField field) {
-    return kFields[Index(field)];
-}
-
-const DtmfFieldDef* FindDtmfField(std::string_view name) {
-    return FindByName(kFields, name);
-}
 
 DtmfCodeDef DtmfCodeOf(int box) {
     if (box >= 0 && box < kDtmfFirstMemoryBox) {
@@ -163,18 +104,17 @@ std::int16_t& DtmfPresenter::Value(DtmfField field) {
 
 void DtmfPresenter::Open() {
     m_opening = true;
-    for (const auto& def : kFields) {
+    for (const auto& def : DtmfFields()) {
         ControlState& state = Mutable(def.field);
         state = ControlState{};
-        state.entries = BuildEntries(def.list);
-        state.visible = def.offered;
+        state.entries = FieldEntries(def.list, def.source, *m_data);
+        state.visible = def.Offered();
         const int value = Value(def.field);
         if (def.control == K::Check) {
             state.checked = value == 1;
             continue;
         }
-        const int stored = def.store == S::PositionPlusOne ? value - 1 : value;
-        state.selected = PositionOrFirst(stored, static_cast<int>(state.entries.size()));
+        state.selected = ShownPosition(def.rule, value, state.entries);
         Store(def.field);  // the shown selection is stored back
     }
     for (int box = 0; box < kDtmfCodeBoxes; ++box) {
@@ -204,8 +144,7 @@ void DtmfPresenter::Store(DtmfField field) {
     if (state.selected < 0) {
         return;
     }
-    Value(field) = static_cast<std::int16_t>(def.store == S::PositionPlusOne ? state.selected + 1
-                                                                             : state.selected);
+    Value(field) = static_cast<std::int16_t>(StoredValue(def.rule, state.selected, state.entries));
     if (field == D::DtmfSignal) {
         if (m_data == m_ctx.data) {
             model::RefreshIdCodeLen(*m_data, [this] { m_ctx.NotifyAll(); });

@@ -1,6 +1,7 @@
 #pragma once
 /// The DTMF screen (FrmDTMF) without its widget: the twelve settings of the Dtmf record, declared
-/// once in a table (DtmfFields) from which the lists are built, and its twenty code boxes (the
+/// once in the field schema (features/field_schema.h, DtmfFields) from which the lists are built
+/// and the values shown and stored, and its twenty code boxes (the
 /// PTT ID codes, the stun and kill codes and the 16 auto-dial memories).
 ///
 /// Every change is stored at once. Storing DtmfSignal (also when opening shows it) runs
@@ -27,46 +28,6 @@ inline constexpr std::array<int, 3> kDtmfPageCaptions{msg::DtmfEncode, msg::Dtmf
 inline constexpr int kDtmfCodeBoxes = 20;  ///< PttIdBot, PttIdEot, StunCode, KillCode, 16 memories
 inline constexpr int kDtmfFirstMemoryBox = 4;
 inline constexpr int kDtmfCodeMaxLength = 16;
-
-/// The settings of the Dtmf record, in record order.
-enum class DtmfField {
-    DtmfRate,
-    FirstDigitTime,
-    FirstDigitDelay,
-    StarHashTime,
-    DKeySet,
-    DtmfSideTone,
-    DtmfSignal,
-    CallAlert,
-    AutoAnswer,
-    MidCode,
-    GroupCode,
-    AutoResetTime,
-};
-inline constexpr int kDtmfFieldCount = 12;
-
-enum class DtmfStore {
-    Position,         ///< the entry position
-    PositionPlusOne,  ///< the entry position plus 1 (FirstDigitDelay)
-    Check,            ///< the check box, 0 or 1
-};
-
-struct DtmfFieldDef {
-    DtmfField field;
-    std::string_view name;  ///< the data model's name
-    int labelId;
-    int page;  ///< 0 encoding, 1 decoding
-    ControlKind control;
-    EntryList list;
-    DtmfStore store;
-    bool offered;  ///< false: a hidden control
-    std::int16_t model::Dtmf::*member;
-};
-
-/// The settings table, in record order (index = DtmfField).
-const std::array<DtmfFieldDef, kDtmfFieldCount>& DtmfFields();
-const DtmfFieldDef& DtmfFieldOf(DtmfField field);
-const DtmfFieldDef* FindDtmfField(std::string_view name);
 
 /// A code box: its data model name ("PttIdBot" ... "KillCode", "DtmfMem1" ... "DtmfMem16"), its
 /// label (message 18016..18019, or the memory number as a literal) and its page.

@@ -143,67 +143,71 @@ std::string PowerOnShown(const OptionsPresenter& options) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-SettingResult GetOption(channels::ChannelContext& ctx, const model::Document& doc,
-                        const OptFieldDef& def, const TextLookup& text) {
+/// A block's screen opened to look at it: the options or DTMF presenter, opened on a copy of the
+/// image (OpenMode::Inspect), so the document is untouched until a command stores a field.
+struct OptionsScreen {
+    OptionsPresenter presenter;
+    OptionsScreen(channels::ChannelContext& ctx, const model::Document& doc)
+        : presenter(ctx, doc.CurModel, OpenMode::Inspect) {}
+};
+struct DtmfScreen {
+    DtmfPresenter presenter;
+    DtmfScreen(channels::ChannelContext& ctx, const model::Document&)
+        : presenter(ctx, OpenMode::Inspect) {}
+};
+
+std::string FieldValue(const OptionsScreen& screen, const OptFieldDef& def,
+                       const TextLookup& text) {
+    return def.control == ControlKind::Text
+               ? PowerOnShown(screen.presenter)
+               : ShownValue(def.control, screen.presenter.State(def.field), text);
+}
+std::string FieldValue(const DtmfScreen& screen, const DtmfFieldDef& def, const TextLookup& text) {
+    return ShownValue(def.control, screen.presenter.State(def.field), text);
+}
+
+/// Stores a text field's value as typed into its boxes (the power-on text).
+SettingResult SetText(OptionsScreen& screen, std::string_view value) {
+    SettingResult refusal;
+    const auto accepted = PowerOnValue(value, refusal);
+    if (!accepted) {
+        return refusal;
+    }
+    for (int box = 0; box < kPowerOnBoxes; ++box) {
+        const auto i = static_cast<std::size_t>(box);
+        screen.presenter.SetPowerOnBox(box, i < accepted->size() ? accepted->substr(i, 1) : "");
+    }
+    return {};
+}
+SettingResult SetText(DtmfScreen&, std::string_view) {
+    return Status(SettingStatus::NotOffered);  // the DTMF record has no text field
+}
+
+template <class Screen, class Def>
+SettingResult GetField(channels::ChannelContext& ctx, const model::Document& doc, const Def& def,
+                       const TextLookup& text) {
     if (def.control == ControlKind::None) {
         return Status(SettingStatus::NotOffered);
     }
-    const OptionsPresenter options(ctx, doc.CurModel, OpenMode::Inspect);
+    const Screen screen(ctx, doc);
     SettingResult result;
-    result.value = def.control == ControlKind::Text
-                       ? PowerOnShown(options)
-                       : ShownValue(def.control, options.State(def.field), text);
+    result.value = FieldValue(screen, def, text);
     return result;
 }
 
-SettingResult SetOption(channels::ChannelContext& ctx, const model::Document& doc,
-                        const OptFieldDef& def, std::string_view value, const TextLookup& text) {
+template <class Screen, class Def>
+SettingResult SetField(channels::ChannelContext& ctx, const model::Document& doc, const Def& def,
+                       std::string_view value, const TextLookup& text) {
     if (def.control == ControlKind::None) {
         return Status(SettingStatus::NotOffered);
     }
-    OptionsPresenter options(ctx, doc.CurModel, OpenMode::Inspect);
-    const ControlState& state = options.State(def.field);
+    Screen screen(ctx, doc);
+    const ControlState& state = screen.presenter.State(def.field);
     if (SettingResult refusal = Availability(state); refusal.status != SettingStatus::Ok) {
         return refusal;
     }
-    SettingResult refusal;
     if (def.control == ControlKind::Text) {
-        const auto accepted = PowerOnValue(value, refusal);
-        if (!accepted) {
-            return refusal;
-        }
-        for (int box = 0; box < kPowerOnBoxes; ++box) {
-            const auto i = static_cast<std::size_t>(box);
-            options.SetPowerOnBox(box, i < accepted->size() ? accepted->substr(i, 1) : "");
-        }
-        return {};
-    }
-    const auto position = Choice(def.control, state, value, text, refusal);
-    if (!position) {
-        return refusal;
-    }
-    if (def.control == ControlKind::Check) {
-        options.ClickCheck(def.field, *position == 1);
-    } else {
-        options.ChooseEntry(def.field, *position);
-    }
-    return {};
-}
-
-SettingResult GetDtmf(channels::ChannelContext& ctx, const DtmfFieldDef& def,
-                      const TextLookup& text) {
-    const DtmfPresenter dtmf(ctx, OpenMode::Inspect);
-    SettingResult result;
-    result.value = ShownValue(def.control, dtmf.State(def.field), text);
-    return result;
-}
-
-SettingResult SetDtmf(channels::ChannelContext& ctx, const DtmfFieldDef& def,
-                      std::string_view value, const TextLookup& text) {
-    DtmfPresenter dtmf(ctx, OpenMode::Inspect);
-    const ControlState& state = dtmf.State(def.field);
-    if (SettingResult refusal = Availability(state); refusal.status != SettingStatus::Ok) {
-        return refusal;
+        return SetText(screen, value);
     }
     SettingResult refusal;
     const auto position = Choice(def.control, state, value, text, refusal);
@@ -211,11 +215,30 @@ SettingResult SetDtmf(channels::ChannelContext& ctx, const DtmfFieldDef& def,
         return refusal;
     }
     if (def.control == ControlKind::Check) {
-        dtmf.ClickCheck(def.field, *position == 1);
+        screen.presenter.ClickCheck(def.field, *position == 1);
     } else {
-        dtmf.ChooseEntry(def.field, *position);
+        screen.presenter.ChooseEntry(def.field, *position);
     }
     return {};
+}
+
+/// The fields of a block that its screen shows, with their values, from one opening on a copy.
+template <class Screen, class Def, std::size_t N>
+std::vector<ShownSetting> ShownFields(const model::Document& doc, const std::array<Def, N>& rows,
+                                      const TextLookup& text) {
+    model::RadioData copy = doc.working;
+    model::SilentReporter reporter;
+    channels::ChannelContext ctx(copy, doc.band, reporter);
+    const Screen screen(ctx, doc);
+    std::vector<ShownSetting> shown;
+    for (const Def& def : rows) {
+        if (def.control == ControlKind::None || !def.Offered() ||
+            !screen.presenter.State(def.field).visible) {
+            continue;
+        }
+        shown.push_back({def.name, def.labelId, def.control, FieldValue(screen, def, text)});
+    }
+    return shown;
 }
 
 SettingResult Get(channels::ChannelContext& ctx, const model::Document& doc, const Target& target,
@@ -223,9 +246,9 @@ SettingResult Get(channels::ChannelContext& ctx, const model::Document& doc, con
     SettingResult result;
     switch (target.kind) {
         case TargetKind::Option:
-            return GetOption(ctx, doc, *target.option, text);
+            return GetField<OptionsScreen>(ctx, doc, *target.option, text);
         case TargetKind::Dtmf:
-            return GetDtmf(ctx, *target.dtmf, text);
+            return GetField<DtmfScreen>(ctx, doc, *target.dtmf, text);
         case TargetKind::Code:
             result.value = DtmfPresenter(ctx, OpenMode::Inspect).CodeText(target.index);
             break;
@@ -240,6 +263,14 @@ SettingResult Get(channels::ChannelContext& ctx, const model::Document& doc, con
 }
 
 }  // namespace
+
+std::vector<ShownSetting> ShownOptionSettings(const model::Document& doc, const TextLookup& text) {
+    return ShownFields<OptionsScreen>(doc, OptFields(), text);
+}
+
+std::vector<ShownSetting> ShownDtmfSettings(const model::Document& doc, const TextLookup& text) {
+    return ShownFields<DtmfScreen>(doc, DtmfFields(), text);
+}
 
 std::vector<std::string> SettingNames() {
     std::vector<std::string> names;
@@ -303,9 +334,9 @@ SettingResult SetSetting(model::Document& doc, std::string_view name, std::strin
     SettingResult refusal;
     switch (target->kind) {
         case TargetKind::Option:
-            return SetOption(ctx, doc, *target->option, value, text);
+            return SetField<OptionsScreen>(ctx, doc, *target->option, value, text);
         case TargetKind::Dtmf:
-            return SetDtmf(ctx, *target->dtmf, value, text);
+            return SetField<DtmfScreen>(ctx, doc, *target->dtmf, value, text);
         case TargetKind::Code: {
             const auto code = BoxText(value, kDtmfCodeMaxLength, FeatureKeys::DtmfCode, refusal);
             if (!code) {

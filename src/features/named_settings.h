@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "features/feature_lists.h"
+#include "features/field_schema.h"
 #include "model/document.h"
 
 namespace veloran::features {
@@ -50,6 +51,21 @@ struct SettingResult {
     std::optional<FeatureKeys> keys;
     int badAt = -1;
 };
+
+/// A field of a settings block as its screen shows it: its name, caption (0 none) and kind from the
+/// field schema, and its value as GetSetting gives it.
+struct ShownSetting {
+    std::string_view name;
+    int labelId = 0;
+    ControlKind control = ControlKind::None;
+    std::string value;
+};
+
+/// The fields of the options block, and of the DTMF record, that their screen shows in the
+/// document's current state (offered and not hidden), in block order, worked out from one opening
+/// on a copy of the image.
+std::vector<ShownSetting> ShownOptionSettings(const model::Document& doc, const TextLookup& text);
+std::vector<ShownSetting> ShownDtmfSettings(const model::Document& doc, const TextLookup& text);
 
 /// Every name GetSetting knows, screen by screen, in the order of their fields.
 std::vector<std::string> SettingNames();

@@ -1,6 +1,7 @@
 #pragma once
 /// The optional features screen (FrmOptFeatures) without its widget: the 39 fields of the
-/// OptFeature block, declared once in a table (OptFields) from which every list is built.
+/// OptFeature block, declared once in the field schema (features/field_schema.h, OptFields), from
+/// which every list is built and every value shown and stored.
 ///
 /// Every choice is stored into the working image at once (SaveOptFeat). Opening shows the block
 /// and stores each list's shown selection back, so out-of-range values become entry 0. While the
@@ -22,106 +23,12 @@
 
 #include "channels/channel_write.h"
 #include "features/feature_lists.h"
+#include "features/field_schema.h"
 
 namespace veloran::features {
 
 inline constexpr int kOptHelpTopic = 3200;
-inline constexpr int kComboCount = 31;  ///< Combo1 0..30; 7 has no field
-inline constexpr int kCheckCount = 8;   ///< Check1 0..7; 5 is a hidden duplicate with no field
 inline constexpr int kPowerOnBoxes = 12;
-/// SaveOptFeat id of the power-on text.
-inline constexpr int kSavePowerOnText = 40;
-
-/// The fields of the OptFeature block, in block order.
-enum class OptField {
-    FreStep,
-    SqlLevel,
-    PriorityCh,
-    ChDisplayMode,
-    ScreenColor,
-    Backlight,
-    BatterySave,
-    TailElimMode,
-    VoicePrompt,
-    KeyBeep,
-    BeepVolume,
-    FeatSpare,
-    VoxToneEnable,
-    PowerOnDisplay,
-    WireClone,
-    FactoryTestMode,
-    WhisperFun,
-    NoSignalTailElim,
-    WorkMode,
-    RadioWorkMode,
-    ScanMode,
-    RadioFun,
-    RevFreSet,
-    UhfCurCh,
-    RadioCurCh,
-    Tot,
-    ScanPauseTime,
-    TotPreAlert,
-    TotRekey,
-    TotReset,
-    Pf1Long,
-    Pf1Short,
-    VoxLevel,
-    VoxDelay,
-    Pf2Key,
-    InitOperation,
-    PowerOnText,
-    DisplayModeOption,
-    AlarmKey,
-};
-inline constexpr int kOptFieldCount = 39;
-
-enum class ControlKind {
-    None,   ///< no control (FeatSpare)
-    List,   ///< a pick-only list
-    Check,  ///< a check box, 0 or 1
-    Text,   ///< the twelve power-on text boxes
-};
-
-/// How a list's selection becomes the stored value.
-enum class OptStore {
-    Position,        ///< the entry position
-    Pf1Code,         ///< position p stored as p for p <= 2, p + 1 above (code 3 has no entry)
-    PriorityNumber,  ///< entry 0 stores 0, any other the channel number shown
-    ChannelNumber,   ///< the channel number shown
-    FmNumber,        ///< the FM memory number shown
-    Other,           ///< check boxes, the text, FeatSpare
-};
-
-/// One field of the screen.
-struct OptFieldDef {
-    OptField field;
-    std::string_view name;  ///< the data model's name
-    int labelId;            ///< label message, 0 none
-    ControlKind control;
-    int controlIndex;  ///< Combo1 or Check1 index, -1 none
-    int saveId;        ///< SaveOptFeat id, -1 none
-    EntryList list;    ///< entries of a fixed list (empty for the three reference lists)
-    OptStore store;
-    bool offered;                             ///< false: a hidden control the user cannot change
-    std::int16_t model::OptFeature::*member;  ///< null for PowerOnText
-};
-
-/// The table of the 39 fields, in block order (index = OptField).
-const std::array<OptFieldDef, kOptFieldCount>& OptFields();
-const OptFieldDef& OptFieldOf(OptField field);
-/// The field of a data model name, or null.
-const OptFieldDef* FindOptField(std::string_view name);
-/// The field of a Combo1 index (0..30), a Check1 index (0..7) or a SaveOptFeat id; null for the
-/// indexes without a field.
-const OptFieldDef* OptFieldOfCombo(int index);
-const OptFieldDef* OptFieldOfCheck(int index);
-const OptFieldDef* OptFieldOfSaveId(int id);
-
-/// Stored Pf1Long/Pf1Short code -> list position (0-2 stay, 3 -> 0, c >= 4 -> c - 1).
-int Pf1CodeToPosition(int code);
-/// List position -> stored code (p <= 2 stays, p >= 3 -> p + 1).
-int Pf1PositionToCode(int position);
 
 /// What a control shows. For a check box, entries is empty and checked holds its state.
 struct ControlState {
@@ -191,6 +98,8 @@ class OptionsPresenter {
     void ApplyModelRules();
     void ShowField(const OptFieldDef& def);
     void SelectAndStore(OptField field, int position);
+    /// Stores a field's control state by its value rule, with the dependencies it drives.
+    void Store(OptField field);
     void AfterStore(OptField field);
     void ApplyChannelRules();
     void UpdateWorkModeLock();

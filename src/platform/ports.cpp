@@ -13,6 +13,7 @@
 #include <sstream>
 #include <system_error>
 #include <tuple>
+#include <utility>
 
 #include "link/port_name.h"
 #include "model/file_io.h"
@@ -66,13 +67,21 @@ bool IsPrivateFolder(const std::filesystem::path& folder) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 022) == 0;
 }
 
-/// A process id from a registration file name (digits only).
-std::optional<long> PidOfName(const std::string& name) {
-    if (name.empty() || name.size() > 9 ||
-        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// The process id and the radio number within it from a registration file name: "PID" (radio 1)
+/// or "PID.K" (radio K of a process that runs several).
+std::optional<std::pair<long, long>> PidOfName(const std::string& name) {
+    const std::size_t dot = name.find('.');
+    const std::string pid = name.substr(0, dot);
+    const std::string radio = dot == std::string::npos ? "1" : name.substr(dot + 1);
+    if (!AllDigits(pid) || !AllDigits(radio)) {
         return std::nullopt;
     }
-    return std::stol(name);
+    return std::pair{std::stol(pid), std::stol(radio)};
 }
 
 struct SimEntry {
@@ -157,15 +166,15 @@ std::vector<SerialDevice> RegisteredSimDevices() {
     if (!IsPrivateFolder(folder.parent_path()) || !IsPrivateFolder(folder)) {
         return {};
     }
-    std::map<long, std::string> byPid;
+    std::map<std::pair<long, long>, std::string> byPid;
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-        std::optional<long> pid = PidOfName(item.path().filename().string());
+        std::optional<std::pair<long, long>> pid = PidOfName(item.path().filename().string());
         if (!pid) {
             continue;
         }
         std::optional<SimEntry> entry = ReadSimEntry(item.path());
-        std::optional<unsigned long long> running = ProcessStartTime(*pid);
+        std::optional<unsigned long long> running = ProcessStartTime(pid->first);
         if (!running || (entry && entry->startTime != *running)) {
             // The process has ended (or its id now belongs to another process): a stale entry.
             std::filesystem::remove(item.path(), error);
@@ -183,7 +192,7 @@ std::vector<SerialDevice> RegisteredSimDevices() {
     return devices;
 }
 
-SimDeviceRegistration::SimDeviceRegistration(const std::string& devicePath) {
+SimDeviceRegistration::SimDeviceRegistration(const std::string& devicePath, int radio) {
     if (!IsPtsPath(devicePath)) {
         m_error = "not a pseudo-terminal path: " + devicePath;
         return;
@@ -200,7 +209,8 @@ SimDeviceRegistration::SimDeviceRegistration(const std::string& devicePath) {
         m_error = "the start time of this process is not known";
         return;
     }
-    const std::filesystem::path file = folder / std::to_string(pid);
+    const std::filesystem::path file =
+        folder / (std::to_string(pid) + (radio > 1 ? "." + std::to_string(radio) : ""));
     std::string content = devicePath;
     content += '\n';
     content += std::to_string(*start);

@@ -41,15 +41,18 @@ inline constexpr std::string_view kSimDeviceDescription = "simulated radio";
 /// /tmp/veloran-<uid>/sims when XDG_RUNTIME_DIR is not set (or not absolute).
 std::filesystem::path SimRegistryFolder();
 
-/// The simulated radios registered now (see above), in order of their process ids; stale entries
+/// The simulated radios registered now (see above), in order of their process ids (and radio
+/// numbers within a process); stale entries
 /// are removed.
 std::vector<SerialDevice> RegisteredSimDevices();
 
 /// Registers a simulated radio's device for as long as the object lives (the file is removed by
 /// the destructor). Only a /dev/pts/N path is registered; Registered() says whether it worked.
+/// A process that runs several radios registers each with its number (1, 2, ...); they are
+/// listed in that order.
 class SimDeviceRegistration {
   public:
-    explicit SimDeviceRegistration(const std::string& devicePath);
+    explicit SimDeviceRegistration(const std::string& devicePath, int radio = 1);
     ~SimDeviceRegistration();
     SimDeviceRegistration(const SimDeviceRegistration&) = delete;
     SimDeviceRegistration& operator=(const SimDeviceRegistration&) = delete;

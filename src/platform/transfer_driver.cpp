@@ -215,3 +215,17 @@ void TransferDriver::Finish(const link::Finished& finished) {
 }
 
 }  // namespace veloran::platform
+
+namespace veloran::platform {
+
+shell::PortTransfer PortTransferOf(const TransferResult& result) {
+    shell::PortTransfer transfer;
+    transfer.Success = result.success;
+    transfer.Outcome = result.outcome;
+    transfer.Notice = result.notice;
+    transfer.PartlyWritten = result.partlyWritten;
+    transfer.UserCancelled = result.outcome == link::Outcome::UserCancelled;
+    return transfer;
+}
+
+}  // namespace veloran::platform

@@ -9,7 +9,9 @@
 /// Use (window and tool alike):
 /// - Keep one shell::RadioSession for the whole run and give the driver its LinkSession (EchoOff,
 ///   ProgPassword, factory state, sticky bits).
-/// - For a write, let the session prepare the engine (RadioSession::PrepareWrite) before Start.
+/// - The programs run their transfers as radio jobs (shell/radio_job.h): each carries the driver
+///   in its shell::RadioPort, and the job prepares the engine before a write
+///   (RadioSession::PrepareWrite) and takes the images after.
 /// - Call Start(port, kind, doc). It resolves the port name (ports.h), opens and closes the port as
 ///   a test, and on failure shows the port message through the reporter and returns false.
 /// - Questions (9004, 9005, 9008, 9012, 9014, 9030-9032, the radio-version question, "PassWord
@@ -44,6 +46,7 @@
 #include "link/transfer.h"
 #include "model/report.h"
 #include "platform/serial_port.h"
+#include "shell/radio_job.h"
 
 namespace veloran::platform {
 
@@ -70,6 +73,20 @@ class FixedPasswordAsker final : public PasswordAsker {
 
   private:
     std::optional<std::string> m_password;
+};
+
+/// The password dialog of a radio job's questions (shell::JobQuestions), for the driver of the
+/// job's port.
+class JobPasswordAsker final : public PasswordAsker {
+  public:
+    explicit JobPasswordAsker(shell::JobQuestions& questions) : m_questions(questions) {}
+    std::optional<std::string> AskPassword(const model::Message& dialog,
+                                           const std::string& prefill) override {
+        return m_questions.AskPassword(dialog, prefill);
+    }
+
+  private:
+    shell::JobQuestions& m_questions;
 };
 
 /// How a transfer ended.
@@ -157,6 +174,13 @@ class TransferDriver final : public QObject {
     QElapsedTimer m_clock;
     link::SerialLog* m_log = nullptr;
 };
+
+}  // namespace veloran::platform
+
+namespace veloran::platform {
+
+/// A transfer's end as a radio job takes it (shell::RadioPort::Run).
+shell::PortTransfer PortTransferOf(const TransferResult& result);
 
 }  // namespace veloran::platform
 

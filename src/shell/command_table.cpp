@@ -153,7 +153,7 @@ constexpr std::array<CommandSpec, kCommandCount> kTable{
     Fixed(Command::WindowTileVertical, "mnuWindowTileVertical", "Tile Windows &Vertically",
           MenuId::Window)
         .Flags(kNeverShown),
-    Fixed(Command::WindowArrangeIcons, "mnuWindowArrangeIcons", "&Arrange Icons", MenuId::Window)
+    Fixed(Command::WindowArrangeIcons, "mnuWindowArrangeIcons", "Arrange &Icons", MenuId::Window)
         .Flags(kNeverShown),
     Row(Command::CloseAll, "mnuCloseAll", msg::MenuCloseAll, MenuId::Window),
     Row(Command::HelpTopic, "mnuHelpTopic", msg::MenuHelpTopics, MenuId::Help)

@@ -5,7 +5,6 @@
 #include "codec/message_ids.h"
 #include "features/dtmf_presenter.h"
 #include "features/named_settings.h"
-#include "features/options_presenter.h"
 #include "model/report.h"
 
 namespace veloran::shell {
@@ -82,56 +81,40 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
     }
 }
 
-/// A setting's value as its screen shows it; check boxes as On / Off.
-std::string SettingValue(const model::Document& doc, std::string_view name, bool isCheck,
+/// A setting's value as its screen shows it.
+std::string SettingValue(const model::Document& doc, std::string_view name,
                          const TextLookup& text) {
-    const features::SettingResult result = features::GetSetting(doc, name, text);
-    if (isCheck) {
-        return OnOff(result.value == "1", text);
+    return features::GetSetting(doc, name, text).value;
+}
+
+/// The settings of a block that its screen shows, each under its caption (its name when it has
+/// none); check boxes as On / Off.
+void AddShownSettings(ReportSection& section, const std::vector<features::ShownSetting>& shown,
+                      const TextLookup& text) {
+    for (const features::ShownSetting& setting : shown) {
+        section.settings.push_back(
+            {setting.labelId != 0 ? text(setting.labelId) : std::string(setting.name),
+             setting.control == features::ControlKind::Check ? OnOff(setting.value == "1", text)
+                                                             : setting.value});
     }
-    return result.value;
 }
 
 ReportSection OptionsSection(const model::Document& doc, const TextLookup& text) {
     ReportSection section{text(msg::OptCaption), {}};
-    model::RadioData copy = doc.working;
-    model::SilentReporter reporter;
-    channels::ChannelContext ctx(copy, doc.band, reporter);
-    const features::OptionsPresenter options(ctx, doc.CurModel, features::OpenMode::Inspect);
-    for (const auto& def : features::OptFields()) {
-        if (def.control == features::ControlKind::None || !def.offered ||
-            !options.State(def.field).visible) {
-            continue;
-        }
-        section.settings.push_back(
-            {def.labelId != 0 ? text(def.labelId) : std::string(def.name),
-             SettingValue(doc, def.name, def.control == features::ControlKind::Check, text)});
-    }
+    AddShownSettings(section, features::ShownOptionSettings(doc, text), text);
     return section;
 }
 
 ReportSection DtmfSection(const model::Document& doc, const TextLookup& text) {
     ReportSection section{text(msg::DtmfCaption), {}};
-    model::RadioData copy = doc.working;
-    model::SilentReporter reporter;
-    channels::ChannelContext ctx(copy, doc.band, reporter);
-    const features::DtmfPresenter dtmf(ctx, features::OpenMode::Inspect);
-    for (const auto& def : features::DtmfFields()) {
-        if (def.control == features::ControlKind::None || !def.offered ||
-            !dtmf.State(def.field).visible) {
-            continue;
-        }
-        section.settings.push_back(
-            {text(def.labelId),
-             SettingValue(doc, def.name, def.control == features::ControlKind::Check, text)});
-    }
+    AddShownSettings(section, features::ShownDtmfSettings(doc, text), text);
     for (int box = 0; box < features::kDtmfCodeBoxes; ++box) {
         const features::DtmfCodeDef code = features::DtmfCodeOf(box);
         std::string label = TextOf(code.label, text);
         if (code.page == 2) {  // the auto-dial memories are labelled by their number alone
             label = text(msg::DtmfAutoDialMemory) + " " + label;
         }
-        section.settings.push_back({label, SettingValue(doc, code.name, false, text)});
+        section.settings.push_back({label, SettingValue(doc, code.name, text)});
     }
     return section;
 }
@@ -141,8 +124,7 @@ ReportSection MessageSection(const model::Document& doc, const TextLookup& text)
     const int labels[] = {msg::EmgLine1, msg::EmgLine2, msg::EmgLine3, msg::EmgLine4};
     for (int line = 0; line < 4; ++line) {
         section.settings.push_back(
-            {text(labels[line]),
-             SettingValue(doc, "EmbMsgLine" + std::to_string(line), false, text)});
+            {text(labels[line]), SettingValue(doc, "EmbMsgLine" + std::to_string(line), text)});
     }
     return section;
 }
@@ -150,9 +132,8 @@ ReportSection MessageSection(const model::Document& doc, const TextLookup& text)
 ReportSection FmSection(const model::Document& doc, const TextLookup& text) {
     ReportSection section{text(msg::FmCaption), {}};
     for (int memory = 1; memory <= static_cast<int>(model::kFmMemories); ++memory) {
-        section.settings.push_back(
-            {text(msg::FmNumberHeading) + " " + std::to_string(memory),
-             SettingValue(doc, "RadioFre" + std::to_string(memory), false, text)});
+        section.settings.push_back({text(msg::FmNumberHeading) + " " + std::to_string(memory),
+                                    SettingValue(doc, "RadioFre" + std::to_string(memory), text)});
     }
     return section;
 }

@@ -42,8 +42,9 @@ link::DocumentFacts RadioSession::Facts(const model::Document& doc) {
     return link::DocumentFacts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)};
 }
 
-void RadioSession::PrepareWrite(model::Document& doc, link::Transfer& engine) {
-    link::EncodeImage(doc, engine.Mem());
+void RadioSession::PrepareWrite(const model::Document& doc, link::Transfer& engine) {
+    model::Document encoded = doc;
+    link::EncodeImage(encoded, engine.Mem());
     if (FactoryMode()) {
         m_link.factory.TestData = doc.workingTestData;
     }

@@ -1,7 +1,8 @@
 #pragma once
 /// The radio session of a run: the link state the transfers share and every step around a
-/// transfer, the same for the window and the tool. The caller runs the transfer engine (the Qt
-/// driver) and shows the dialogs, the progress and the messages; this class does the rest.
+/// transfer, the same for the window and the tool. The radio jobs (shell/radio_job.h) call these
+/// steps in their order; the port driver runs the transfer engine and the program shows the
+/// dialogs, the progress and the messages.
 ///
 /// - Before a full write, PrepareWrite encodes the document into the engine's image and hands it
 ///   the document's test data; FinishWrite gives the document back the test data as sent.
@@ -79,9 +80,10 @@ class RadioSession {
     static link::DocumentFacts Facts(const model::Document& doc);
 
     /// Before a full write: the engine's image := the encoded working image of doc (FF where no
-    /// field writes; CurModel and the band are stored into the working image first, as every
-    /// write does); in factory test mode the test data to send := doc's working test data.
-    void PrepareWrite(model::Document& doc, link::Transfer& engine);
+    /// field writes; CurModel and the band stored into the image's model information, as every
+    /// write does; doc itself is not changed); in factory test mode the test data to send :=
+    /// doc's working test data.
+    void PrepareWrite(const model::Document& doc, link::Transfer& engine);
     /// After a full write, whatever its outcome: in factory test mode doc's working test data
     /// take the test data as the write left them (byte 15 is A5 once the test data were sent),
     /// so that the next save stores them. Nothing otherwise.

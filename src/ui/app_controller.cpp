@@ -12,7 +12,6 @@
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
 #include "link/port_name.h"
-#include "link/verify.h"
 #include "model/data_file.h"
 #include "model/file_io.h"
 #include "platform/desktop_settings.h"
@@ -20,7 +19,7 @@
 #include "shell/document_diff.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
-#include "shell/verify_report.h"
+#include "shell/radio_job.h"
 #include "ui/backups_dialog.h"
 #include "ui/batch_window.h"
 #include "ui/channel_grid_window.h"
@@ -160,6 +159,9 @@ AppController::AppController(AppEnv env, QObject* parent)
         m_ownPasswords = std::make_unique<DialogPasswordAsker>(m_window.get());
         m_passwords = m_ownPasswords.get();
     }
+    m_questions = std::make_unique<WindowQuestions>(*this);
+    m_jobPasswords = std::make_unique<platform::JobPasswordAsker>(*m_questions);
+    m_port = std::make_unique<WindowPort>(*this);
     codec::GetFreBand(m_doc.band, *m_reporter);
 
     m_channels = std::make_unique<channels::ChannelContext>(m_doc.working, m_doc.band, *m_reporter);
@@ -215,6 +217,7 @@ AppController::~AppController() {
         m_window->SetExitGuard({});
         m_window->CloseCurAllWindows();
     }
+    m_job.reset();
     m_driver.reset();
     m_undo.reset();
     m_channelScreens.reset();
@@ -538,23 +541,64 @@ void AppController::AskPassword() {
     }
 }
 
-std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind kind,
-                                                                   bool verifying) {
+/// The window's answers to a radio job: its message boxes and password dialog; the serial log is
+/// offered with a question and saved through the save dialog.
+class AppController::WindowQuestions final : public shell::JobQuestions {
+  public:
+    explicit WindowQuestions(AppController& app) : m_app(app) {}
+    model::Answer Show(const model::Message& message) override {
+        return m_app.m_reporter->Show(message);
+    }
+    std::optional<std::string> AskPassword(const model::Message& dialog,
+                                           const std::string& prefill) override {
+        return m_app.m_passwords->AskPassword(dialog, prefill);
+    }
+    void OfferSerialLog(const link::SerialLog&) override { m_app.AskToSaveSerialLog(); }
+
+  private:
+    AppController& m_app;
+};
+
+/// The window's port of a radio job: the transfer driver of the job behind the modal progress
+/// window, recording into the run's serial log.
+class AppController::WindowPort final : public shell::RadioPort {
+  public:
+    explicit WindowPort(AppController& app) : m_app(app) {}
+    link::Transfer& Engine() override { return m_app.m_driver->Engine(); }
+    link::SerialLog& Log() override { return m_app.m_serialLog; }
+    std::int64_t LogTime() const override { return m_app.m_driver->LogTime(); }
+    std::optional<shell::PortTransfer> Run(link::OpKind kind, const link::DocumentFacts& facts,
+                                           bool verifying) override {
+        return m_app.RunTransfer(kind, facts, verifying);
+    }
+    void Cancel(bool askFirst) override { m_app.m_driver->Cancel(askFirst); }
+
+  private:
+    AppController& m_app;
+};
+
+bool AppController::BeginJob() {
     if (m_driver && m_driver->IsRunning()) {
-        return std::nullopt;
+        return false;
     }
     m_driver =
-        std::make_unique<platform::TransferDriver>(m_session.Link(), *m_reporter, *m_passwords);
-    if (verifying) {
-        m_serialLog.Note(m_driver->LogTime(), "verify: reading the memory back");
-    } else {
-        m_serialLog.Clear();
-    }
+        std::make_unique<platform::TransferDriver>(m_session.Link(), *m_questions, *m_jobPasswords);
     m_driver->SetLog(&m_serialLog);
-    if (kind == link::OpKind::OpWriteAll) {
-        m_session.PrepareWrite(m_doc, m_driver->Engine());
-    }
-    const link::DocumentFacts facts = shell::RadioSession::Facts(m_doc);
+    shell::JobOptions options;
+    options.Verify = m_window->Action(shell::Command::VerifyAfterWrite)->isChecked();
+    options.BackupFolder = BackupFolder();
+    // The progress window asks before it cancels a write, and says what that leaves.
+    options.CancelTold = true;
+    // The fields as the screens label them; the log shows what went over the cable.
+    options.Names = shell::DiffNames::Screen;
+    options.Text = StdText;
+    m_job = std::make_unique<shell::RadioJob>(*m_port, m_session, *m_questions, options);
+    return true;
+}
+
+std::optional<shell::PortTransfer> AppController::RunTransfer(link::OpKind kind,
+                                                              const link::DocumentFacts& facts,
+                                                              bool verifying) {
     // A full read or write runs behind its modal progress window. The information read has
     // none; the window takes no commands until it has ended.
     const bool quiet = kind == link::OpKind::OpReadInfo;
@@ -581,27 +625,33 @@ std::optional<platform::TransferResult> AppController::RunTransfer(link::OpKind 
     m_window->RefreshCommands();
     // A radio that reported a feature bit may offer the DTMF screen from now on.
     m_window->State().SetDtmfOffered(m_session.OffersDtmf());
-    return result;
+    if (!result) {
+        return std::nullopt;
+    }
+    return platform::PortTransferOf(*result);
 }
 
 void AppController::ReadFromRadio() {
     CommitPendingEdits();
-    const auto result = RunTransfer(link::OpKind::OpReadAll);
-    if (!result || !result->success) {
-        OfferSerialLog(result);
+    if (!BeginJob()) {
         emit TransferDone(false);
         return;
     }
-    m_session.TakeRead(m_driver->Engine());
+    const shell::RadioJobResult result = m_job->Read(shell::RadioSession::Facts(m_doc));
+    if (result.Verdict != shell::JobVerdict::Completed) {
+        emit TransferDone(false);
+        return;
+    }
     m_window->CloseCurAllWindows();
-    m_pendingNotice = result->notice;
+    m_pendingNotice = result.Notice;
     m_readOkTimer.start();
 }
 
 void AppController::FinishRead() {
-    m_session.FinishRead(m_doc, *m_reporter);
+    if (m_job) {
+        m_job->FinishRead(m_doc);
+    }
     m_undo->RecordNow(msg::MenuReadFromRadio);
-    KeepBackup(shell::BackupKind::Read);
     ShowLoadedDocument();
     if (m_pendingNotice) {
         m_reporter->Show(*m_pendingNotice);
@@ -616,84 +666,22 @@ void AppController::WriteToRadio() {
 }
 
 void AppController::StartWrite() {
-    const auto result = RunTransfer(link::OpKind::OpWriteAll);
-    if (result) {
-        m_session.FinishWrite(m_doc);
+    if (!BeginJob()) {
+        emit TransferDone(false);
+        return;
     }
-    bool success = result && result->success;
-    if (!success) {
-        // A write that failed after the radio stored part of the document: the failure prompt
-        // said only that the link failed. (A cancel asked first, and its question said so.)
-        if (result && result->partlyWritten && result->outcome != link::Outcome::UserCancelled) {
-            m_reporter->Show(model::Message::Numbered(msg::PartlyWritten, model::Icon::Critical));
-        }
-        OfferSerialLog(result);
-    } else {
-        // The radio holds the document now, whatever the read-back finds.
-        KeepBackup(shell::BackupKind::Written);
-        const bool verify = m_window->Action(shell::Command::VerifyAfterWrite)->isChecked();
-        success = !verify || VerifyWrite();
+    // A write stores the model and band into the working image, as it always has.
+    model::StoreModelInfo(m_doc);
+    const shell::RadioJobResult result = m_job->Write(m_doc);
+    if (result.TestData) {
+        m_doc.workingTestData = *result.TestData;
     }
-    if (success && result->notice) {
-        m_reporter->Show(*result->notice);
-    }
-    emit TransferDone(success);
-}
-
-bool AppController::VerifyWrite() {
-    const link::MemImage sent = m_driver->Engine().Mem();
-    std::optional<link::TestDataBytes> sentTestData;
-    if (m_session.FactoryMode()) {
-        sentTestData = m_session.Link().factory.TestData;
-    }
-    const auto result = RunTransfer(link::OpKind::OpReadAll, true);
-    if (!result || !result->success) {
-        m_reporter->Show(model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical));
-        OfferSerialLog(result);
-        return false;
-    }
-    std::optional<link::TestDataBytes> readTestData;
-    if (sentTestData) {
-        readTestData = m_session.Link().factory.TestData;
-        // The document keeps the test data as written, not as read back.
-        m_session.Link().factory.TestData = *sentTestData;
-    }
-    const link::VerifyResult verify =
-        link::CompareWritten(sent, m_driver->Engine().Mem(), sentTestData, readTestData);
-    if (!verify.equal) {
-        // The fields as the screens label them; the log shows what went over the cable.
-        m_reporter->Show(shell::VerifyDiffersMessage(verify, shell::DiffNames::Screen, StdText));
-        AskToSaveSerialLog();
-        return false;
-    }
-    return true;
+    emit TransferDone(result.Verdict == shell::JobVerdict::Completed);
 }
 
 std::filesystem::path AppController::BackupFolder() const {
     return m_env.backupFolder.empty() ? shell::BackupFolder(shell::BackupEnv::FromEnvironment())
                                       : m_env.backupFolder;
-}
-
-void AppController::KeepBackup(shell::BackupKind kind) {
-    const shell::BackupResult backup = shell::KeepBackup(BackupFolder(), kind, m_doc);
-    if (backup.error != shell::BackupError::None) {
-        model::Message message = model::Message::Numbered(msg::BackupFailed, model::Icon::Warning);
-        message.pieces.push_back(model::TextPiece{
-            0, " " + (backup.path.empty() ? BackupFolder().string() : backup.path.string())});
-        m_reporter->Show(message);
-    }
-    shell::ReportUnknownBackupNames(backup, *m_reporter);
-}
-
-void AppController::OfferSerialLog(const std::optional<platform::TransferResult>& result) {
-    // Only a link that failed (the failure prompt cancelled, the port lost) has a log worth
-    // looking into; a cancelled confirmation sent nothing, a refusal is the radio's answer.
-    if (!result || m_serialLog.Empty() ||
-        (result->outcome != link::Outcome::Cancelled &&
-         result->outcome != link::Outcome::Aborted)) {
-        return;
-    }
-    AskToSaveSerialLog();
 }
 
 void AppController::AskToSaveSerialLog() {
@@ -728,10 +716,8 @@ void AppController::SaveSerialLog() {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (model::ReplaceFileContent(*chosen, std::span(bytes, text.size()), model::OldTail::Drop) !=
         model::FileError::None) {
-        model::Message message =
-            model::Message::Numbered(msg::TraceWriteFailed, model::Icon::Critical);
-        message.pieces.push_back(model::TextPiece{0, " " + chosen->string()});
-        m_reporter->Show(message);
+        m_reporter->Show(shell::FilledMessage(StdText, msg::TraceWriteFailed, {chosen->string()},
+                                              model::Icon::Critical));
     }
 }
 
@@ -782,13 +768,16 @@ void AppController::ClearRecentFiles() {
 
 void AppController::ReadInfo() {
     m_window->CloseWindowByName(Str(shell::kScreenRadioInfo));
-    const auto result = RunTransfer(link::OpKind::OpReadInfo);
-    if (!result || !result->success) {
-        OfferSerialLog(result);
+    if (!BeginJob()) {
         emit TransferDone(false);
         return;
     }
-    shell::RadioSession::FinishInfoRead(m_driver->Engine(), m_doc.localInfo);
+    const shell::RadioJobResult result =
+        m_job->ReadInfo(shell::RadioSession::Facts(m_doc), m_doc.localInfo);
+    if (result.Verdict != shell::JobVerdict::Completed) {
+        emit TransferDone(false);
+        return;
+    }
     m_window->ShowChildWindow(Str(shell::kScreenRadioInfo), [this] {
         auto* screen = new RadioInfoWindow(m_doc.localInfo);
         connect(screen, &RadioInfoWindow::HelpRequested, m_window.get(),

@@ -29,6 +29,7 @@
 #include "platform/transfer_driver.h"
 #include "shell/backup_store.h"
 #include "shell/document_commands.h"
+#include "shell/radio_job.h"
 #include "shell/radio_session.h"
 #include "shell/recent_files.h"
 #include "shell/settings.h"
@@ -142,6 +143,8 @@ class AppController final : public QObject {
 
   private:
     class WindowHooks;
+    class WindowQuestions;
+    class WindowPort;
 
     shell::DocumentCommandEnv CommandEnv();
     void InstallCommands();
@@ -172,16 +175,15 @@ class AppController final : public QObject {
     void WriteToRadio();
     void StartWrite();
     void ReadInfo();
-    /// verifying: the read-back after a write (no confirmation; the log is continued).
-    std::optional<platform::TransferResult> RunTransfer(link::OpKind kind, bool verifying = false);
+    /// Starts a radio job (read, write, information read) on a new driver; false, changing
+    /// nothing, while a transfer runs.
+    bool BeginJob();
+    /// One transfer of the job on the port in use, behind the progress window (the window's
+    /// RadioPort). verifying: the read-back after a write (no confirmation).
+    std::optional<shell::PortTransfer> RunTransfer(link::OpKind kind,
+                                                   const link::DocumentFacts& facts,
+                                                   bool verifying);
     void FinishRead();
-    /// Reads the memory back after a successful write and compares it with what was sent; shows
-    /// a message naming the channel or setting and field at the first differing addresses and
-    /// offers the serial log. True when equal.
-    bool VerifyWrite();
-    void KeepBackup(shell::BackupKind kind);
-    /// After a transfer that failed on the link: offers to save the serial log.
-    void OfferSerialLog(const std::optional<platform::TransferResult>& result);
     /// Asks whether to save the serial log of the transfer (when it holds anything), and saves it.
     void AskToSaveSerialLog();
     void SaveSerialLog();
@@ -207,6 +209,12 @@ class AppController final : public QObject {
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ChannelScreens> m_channelScreens;
     std::unique_ptr<platform::TransferDriver> m_driver;
+    /// The radio jobs' questions (the message boxes, the password dialog), their port and the
+    /// job last started (a read finishes after ReadOKTimer).
+    std::unique_ptr<WindowQuestions> m_questions;
+    std::unique_ptr<platform::JobPasswordAsker> m_jobPasswords;
+    std::unique_ptr<WindowPort> m_port;
+    std::unique_ptr<shell::RadioJob> m_job;
     link::SerialLog m_serialLog;
     /// The folder of the file last chosen in the open or save dialog (user settings).
     std::filesystem::path m_lastFolder;

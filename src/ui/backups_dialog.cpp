@@ -43,6 +43,7 @@ BackupsDialog::BackupsDialog(const std::filesystem::path& folder, QWidget* paren
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName("lstBackups");
+    m_list->setAccessibleName(windowTitle());
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);

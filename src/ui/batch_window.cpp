@@ -20,6 +20,7 @@
 
 #include "channels/channel_lists.h"
 #include "codec/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/channel_text_box.h"
 #include "ui/editor_screen.h"
 #include "ui/list_sync.h"
@@ -559,10 +560,25 @@ void BatchWindow::ApplyTexts() {
     for (auto& shown : m_listShown) {
         shown.clear();  // refilled in the language in force
     }
+    // Each value list is named after its item (the tone lists after their group and label), as
+    // the grid names a column, so a screen reader says which item it sets.
+    for (int item = 0; item < channels::kBatchItemCount; ++item) {
+        if (QComboBox* list = m_lists[static_cast<std::size_t>(item)]) {
+            QString name = Text(channels::kMsgBatchItemFirst + item);
+            if (item == channels::kBatchRxTone || item == channels::kBatchTxTone) {
+                name += ", " + Text(msg::BatchStartTone);
+            }
+            list->setAccessibleName(name);
+        }
+    }
     m_selectAll->setText(Text(msg::BatchSelectAll));
     m_selectNone->setText(Text(msg::BatchSelectNone));
     m_applyButton->setText(Text(msg::BatchApply));
     m_closeButton->setText(Text(msg::BatchClose));
+    NameBuddies(*this);
+    // The range's boxes: the first goes by the option before it, the second by "to".
+    Box(BatchBox::RangeFrom)->setAccessibleName(NameFromCaption(Text(msg::BatchChannelRange)));
+    Box(BatchBox::RangeTo)->setAccessibleName(NameFromCaption(Text(msg::BatchRangeTo)));
     // Room for the widest preview, so that the dialog keeps its width as names are typed.
     const QString line =
         Text(msg::BatchNamePreviewChannel).arg(static_cast<int>(model::kMaxMemoryChannel));

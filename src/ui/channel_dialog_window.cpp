@@ -20,6 +20,7 @@
 
 #include "codec/message_ids.h"
 #include "shell/main_window_state.h"
+#include "ui/accessible_names.h"
 #include "ui/channel_text_box.h"
 #include "ui/list_sync.h"
 #include "ui/ui_text.h"
@@ -91,9 +92,10 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
         m_adapter = std::make_unique<Adapter>(*this, ctx);
     }
 
-    auto label = [this](int textId) {
+    auto label = [this](int textId, QWidget* buddy) {
         auto* caption = new QLabel(this);
         caption->setProperty("textId", textId);
+        caption->setBuddy(buddy);
         m_labels.push_back(caption);
         return caption;
     };
@@ -114,7 +116,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
         Sync();
     });
     auto* top = new QHBoxLayout;
-    top->addWidget(label(msg::DialogChannel));
+    top->addWidget(label(msg::DialogChannel, m_selector));
     top->addWidget(m_selector);
     top->addStretch(1);
 
@@ -124,6 +126,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
     m_tx->setFixedWidth(freWidth);
     m_txLabel = new QLabel(this);
     m_txLabel->setObjectName("LabelTx");
+    m_txLabel->setBuddy(m_tx);
     m_idCode = MakeTextBox(this, "TextIdCode");
     m_idCode->setFixedWidth(metrics.horizontalAdvance("0000000000") + 16);
     auto* nameRow = new QHBoxLayout;
@@ -176,17 +179,17 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
     fields->setColumnStretch(3, 1);
     fields->setHorizontalSpacing(10);
     int row = 0;
-    fields->addWidget(label(msg::DialogRxFrequency), row, 0);
+    fields->addWidget(label(msg::DialogRxFrequency, m_rx), row, 0);
     fields->addWidget(m_rx, row++, 1, Qt::AlignLeft);
     fields->addWidget(m_txLabel, row, 0);
     fields->addWidget(m_tx, row++, 1, Qt::AlignLeft);
-    fields->addWidget(label(msg::DialogChannelName), row, 0);
+    fields->addWidget(label(msg::DialogChannelName, m_names[0]), row, 0);
     fields->addLayout(nameRow, row++, 1);
-    fields->addWidget(label(msg::DialogIdCode), row, 0);
+    fields->addWidget(label(msg::DialogIdCode, m_idCode), row, 0);
     fields->addWidget(m_idCode, row++, 1, Qt::AlignLeft);
     auto addList = [&](DialogList list, int at, int column) {
         const auto index = static_cast<std::size_t>(list);
-        fields->addWidget(label(channels::kDialogListLabels[index]), at, column);
+        fields->addWidget(label(channels::kDialogListLabels[index], m_lists[index]), at, column);
         fields->addWidget(m_lists[index], at, column + 1);
     };
     addList(DialogList::Decode, row++, 0);
@@ -263,6 +266,11 @@ void ChannelDialogWindow::ApplyTexts() {
     }
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));
+    NameBuddies(*this);
+    // The name's character boxes, one letter each, go by the name's label.
+    for (QLineEdit* box : m_names) {
+        box->setAccessibleName(NameFromCaption(Text(msg::DialogChannelName)));
+    }
     for (auto& shown : m_listShown) {
         shown.clear();
     }
@@ -316,6 +324,7 @@ void ChannelDialogWindow::Sync() {
     SyncText(m_rx, m_dialog->Rx());
     SyncText(m_tx, m_dialog->Tx());
     m_txLabel->setText(Text(m_dialog->TxLabelId()));
+    m_tx->setAccessibleName(NameFromCaption(m_txLabel->text()));
     for (int i = 0; i < channels::kDialogNameBoxes; ++i) {
         SyncText(m_names[static_cast<std::size_t>(i)], m_dialog->NameBox(i));
     }

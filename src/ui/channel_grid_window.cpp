@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,8 @@
 #include "codec/message_ids.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
+#include "ui/table_accessibility.h"
+#include "ui/table_colours.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -58,18 +61,20 @@ class ChannelGridModel final : public QAbstractTableModel {
                 return Shown(m_grid.Cell(index.row() + 1, col));
             case Qt::TextAlignmentRole:
                 return static_cast<int>(Qt::AlignCenter);
+            case Qt::AccessibleTextRole:
+                return CellName(index.row() + 1, col);
+            case Qt::AccessibleDescriptionRole:
+                return CellDescription(index.row() + 1, col);
             case Qt::ForegroundRole:
                 if (col == channels::kColDialog) {
-                    return QColor(Qt::red);
+                    return m_colours.dialogText;
                 }
                 return InBlock(index.row() + 1)
                            ? QVariant(m_palette.color(QPalette::HighlightedText))
                            : QVariant();
             case Qt::BackgroundRole:
                 if (col == channels::kColDialog) {
-                    return QColor(channels::kDialogColumnBackground,
-                                  channels::kDialogColumnBackground,
-                                  channels::kDialogColumnBackground);
+                    return m_colours.dialogBackground;
                 }
                 return InBlock(index.row() + 1) ? QVariant(m_palette.color(QPalette::Highlight))
                                                 : QVariant();
@@ -80,16 +85,24 @@ class ChannelGridModel final : public QAbstractTableModel {
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation == Qt::Horizontal) {
-            if (role == Qt::DisplayRole && section >= 0 && section < m_headings.size()) {
+            if (section < 0 || section >= m_headings.size()) {
+                return {};
+            }
+            if (role == Qt::DisplayRole) {
                 return m_headings[section];
+            }
+            if (role == Qt::AccessibleTextRole) {
+                return Heading(section + 1);
             }
             return {};
         }
         switch (role) {
             case Qt::DisplayRole:
                 return Shown(m_grid.Cell(section + 1, channels::kColNumber));
+            case Qt::AccessibleTextRole:
+                return RowName(section + 1);
             case Qt::ForegroundRole:
-                return QColor(Qt::blue);
+                return m_colours.numberText;
             case Qt::TextAlignmentRole:
                 return static_cast<int>(Qt::AlignCenter);
             case Qt::FontRole:
@@ -110,10 +123,42 @@ class ChannelGridModel final : public QAbstractTableModel {
         const channels::RowRange rows = m_grid.Selection();
         return rows.Count() > 1 && rows.Contains(row);
     }
-    /// The palette and header font the selection is drawn with.
+    /// The palette and header font the selection and the grid's own colours are drawn with.
     void SetLook(const QPalette& palette, const QFont& headerFont) {
         m_palette = palette;
         m_font = headerFont;
+        m_colours = GridColoursFor(palette);
+    }
+
+    /// A column's caption on one line, as it is read out.
+    QString Heading(int col) const { return Shown(m_grid.Heading(col)); }
+    /// What a row is called when it is read out: "Channel 5", or "VFO".
+    QString RowName(int row) const {
+        const QString number = Shown(m_grid.Cell(row, channels::kColNumber));
+        if (row == channels::kGridRows - 1) {
+            return number;
+        }
+        return FilledText(msg::GridRowName, number);
+    }
+    /// A cell as it is read out: its row, its column and its value, or "empty".
+    QString CellName(int row, int col) const {
+        QString value = Shown(m_grid.Cell(row, col));
+        if (value.isEmpty()) {
+            value = Text(msg::GridCellEmpty);
+        }
+        return FilledText(msg::GridCellName, RowName(row), Heading(col), value);
+    }
+    /// What a cell adds to its name: that its row is in the selected block, and for the ">>"
+    /// column what it opens.
+    QString CellDescription(int row, int col) const {
+        QStringList parts;
+        if (InBlock(row)) {
+            parts << Text(msg::GridRowSelected);
+        }
+        if (col == channels::kColDialog) {
+            parts << Text(msg::GridEditButton);
+        }
+        return parts.join(", ");
     }
     /// Redraws rows first..last (cells and numbers) after the selection changed.
     void RowsChanged(int first, int last) {
@@ -153,17 +198,47 @@ class ChannelGridModel final : public QAbstractTableModel {
 
     void RowChanged(int row) {
         if (row >= 1 && row < channels::kGridRows) {
+            Remember(row);
             emit dataChanged(index(row - 1, 0), index(row - 1, columnCount({}) - 1),
                              {Qt::DisplayRole});
         }
     }
-    void AllChanged() {
+    /// Redraws every cell; returns the rows whose values changed since they were last drawn
+    /// (first > last when none did).
+    channels::RowRange AllChanged() {
+        channels::RowRange changed{channels::kGridRows, 0};
+        for (int row = 1; row < channels::kGridRows; ++row) {
+            if (Remember(row)) {
+                changed.first = std::min(changed.first, row);
+                changed.last = row;
+            }
+        }
         emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1),
                          {Qt::DisplayRole});
+        return changed;
     }
 
   private:
+    /// Keeps the values row shows now; whether they differ from those kept before.
+    bool Remember(int row) {
+        bool changed = false;
+        auto& drawn = m_drawn[static_cast<std::size_t>(row)];
+        for (int col = channels::kColRxFre; col < channels::kGridCols; ++col) {
+            const ShownText& now = m_grid.Cell(row, col);
+            auto& was = drawn[static_cast<std::size_t>(col)];
+            if (!(was == now)) {
+                was = now;
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
     const channels::GridPresenter& m_grid;
+    /// The values of every row as last drawn (index: grid row, grid column).
+    std::vector<std::array<ShownText, channels::kGridCols>> m_drawn =
+        std::vector<std::array<ShownText, channels::kGridCols>>(channels::kGridRows);
+    GridColours m_colours;
     QPalette m_palette;
     QFont m_font;
     QStringList m_headings;
@@ -348,6 +423,8 @@ ChannelGridWindow::~ChannelGridWindow() {
 void ChannelGridWindow::ApplyTexts() {
     m_model->ForgetTexts();
     m_listShown.clear();
+    m_view->setAccessibleName(Text(msg::GridTableName));
+    m_namedCell = {};  // the editors are named again in the language in force
     m_editButton->setText(Text(msg::GridEditButton));
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));
@@ -504,12 +581,55 @@ void ChannelGridWindow::Sync(bool takeFocus) {
         }
     }
 
+    NameCurrentCell();
+
     const channels::EditCommandState commands = m_grid->EditCommands();
     if (!m_commandsSent || !(commands == m_lastCommands)) {
         m_commandsSent = true;
         m_lastCommands = commands;
         emit EditCommandsChanged(commands);
     }
+}
+
+void ChannelGridWindow::NameCurrentCell() {
+    const int row = m_grid->CurrentRow();
+    const int col = m_grid->CurrentCol();
+    const QString name = m_model->CellName(row, col);
+    const QString description = m_model->CellDescription(row, col);
+    const QPoint cell(col, row);
+    const bool moved = cell != m_namedCell;
+    m_namedCell = cell;
+    for (QWidget* editor : std::initializer_list<QWidget*>{m_textEditor, m_listEditor}) {
+        if (editor->accessibleName() != name) {
+            editor->setAccessibleName(name);
+        }
+        // A told change stays in the description until the cell is left.
+        if ((moved || !m_told) && editor->accessibleDescription() != description) {
+            editor->setAccessibleDescription(description);
+        }
+    }
+    if (moved && m_told) {
+        m_view->setAccessibleDescription({});
+        m_told = false;
+    }
+    if (!m_announcement.isEmpty()) {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus == m_textEditor || focus == m_listEditor ? focus : m_view;
+        // A description set twice to the same text would not be told again.
+        target->setAccessibleDescription({});
+        target->setAccessibleDescription(m_announcement);
+        m_announcement.clear();
+        m_told = true;
+    }
+    if (moved) {
+        TellCellEntered(m_view, row - 1, col - 1,
+                        m_listEditor->hasFocus() ? static_cast<QWidget*>(m_listEditor)
+                                                 : static_cast<QWidget*>(m_textEditor));
+    }
+}
+
+void ChannelGridWindow::Announce(const QString& text) {
+    m_announcement = text;
 }
 
 void ChannelGridWindow::DrawSelection() {
@@ -582,7 +702,22 @@ void ChannelGridWindow::OnRowChanged(int row) {
 }
 
 void ChannelGridWindow::OnAllChanged() {
-    m_model->AllChanged();
+    const channels::RowRange changed = m_model->AllChanged();
+    if (changed.first < changed.last) {
+        // Several rows redrawn at once (a channel deleted, inserted or moved, an undo, a read):
+        // assistive technology hears which.
+        if (QAccessible::isActive()) {
+            QAccessibleTableModelChangeEvent event(m_view,
+                                                   QAccessibleTableModelChangeEvent::DataChanged);
+            event.setFirstRow(changed.first - 1);
+            event.setLastRow(changed.last - 1);
+            event.setFirstColumn(0);
+            event.setLastColumn(m_model->columnCount({}) - 1);
+            QAccessible::updateAccessibility(&event);
+        }
+        Announce(FilledText(msg::GridRowsChanged, m_model->RowName(changed.first),
+                            m_model->RowName(changed.last)));
+    }
     if (m_busy == 0) {
         Sync(false);
     }
@@ -748,6 +883,12 @@ void ChannelGridWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         FitColumns();
     }
+    if (event->type() == QEvent::PaletteChange && m_model != nullptr) {
+        // The window's own palette: its children take it only after this event.
+        m_model->SetLook(palette(), m_view->verticalHeader()->font());
+        m_model->AllChanged();
+        m_model->RowsChanged(1, channels::kGridRows - 1);
+    }
     QWidget::changeEvent(event);
 }
 
@@ -819,12 +960,25 @@ int ChannelGridWindow::PageRows() const {
 
 bool ChannelGridWindow::PressKey(channels::GridKey key, channels::KeyPlace place) {
     channels::KeyResult result = channels::KeyResult::Ignored;
+    const int row = m_grid->CurrentRow();
+    const int col = m_grid->CurrentCol();
+    const bool typing = m_grid->Editor() == EditorKind::Text;
+    const QString typed = typing ? QString::fromStdString(m_grid->EditorText()) : QString();
+    const QString before = m_model->Shown(m_grid->Cell(row, col));
     {
         BusyScope busy(m_busy);
         result = m_grid->PressKey(key, place, PageRows());
     }
     if (result == channels::KeyResult::Ignored) {
         return false;
+    }
+    const QString stored = m_model->Shown(m_grid->Cell(row, col));
+    if (typing && stored != before && stored != typed) {
+        // The program wrote the value its own way ("435.1" stored as "435.10000"): the cell's
+        // new name is told, and what was stored is said where the focus is now.
+        TellCellRenamed(m_view, row - 1, col - 1);
+        Announce(
+            FilledText(msg::GridValueStored, m_model->RowName(row), m_model->Heading(col), stored));
     }
     Sync(true);
     if (result == channels::KeyResult::OpenDialog) {

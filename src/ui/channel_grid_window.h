@@ -19,6 +19,17 @@
 /// the moving keys, and Ctrl+A (GridPresenter's row selection); a block of several rows is drawn
 /// in the palette's highlight colours with bold numbers. The channel commands act on it.
 ///
+/// For assistive technology (Orca reads it through AT-SPI) the table is named ("Channel grid"),
+/// each row's header is its channel ("Channel 5", "VFO") and each column's its caption on one line,
+/// and each cell is named by its channel, its column and its value ("Channel 5, RX Frequency,
+/// 435.00000"; an empty cell "empty"), through the model's accessible text role. A cell of the
+/// selected block says "selected" in its description, the ">>" column what it opens. The editor
+/// over the current cell carries the cell's name; entering a cell is told as a table tells it
+/// (ui/table_accessibility.h), also while the focus stays in the editor. What the program changes
+/// by itself is told as well: a value stored otherwise than typed ("435.1" stored as "435.10000")
+/// and rows redrawn together (a channel deleted), see Announce. The grid's own colours follow the
+/// palette (ui/table_colours.h).
+///
 /// Keys, clicks, focus changes and scrolls become presenter calls (GridPresenter::PressKey,
 /// MoveTo, FocusReturned, Scrolled), which decide where the cursor goes and what is stored; the
 /// window then redraws from the presenter's state. What stays here is Qt's side: which key event
@@ -132,6 +143,15 @@ class ChannelGridWindow : public QWidget, public EditorScreen {
     bool RowHeaderMouse(QEvent* event);
     /// Redraws the rows whose selection changed.
     void DrawSelection();
+    /// Names the editors after the current cell (as the cell is named: channel, column, value)
+    /// and, when the current cell changed, tells assistive technology as a table does: focus and
+    /// selection events for the cell, then a focus event for the editor that has the focus.
+    void NameCurrentCell();
+    /// Tells assistive technology of a change the program made by itself: at the next Sync the
+    /// text becomes the description of the editor that has the focus (else of the table), which
+    /// a screen reader reads out as the focused control's description changes (Qt 6.4 has no
+    /// announcement event). It stays there until the cell is left.
+    void Announce(const QString& text);
     void OnTextEdited(const QString& text);
     void OnListActivated(int index);
     bool OwnsFocus() const;
@@ -146,7 +166,11 @@ class ChannelGridWindow : public QWidget, public EditorScreen {
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_helpButton = nullptr;
     std::vector<channels::ShownText> m_listShown;  ///< entries the list editor holds
-    QPoint m_searchCell;  ///< (column, row) of the word being typed into the list, null if none
+    QPoint m_searchCell;
+    QPoint m_namedCell;      ///< (column, row) of the cell the editors were last named after
+    QString m_announcement;  ///< a change to tell at the next redraw
+    bool m_told = false;     ///< a told change is in a description  ///< (column, row) of the word
+                             ///< being typed into the list, null if none
     channels::EditCommandState m_lastCommands;
     bool m_commandsSent = false;
     int m_shownRow = 0;  ///< the row whose cells were last redrawn as current

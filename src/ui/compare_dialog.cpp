@@ -34,6 +34,7 @@ CompareDialog::CompareDialog(const std::vector<shell::DiffLine>& lines, const QS
 
     m_table = new QTableWidget(static_cast<int>(lines.size()), 3, this);
     m_table->setObjectName("grdDifferences");
+    m_table->setAccessibleName(m_summary->text());
     m_table->setHorizontalHeaderLabels(
         {Text(msg::DiffColumnField), Text(msg::DiffColumnThis), Text(msg::DiffColumnOther)});
     m_table->verticalHeader()->setVisible(false);

@@ -14,6 +14,7 @@
 
 #include "codec/message_ids.h"
 #include "model/radio_data.h"
+#include "ui/accessible_names.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -41,6 +42,7 @@ CsvImportDialog::CsvImportDialog(std::string text, const codec::BandState& band,
     m_renumberFrom->setRange(1, model::kMaxMemoryChannel);
     m_renumberFrom->setValue(1);
     m_renumberFrom->setEnabled(false);
+    SetAccessibleText(*m_renumberFrom, m_renumber->text());
     renumberRow->addWidget(m_renumber);
     renumberRow->addWidget(m_renumberFrom);
     renumberRow->addStretch();
@@ -81,10 +83,14 @@ CsvImportDialog::CsvImportDialog(std::string text, const codec::BandState& band,
     m_refusals->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_refusals->setWordWrap(true);
     layout->addWidget(m_refusals, 2);
+    SetAccessibleText(*m_refusals, Text(msg::CsvRowsRefusedCount));
 
-    layout->addWidget(new QLabel(Text(msg::CsvNotesHeading)));
+    auto* notesLabel = new QLabel(Text(msg::CsvNotesHeading));
+    layout->addWidget(notesLabel);
     m_notes = new QListWidget;
     m_notes->setObjectName("ListNotes");
+    notesLabel->setBuddy(m_notes);
+    SetAccessibleText(*m_notes, notesLabel->text());
     layout->addWidget(m_notes, 1);
 
     auto* buttons = new QDialogButtonBox;

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "codec/message_ids.h"
+#include "shell/lang_text.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/list_sync.h"
@@ -80,15 +81,15 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
         m_pages->addTab(pages[page], QString());
     }
 
-    // The settings, each on its page in record order.
-    for (const auto& def : features::DtmfFields()) {
-        const auto page = static_cast<std::size_t>(def.page);
-        QWidget* control = nullptr;
+    // The settings, each on its page in the order of its place. A field the screen does not offer
+    // keeps a hidden control and label outside the pages, drawn and stored like the others.
+    auto control = [this, &label](const features::DtmfFieldDef& def, QWidget* owner,
+                                  QFormLayout* form) -> QWidget* {
+        const DtmfField field = def.field;
         if (def.control == features::ControlKind::Check) {
-            m_sideTone = new QCheckBox(pages[page]);
+            m_sideTone = new QCheckBox(owner);
             m_sideTone->setObjectName(Str(def.name));
             m_sideTone->setProperty("textId", def.labelId);
-            const DtmfField field = def.field;
             connect(m_sideTone, &QCheckBox::clicked, this, [this, field](bool checked) {
                 {
                     BusyScope busy(m_busy);
@@ -96,32 +97,47 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
                 }
                 Sync();
             });
-            forms[page]->addRow(m_sideTone);
-            control = m_sideTone;
-        } else {
-            auto* box = new QComboBox(pages[page]);
-            box->setObjectName(Str(def.name));
-            box->setMaxVisibleItems(20);
-            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            const DtmfField field = def.field;
-            connect(box, &QComboBox::activated, this, [this, field](int index) {
-                {
-                    BusyScope busy(m_busy);
-                    m_dtmf->ChooseEntry(field, index);
-                }
-                Sync();
-            });
-            m_lists[Index(def.field)] = box;
-            QLabel* caption = label(features::ShownText::Message(def.labelId));
-            caption->setBuddy(box);
-            forms[page]->addRow(caption, box);
-            if (!def.offered) {
-                forms[page]->setRowVisible(box, false);
+            if (form != nullptr) {
+                form->addRow(m_sideTone);
             }
-            control = box;
+            return m_sideTone;
         }
-        if (def.offered) {
-            m_pageControls[page].push_back(control);
+        auto* box = new QComboBox(owner);
+        box->setObjectName(Str(def.name));
+        box->setMaxVisibleItems(20);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        connect(box, &QComboBox::activated, this, [this, field](int index) {
+            {
+                BusyScope busy(m_busy);
+                m_dtmf->ChooseEntry(field, index);
+            }
+            Sync();
+        });
+        m_lists[Index(field)] = box;
+        QLabel* caption = label(features::ShownText::Message(def.ScreenLabelId()));
+        caption->setBuddy(box);
+        if (form != nullptr) {
+            form->addRow(caption, box);
+        }
+        return box;
+    };
+    for (std::size_t page = 0; page < forms.size(); ++page) {
+        if (forms[page] == nullptr) {
+            continue;
+        }
+        for (const auto* def : FieldsInPart(features::DtmfFields(), static_cast<int>(page))) {
+            m_pageControls[page].push_back(control(*def, pages[page], forms[page]));
+        }
+    }
+    for (const auto& def : features::DtmfFields()) {
+        if (!def.Offered()) {
+            QWidget* hidden = control(def, this, nullptr);
+            hidden->hide();
+            for (QLabel* caption : m_labels) {
+                if (caption->buddy() == hidden) {
+                    caption->hide();
+                }
+            }
         }
     }
 
@@ -207,6 +223,11 @@ void DtmfWindow::ApplyTexts() {
         caption->setText(id.isValid() ? Text(id.toInt()) : caption->property("literal").toString());
     }
     m_sideTone->setText(Text(m_sideTone->property("textId").toInt()));
+    // A memory's label shows its number alone; its box is named with the table's caption too.
+    for (int box = features::kDtmfFirstMemoryBox; box < features::kDtmfCodeBoxes; ++box) {
+        m_codes[static_cast<std::size_t>(box)]->setAccessibleName(Str(shell::FillArgs(
+            StdText(msg::DtmfMemoryBoxName), {features::DtmfCodeOf(box).label.text})));
+    }
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));
     for (const auto& def : features::DtmfFields()) {

@@ -5,9 +5,14 @@
 
 #include "codec/message_ids.h"
 #include "model/report.h"
+#include "ui/accessible_names.h"
 #include "ui/message_box_reporter.h"
 
 namespace veloran::ui {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallAccessibleNames();
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     if (m_depth > 0 || m_observers.empty()) {

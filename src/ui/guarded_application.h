@@ -24,7 +24,8 @@ class EventObserver {
 
 class GuardedApplication final : public QApplication {
   public:
-    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    /// Installs the accessible names of the controls (InstallAccessibleNames) as well.
+    GuardedApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

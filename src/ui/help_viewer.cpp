@@ -9,6 +9,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "codec/message_ids.h"
+#include "ui/accessible_names.h"
+#include "ui/ui_text.h"
+
 namespace veloran::ui {
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -60,6 +64,11 @@ void HelpViewer::SetButtonTips(const QString& back, const QString& forward, cons
     m_back->setToolTip(back);
     m_forward->setToolTip(forward);
     m_home->setToolTip(home);
+    // The buttons show only an icon: a screen reader names them by their tips.
+    for (QToolButton* button : {m_back, m_forward, m_home}) {
+        button->setAccessibleName(NameFromCaption(button->toolTip()));
+    }
+    m_browser->setAccessibleName(NameFromCaption(Text(msg::MenuHelpTopics)));
 }
 
 void HelpViewer::ShowHelpTopics(const QString& helpFolder) {

@@ -42,6 +42,7 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     m_instructions = new QPlainTextEdit(this);
     m_instructions->setObjectName("txtInstructions");
     m_instructions->setReadOnly(true);
+    m_instructions->setAccessibleName(windowTitle());
     m_instructions->setPlainText(Text(msg::LinkInstructions) + "\n\n" + Text(msg::LinkStep1) +
                                  "\n" + Text(msg::LinkStep2) + "\n" + Text(msg::LinkStep3) + "\n" +
                                  Text(msg::LinkStep4));

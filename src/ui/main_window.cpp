@@ -34,6 +34,7 @@
 #include "platform/desktop_settings.h"
 #include "shell/help.h"
 #include "ui/about_dialog.h"
+#include "ui/accessible_names.h"
 #include "ui/artwork.h"
 #include "ui/child_window_keys.h"
 #include "ui/help_viewer.h"
@@ -86,6 +87,23 @@ class BackgroundArea final : public QMdiArea {
     QPixmap m_scaled;
     QSize m_scaledFor;
 };
+
+/// Shows text in a status bar field; a screen reader reads the text, and what the field is as
+/// its description (fieldId 0: none, the text says it).
+void ShowPanel(QLabel* panel, int fieldId, const QString& text) {
+    panel->setText(text);
+    if (fieldId != 0) {
+        panel->setAccessibleDescription(NameFromCaption(Text(fieldId)));
+    }
+}
+
+/// The help viewer's arrow buttons are named with Qt's own words for them (its file dialog's
+/// Back and Forward, in the language of Qt's texts in force).
+void NameHelpButtons(HelpViewer& help) {
+    help.SetButtonTips(QCoreApplication::translate("QFileDialog", "Back"),
+                       QCoreApplication::translate("QFileDialog", "Forward"),
+                       NameFromCaption(Text(msg::MenuHelpTopics)));
+}
 
 /// A command's keys, read from its row's portable texts.
 QList<QKeySequence> KeysOf(const shell::CommandSpec& row) {
@@ -144,6 +162,16 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &MainWindow::ShowHelpForActiveScreen);
+    // F6 moves the focus between the navigation tree and the screen in front.
+    auto* panes = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    panes->setContext(Qt::WindowShortcut);
+    connect(panes, &QShortcut::activated, this, [this] {
+        if (m_tree->hasFocus() || !m_treePanel->isVisible()) {
+            FocusFrontChildWindow(*m_mdiArea, m_mdiArea->activeSubWindow());
+        } else {
+            m_tree->setFocus(Qt::ShortcutFocusReason);
+        }
+    });
 
     m_newDocTimer.setObjectName("NewDocTimer");
     m_newDocTimer.setSingleShot(true);
@@ -421,12 +449,21 @@ void MainWindow::ApplyMainTexts() {
             Action(tool.command)->setToolTip(tip);
         }
     }
-    m_toolBar->setWindowTitle(Text(msg::MenuToolbar).remove('&'));
-    m_panels[2]->setText(QString::fromStdString(m_state.ModelPanel()));
-    m_panels[3]->setText(QString::fromStdString(m_state.PortPanel(StdText)));
+    m_toolBar->setWindowTitle(NameFromCaption(Text(msg::MenuToolbar)));
+    m_toolBar->setAccessibleName(m_toolBar->windowTitle());
+    ShowPanel(m_panels[3], msg::MenuCommPort, QString::fromStdString(m_state.PortPanel(StdText)));
+    statusBar()->setAccessibleName(NameFromCaption(Text(msg::MenuStatusBar)));
+    // The tree, its panel's bar and the bar's icon-only Close button, named for a screen reader.
+    m_tree->setAccessibleName(NameFromCaption(Text(msg::MenuTreeView)));
+    if (auto* bar = m_treePanel->findChild<QToolBar*>("tbTreePanel")) {
+        bar->setAccessibleName(m_tree->accessibleName());
+    }
+    if (auto* close = m_treePanel->findChild<QAction*>("cmdTreeClose")) {
+        close->setText(Text(msg::ButtonClose));
+        close->setToolTip(Text(msg::ButtonClose));
+    }
     if (m_help) {
-        m_help->SetButtonTips(QString::fromUtf8("\u2190"), QString::fromUtf8("\u2192"),
-                              Text(msg::MenuHelpTopics).remove('&'));
+        NameHelpButtons(*m_help);
     }
     ShowMainTxt();
     RefreshCommands();
@@ -448,7 +485,7 @@ void MainWindow::ShowMainTxt() {
     if (m_tree != nullptr && m_tree->topLevelItemCount() > 0) {
         m_tree->topLevelItem(0)->setText(0, QString::fromStdString(m_state.CurModel()));
     }
-    m_panels[2]->setText(QString::fromStdString(m_state.ModelPanel()));
+    ShowPanel(m_panels[2], msg::ModelLabel, QString::fromStdString(m_state.ModelPanel()));
 }
 
 void MainWindow::Change_Language() {
@@ -677,8 +714,9 @@ void MainWindow::FillWindowList() {
 void MainWindow::UpdateClock() {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale;
-    m_panels[4]->setText(locale.toString(now.date(), QLocale::ShortFormat));
-    m_panels[5]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    ShowPanel(m_panels[4], msg::BackupsDateColumn,
+              locale.toString(now.date(), QLocale::ShortFormat));
+    ShowPanel(m_panels[5], 0, locale.toString(now.time(), QLocale::ShortFormat));
 }
 
 void MainWindow::SetLanguage(int language) {
@@ -731,8 +769,7 @@ void MainWindow::ShowHelpTopics() {
         m_help = new HelpViewer(nullptr);
         m_help->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_help->SetButtonTips(QString::fromUtf8("\u2190"), QString::fromUtf8("\u2192"),
-                          Text(msg::MenuHelpTopics).remove('&'));
+    NameHelpButtons(*m_help);
     m_help->ShowHelpTopics(HelpFolder());
     m_help->show();
     m_help->raise();

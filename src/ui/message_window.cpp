@@ -12,6 +12,7 @@
 
 #include "codec/message_ids.h"
 #include "shell/main_window_state.h"
+#include "ui/accessible_names.h"
 #include "ui/channel_text_box.h"
 #include "ui/main_window.h"
 #include "ui/ui_text.h"
@@ -43,6 +44,7 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
         m_labels[index] = label;
         auto* box = new QLineEdit(this);
         box->setObjectName(QString("txtMessageLine%1").arg(i));
+        label->setBuddy(box);
         box->setAlignment(Qt::AlignCenter);
         box->setMaxLength(features::kEmbMsgLineLength);
         box->setMinimumWidth(metrics.horizontalAdvance(QString(features::kEmbMsgLineLength, 'W')) +
@@ -100,6 +102,7 @@ void MessageWindow::ApplyTexts() {
     }
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));
+    NameBuddies(*this);
 }
 
 void MessageWindow::Reload() {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "codec/message_ids.h"
+#include "shell/lang_text.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/list_sync.h"
@@ -29,23 +30,11 @@ using F = features::OptField;
 
 namespace {
 
-/// Label of the display mode option list, which shows beside the channel display mode list.
+/// The grid of lists has four columns, each list under its label.
 constexpr int kGridColumns = 4;
-
-/// The offered lists as they sit in the grid, row by row (also their focus order).
-constexpr std::array<OptField, 29> kListGrid{
-    F::FreStep,       F::SqlLevel,          F::PriorityCh,  F::ScreenColor,
-    F::ChDisplayMode, F::DisplayModeOption, F::WorkMode,    F::UhfCurCh,
-    F::RadioFun,      F::RadioWorkMode,     F::RadioCurCh,  F::Backlight,
-    F::BatterySave,   F::TailElimMode,      F::VoicePrompt, F::KeyBeep,
-    F::BeepVolume,    F::PowerOnDisplay,    F::RevFreSet,   F::ScanPauseTime,
-    F::Tot,           F::TotPreAlert,       F::TotRekey,    F::TotReset,
-    F::VoxLevel,      F::VoxDelay,          F::Pf1Long,     F::Pf1Short,
-    F::Pf2Key,
-};
-/// The offered check boxes, left to right.
-constexpr std::array<OptField, 3> kOfferedChecks{F::VoxToneEnable, F::NoSignalTailElim,
-                                                 F::AlarmKey};
+/// The screen's parts, as the field schema places the fields.
+constexpr int kGridPart = 0;
+constexpr int kCheckPart = 1;
 
 std::size_t Index(OptField field) {
     return static_cast<std::size_t>(field);
@@ -53,10 +42,6 @@ std::size_t Index(OptField field) {
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-int LabelIdOf(const features::OptFieldDef& def) {
-    return def.field == F::DisplayModeOption ? msg::OptDisplayContentLabel : def.labelId;
 }
 
 }  // namespace
@@ -113,13 +98,14 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
             m_controls[i] = box;
         }
         if (def.control == ControlKind::List || def.control == ControlKind::Text) {
-            if (const int textId = LabelIdOf(def); textId != 0) {
+            if (const int textId = def.ScreenLabelId(); textId != 0) {
                 auto* label = new QLabel(this);
                 label->setProperty("textId", textId);
+                label->setBuddy(m_controls[i]);
                 m_labels[i] = label;
             }
         }
-        if (!def.offered) {
+        if (!def.Offered()) {
             // Kept for drawing and storing only.
             for (QWidget* widget : {m_controls[i], static_cast<QWidget*>(m_labels[i])}) {
                 if (widget != nullptr) {
@@ -156,6 +142,8 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
     }
     textRow->addStretch(1);
 
+    // The offered lists sit in the grid row by row, each under its label, in the order of their
+    // places; the power-on text fills the rest of its row. The check boxes follow in a row.
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(2);
@@ -163,23 +151,32 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
         grid->setColumnStretch(c, 1);
     }
     int cell = 0;
-    for (OptField field : kListGrid) {
+    for (const features::OptFieldDef* def : FieldsInPart(features::OptFields(), kGridPart)) {
+        const std::size_t i = Index(def->field);
         const int row = (cell / kGridColumns) * 2;
         const int column = cell % kGridColumns;
-        grid->addWidget(m_labels[Index(field)], row, column);
-        grid->addWidget(m_controls[Index(field)], row + 1, column);
-        ++cell;
+        const int span = def->control == ControlKind::Text ? kGridColumns - column : 1;
+        if (m_labels[i] != nullptr) {
+            grid->addWidget(m_labels[i], row, column, 1, span);
+        }
+        if (def->control == ControlKind::Text) {
+            grid->addLayout(textRow, row + 1, column, 1, span);
+            m_focusOrder.insert(m_focusOrder.end(), m_powerOn.begin(), m_powerOn.end());
+            if (m_labels[i] != nullptr) {
+                m_labels[i]->setBuddy(m_powerOn.front());
+            }
+        } else {
+            grid->addWidget(m_controls[i], row + 1, column);
+            m_focusOrder.push_back(m_controls[i]);
+        }
+        cell += span;
     }
-    // The power-on text fills the rest of the last row of lists.
-    const int textRowAt = ((cell - 1) / kGridColumns) * 2;
-    const int textColumn = cell % kGridColumns;
-    grid->addWidget(m_labels[Index(F::PowerOnText)], textRowAt, textColumn, 1,
-                    kGridColumns - textColumn);
-    grid->addLayout(textRow, textRowAt + 1, textColumn, 1, kGridColumns - textColumn);
 
     auto* checks = new QHBoxLayout;
-    for (OptField field : kOfferedChecks) {
-        checks->addWidget(m_controls[Index(field)]);
+    for (const features::OptFieldDef* def : FieldsInPart(features::OptFields(), kCheckPart)) {
+        QWidget* box = m_controls[Index(def->field)];
+        checks->addWidget(box);
+        m_focusOrder.push_back(box);
     }
     checks->addStretch(1);
 
@@ -195,16 +192,8 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
     layout->addStretch(1);
     layout->addLayout(buttons.layout);
 
-    // Focus order: the lists row by row, the power-on text, the check boxes, Help and Close.
-    for (OptField field : kListGrid) {
-        m_focusOrder.push_back(m_controls[Index(field)]);
-    }
-    for (QLineEdit* box : m_powerOn) {
-        m_focusOrder.push_back(box);
-    }
-    for (OptField field : kOfferedChecks) {
-        m_focusOrder.push_back(m_controls[Index(field)]);
-    }
+    // Focus order: the grid row by row (the power-on text in its place), the check boxes, Help
+    // and Close.
     m_focusOrder.push_back(m_helpButton);
     m_focusOrder.push_back(m_closeButton);
     ChainTabOrder(m_focusOrder, this);
@@ -243,6 +232,12 @@ void OptionsWindow::ApplyTexts() {
             box->setText(Text(def.labelId));
         }
         m_shown[i].clear();  // the lists are refilled in the language in force
+    }
+    // The power-on text's label names its first box; every box is named after it and its place.
+    const std::string powerOn = StdText(features::OptFieldOf(F::PowerOnText).ScreenLabelId());
+    for (int b = 0; b < features::kPowerOnBoxes; ++b) {
+        m_powerOn[static_cast<std::size_t>(b)]->setAccessibleName(Str(
+            shell::FillArgs(StdText(msg::OptPowerOnBoxName), {powerOn, std::to_string(b + 1)})));
     }
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));
@@ -283,7 +278,7 @@ void OptionsWindow::Sync() {
             box->setChecked(state.checked);
             box->setEnabled(state.enabled);
         }
-        if (def.offered && m_controls[i] != nullptr) {
+        if (def.Offered() && m_controls[i] != nullptr) {
             // Only the display mode option list comes and goes; its label goes with it.
             m_controls[i]->setVisible(state.visible);
             if (m_labels[i] != nullptr) {

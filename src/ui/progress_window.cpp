@@ -7,25 +7,14 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "codec/message_ids.h"
+#include "ui/accessible_names.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
-
-namespace {
-
-/// A button's caption as a screen reader names it: without its access key ("&Cancel" -> "Cancel",
-/// "取消(&C)" -> "取消").
-QString WithoutAccessKey(QString caption) {
-    caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)")));
-    return caption.remove(QLatin1Char('&'));
-}
-
-}  // namespace
 
 ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(parent) {
     setObjectName("frmProgress");
@@ -43,6 +32,9 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
+    // Its value changes reach a screen reader as the percentage grows (QProgressBar sends them).
+    // Named by the window's title (Read from Radio, Write to Radio, verifying), as it changes.
+    SetAccessibleText(*m_bar, windowTitle(), label->text());
 
     m_percent = new QLabel(QStringLiteral("0%"), this);
     m_percent->setObjectName("lblPercent");
@@ -61,7 +53,7 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
 
     m_cancel = new QPushButton(Text(msg::InitialSetupCancel), this);
     m_cancel->setObjectName("cmdCancel");
-    m_cancel->setAccessibleName(WithoutAccessKey(m_cancel->text()));
+    m_cancel->setAccessibleName(NameFromCaption(m_cancel->text()));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::CancelRequested);
 
@@ -113,6 +105,13 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void ProgressWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowTitleChange && m_bar != nullptr) {
+        m_bar->setAccessibleName(NameFromCaption(windowTitle()));
+    }
+    QDialog::changeEvent(event);
 }
 
 void ProgressWindow::reject() {

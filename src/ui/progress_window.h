@@ -48,6 +48,7 @@ class ProgressWindow final : public QDialog {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void changeEvent(QEvent* event) override;
 
   private:
     QProgressBar* m_bar = nullptr;

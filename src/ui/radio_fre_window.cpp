@@ -19,6 +19,8 @@
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/main_window.h"
+#include "ui/table_accessibility.h"
+#include "ui/table_colours.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -61,7 +63,6 @@ RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) :
         auto* number = new QTableWidgetItem(QString::number(row + 1));
         number->setTextAlignment(Qt::AlignCenter);
         number->setFlags(Qt::ItemIsEnabled);
-        number->setBackground(QColor(kNumberColumnGrey, kNumberColumnGrey, kNumberColumnGrey));
         m_table->setItem(row, 0, number);
         auto* fre = new QTableWidgetItem;
         fre->setTextAlignment(Qt::AlignCenter);
@@ -100,6 +101,7 @@ RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) :
     m_table->verticalHeader()->setMinimumSectionSize(rowHeight);
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
 
+    ApplyLook();
     ApplyTexts();
 }
 
@@ -115,8 +117,38 @@ RadioFreWindow::~RadioFreWindow() {
     m_radio.reset();
 }
 
+void RadioFreWindow::ApplyLook() {
+    // The window's own palette: on a change its children take it only after the window.
+    const QColor numbers = FixedColumnBackground(palette(), kNumberColumnGrey);
+    for (int row = 0; row < kMemories; ++row) {
+        m_table->item(row, 0)->setBackground(numbers);
+    }
+}
+
+void RadioFreWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && m_table != nullptr) {
+        ApplyLook();
+    }
+    QWidget::changeEvent(event);
+}
+
+QString RadioFreWindow::CellName(int row) const {
+    QString value = FreText(row);
+    if (value.isEmpty()) {
+        value = Text(msg::GridCellEmpty);
+    }
+    return FilledText(msg::GridCellName, FilledText(msg::FmRowName, QString::number(row)),
+                      Text(features::RadioFrePresenter::Heading(1).messageId), value);
+}
+
 void RadioFreWindow::ApplyTexts() {
     setWindowTitle(Text(msg::FmCaption));
+    m_table->setAccessibleName(Text(msg::FmTableName));
+    for (int row = 1; row <= kMemories; ++row) {
+        m_table->item(row - 1, 0)
+            ->setData(Qt::AccessibleTextRole, FilledText(msg::FmRowName, QString::number(row)));
+    }
+    m_namedRow = 0;  // named again in the language in force
     QStringList headings;
     for (int col = 0; col < 2; ++col) {
         headings << Text(features::RadioFrePresenter::Heading(col).messageId);
@@ -167,12 +199,15 @@ void RadioFreWindow::Sync(bool focusEditor) {
     for (int row = 1; row <= kMemories; ++row) {
         QTableWidgetItem* item = m_table->item(row - 1, 1);
         const QString text = QString::fromStdString(m_radio->FreCell(row));
-        if (item->text() != text) {
+        if (item->text() != text || m_namedRow == 0) {
             item->setText(text);
+            item->setData(Qt::AccessibleTextRole, CellName(row));
+            TellCellRenamed(m_table, row - 1, 1);
         }
     }
     if (!m_radio->EditorVisible()) {
         m_editor->hide();
+        m_namedRow = -1;
         return;
     }
     const QString text = QString::fromStdString(m_radio->EditorText());
@@ -185,6 +220,13 @@ void RadioFreWindow::Sync(bool focusEditor) {
     if (focusEditor) {
         m_editor->setFocus(Qt::OtherFocusReason);
         m_editor->selectAll();
+    }
+    // The editor carries the name of the cell it is laid over.
+    const int row = m_radio->EditRow();
+    m_editor->setAccessibleName(CellName(row));
+    if (row != m_namedRow) {
+        m_namedRow = row;
+        TellCellEntered(m_table, row - 1, 1, m_editor);
     }
 }
 

@@ -9,6 +9,11 @@
 /// and "." only, at most 6 characters); clipboard keys, characters above 127, the right and middle
 /// mouse buttons and drops are refused.
 ///
+/// For assistive technology the table is named, each frequency cell says its memory, its column
+/// and its value ("Memory 5, Frequency, 87.50", or "empty"), the number cells their memory, and
+/// the editor carries the name of its cell; entering a cell is told as a table tells it
+/// (ui/table_accessibility.h). The numbers stay a column of the table, as they are drawn.
+///
 /// The edit is stored when the editor loses the focus (not when only the whole window does),
 /// before another cell is entered, by Enter (which moves one row down, from row 20 to row 1), and
 /// when the window closes.
@@ -64,8 +69,13 @@ class RadioFreWindow : public QWidget, public EditorScreen {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    /// The number column's background, from the palette (ui/table_colours.h).
+    void ApplyLook();
+    /// Memory row's frequency cell as it is read out: "Memory 5, Frequency, 87.50" or "empty".
+    QString CellName(int row) const;
     /// Draws the cells, then the editor over the edited cell (taking the focus when asked).
     void Sync(bool focusEditor);
     void PlaceEditor();
@@ -80,6 +90,8 @@ class RadioFreWindow : public QWidget, public EditorScreen {
     QPushButton* m_closeButton = nullptr;
     /// Inside a presenter call or a redraw: focus changes are not edits.
     int m_busy = 0;
+    /// The row the editor was last named after (-1: none; 0: name every cell again).
+    int m_namedRow = 0;
 };
 
 /// Edit › FM Radio and the tree node "N3": opens the screen in the main window, or brings the

@@ -2,9 +2,11 @@
 /// Texts of the language file in force, as Qt strings.
 
 #include <QString>
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "codec/report.h"
@@ -34,6 +36,18 @@ inline QString FilledText(int id, std::initializer_list<QString> args) {
 /// A lookup for the presenters' text-building functions.
 inline std::string StdText(int id) {
     return shell::LangText(id);
+}
+
+/// Text(id) with its placeholders filled (shell::FillArgs): "%1" by the first of args, and so on.
+template <typename... Args>
+QString FilledText(int id, const Args&... args) {
+    const std::array<std::string, sizeof...(Args)> utf8{QString(args).toStdString()...};
+    return std::apply(
+        [id](const auto&... arg) {
+            return QString::fromStdString(
+                shell::FillArgs(shell::LangText(id), {std::string_view(arg)...}));
+        },
+        utf8);
 }
 
 }  // namespace veloran::ui

@@ -21,36 +21,8 @@ for tool in Xvfb openbox xdotool; do
     fi
 done
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")"; cat "$log"; } >&2
-    done
-    exit 1
-}
-# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or the time is up.
-wait_for() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=desktop_session.sh
+source "$(dirname "$0")/desktop_session.sh"
 
 # A copy of the installation, set up as after the first run (English, no Initial Setup), and a
 # fresh user.
@@ -58,24 +30,8 @@ cp -r "$root" "$work/root"
 setup="$work/root/language/mysetup.ini"
 sed -i -e 's/^IsFirstRun=.*/IsFirstRun=0/' "$setup"
 grep -q '^CurrentLanguage=' "$setup" || sed -i 's/^\[language\]$/[language]\nCurrentLanguage=1/' "$setup"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORMTHEME
-
-# The X server, on a display number it picks itself.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-openbox --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -e "$work/openbox-ready" || fail "openbox did not start"
+use_fresh_user
+start_desktop
 sleep 0.5
 
 "$work/root/V200/veloran" >"$work/veloran.log" 2>&1 &

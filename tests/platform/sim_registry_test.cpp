@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/test_files.h"
 #include "common/test_paths.h"
@@ -152,6 +155,30 @@ TEST_F(SimRegistryTest, EntriesThatDoNotNameARunningSimAreIgnored) {
         EXPECT_EQ(Lists(ListSerialDevices(), pty.SlavePath()), c.listed);
         EXPECT_EQ(std::filesystem::exists(file), !c.removed);
     }
+}
+
+TEST_F(SimRegistryTest, SeveralRadiosOfOneProcessAreListedInTheirOrder) {
+    link::SimRadio first;
+    link::SimRadio second;
+    SimPty firstLine(SimRadioPeer(first, false));
+    SimPty secondLine(SimRadioPeer(second, false));
+    ASSERT_TRUE(firstLine.Open());
+    ASSERT_TRUE(secondLine.Open());
+    // Registered second one first: the list still follows the radio numbers.
+    auto two = std::make_unique<SimDeviceRegistration>(secondLine.SlavePath().toStdString(), 2);
+    SimDeviceRegistration one(firstLine.SlavePath().toStdString(), 1);
+    ASSERT_TRUE(one.Registered());
+    ASSERT_TRUE(two->Registered());
+    EXPECT_NE(one.File(), two->File());
+    std::vector<std::string> paths;
+    for (const SerialDevice& device : RegisteredSimDevices()) {
+        paths.push_back(device.path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{firstLine.SlavePath().toStdString(),
+                                               secondLine.SlavePath().toStdString()}));
+    two.reset();
+    EXPECT_TRUE(Lists(RegisteredSimDevices(), firstLine.SlavePath()));
+    EXPECT_FALSE(Lists(RegisteredSimDevices(), secondLine.SlavePath()));
 }
 
 TEST_F(SimRegistryTest, FolderOthersMayWriteIsIgnored) {

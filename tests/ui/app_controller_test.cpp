@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QtMath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,6 +57,7 @@
 #include "ui/backups_dialog.h"
 #include "ui/batch_window.h"
 #include "ui/channel_grid_window.h"
+#include "ui/fit_test_support.h"
 #include "ui/help_viewer.h"
 #include "ui/language_dialog.h"
 #include "ui/link_check_window.h"
@@ -674,6 +677,27 @@ TEST_F(FirstWindowTest, OnA1366By768ScreenTheWholeGridFitsInEitherLanguage) {
     shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
 }
 
+TEST_F(FirstWindowTest, OnA1920By1080ScreenAtTheScaleInForceTheWindowFitsWhole) {
+    // Runs at QT_SCALE_FACTOR=1.5 as well (ui_screens_at_scale_1_5), where such a screen holds
+    // 1280 x 720 device-independent pixels.
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QRect screen(0, 0, qFloor(1920 / scale), qFloor(1080 / scale));
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(FirstOpen(language, screen));
+        MainWindow& window = app->Window();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(window.geometry()));
+        EXPECT_LE(window.minimumSizeHint().width(), screen.width());
+        EXPECT_LE(window.minimumSizeHint().height(), screen.height());
+        uitest::ExpectNothingClipped(window);
+        window.SetExitGuard({});
+        app.reset();
+        QFile::remove(env.geometryFile);
+    }
+    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+}
+
 TEST_F(AppControllerTest, SavedGeometryWinsOverTheFirstPlace) {
     {
         QSettings stored(env.geometryFile, QSettings::IniFormat);
@@ -1023,7 +1047,8 @@ TEST_F(AppWithRadioTest, FullWriteSendsTheDocumentToTheRadio) {
     app->Doc().working.RadioSetting.OptFeature.SqlLevel = 4;
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
+    EXPECT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
     link::MemImage expected{};
     link::EncodeImage(app->Doc(), expected);
     // Everything but the radio's own identity bytes is the document's.
@@ -1103,7 +1128,8 @@ TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber
     EXPECT_GT(radio.WriteCount(), 0);
     // The confirmation, the progress window and the status bar name the device written.
     const QString named = QString::fromStdString(chosen) + " (FTDI FT232R USB UART)";
-    ASSERT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
+    ASSERT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
     EXPECT_TRUE(TextOf(reporter.shown[0]).endsWith("\n\nDevice: " + named))
         << TextOf(reporter.shown[0]).toStdString();
     EXPECT_EQ(progressDevice, "Device: " + named);
@@ -1303,7 +1329,8 @@ TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
     EXPECT_TRUE(verify->isChecked());
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
-    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}));
+    EXPECT_EQ(reporter.Ids(),
+              (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
     EXPECT_EQ(radio.ReadCount(), 2 + 1 + 304) << "the whole memory was read back";
     const auto backups = FilesIn(env.backupFolder);
     ASSERT_EQ(backups.size(), 1u);
@@ -1319,6 +1346,8 @@ TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
     const int readsBefore = radio.ReadCount();
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(radio.ReadCount() - readsBefore, 2) << "no read-back";
+    EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::WriteComplete}))
+        << "no verify, so nothing says it passed";
 }
 
 TEST_F(AppWithRadioTest, AByteTheRadioChangesFailsTheWriteNamingItsFieldAndOffersTheLog) {

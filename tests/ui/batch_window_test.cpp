@@ -25,11 +25,13 @@
 #include <numeric>
 
 #include "channel_ui_support.h"
+#include "channels/batch.h"
 #include "channels/grid_presenter.h"
 #include "codec/tone.h"
 #include "common/test_files.h"
 #include "ui/channel_dialog_window.h"
 #include "ui/channel_grid_window.h"
+#include "ui/fit_test_support.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -687,26 +689,16 @@ TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
             Settle();
             ASSERT_EQ(window.Pages()->currentIndex(), page);
             auto shown = [&window](QWidget* widget) { return widget->isVisibleTo(&window); };
+            // Every caption whole; the summary of every item wraps within its room.
+            uitest::ExpectNothingClipped(window);
             for (auto* label : window.findChildren<QLabel*>()) {
                 if (shown(label)) {
                     EXPECT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
-                    if (label->wordWrap()) {
-                        // The summary of every item wraps within its room.
-                        EXPECT_LE(label->heightForWidth(label->width()), label->height())
-                            << label->text().toStdString();
-                    } else {
-                        EXPECT_GE(label->width(), label->sizeHint().width())
-                            << label->text().toStdString();
-                        EXPECT_GE(label->height(), label->sizeHint().height())
-                            << label->text().toStdString();
-                    }
                 }
             }
             for (auto* button : window.findChildren<QAbstractButton*>()) {
                 if (shown(button)) {
                     EXPECT_FALSE(button->text().isEmpty()) << button->objectName().toStdString();
-                    EXPECT_GE(button->width(), button->sizeHint().width())
-                        << button->text().toStdString();
                 }
             }
             for (auto* box : window.findChildren<QGroupBox*>()) {
@@ -717,8 +709,6 @@ TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
             for (auto* list : window.findChildren<QComboBox*>()) {
                 if (shown(list)) {
                     EXPECT_GT(list->count(), 0) << list->objectName().toStdString();
-                    EXPECT_GE(list->width(), list->minimumSizeHint().width())
-                        << list->objectName().toStdString();
                     for (int i = 0; i < list->count(); ++i) {
                         EXPECT_FALSE(list->itemText(i).isEmpty())
                             << list->objectName().toStdString();
@@ -736,6 +726,30 @@ TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
         Settle();
         EXPECT_EQ(window.size(), full);
     }
+}
+
+TEST_F(BatchWindowTest, ValueListsAreNamedAfterTheirItemsInEitherLanguage) {
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        BatchFlags all;
+        all.fill(true);
+        auto& window = Open(all);
+        for (int item = channels::kBatchRxTone; item < channels::kBatchItemCount; ++item) {
+            QComboBox* list = window.List(item);
+            if (list == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(item);
+            // (Qt's combo box on Linux reads its current entry as its name through the
+            // interface; the name set on the widget is what a reader is given.)
+            const QString name = list->accessibleName();
+            EXPECT_TRUE(name.startsWith(Text(channels::kMsgBatchItemFirst + item)))
+                << name.toStdString();
+            EXPECT_NE(name, list->currentText()) << "not only its value";
+        }
+    }
+    UseLanguage(1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,12 +13,19 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include "channel_ui_support.h"
+#include "codec/message_ids.h"
 #include "codec/tone.h"
 #include "model/radio_data.h"
+#include "ui/table_colours.h"
+#include "ui/ui_text.h"
 
 namespace veloran::ui {
 namespace {
@@ -624,6 +633,298 @@ TEST_F(GridWindowTest, LeavingTheTextBoxStoresIt) {
     Type("4");
     EXPECT_TRUE(grid.TextEditor()->hasFocus());
     EXPECT_EQ(grid.TextEditor()->text(), "4");
+}
+
+// ---- what assistive technology is told ---------------------------------------------------------
+
+/// One event as assistive technology received it: its kind, the name of what it is about (a
+/// table cell, the editor) and that object's description.
+struct ToldEvent {
+    QAccessible::Event type;
+    QString name;
+    QString description;
+};
+
+std::vector<ToldEvent>& Told() {
+    static std::vector<ToldEvent> events;
+    return events;
+}
+
+void Tell(QAccessibleEvent* event) {
+    ToldEvent told{event->type(), {}, {}};
+    if (QAccessibleInterface* accessible = event->accessibleInterface()) {
+        told.name = accessible->text(QAccessible::Name);
+        told.description = accessible->text(QAccessible::Description);
+    }
+    Told().push_back(told);
+}
+
+/// Accessibility switched on, as a screen reader does, with every event kept in Told().
+class TellingGridTest : public GridWindowTest {
+  protected:
+    void SetUp() override {
+        GridWindowTest::SetUp();
+        m_previous = QAccessible::installUpdateHandler(&Tell);
+        SetActive(true);
+    }
+    void TearDown() override {
+        m_window.reset();
+        SetActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        Told().clear();
+    }
+    /// As a screen reader switches accessibility on (QAccessible::setActive only tells observers).
+    static void SetActive(bool active) {
+        QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        ASSERT_NE(platform, nullptr);
+        platform->setActive(active);
+    }
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Told().clear();
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    static void Keys(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
+    /// Whether an event of this type about something of this name was told since the last key.
+    static bool WasTold(QAccessible::Event type, const QString& name) {
+        const auto& told = Told();
+        return std::any_of(told.begin(), told.end(),
+                           [&](const ToldEvent& e) { return e.type == type && e.name == name; });
+    }
+    static bool DescriptionTold(const QString& description) {
+        const auto& told = Told();
+        return std::any_of(told.begin(), told.end(), [&](const ToldEvent& e) {
+            return e.type == QAccessible::DescriptionChanged && e.description == description;
+        });
+    }
+    QAccessibleInterface* Accessible(QObject* object) const {
+        return QAccessible::queryAccessibleInterface(object);
+    }
+    QAccessibleInterface* CellOf(int row, int col) const {
+        return Accessible(m_window->Table())->tableInterface()->cellAt(row - 1, col - 1);
+    }
+
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
+TEST_F(TellingGridTest, TheTableItsHeadersAndItsCellsAreNamedInEitherLanguage) {
+    struct Case {
+        int row;
+        int col;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {1, kColRxFre, "Channel 1, RX Frequency, 401.00000", "信道 1，接收频率，401.00000"},
+        {2, kColTxPower, "Channel 2, TX Power, High", "信道 2，发射功率，高"},
+        {5, kColRxFre, "Channel 5, RX Frequency, empty", "信道 5，接收频率，空"},
+        {5, kColName, "Channel 5, Name, empty", "信道 5，信道名称，空"},
+        {3, kColDialog, "Channel 3, More, >>", "信道 3，更多，>>"},
+        {129, kColTxFre, "VFO, TX Frequency, ", "VFO，发射频率，"},
+    };
+    auto& grid = Open();
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        grid.ApplyTexts();
+        QAccessibleInterface* table = Accessible(grid.Table());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->role(), QAccessible::Table);
+        EXPECT_EQ(table->text(QAccessible::Name), language == 1 ? "Channel grid" : "信道表格");
+        ASSERT_NE(table->tableInterface(), nullptr);
+        EXPECT_EQ(table->tableInterface()->rowCount(), 129);
+        EXPECT_EQ(table->tableInterface()->columnCount(), 10);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.english);
+            QAccessibleInterface* cell = CellOf(c.row, c.col);
+            ASSERT_NE(cell, nullptr);
+            const QString name = cell->text(QAccessible::Name);
+            const QString expected = QString::fromUtf8(language == 1 ? c.english : c.chinese);
+            if (c.row == 129) {
+                EXPECT_TRUE(name.startsWith(expected)) << name.toStdString();
+            } else {
+                EXPECT_EQ(name, expected);
+            }
+            // The channel number is the row's header, the caption the column's.
+            QAccessibleTableCellInterface* place = cell->tableCellInterface();
+            ASSERT_NE(place, nullptr);
+            ASSERT_EQ(place->rowHeaderCells().size(), 1);
+            ASSERT_EQ(place->columnHeaderCells().size(), 1);
+            EXPECT_EQ(place->rowHeaderCells()[0]->text(QAccessible::Name),
+                      c.row == 129 ? QString("VFO")
+                                   : FilledText(msg::GridRowName, QString::number(c.row)));
+            EXPECT_EQ(place->columnHeaderCells()[0]->text(QAccessible::Name),
+                      grid.CellText(0, c.col));
+        }
+        // The ">>" column says what it opens.
+        EXPECT_EQ(CellOf(3, kColDialog)->text(QAccessible::Description), Text(msg::GridEditButton));
+        // The open editor keeps the name of its cell.
+        EXPECT_EQ(Accessible(grid.TextEditor())->text(QAccessible::Name),
+                  CellOf(Row(), Col())->text(QAccessible::Name));
+    }
+    UseLanguage(1);
+}
+
+TEST_F(TellingGridTest, ArrowsTabAndTypingOverAFilledCellAreToldAsATableTellsThem) {
+    auto& grid = Open();
+    ASSERT_TRUE(grid.TextEditor()->hasFocus());
+    const QString second = "Channel 2, RX Frequency, 402.00000";
+
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Row(), 2);
+    EXPECT_TRUE(WasTold(QAccessible::Focus, second)) << "the cell takes the focus";
+    EXPECT_TRUE(WasTold(QAccessible::Selection, second)) << "and is the one selected";
+    EXPECT_EQ(Told().back().type, QAccessible::Focus) << "then the editor takes it again";
+    EXPECT_EQ(Accessible(grid.TextEditor())->text(QAccessible::Name), second);
+    EXPECT_TRUE(WasTold(QAccessible::NameChanged, second));
+
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Col(), kColTxFre);
+    EXPECT_TRUE(WasTold(QAccessible::Focus, "Channel 2, TX Frequency, 402.00000"));
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Tab);
+    ASSERT_TRUE(grid.ListEditor()->hasFocus());
+    const QString decode = "Channel 2, CTCSS/DCS Decode, " + grid.CellText(2, 4);
+    EXPECT_TRUE(WasTold(QAccessible::Focus, decode)) << "the list carries the cell's name";
+    // (Qt's combo box on Linux reads its current entry as its name; the widget carries the cell's.)
+    EXPECT_EQ(grid.ListEditor()->accessibleName(), decode);
+    Press(Qt::Key_Up);
+    EXPECT_TRUE(WasTold(QAccessible::Focus, "Channel 1, CTCSS/DCS Decode, " + grid.CellText(1, 4)));
+
+    // Typing over a filled cell: the editor tells its text; Enter stores the value as the
+    // program writes it, which is told as well.
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(Col(), kColRxFre);
+    ASSERT_TRUE(grid.TextEditor()->hasFocus());
+    Told().clear();
+    Keys("435.1");
+    EXPECT_EQ(grid.TextEditor()->text(), "435.1");
+    const auto& told = Told();
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const ToldEvent& e) {
+        return e.type == QAccessible::TextInserted || e.type == QAccessible::TextUpdated;
+    }));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(doc.Rx(1), "435.10000");
+    EXPECT_EQ(Col(), kColTxFre);
+    EXPECT_TRUE(WasTold(QAccessible::NameChanged, "Channel 1, RX Frequency, 435.10000"));
+    EXPECT_TRUE(DescriptionTold("Channel 1, RX Frequency: stored as 435.10000"));
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const ToldEvent& e) {
+        return e.type == QAccessible::TableModelChanged;
+    }));
+    // A value stored as typed is not told again; the told change goes with the cell left.
+    Keys("436.20000");
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(DescriptionTold("Channel 1, TX Frequency: stored as 436.20000"));
+    EXPECT_EQ(grid.TextEditor()->accessibleDescription(), "");
+}
+
+TEST_F(TellingGridTest, DeletingChannelsTellsWhichRowsWereRebuilt) {
+    auto& grid = Open();
+    Click(2, kColName);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(grid.Presenter().Selection(), (channels::RowRange{2, 3}));
+    Told().clear();
+    grid.RunCommand(channels::ChannelCommand::Delete);
+    EXPECT_EQ(grid.CellText(2, kColRxFre), "");
+    EXPECT_EQ(grid.CellText(3, kColRxFre), "");
+    EXPECT_TRUE(std::any_of(Told().begin(), Told().end(), [](const ToldEvent& e) {
+        return e.type == QAccessible::TableModelChanged;
+    }));
+    EXPECT_TRUE(DescriptionTold("Channel 2 to Channel 3 changed"));
+}
+
+TEST_F(TellingGridTest, MovingThroughTheGridWithAssistiveTechnologyChangesNoByte) {
+    auto& grid = Open();
+    const auto before = doc.data;
+    for (Qt::Key key :
+         {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Right,
+          Qt::Key_Up, Qt::Key_Left, Qt::Key_Backtab, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown}) {
+        Press(key);
+    }
+    grid.CommitEdit();
+    EXPECT_TRUE(doc.data == before);
+}
+
+// ---- colours ------------------------------------------------------------------------------------
+
+/// A palette with every group's colours set from the given roles.
+QPalette PaletteOf(std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles) {
+    QPalette palette;
+    for (const auto& [role, colour] : roles) {
+        palette.setColor(role, colour);
+    }
+    return palette;
+}
+
+TEST_F(GridWindowTest, ColoursAreTheDefinedOnesInTheLightPaletteAndReadableInOthers) {
+    auto& grid = Open();
+    QAbstractItemModel* model = grid.Table()->model();
+    const QModelIndex more = Index(4, kColDialog);
+    auto moreText = [&] { return more.data(Qt::ForegroundRole).value<QColor>(); };
+    auto moreBack = [&] { return more.data(Qt::BackgroundRole).value<QColor>(); };
+    auto number = [&] {
+        return model->headerData(3, Qt::Vertical, Qt::ForegroundRole).value<QColor>();
+    };
+
+    // The default light palette: exactly the defined colours.
+    EXPECT_EQ(moreText(), QColor(Qt::red));
+    EXPECT_EQ(moreBack(), QColor(220, 220, 220));
+    EXPECT_EQ(number(), QColor(Qt::blue));
+
+    struct Case {
+        const char* name;
+        QPalette palette;
+    };
+    const Case cases[] = {
+        {"dark", PaletteOf({{QPalette::Window, QColor(53, 53, 53)},
+                            {QPalette::WindowText, QColor(230, 230, 230)},
+                            {QPalette::Base, QColor(35, 35, 35)},
+                            {QPalette::Text, QColor(230, 230, 230)},
+                            {QPalette::Button, QColor(53, 53, 53)},
+                            {QPalette::ButtonText, QColor(230, 230, 230)}})},
+        {"high contrast, light on black", PaletteOf({{QPalette::Window, Qt::black},
+                                                     {QPalette::WindowText, Qt::white},
+                                                     {QPalette::Base, Qt::black},
+                                                     {QPalette::Text, Qt::yellow},
+                                                     {QPalette::Button, Qt::black},
+                                                     {QPalette::ButtonText, Qt::white}})},
+        {"high contrast, black on white", PaletteOf({{QPalette::Window, Qt::white},
+                                                     {QPalette::WindowText, Qt::black},
+                                                     {QPalette::Base, Qt::white},
+                                                     {QPalette::Text, Qt::black},
+                                                     {QPalette::Button, Qt::white},
+                                                     {QPalette::ButtonText, Qt::black}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.setPalette(c.palette);
+        Settle();
+        EXPECT_GE(ContrastRatio(moreText(), moreBack()), 4.5);
+        EXPECT_GE(ContrastRatio(number(), c.palette.color(QPalette::Button)), 4.5);
+        // The cells' own text on the ">>" column's background.
+        EXPECT_GE(ContrastRatio(c.palette.color(QPalette::Text), moreBack()), 4.5);
+    }
+    grid.setPalette(QPalette());
+    Settle();
+    EXPECT_EQ(moreText(), QColor(Qt::red));
+    EXPECT_EQ(number(), QColor(Qt::blue));
+}
+
+TEST(TableColours, ContrastRatioAndReadableColours) {
+    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::red, Qt::red), 1.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::red, QColor(220, 220, 220)), 2.92, 0.01);
+    // Already readable: kept; else moved towards the text colour until readable.
+    EXPECT_EQ(ReadableOn(Qt::red, Qt::black, Qt::white), QColor(Qt::red));
+    const QColor onDark = ReadableOn(Qt::blue, QColor(53, 53, 53), Qt::white);
+    EXPECT_GE(ContrastRatio(onDark, QColor(53, 53, 53)), 4.5);
+    EXPECT_GT(onDark.blue(), onDark.red()) << "still blue";
+    // A text colour that is unreadable itself: black or white instead.
+    EXPECT_GE(ContrastRatio(ReadableOn(Qt::blue, QColor(40, 40, 40), QColor(60, 60, 60)),
+                            QColor(40, 40, 40)),
+              4.5);
 }
 
 }  // namespace

@@ -263,6 +263,12 @@ TEST_F(DtmfWindowTest, EveryTextComesFromTheLanguageFileAndEveryFieldIsInView) {
                 labelled |= caption->buddy() == window.CodeBox(box) && !caption->text().isEmpty();
             }
             EXPECT_TRUE(labelled) << box;
+            // A memory's label is its number alone: its box is named with the table's caption.
+            if (box >= features::kDtmfFirstMemoryBox) {
+                const QString number = QString::number(box - features::kDtmfFirstMemoryBox + 1);
+                EXPECT_EQ(window.CodeBox(box)->accessibleName(), Text(28061).replace("%1", number))
+                    << box;
+            }
         }
         // The whole window, with each of its pages, fits the document area of the main window
         // at its first size (tree panel aside), title bar included.

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include "ui/channel_grid_window.h"
 #include "ui/dialog_test_support.h"
 #include "ui/dtmf_window.h"
+#include "ui/fit_test_support.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/options_window.h"
@@ -216,6 +218,36 @@ TEST_F(EditorScreensTest, ALanguageChangeClosesTheScreensAndEachReopensInTheNewL
         EXPECT_EQ(close->text(), dialogtest::FileText(2, msg::ButtonClose));
         EXPECT_FALSE(reopened->windowTitle().isEmpty());
         EXPECT_NE(reopened->windowTitle(), englishTitles[screen.name]);
+    }
+}
+
+TEST_F(EditorScreensTest, AtTheScaleInForceEveryScreenFitsA1920By1080ScreenWhole) {
+    // Runs at QT_SCALE_FACTOR=1.5 as well (ui_screens_at_scale_1_5), where such a screen holds
+    // 1280 x 720 device-independent pixels.
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QSize room(static_cast<int>(1920 / scale), static_cast<int>(1080 / scale));
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        if (language == 2) {
+            app->Window().SetLanguage(2);
+            ASSERT_TRUE(app->Window().CheckLanguageChange());
+            QApplication::processEvents();
+        }
+        for (const ScreenCase& screen : kScreens) {
+            SCOPED_TRACE(std::string(screen.name));
+            QWidget* open = Open(screen);
+            ASSERT_NE(open, nullptr);
+            auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+            ASSERT_NE(sub, nullptr);
+            // Whole at its own size, which a 1920 x 1080 screen holds.
+            const QSize wanted = sub->sizeHint().boundedTo(room);
+            EXPECT_LE(sub->minimumSizeHint().width(), room.width());
+            EXPECT_LE(sub->minimumSizeHint().height(), room.height());
+            sub->showNormal();
+            sub->resize(wanted);
+            QApplication::processEvents();
+            uitest::ExpectNothingClipped(*open);
+        }
     }
 }
 

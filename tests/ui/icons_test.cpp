@@ -387,7 +387,7 @@ QList<ExpectedCommand> ExpectedCommands() {
          {},
          "",
          ""},
-        {Command::WindowArrangeIcons, "mnuWindowArrangeIcons", 0, "&Arrange Icons", {}, "", ""},
+        {Command::WindowArrangeIcons, "mnuWindowArrangeIcons", 0, "Arrange &Icons", {}, "", ""},
         {Command::HelpTopic,
          "mnuHelpTopic",
          msg::MenuHelpTopics,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "channel_ui_support.h"
 #include "common/test_files.h"
@@ -252,6 +256,79 @@ TEST_F(OptionsWindowTest, HelpAndCloseButtons) {
     EXPECT_EQ(help.at(0).at(0).toInt(), 3200);
     QTest::mouseClick(window.CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+}
+
+/// The screen is laid out from the field schema: one control per field, named after it, each list
+/// and the power-on text under its label, which is the control's buddy (so a screen reader reads
+/// the label as the control's name), the offered controls in the order of their places.
+TEST_F(OptionsWindowTest, EveryFieldHasOneControlLaidOutFromTheSchemaWithItsLabelAsBuddy) {
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        auto& window = Open();
+        std::set<QWidget*> controls;
+        std::vector<std::pair<int, QWidget*>> grid;
+        for (const auto& def : features::OptFields()) {
+            SCOPED_TRACE(std::string(def.name));
+            QWidget* control = nullptr;
+            switch (def.control) {
+                case features::ControlKind::None:
+                    EXPECT_EQ(window.List(def.field), nullptr);
+                    EXPECT_EQ(window.Check(def.field), nullptr);
+                    continue;
+                case features::ControlKind::List:
+                    control = window.List(def.field);
+                    ASSERT_NE(control, nullptr);
+                    EXPECT_EQ(control->objectName(), "cbo" + Str(def.name));
+                    break;
+                case features::ControlKind::Check:
+                    control = window.Check(def.field);
+                    ASSERT_NE(control, nullptr);
+                    EXPECT_EQ(control->objectName(), "chk" + Str(def.name));
+                    EXPECT_EQ(window.Check(def.field)->text(), Text(def.labelId));
+                    break;
+                case features::ControlKind::Text:
+                    control = window.PowerOnBox(0);
+                    for (int box = 0; box < features::kPowerOnBoxes; ++box) {
+                        const QString name = window.PowerOnBox(box)->accessibleName();
+                        EXPECT_TRUE(name.contains(Text(def.labelId))) << box;
+                        EXPECT_TRUE(name.contains(QString::number(box + 1))) << box;
+                    }
+                    break;
+            }
+            EXPECT_TRUE(controls.insert(control).second) << "one control per field";
+            if (def.control != features::ControlKind::Check) {
+                QLabel* label = window.Label(def.field);
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->buddy(), control);
+                EXPECT_EQ(label->text(), Text(def.ScreenLabelId()));
+                // What a screen reader is told: the control is labelled by its label.
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+                ASSERT_NE(accessible, nullptr);
+                bool labelled = false;
+                for (const auto& [other, relation] : accessible->relations(QAccessible::Label)) {
+                    labelled |= other->object() == label;
+                }
+                EXPECT_TRUE(labelled);
+            }
+            if (!def.Offered()) {
+                EXPECT_FALSE(control->isVisibleTo(&window));
+            } else if (def.place.part == 0 && control->isVisibleTo(&window)) {
+                grid.emplace_back(def.place.order, control);
+            }
+        }
+        // The grid's shown controls follow one another row by row in the order of their places.
+        std::sort(grid.begin(), grid.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 1; i < grid.size(); ++i) {
+            const QPoint before = grid[i - 1].second->mapTo(&window, QPoint(0, 0));
+            const QPoint after = grid[i].second->mapTo(&window, QPoint(0, 0));
+            EXPECT_TRUE(after.y() > before.y() ||
+                        (after.y() == before.y() && after.x() > before.x()))
+                << grid[i].second->objectName().toStdString();
+        }
+        m_window.reset();
+    }
 }
 
 TEST_F(OptionsWindowTest, EveryTextComesFromTheLanguageFileAndTheScreenFitsTheMainWindow) {

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <memory>
 
 #include "channel_ui_support.h"
+#include "codec/message_ids.h"
+#include "ui/table_colours.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -196,6 +200,51 @@ TEST_F(RadioFreWindowTest, BothLanguagesAndAllTwentyRowsInView) {
         EXPECT_LE(window.Table()->horizontalHeader()->fontMetrics().horizontalAdvance(heading),
                   window.Table()->columnWidth(1));
     }
+}
+
+TEST_F(RadioFreWindowTest, TheTableItsCellsAndTheEditorAreNamedInEitherLanguage) {
+    auto& window = Open();
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        window.ApplyTexts();
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window.Table());
+        EXPECT_EQ(table->text(QAccessible::Name), Text(msg::FmTableName));
+        const QString heading = Text(msg::FmFrequencyHeading);
+        auto cellName = [&](int row) {
+            return table->tableInterface()->cellAt(row - 1, 1)->text(QAccessible::Name);
+        };
+        const QString memory1 = FilledText(msg::FmRowName, QString("1"));
+        EXPECT_EQ(cellName(1), FilledText(msg::GridCellName, memory1, heading, window.FreText(1)));
+        EXPECT_EQ(cellName(5),
+                  FilledText(msg::GridCellName, FilledText(msg::FmRowName, QString("5")), heading,
+                             Text(msg::GridCellEmpty)));
+        EXPECT_EQ(table->tableInterface()->cellAt(0, 0)->text(QAccessible::Name), memory1);
+        // The editor carries the name of its cell, and Down moves it on.
+        ClickRow(1);
+        ASSERT_TRUE(window.Editor()->hasFocus());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(window.Editor())->text(QAccessible::Name),
+                  cellName(1));
+        QTest::keyClick(window.Editor(), Qt::Key_Down);
+        EXPECT_EQ(window.Editor()->accessibleName(), cellName(2));
+    }
+}
+
+TEST_F(RadioFreWindowTest, TheNumberColumnFollowsADarkPalette) {
+    auto& window = Open();
+    auto numberBack = [&] { return window.Table()->item(0, 0)->background().color(); };
+    EXPECT_EQ(numberBack(), QColor(230, 230, 230));
+    QPalette dark;
+    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(53, 53, 53)},
+                                {QPalette::WindowText, QColor(230, 230, 230)},
+                                {QPalette::Base, QColor(35, 35, 35)},
+                                {QPalette::Text, QColor(230, 230, 230)},
+                                {QPalette::Button, QColor(60, 60, 60)}}) {
+        dark.setColor(role, colour);
+    }
+    window.setPalette(dark);
+    Settle();
+    EXPECT_GE(ContrastRatio(dark.color(QPalette::Text), numberBack()), 4.5);
 }
 
 }  // namespace

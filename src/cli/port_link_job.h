@@ -1,0 +1,67 @@
+#pragma once
+/// One radio's job of a run on several radios (shell/multi_radio.h): the tool's single-radio
+/// read, write (with its verify) or information read on one port, run on the event loop side by
+/// side with the others.
+///
+/// The job owns its radio session, its transfer driver and its serial log. The questions were
+/// settled before the start: the transfers start confirmed, the password given is the answer of
+/// the password dialog, the failure prompt gets "try again" up to --retries times per transfer
+/// and Cancel after that, and every other question (the model or band question, the radio-version
+/// question) is answered No and ends the job as Refused, naming the question. Messages are not
+/// printed: the job's result carries the one that explains its end.
+
+#include <QCoreApplication>
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "cli/cli_app.h"
+#include "model/document.h"
+#include "model/local_info.h"
+#include "shell/multi_radio.h"
+#include "shell/radio_session.h"
+
+namespace veloran::cli {
+
+/// What every job of a run shares, read-only; it must outlive the jobs.
+struct PortJobShared {
+    const CliContext* context = nullptr;
+    shell::RadioJobKind kind = shell::RadioJobKind::Write;
+    shell::RadioSessionSetup session;
+    /// Write: the document to write. Read: the new document the read decodes into.
+    model::Document document;
+    std::optional<std::string> password;
+    bool backup = true;
+    bool verify = true;
+    int retries = 0;
+};
+
+/// Where one job puts what it makes (empty: nothing).
+struct PortJobFiles {
+    std::string out;    ///< read: the data file
+    std::string trace;  ///< the serial log
+    /// info: the information record read (InfoToJson), set when the job succeeds.
+    nlohmann::ordered_json* info = nullptr;
+};
+
+std::unique_ptr<shell::MultiRadioJob> MakePortLinkJob(const PortJobShared& shared, std::string port,
+                                                      PortJobFiles files);
+
+/// Shared with the single-radio commands (link_commands.cpp).
+/// A QCoreApplication for callers that have none (the tool's own main creates one).
+std::unique_ptr<QCoreApplication> EnsureApplication();
+/// True when every output given (empty: none) can be written; otherwise shows the first that
+/// cannot, with the reason, before anything is sent to a radio.
+bool OutputsCanBeWritten(TerminalReporter& reporter,
+                         std::initializer_list<const std::string*> outputs);
+/// Asks an OK/Cancel question on the terminal; anything but y/yes is Cancel.
+model::Answer AskOnTerminal(const CliContext& context, const model::Message& message);
+/// The new document a read decodes into (model and band as given).
+model::Document NewDocumentFor(const CliContext& context, const std::string& modelName,
+                               const std::string& band, model::Reporter& reporter);
+/// The information record with every text in the escaped form.
+nlohmann::ordered_json InfoToJson(const model::LocalInfo& info);
+
+}  // namespace veloran::cli

@@ -1,0 +1,223 @@
+#pragma once
+/// The fields of the radio-wide settings blocks, declared once: the optional features block
+/// (OptFeature) and the DTMF record. One row per field says everything the program knows about it:
+/// - its name: the data model's name, which the tool's get and set take;
+/// - its caption (a message number) and the kind of its control (list, check box, text);
+/// - where its list comes from: fixed entries, or the image's channels or FM memories;
+/// - how a value is shown and stored (ValueRule);
+/// - where its screen places it (FieldPlace), or that the screen keeps it hidden;
+/// - what can lock or hide it (dependsOn), as the presenter reports it in ControlState::dependsOn.
+///
+/// The screens lay their controls out from these rows, the presenters build their lists and store
+/// through them, and get/set, the settings listing and the printed report walk them. The radio's
+/// own numbering of the options screen's controls (the Combo1 and Check1 indexes and the
+/// SaveOptFeat ids) is a mapping beside the rows (OptControlNumbers): a field of our own has no
+/// such number, and adding one is then a row here and, where its value needs one, a store rule.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "features/feature_lists.h"
+#include "model/radio_data.h"
+
+namespace veloran::features {
+
+/// The fields of the OptFeature block, in block order.
+enum class OptField {
+    FreStep,
+    SqlLevel,
+    PriorityCh,
+    ChDisplayMode,
+    ScreenColor,
+    Backlight,
+    BatterySave,
+    TailElimMode,
+    VoicePrompt,
+    KeyBeep,
+    BeepVolume,
+    FeatSpare,
+    VoxToneEnable,
+    PowerOnDisplay,
+    WireClone,
+    FactoryTestMode,
+    WhisperFun,
+    NoSignalTailElim,
+    WorkMode,
+    RadioWorkMode,
+    ScanMode,
+    RadioFun,
+    RevFreSet,
+    UhfCurCh,
+    RadioCurCh,
+    Tot,
+    ScanPauseTime,
+    TotPreAlert,
+    TotRekey,
+    TotReset,
+    Pf1Long,
+    Pf1Short,
+    VoxLevel,
+    VoxDelay,
+    Pf2Key,
+    InitOperation,
+    PowerOnText,
+    DisplayModeOption,
+    AlarmKey,
+    Count,  ///< not a field: the number of fields
+};
+inline constexpr int kOptFieldCount = static_cast<int>(OptField::Count);
+
+/// The settings of the Dtmf record, in record order.
+enum class DtmfField {
+    DtmfRate,
+    FirstDigitTime,
+    FirstDigitDelay,
+    StarHashTime,
+    DKeySet,
+    DtmfSideTone,
+    DtmfSignal,
+    CallAlert,
+    AutoAnswer,
+    MidCode,
+    GroupCode,
+    AutoResetTime,
+    Count,  ///< not a field: the number of fields
+};
+inline constexpr int kDtmfFieldCount = static_cast<int>(DtmfField::Count);
+
+/// The kind of a field's control.
+enum class ControlKind {
+    None,   ///< no control (FeatSpare)
+    List,   ///< a pick-only list
+    Check,  ///< a check box, 0 or 1
+    Text,   ///< a text typed into boxes (the twelve power-on text boxes)
+};
+
+/// Where a list's entries come from.
+enum class ListSource {
+    Fixed,              ///< the row's EntryList
+    ScannableChannels,  ///< "Off", then the memory channels not skipped in scans, by number
+    MemoryChannels,     ///< the memory channels, by number
+    FmMemories,         ///< the FM memories in use, by number
+};
+
+/// How a control's state becomes the stored value, and back.
+enum class ValueRule {
+    None,             ///< nothing stored (FeatSpare)
+    Position,         ///< the entry position
+    PositionPlusOne,  ///< the entry position plus 1 (FirstDigitDelay)
+    Pf1Code,          ///< position p stored as p for p <= 2, p + 1 above (code 3 has no entry)
+    PriorityNumber,   ///< entry 0 stores 0, any other the channel number it shows
+    EntryNumber,      ///< the channel or FM memory number the entry shows
+    Check,            ///< the check box, 0 or 1
+    Text,             ///< the text of the boxes (the power-on text)
+};
+
+/// Where a screen shows a field: in which part of it (the options screen: 0 the grid of lists and
+/// the power-on text, 1 the row of check boxes; the DTMF screen: the page) and at which place in
+/// that part, in ascending order, which is also the focus order. Places are numbered in tens so
+/// that a field can go between two others. kHidden: the screen keeps a hidden control for the
+/// field, drawn and stored like the others but never shown nor changed by the user.
+struct FieldPlace {
+    int part = -1;
+    int order = 0;
+};
+inline constexpr FieldPlace kHidden{};
+
+/// One field of a settings block.
+template <class Field, class Block>
+struct SettingField {
+    Field field;
+    std::string_view name;  ///< the data model's name
+    int labelId;            ///< caption: the label, or a check box's text; 0 none
+    ControlKind control;
+    EntryList list;  ///< entries of a fixed list
+    ListSource source;
+    ValueRule rule;
+    FieldPlace place;
+    /// What can lock or hide the control, space-separated: a field's name, "CurModel" (the model
+    /// rules), "ChList" (no memory channel) or "RadioFreList" (no FM memory in use).
+    std::string_view dependsOn;
+    std::int16_t Block::*member;  ///< null for a text kept elsewhere (PowerOnText)
+    /// The label the screen shows when it is not the caption (0: the caption).
+    int screenLabelId = 0;
+
+    constexpr bool Offered() const { return place.part >= 0; }
+    constexpr int ScreenLabelId() const { return screenLabelId != 0 ? screenLabelId : labelId; }
+};
+
+using OptFieldDef = SettingField<OptField, model::OptFeature>;
+using DtmfFieldDef = SettingField<DtmfField, model::Dtmf>;
+
+/// The options block's rows, in block order (index = OptField).
+const std::array<OptFieldDef, kOptFieldCount>& OptFields();
+const OptFieldDef& OptFieldOf(OptField field);
+/// The field of a data model name, or null.
+const OptFieldDef* FindOptField(std::string_view name);
+
+/// The DTMF record's rows, in record order (index = DtmfField).
+const std::array<DtmfFieldDef, kDtmfFieldCount>& DtmfFields();
+const DtmfFieldDef& DtmfFieldOf(DtmfField field);
+const DtmfFieldDef* FindDtmfField(std::string_view name);
+
+/// The rows a screen shows in one part, in their order.
+template <class Def, std::size_t N>
+std::vector<const Def*> FieldsInPart(const std::array<Def, N>& rows, int part) {
+    std::vector<const Def*> out;
+    for (const Def& def : rows) {
+        if (def.place.part == part) {
+            out.push_back(&def);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Def* a, const Def* b) { return a->place.order < b->place.order; });
+    return out;
+}
+
+// ---- the radio's numbering of the options screen's controls ------------------------------------
+
+/// SaveOptFeat id of the power-on text.
+inline constexpr int kSavePowerOnText = 40;
+inline constexpr int kComboCount = 31;  ///< Combo1 0..30; 7 has no field
+inline constexpr int kCheckCount = 8;   ///< Check1 0..7; 5 is a hidden duplicate with no field
+
+/// One numbered control: a list is Combo1(index), a check box Check1(index), the text has no
+/// index (-1); saveId is its SaveOptFeat id (0..28 Combo1 0..28, 29..36 Check1 0..7, 40 the
+/// power-on text, 46 and 47 Combo1 29 and 30).
+struct OptControlNumber {
+    OptField field;
+    int index;
+    int saveId;
+};
+
+/// Every numbered control of the options screen.
+std::span<const OptControlNumber> OptControlNumbers();
+/// The field of a Combo1 index (0..30), a Check1 index (0..7) or a SaveOptFeat id; null for the
+/// numbers without a field.
+const OptFieldDef* OptFieldOfCombo(int index);
+const OptFieldDef* OptFieldOfCheck(int index);
+const OptFieldDef* OptFieldOfSaveId(int id);
+/// The SaveOptFeat id of a field, or -1.
+int SaveIdOf(OptField field);
+
+// ---- values ------------------------------------------------------------------------------------
+
+/// Stored Pf1Long/Pf1Short code -> list position (0-2 stay, 3 -> 0, c >= 4 -> c - 1).
+int Pf1CodeToPosition(int code);
+/// List position -> stored code (p <= 2 stays, p >= 3 -> p + 1).
+int Pf1PositionToCode(int position);
+
+/// The entries a list offers for the image: its fixed entries, or those of its source.
+std::vector<ShownText> FieldEntries(const EntryList& list, ListSource source,
+                                    const model::RadioData& data);
+/// The position a list shows for a stored value: the rule's position when the list has it, else
+/// entry 0 (-1 for an empty list of channels or FM memories).
+int ShownPosition(ValueRule rule, int value, const std::vector<ShownText>& entries);
+/// The value a list stores for the entry at `position` (a valid position).
+int StoredValue(ValueRule rule, int position, const std::vector<ShownText>& entries);
+
+}  // namespace veloran::features
