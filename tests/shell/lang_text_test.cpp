@@ -215,7 +215,7 @@ TEST(LanguageFiles, EveryMessageNumberStillWrittenAsANumberIsNamed) {
     }
 }
 
-/// The keys of a language file, each with its section.
+/// The keys of a language file, each with its section; a key given twice fails the test.
 std::set<std::pair<std::string, std::string>> KeysOf(const std::string& content) {
     std::set<std::pair<std::string, std::string>> keys;
     std::string section;
@@ -232,8 +232,9 @@ std::set<std::pair<std::string, std::string>> KeysOf(const std::string& content)
             continue;
         }
         const auto eq = line.find('=');
-        if (eq != std::string::npos) {
-            keys.emplace(section, line.substr(0, eq));
+        // A key given twice (a merge keeping both versions of a line) would leave one unread.
+        if (eq != std::string::npos && !keys.emplace(section, line.substr(0, eq)).second) {
+            ADD_FAILURE() << "key " << line.substr(0, eq) << " given twice";
         }
     }
     return keys;
