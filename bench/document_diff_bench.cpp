@@ -21,9 +21,9 @@ std::string Lookup(int id) {
 
 model::Document DocumentOf(const model::RadioData& data) {
     model::Document doc;
-    doc.working = data;
-    doc.saved = data;
-    doc.band = codec::MakeBandState("400 - 470 MHz");
+    doc.Working = data;
+    doc.Saved = data;
+    doc.Band = codec::MakeBandState("400 - 470 MHz");
     return doc;
 }
 

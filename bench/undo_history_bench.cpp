@@ -17,7 +17,7 @@ void BM_TakeStep(benchmark::State& state) {
     history.Reset(doc);
     int i = 0;
     for (auto _ : state) {
-        doc.working.ChList[1].ChName.Set(i++ % 2 == 0 ? "ODD" : "EVEN");
+        doc.Working.ChList[1].ChName.Set(i++ % 2 == 0 ? "ODD" : "EVEN");
         benchmark::DoNotOptimize(history.Record(doc, 1));
     }
 }
@@ -40,12 +40,12 @@ void BM_UndoRedo(benchmark::State& state) {
     model::SilentReporter reporter;
     shell::UndoHistory history;
     history.Reset(doc);
-    doc.working.ChList[1].ChName.Set("STEP");
+    doc.Working.ChList[1].ChName.Set("STEP");
     history.Record(doc, 1);
     for (auto _ : state) {
         history.Undo(doc, reporter, 1);
         history.Redo(doc, reporter, 1);
-        benchmark::DoNotOptimize(doc.working.ChList[1]);
+        benchmark::DoNotOptimize(doc.Working.ChList[1]);
     }
 }
 BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);

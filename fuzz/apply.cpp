@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What show --json prints for the written file, as it loads it.
     model::Document doc;
-    doc.working = *record;
+    doc.Working = *record;
     model::SilentReporter silent;
     model::ApplyModelInfo(doc, silent);
-    doc.adjustFre = model::DefaultAdjustFrequencies(doc.band.FreBandText);
+    doc.AdjustFre = model::DefaultAdjustFrequencies(doc.Band.FreBandText);
     const std::string shown = cli::DocumentToJson(doc).dump();
     cli::JsonRefusal again;
     const std::optional<model::RadioData> back = cli::RadioDataFromJson(shown, again);

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     link::StickyFeatureBits sticky{};
     model::RecordingReporter reporter;
     link::DecodeImage(mem, doc, sticky, reporter);
-    const model::RadioData& data = doc.working;
+    const model::RadioData& data = doc.Working;
     Check(data.ChCount >= 1 && data.ChCount <= static_cast<int>(model::kChannelSlots));
     int previous = 0;
     for (int slot = 0; slot < data.ChCount; ++slot) {

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     Document doc;
-    const RadioData before = doc.working;
+    const RadioData before = doc.Working;
     RecordingReporter reporter;
     reporter.answers = {Answer::Yes};  // take the version question's hand-over path too
     NoProcess process;
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     env.process = &process;
     const LoadResult result = LoadDocument(doc, path, env, reporter);
     if (result != LoadResult::Loaded) {
-        if (!(doc.working == before) || doc.DocFileName != "new.dat") {
+        if (!(doc.Working == before) || doc.DocFileName != "new.dat") {
             std::abort();
         }
         return 0;

@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t quirks = in.Next();
     const auto kind = static_cast<OpKind>(1 + setup % 3);
     run.session.EchoOff = (setup & 0x04) == 0;
-    run.session.factory.FactoryMode = (setup & 0x08) != 0;
+    run.session.Factory.FactoryMode = (setup & 0x08) != 0;
     if (setup & 0x10) {
         run.session.ProgPassword = "pw";
     }

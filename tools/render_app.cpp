@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
         window.RunCommand(shell::Command::ChannelInfo);
         ok &= Save(window, out, "app_channels" + suffix);
 
-        model::LocalInfo info = controller.Doc().localInfo;
+        model::LocalInfo info = controller.Doc().LocalInfo;
         window.ShowChildWindow(QString::fromUtf8(shell::kScreenRadioInfo.data()),
                                [&info] { return new ui::RadioInfoWindow(info); });
         ok &= Save(window, out, "app_radio_info" + suffix);

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     model::Document doc = shell::SampleRadioDocument();
     doc.DocFileName = "/home/dealer/club_radios.dat";
     model::SilentReporter silent;
-    channels::ChannelContext ctx(doc.working, doc.band, silent);
-    const auto fill = channels::CheckCsvImport(FillRows(), doc.band, {});
+    channels::ChannelContext ctx(doc.Working, doc.Band, silent);
+    const auto fill = channels::CheckCsvImport(FillRows(), doc.Band, {});
     channels::ApplyCsvImport(ctx, fill, {});
 
     for (int language : {1, 2}) {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             std::printf("%s %s\n", written ? "wrote" : "FAILED", file.c_str());
             ok &= written;
         }
-        ui::CsvImportDialog dialog(kImportSample, doc.band, QStringLiteral("club.csv"));
+        ui::CsvImportDialog dialog(kImportSample, doc.Band, QStringLiteral("club.csv"));
         dialog.show();
         ok &= render::Save(dialog, out, QString::fromStdString("csv_import" + suffix));
     }

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
             // File › Compare with…: the sample radio against a copy with a few changes.
             const model::Document first = shell::SampleRadioDocument();
             model::Document second = first;
-            auto& data = second.working;
+            auto& data = second.Working;
             data.RadioSetting.EmbMsg.EmbMsgLine[0].Set("WELCOME");
             data.RadioSetting.OptFeature.Tot = 3;
             data.ChList[1].RxFre.Set("43613750");
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         // The radio and model dialogs.
         model::Document doc;
         doc.CurModel = "ZT515G";
-        doc.band = codec::MakeBandState("136 - 174 MHz");
+        doc.Band = codec::MakeBandState("136 - 174 MHz");
         model::SilentReporter silent;
         ui::ModelDialog modelDialog(doc, silent, {}, &window);
         modelDialog.show();

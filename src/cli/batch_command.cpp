@@ -398,7 +398,7 @@ int RunBatch(CliContext& context, const BatchOptions& options) {
         return kExitFailed;
     }
     const features::TextLookup text = LanguageTexts(context);
-    channels::ChannelContext channelContext(doc.working, doc.band, reporter);
+    channels::ChannelContext channelContext(doc.Working, doc.Band, reporter);
     // Only the items given take part; the window's item file is not read or written.
     channels::BatchFlags flags{};
     BatchPresenter batch(channelContext, flags, {});

@@ -159,21 +159,21 @@ int RunSet(CliContext& context, const SetOptions& options) {
     // The value is checked as the batch window's box would take it before anything is stored:
     // what the box refuses, or a frequency outside the band, is refused rather than changed.
     const channels::EntryCheck check = channels::CheckChannelEntry(
-        doc.working, doc.band, chNo, options.item, options.value, options.useOffset);
+        doc.Working, doc.Band, chNo, options.item, options.value, options.useOffset);
     if (!check.Ok()) {
-        ReportEntryRefusal(context, options, chNo, options.value, check, doc.band);
+        ReportEntryRefusal(context, options, chNo, options.value, check, doc.Band);
         return kExitUsage;
     }
     if (channels::IsTextItem(options.item)) {
         value = channels::ChannelValue::Text(check.text);
     }
-    channels::ChannelContext channelContext(doc.working, doc.band, reporter);
+    channels::ChannelContext channelContext(doc.Working, doc.Band, reporter);
     channelContext.habits.UseOffset = options.useOffset;
-    const bool wasInUse = model::FindChannel(doc.working, chNo) >= 0;
+    const bool wasInUse = model::FindChannel(doc.Working, chNo) >= 0;
     channels::SetChannelValue(channelContext, chNo, options.item, value);
     // Only a frequency in item 1 brings a channel into use; anything else given to a channel not
     // in use stores nothing, and the file is left as it was.
-    if (!wasInUse && model::FindChannel(doc.working, chNo) < 0) {
+    if (!wasInUse && model::FindChannel(doc.Working, chNo) < 0) {
         context.err << "veloran-cli set: "
                     << shell::FillArgs(context.MessageText(msg::SetChannelNotInUse),
                                        {options.channel})

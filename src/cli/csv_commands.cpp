@@ -73,7 +73,7 @@ int RunExport(CliContext& context, const ExportOptions& options) {
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
-    const channels::CsvExportResult result = channels::ExportChannelsCsv(doc.working);
+    const channels::CsvExportResult result = channels::ExportChannelsCsv(doc.Working);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.text.data());
     if (model::ReplaceFileContent(options.out, std::span(bytes, result.text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {
@@ -110,7 +110,7 @@ int RunImport(CliContext& context, const ImportOptions& options) {
     channels::CsvImportOptions importOptions;
     importOptions.renumberFrom = options.renumber;
     importOptions.replaceAll = options.replaceAll;
-    const channels::CsvImportCheck check = channels::CheckCsvImport(text, doc.band, importOptions);
+    const channels::CsvImportCheck check = channels::CheckCsvImport(text, doc.Band, importOptions);
     if (!check.refusals.empty()) {
         PrintRefusals(context, check.refusals);
         if (check.fileRefused || !options.skipInvalid) {
@@ -122,7 +122,7 @@ int RunImport(CliContext& context, const ImportOptions& options) {
         }
     }
 
-    channels::ChannelContext channelContext(doc.working, doc.band, reporter);
+    channels::ChannelContext channelContext(doc.Working, doc.Band, reporter);
     const int written = channels::ApplyCsvImport(channelContext, check, importOptions);
     doc.DocFileName = options.out;
     if (!model::SaveDocument(doc, reporter)) {

@@ -62,8 +62,8 @@ int RunNew(CliContext& context, const NewOptions& options) {
     TerminalReporter reporter(context);
     model::Document doc;
     doc.CurModel = options.model;
-    doc.band.FreBandText = options.band;
-    codec::GetFreBand(doc.band, reporter);
+    doc.Band.FreBandText = options.band;
+    codec::GetFreBand(doc.Band, reporter);
     doc.InitLoadFlag = options.initialise;
     BuildNewToolDocument(context, doc, options.area, reporter);
 
@@ -78,7 +78,7 @@ int RunShow(CliContext& context, const ShowOptions& options) {
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
-    doc.adjustFre = model::DefaultAdjustFrequencies(doc.band.FreBandText);
+    doc.AdjustFre = model::DefaultAdjustFrequencies(doc.Band.FreBandText);
     if (options.json) {
         context.out << DocumentToJson(doc).dump(2) << "\n";
     } else {

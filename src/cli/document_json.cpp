@@ -551,10 +551,10 @@ std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRef
 
     // The derived keys must say what the fields say: a changed CurModel is not taken silently.
     model::Document doc;
-    doc.working = data;
+    doc.Working = data;
     model::SilentReporter silent;
     model::ApplyModelInfo(doc, silent);
-    doc.adjustFre = model::DefaultAdjustFrequencies(doc.band.FreBandText);
+    doc.AdjustFre = model::DefaultAdjustFrequencies(doc.Band.FreBandText);
     const nlohmann::ordered_json shown = DocumentToJson(doc);
     for (auto key : kDerivedKeys) {
         const auto given = root.find(key);

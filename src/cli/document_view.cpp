@@ -91,7 +91,7 @@ std::array<std::uint8_t, model::ChInfo::kSize> SlotImage(const model::ChInfo& ch
 }  // namespace
 
 ordered_json DocumentToJson(const model::Document& doc) {
-    const model::RadioData& data = doc.working;
+    const model::RadioData& data = doc.Working;
     ordered_json json = ordered_json::object();
     json[std::string(kJsonSchemaKey)] = kJsonSchema;
     ordered_json fields = FieldToJson(data);
@@ -126,20 +126,20 @@ ordered_json DocumentToJson(const model::Document& doc) {
     CollectTextBytes(data.RadioSetting, "$.RadioSetting", textBytes);
     CollectTextBytes(data.DataVersion, "$.DataVersion", textBytes);
     json["CurModel"] = model::EscapeText(doc.CurModel);
-    json["FreBandText"] = model::EscapeText(doc.band.FreBandText);
-    json["FreLowLimit"] = doc.band.FreLowLimit;
-    json["FreHighLimit"] = doc.band.FreHighLimit;
-    json["AdjustFre"] = doc.adjustFre;
+    json["FreBandText"] = model::EscapeText(doc.Band.FreBandText);
+    json["FreLowLimit"] = doc.Band.FreLowLimit;
+    json["FreHighLimit"] = doc.Band.FreHighLimit;
+    json["AdjustFre"] = doc.AdjustFre;
     json["UnusedSlots"] = unused;
     json["TextBytes"] = textBytes;
     return json;
 }
 
 void PrintDocument(const model::Document& doc, std::ostream& out) {
-    const model::RadioData& data = doc.working;
+    const model::RadioData& data = doc.Working;
     model::SilentReporter silent;
     using model::EscapeText;
-    out << "Model: " << EscapeText(doc.CurModel) << "    Band: " << EscapeText(doc.band.FreBandText)
+    out << "Model: " << EscapeText(doc.CurModel) << "    Band: " << EscapeText(doc.Band.FreBandText)
         << "\n";
     out << "Channels: " << data.ChCount << "\n";
     out << std::left << std::setw(5) << "CH" << std::setw(11) << "RX MHz" << std::setw(11)
@@ -149,10 +149,10 @@ void PrintDocument(const model::Document& doc, std::ostream& out) {
     for (const model::ChInfo* ch : ChannelsByNumber(data)) {
         const std::string number = ch->ChNo == model::kVfoChNo ? "VFO" : std::to_string(ch->ChNo);
         out << std::setw(5) << number << std::setw(11)
-            << EscapeText(codec::StoredFreToShow(ch->RxFre.Text(), doc.band, silent))
+            << EscapeText(codec::StoredFreToShow(ch->RxFre.Text(), doc.Band, silent))
             << std::setw(11)
             << EscapeText(codec::TxShowText(ch->RxFre.Text(), ch->TxOffset.Raw(), ch->TxDir, false,
-                                            doc.band, silent))
+                                            doc.Band, silent))
             << std::setw(7) << codec::ToneCodeToText(ch->RxTone, "Off") << std::setw(7)
             << codec::ToneCodeToText(ch->TxTone, "Off") << std::setw(6) << ch->TxPower
             << std::setw(5) << ch->ScanSkip << std::setw(7) << EscapeText(ch->ChName.Text())

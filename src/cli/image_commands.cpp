@@ -71,7 +71,7 @@ int RunEncode(CliContext& context, const EncodeOptions& options) {
     }
     // Model and band come from the file; the adjustment frequencies are those a new document of
     // that band has (they are not part of a data file).
-    doc.adjustFre = model::DefaultAdjustFrequencies(doc.band.FreBandText);
+    doc.AdjustFre = model::DefaultAdjustFrequencies(doc.Band.FreBandText);
     link::MemImage image{};
     image.fill(0xFF);
     link::EncodeImage(doc, image);
@@ -105,8 +105,8 @@ int RunDecode(CliContext& context, const DecodeOptions& options) {
 
     model::Document doc;
     doc.CurModel = options.model;
-    doc.band.FreBandText = options.band;
-    codec::GetFreBand(doc.band, reporter);
+    doc.Band.FreBandText = options.band;
+    codec::GetFreBand(doc.Band, reporter);
     const platform::Folders folders = context.Folders();
     model::NewDocumentEnv env;
     env.programFolder = folders.program;

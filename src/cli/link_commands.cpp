@@ -310,8 +310,8 @@ model::Document NewDocumentFor(const CliContext& context, const std::string& mod
                                const std::string& band, model::Reporter& reporter) {
     model::Document doc;
     doc.CurModel = modelName;
-    doc.band.FreBandText = band;
-    codec::GetFreBand(doc.band, reporter);
+    doc.Band.FreBandText = band;
+    codec::GetFreBand(doc.Band, reporter);
     model::NewDocumentEnv env;
     env.programFolder = context.Folders().program;
     env.systemLanguageChinese = QLocale::system().language() == QLocale::Chinese;
@@ -453,7 +453,7 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     // takes the radio's information area over it, as the radio-information screen does.
     model::Document doc;
     model::StoreModelInfo(doc);
-    model::LocalInfo info = model::LocalInfoDefaults(doc.working.ModelInfo, model::Date::Today());
+    model::LocalInfo info = model::LocalInfoDefaults(doc.Working.ModelInfo, model::Date::Today());
     ToolQuestions questions(reporter, options);
     ToolPort port(questions, options, session);
     InstallAnswers(reporter, context, options.yes, port.Retries());

@@ -7,7 +7,7 @@
 
 namespace veloran::cli {
 
-/// Builds a new document in doc for doc.CurModel and doc.band (set by the caller, with
+/// Builds a new document in doc for doc.CurModel and doc.Band (set by the caller, with
 /// doc.InitLoadFlag) exactly as NewDocument does: built-in defaults, the default data files of
 /// the installation's program folder, then the regional plan of area (1..64; 0: the
 /// installation's area setting, 1 when none). InitLoadFlag is cleared afterwards.

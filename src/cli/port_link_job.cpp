@@ -222,7 +222,7 @@ class PortLinkJob final : public shell::MultiRadioJob {
         model::Document doc;
         model::StoreModelInfo(doc);
         model::LocalInfo info =
-            model::LocalInfoDefaults(doc.working.ModelInfo, model::Date::Today());
+            model::LocalInfoDefaults(doc.Working.ModelInfo, model::Date::Today());
         shell::RadioSession::FinishInfoRead(m_driver.Engine(), info);
         if (m_files.info != nullptr) {
             *m_files.info = InfoToJson(info);

@@ -263,7 +263,7 @@ int RunSim(CliContext& context, const SimOptions& options) {
         link::EncodeImage(doc, radio.mem);
         radio.identity.model = doc.CurModel;
         radio.identity.bandCode =
-            static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));
+            static_cast<std::uint8_t>(model::BandCodeOf(doc.Band.FreBandText));
     } else {
         radio.mem = shell::SampleRadioImage();
     }

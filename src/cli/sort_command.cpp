@@ -53,7 +53,7 @@ int RunSort(CliContext& context, const SortOptions& options) {
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
-    channels::ChannelContext channelContext(doc.working, doc.band, reporter);
+    channels::ChannelContext channelContext(doc.Working, doc.Band, reporter);
     const channels::SortResult result = channels::SortChannels(channelContext, *key);
     if (result.renumbered == 0) {
         // Nothing to store: the file keeps every byte.

@@ -43,7 +43,7 @@ ModelChoiceResult ApplyModelChoice(model::Document& doc, std::string_view chosen
         IndexOf(BandChoices(chosenModel), chosenBand) < 0) {
         return ModelChoiceResult::Invalid;
     }
-    if (chosenModel == doc.CurModel && chosenBand == doc.band.FreBandText) {
+    if (chosenModel == doc.CurModel && chosenBand == doc.Band.FreBandText) {
         return ModelChoiceResult::Unchanged;
     }
     const model::Message question{{model::TextPiece{msg::ModelChangeQuestion, {}}},
@@ -57,10 +57,10 @@ ModelChoiceResult ApplyModelChoice(model::Document& doc, std::string_view chosen
         hooks.closeOtherWindows();
     }
     doc.CurModel = std::string(chosenModel);
-    doc.band.FreBandText = std::string(chosenBand);
+    doc.Band.FreBandText = std::string(chosenBand);
     model::StoreModelInfo(doc);
-    doc.localInfo.InfoBand = doc.working.ModelInfo.ModelBand;
-    codec::GetFreBand(doc.band, reporter);
+    doc.LocalInfo.InfoBand = doc.Working.ModelInfo.ModelBand;
+    codec::GetFreBand(doc.Band, reporter);
     if (hooks.loadNewDoc) {
         hooks.loadNewDoc();
     }

@@ -226,9 +226,9 @@ SettingResult SetField(channels::ChannelContext& ctx, const model::Document& doc
 template <class Screen, class Def, std::size_t N>
 std::vector<ShownSetting> ShownFields(const model::Document& doc, const std::array<Def, N>& rows,
                                       const TextLookup& text) {
-    model::RadioData copy = doc.working;
+    model::RadioData copy = doc.Working;
     model::SilentReporter reporter;
-    channels::ChannelContext ctx(copy, doc.band, reporter);
+    channels::ChannelContext ctx(copy, doc.Band, reporter);
     const Screen screen(ctx, doc);
     std::vector<ShownSetting> shown;
     for (const Def& def : rows) {
@@ -317,9 +317,9 @@ SettingResult GetSetting(const model::Document& doc, std::string_view name,
         return Status(SettingStatus::UnknownName);
     }
     // The screens are opened on a copy: opening one may store back what it shows.
-    model::RadioData copy = doc.working;
+    model::RadioData copy = doc.Working;
     model::SilentReporter reporter;
-    channels::ChannelContext ctx(copy, doc.band, reporter);
+    channels::ChannelContext ctx(copy, doc.Band, reporter);
     return Get(ctx, doc, *target, text);
 }
 
@@ -330,7 +330,7 @@ SettingResult SetSetting(model::Document& doc, std::string_view name, std::strin
         return Status(SettingStatus::UnknownName);
     }
     model::SilentReporter reporter;
-    channels::ChannelContext ctx(doc.working, doc.band, reporter);
+    channels::ChannelContext ctx(doc.Working, doc.Band, reporter);
     SettingResult refusal;
     switch (target->kind) {
         case TargetKind::Option:
@@ -350,7 +350,7 @@ SettingResult SetSetting(model::Document& doc, std::string_view name, std::strin
             if (!line) {
                 return refusal;
             }
-            MessagePresenter(doc.working).SetLineText(target->index, *line);
+            MessagePresenter(doc.Working).SetLineText(target->index, *line);
             return {};
         }
         case TargetKind::Fm: {

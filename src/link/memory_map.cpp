@@ -369,7 +369,7 @@ void EncodeImage(const model::RadioData& data, std::string_view curModel,
 
 void EncodeImage(model::Document& doc, MemImage& image) {
     model::StoreModelInfo(doc);
-    EncodeImage(doc.working, doc.CurModel, doc.band.FreBandText, doc.adjustFre, image);
+    EncodeImage(doc.Working, doc.CurModel, doc.Band.FreBandText, doc.AdjustFre, image);
 }
 
 void DecodeRadioData(const MemImage& image, model::RadioData& data,
@@ -496,10 +496,10 @@ bool MakeModelBandValid(model::ModelInfo& info, const std::string& previousModel
 void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits& sticky,
                  model::Reporter& reporter, const std::optional<ReportedModelBand>& radio) {
     const std::string previousModel = doc.CurModel;
-    const std::int16_t previousBand = model::BandCodeOf(doc.band.FreBandText);
-    DecodeRadioData(image, doc.working, doc.adjustFre);
+    const std::int16_t previousBand = model::BandCodeOf(doc.Band.FreBandText);
+    DecodeRadioData(image, doc.Working, doc.AdjustFre);
     const bool replaced =
-        MakeModelBandValid(doc.working.ModelInfo, previousModel, previousBand, radio);
+        MakeModelBandValid(doc.Working.ModelInfo, previousModel, previousBand, radio);
     model::ApplyModelInfo(doc, reporter);
     if (replaced) {
         model::Message message =
@@ -507,7 +507,7 @@ void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits&
         std::string chosen(" ");
         chosen += doc.CurModel;
         chosen += ", ";
-        chosen += doc.band.FreBandText;
+        chosen += doc.Band.FreBandText;
         message.pieces.push_back(model::TextPiece{0, std::move(chosen)});
         reporter.Show(message);
     }
@@ -515,11 +515,11 @@ void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits&
     // Every channel just read keeps the ID code the radio holds: its IdCodeLen is set to the
     // length the radio's DTMF signalling calls for before the general refresh, instead of
     // letting a length left over from the slot's earlier content reset the code to "000".
-    const std::int16_t idCodeLen = model::IdCodeLenFor(doc.working);
-    for (int slot = 0; slot < doc.working.ChCount; ++slot) {
-        doc.working.ChList[static_cast<std::size_t>(slot)].IdCodeLen = idCodeLen;
+    const std::int16_t idCodeLen = model::IdCodeLenFor(doc.Working);
+    for (int slot = 0; slot < doc.Working.ChCount; ++slot) {
+        doc.Working.ChList[static_cast<std::size_t>(slot)].IdCodeLen = idCodeLen;
     }
-    model::RefreshIdCodeLen(doc.working);
+    model::RefreshIdCodeLen(doc.Working);
 }
 
 void DecodeInfo(const InfoImage& image, model::LocalInfo& info) {

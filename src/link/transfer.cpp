@@ -397,8 +397,8 @@ void Transfer::OnReply(Actions& out, const Bytes& reply) {
         return;
     }
     if (m_step == Step::ReadTestData && frame->address == kTestDataAddress &&
-        frame->data.size() == m_session.factory.TestData.size()) {
-        std::copy(frame->data.begin(), frame->data.end(), m_session.factory.TestData.begin());
+        frame->data.size() == m_session.Factory.TestData.size()) {
+        std::copy(frame->data.begin(), frame->data.end(), m_session.Factory.TestData.begin());
         Advance(out);
     } else if (m_step == Step::ReadResetBlock && frame->address == kResetBlockAddress &&
                frame->data.size() > 3) {
@@ -425,12 +425,12 @@ void Transfer::TakeIdentity(Actions& out, std::span<const std::uint8_t> body) {
     const auto& raw = id.raw;
     m_mem[0x12FC] = raw[13];
     std::copy(raw.begin() + 9, raw.begin() + 13, m_mem.begin() + 0x12F8);
-    if (!m_session.factory.FactoryMode) {
+    if (!m_session.Factory.FactoryMode) {
         std::copy(raw.begin() + 1, raw.begin() + 8, m_mem.begin() + 0x12F0);
     }
-    for (std::size_t i = 0; i < m_session.sticky.size(); ++i) {
-        if (m_session.sticky[i] == 0) {
-            m_session.sticky[i] = id.RadioFeatureBits[i];
+    for (std::size_t i = 0; i < m_session.Sticky.size(); ++i) {
+        if (m_session.Sticky[i] == 0) {
+            m_session.Sticky[i] = id.RadioFeatureBits[i];
         }
     }
     const bool bit3 = id.RadioFeatureBits[0] != 0;
@@ -473,12 +473,12 @@ void Transfer::Advance(Actions& out) {
             SendRequest(out, Request{ReadRequest(kPasswordBlockAddress), kBlockSize + 6, false});
             break;
         case Step::ReadPasswordBlock:
-            if (m_session.factory.FactoryMode && m_kind == OpKind::OpReadAll) {
+            if (m_session.Factory.FactoryMode && m_kind == OpKind::OpReadAll) {
                 m_step = Step::ReadTestData;
                 SendRequest(out, Request{ReadRequest(kTestDataAddress), kBlockSize + 6, false});
-            } else if (m_session.factory.FactoryMode && m_kind == OpKind::OpWriteAll) {
+            } else if (m_session.Factory.FactoryMode && m_kind == OpKind::OpWriteAll) {
                 m_step = Step::WriteTestData;
-                auto& testData = m_session.factory.TestData;
+                auto& testData = m_session.Factory.TestData;
                 testData[15] = kTestDataWrittenMark;
                 SendRequest(out, Request{DataFrame(kTestDataAddress, testData), 1, false});
             } else {
@@ -554,7 +554,7 @@ void Transfer::CheckRadioMatch(Actions& out) {
     assert(m_identity.has_value());
     const RadioIdentity& radio = *m_identity;
     const bool write = m_kind == OpKind::OpWriteAll;
-    const bool factory = m_session.factory.FactoryMode;
+    const bool factory = m_session.Factory.FactoryMode;
     const bool bandOk = !write || m_doc.BandCode == radio.RadioBandCode;
     bool modelOk = m_doc.CurModel == radio.RadioModel;
     if (!modelOk) {

@@ -220,8 +220,8 @@ enum class Step {
 struct LinkSession {
     bool EchoOff = true;       ///< true: the cable does not echo
     std::string ProgPassword;  ///< the password last confirmed in the dialog; never saved
-    FactoryState factory;      ///< FactoryMode and TestData
-    StickyFeatureBits sticky{};
+    FactoryState Factory;      ///< FactoryMode and TestData
+    StickyFeatureBits Sticky{};
     /// IsSupportedPair(model::kProgramDataVersion, radioVersion) of the version table; empty: only
     /// the program's own version is supported.
     std::function<bool(const std::string& radioVersion)> IsSupportedRadioVersion;

@@ -72,19 +72,19 @@ std::filesystem::path CompanionFileName(const std::filesystem::path& path) {
 bool SaveDocument(Document& doc, Reporter& reporter) {
     // Kept so that a failed save can put it back: otherwise the document would count as
     // unchanged and the exit would not offer to save it again.
-    const RadioData previousSaved = doc.saved;
-    const TestData previousTestData = doc.savedTestData;
+    const RadioData previousSaved = doc.Saved;
+    const TestData previousTestData = doc.SavedTestData;
     SyncSavedImage(doc);
-    const FileError written = WriteRecordFile(doc.DocFileName, ToFileImage(doc.saved));
+    const FileError written = WriteRecordFile(doc.DocFileName, ToFileImage(doc.Saved));
     bool ok = written == FileError::None;
     if (ok && doc.TestMode) {
         TestDataFile* io = GetTestDataFile();
         const auto companion = CompanionFileName(doc.DocFileName);
-        ok = io == nullptr || companion.empty() || io->Write(companion, doc.savedTestData);
+        ok = io == nullptr || companion.empty() || io->Write(companion, doc.SavedTestData);
     }
     if (!ok) {
-        doc.saved = previousSaved;
-        doc.savedTestData = previousTestData;
+        doc.Saved = previousSaved;
+        doc.SavedTestData = previousTestData;
         // Another save of the same file that does not finish in time is its own message: the
         // name and the rights are fine, and trying again helps.
         reporter.Show(FileErrorMessage());
@@ -165,14 +165,14 @@ LoadResult LoadDocument(Document& doc, const std::filesystem::path& path, const 
 
     // Everything is read into temporaries first, so a failure leaves the document as it was.
     RadioData data;
-    TestData testData = doc.savedTestData;
+    TestData testData = doc.SavedTestData;
     if (ReadDataFile(path, doc.TestMode, data, testData) != FileError::None) {
         reporter.Show(FileErrorMessage());
         return LoadResult::FileError;
     }
-    doc.saved = data;
+    doc.Saved = data;
     if (doc.TestMode) {
-        doc.savedTestData = testData;
+        doc.SavedTestData = testData;
     }
     RestoreFromSaved(doc, reporter);
     doc.DocFileName = path.string();
@@ -219,8 +219,8 @@ bool SameByTextValue(const Record& a, const Record& b) {
 }  // namespace
 
 bool IsDocumentModified(const Document& doc) {
-    const RadioData& w = doc.working;
-    const RadioData& s = doc.saved;
+    const RadioData& w = doc.Working;
+    const RadioData& s = doc.Saved;
     if (w.ChCount != s.ChCount) {
         return true;
     }
@@ -282,7 +282,7 @@ bool IsDocumentModified(const Document& doc) {
             return true;
         }
     }
-    return doc.TestMode && doc.workingTestData != doc.savedTestData;
+    return doc.TestMode && doc.WorkingTestData != doc.SavedTestData;
 }
 
 }  // namespace veloran::model

@@ -48,25 +48,25 @@ void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& report
     if (env.programFolder.empty()) {
         return;  // no installation: the built-in document
     }
-    const auto bandFile = BandDefaultFile(env.programFolder, doc.CurModel, doc.band.FreBandText);
+    const auto bandFile = BandDefaultFile(env.programFolder, doc.CurModel, doc.Band.FreBandText);
     std::error_code ec;
     if (!bandFile.empty() && std::filesystem::is_regular_file(bandFile, ec)) {
         RadioData data;
-        TestData testData = doc.savedTestData;
+        TestData testData = doc.SavedTestData;
         if (ReadDataFile(bandFile, doc.TestMode, data, testData) != FileError::None) {
             SyncSavedImage(doc);  // silent: the built-in document stays
             return;
         }
         if (!doc.InitLoadFlag) {
-            ReduceToDefaultChannels(data, doc.band);
+            ReduceToDefaultChannels(data, doc.Band);
         }
         if (doc.CurModel == kModelZT515G) {
             data.RadioSetting.OptFeature.Pf1Long = 1;
             data.RadioSetting.OptFeature.Pf1Short = 4;
         }
-        doc.saved = data;
+        doc.Saved = data;
         if (doc.TestMode) {
-            doc.savedTestData = testData;
+            doc.SavedTestData = testData;
         }
         RestoreFromSaved(doc, reporter);
         return;
@@ -83,20 +83,20 @@ void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& report
     } else if (CheckFileTag(std::string_view(reinterpret_cast<const char*>(tagBytes.data()), 4),
                             env.version, reporter) == TagCheck::Accepted) {
         RadioData data;
-        TestData testData = doc.savedTestData;
+        TestData testData = doc.SavedTestData;
         if (ReadDataFile(modelFile, doc.TestMode, data, testData) == FileError::None) {
             data.ChCount = 0;
-            data.ModelInfo = doc.working.ModelInfo;
-            doc.saved = data;
+            data.ModelInfo = doc.Working.ModelInfo;
+            doc.Saved = data;
             if (doc.TestMode) {
-                doc.savedTestData = testData;
+                doc.SavedTestData = testData;
             }
             RestoreFromSaved(doc, reporter);
         } else {
             reporter.Show(FileErrorMessage());
         }
     }
-    ResetToDefaultChannels(doc.working, doc.band);
+    ResetToDefaultChannels(doc.Working, doc.Band);
     SyncSavedImage(doc);
 }
 
@@ -128,33 +128,33 @@ std::filesystem::path ModelDefaultFile(const std::filesystem::path& programFolde
 }
 
 void StoreModelInfo(Document& doc) {
-    doc.working.ModelInfo.ModelName.Set(doc.CurModel);
-    doc.working.ModelInfo.ModelBand = BandCodeOf(doc.band.FreBandText);
+    doc.Working.ModelInfo.ModelName.Set(doc.CurModel);
+    doc.Working.ModelInfo.ModelBand = BandCodeOf(doc.Band.FreBandText);
 }
 
 void ApplyModelInfo(Document& doc, Reporter& reporter) {
-    doc.CurModel = doc.working.ModelInfo.ModelName.Text();
-    doc.band.FreBandText = BandTextOf(doc.working.ModelInfo.ModelBand);
-    codec::GetFreBand(doc.band, reporter);
-    doc.localInfo.InfoModel = doc.CurModel;
-    doc.localInfo.InfoBand = doc.working.ModelInfo.ModelBand;
+    doc.CurModel = doc.Working.ModelInfo.ModelName.Text();
+    doc.Band.FreBandText = BandTextOf(doc.Working.ModelInfo.ModelBand);
+    codec::GetFreBand(doc.Band, reporter);
+    doc.LocalInfo.InfoModel = doc.CurModel;
+    doc.LocalInfo.InfoBand = doc.Working.ModelInfo.ModelBand;
 }
 
 void SyncSavedImage(Document& doc) {
     StoreModelInfo(doc);
-    doc.saved = doc.working;
+    doc.Saved = doc.Working;
     if (doc.TestMode) {
-        doc.savedTestData = doc.workingTestData;
+        doc.SavedTestData = doc.WorkingTestData;
     }
 }
 
 void RestoreFromSaved(Document& doc, Reporter& reporter) {
-    doc.working = doc.saved;
+    doc.Working = doc.Saved;
     if (doc.TestMode) {
-        doc.workingTestData = doc.savedTestData;
+        doc.WorkingTestData = doc.SavedTestData;
     }
     ApplyModelInfo(doc, reporter);
-    RefreshIdCodeLen(doc.working);
+    RefreshIdCodeLen(doc.Working);
 }
 
 void BuildDefaultDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
@@ -164,18 +164,18 @@ void BuildDefaultDocument(Document& doc, const NewDocumentEnv& env, Reporter& re
         env.resetTransferState();
     }
 
-    ApplyBuiltInDefaults(doc.working, doc.CurModel, doc.band);
-    doc.adjustFre = DefaultAdjustFrequencies(doc.band.FreBandText);
-    doc.localInfo = LocalInfoDefaults(doc.working.ModelInfo, env.today);
+    ApplyBuiltInDefaults(doc.Working, doc.CurModel, doc.Band);
+    doc.AdjustFre = DefaultAdjustFrequencies(doc.Band.FreBandText);
+    doc.LocalInfo = LocalInfoDefaults(doc.Working.ModelInfo, env.today);
     SyncSavedImage(doc);
 
     LoadDefaultFiles(doc, env, reporter);
 
-    OptFeature& opt = doc.working.RadioSetting.OptFeature;
+    OptFeature& opt = doc.Working.RadioSetting.OptFeature;
     if (opt.VoicePrompt > 0) {
         opt.VoicePrompt = env.systemLanguageChinese ? 1 : 2;
     }
-    doc.saved = doc.working;
+    doc.Saved = doc.Working;
 }
 
 }  // namespace veloran::model

@@ -40,18 +40,18 @@ TestDataFile* GetTestDataFile();
 
 /// One document at a time: there is no closed state.
 struct Document {
-    RadioData working;  ///< the image every screen edits
-    RadioData saved;    ///< what was last created, loaded or saved
+    RadioData Working;  ///< the image every screen edits
+    RadioData Saved;    ///< what was last created, loaded or saved
     std::string DocFileName{kUntitledFileName};
     bool DocUntitled = true;
     std::string CurModel{kModelZT515};
-    codec::BandState band;  ///< FreBandText and its limits
+    codec::BandState Band;  ///< FreBandText and its limits
     bool InitLoadFlag = false;
-    AdjustFrequencies adjustFre = DefaultAdjustFrequencies(band.FreBandText);
-    LocalInfo localInfo;
+    AdjustFrequencies AdjustFre = DefaultAdjustFrequencies(Band.FreBandText);
+    model::LocalInfo LocalInfo;
     bool TestMode = false;       ///< factory test mode: the test data belongs to the document
-    TestData workingTestData{};  ///< test data being edited (test mode only)
-    TestData savedTestData{};    ///< test data last loaded or saved (test mode only)
+    TestData WorkingTestData{};  ///< test data being edited (test mode only)
+    TestData SavedTestData{};    ///< test data last loaded or saved (test mode only)
 };
 
 /// What a new document needs to know about its surroundings.
@@ -86,7 +86,7 @@ void SyncSavedImage(Document& doc);
 /// working := saved (and the test data in test mode), then ApplyModelInfo and RefreshIdCodeLen.
 void RestoreFromSaved(Document& doc, Reporter& reporter);
 
-/// Builds a fresh document for doc.CurModel and doc.band: DocUntitled, "new.dat", built-in
+/// Builds a fresh document for doc.CurModel and doc.Band: DocUntitled, "new.dat", built-in
 /// defaults, five-point adjustment frequencies, radio information defaults, then the default
 /// data files of env.programFolder/Init:
 /// - the band default file, when it exists, is read without a version check; unless

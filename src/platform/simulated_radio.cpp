@@ -9,7 +9,7 @@ SimulatedRadio::SimulatedRadio() : m_pty(SimRadioPeer(m_radio, false)) {
     const model::Document doc = shell::SampleRadioDocument();
     m_radio.mem = shell::SampleRadioImage();
     m_radio.identity.model = doc.CurModel;
-    m_radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf(doc.band.FreBandText));
+    m_radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf(doc.Band.FreBandText));
     // A radio keeps its feature byte in its memory too; a read takes it from there.
     m_radio.mem[0x12FC] = m_radio.identity.featureByte;
 }

@@ -270,7 +270,7 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
     // A free name: the same second may already hold a backup of the same kind, model and band.
     for (int sequence = 1;; ++sequence) {
         result.path =
-            folder / BackupFileName(time, kind, doc.CurModel, doc.band.FreBandText, sequence);
+            folder / BackupFileName(time, kind, doc.CurModel, doc.Band.FreBandText, sequence);
         if (!std::filesystem::exists(result.path, ec) || sequence >= 999) {
             break;
         }
@@ -278,14 +278,14 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
     // The record exactly as SaveDocument writes it, from a copy, so doc stays as it is.
     model::Document copy = doc;
     model::SyncSavedImage(copy);
-    bool written = model::WriteRecordFile(result.path, model::ToFileImage(copy.saved)) ==
+    bool written = model::WriteRecordFile(result.path, model::ToFileImage(copy.Saved)) ==
                    model::FileError::None;
     if (written && copy.TestMode) {
         // Factory test mode: the test data go with it in its companion file, as a save keeps them,
         // so that the backup opens in this mode.
         model::TestDataFile* io = model::GetTestDataFile();
         written =
-            io == nullptr || io->Write(model::CompanionFileName(result.path), copy.savedTestData);
+            io == nullptr || io->Write(model::CompanionFileName(result.path), copy.SavedTestData);
     }
     if (!written) {
         result.error = BackupError::WriteFailed;

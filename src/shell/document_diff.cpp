@@ -128,8 +128,8 @@ const model::ChInfo* FindChannelOf(const model::RadioData& data, int chNo) {
 void DiffChannel(const model::Document& a, const model::Document& b, int chNo, const Namer& namer,
                  std::vector<DiffLine>& lines) {
     const features::TextLookup& text = namer.text;
-    const model::ChInfo* before = FindChannelOf(a.working, chNo);
-    const model::ChInfo* after = FindChannelOf(b.working, chNo);
+    const model::ChInfo* before = FindChannelOf(a.Working, chNo);
+    const model::ChInfo* after = FindChannelOf(b.Working, chNo);
     if (before == nullptr && after == nullptr) {
         return;
     }
@@ -138,7 +138,7 @@ void DiffChannel(const model::Document& a, const model::Document& b, int chNo, c
     if (before == nullptr || after == nullptr) {
         const std::string missing = text(msg::DiffMissing);
         const auto rx = [&](const model::ChInfo& ch, const model::Document& doc) {
-            return codec::StoredFreToShow(ch.RxFre.Text(), doc.band, silent);
+            return codec::StoredFreToShow(ch.RxFre.Text(), doc.Band, silent);
         };
         lines.push_back(
             {label, before ? rx(*before, a) : missing, after ? rx(*after, b) : missing});
@@ -146,7 +146,7 @@ void DiffChannel(const model::Document& a, const model::Document& b, int chNo, c
     }
     // The transmit frequency is one value on the screens: direction and shift together.
     const auto txShown = [&](const model::ChInfo& ch, const model::Document& doc) {
-        return codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, false, doc.band,
+        return codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, false, doc.Band,
                                  silent);
     };
     const bool rxSame = before->RxFre.Text() == after->RxFre.Text();
@@ -179,7 +179,7 @@ void DiffChannel(const model::Document& a, const model::Document& b, int chNo, c
         // Derived fields follow their sources; they count only when the sources are equal.
         if ((name == "RxStep625" && !rxSame) || (name == "TxStep625" && !shiftSame) ||
             (name == "IdCodeLen" &&
-             a.working.RadioSetting.Dtmf.DtmfSignal != b.working.RadioSetting.Dtmf.DtmfSignal)) {
+             a.Working.RadioSetting.Dtmf.DtmfSignal != b.Working.RadioSetting.Dtmf.DtmfSignal)) {
             return;
         }
         if constexpr (layout::IsFixedText<T>::value) {
@@ -188,8 +188,8 @@ void DiffChannel(const model::Document& a, const model::Document& b, int chNo, c
             }
             if (name == "RxFre") {
                 lines.push_back({namer.ChannelField(label, name),
-                                 codec::StoredFreToShow(field.Text(), a.band, silent),
-                                 codec::StoredFreToShow(other.Text(), b.band, silent)});
+                                 codec::StoredFreToShow(field.Text(), a.Band, silent),
+                                 codec::StoredFreToShow(other.Text(), b.Band, silent)});
             } else {
                 lines.push_back({namer.ChannelField(label, name), EscapeText(field.Text()),
                                  EscapeText(other.Text())});
@@ -263,8 +263,8 @@ struct Encoded {
     link::MemImage a{};
     link::MemImage b{};
     Encoded(const model::Document& docA, const model::Document& docB) {
-        link::EncodeImage(docA.working, docA.CurModel, docA.band.FreBandText, docA.adjustFre, a);
-        link::EncodeImage(docB.working, docB.CurModel, docB.band.FreBandText, docB.adjustFre, b);
+        link::EncodeImage(docA.Working, docA.CurModel, docA.Band.FreBandText, docA.AdjustFre, a);
+        link::EncodeImage(docB.Working, docB.CurModel, docB.Band.FreBandText, docB.AdjustFre, b);
     }
     bool Same(std::size_t address, std::size_t size) const {
         return SameBytes(a, b, address, address + size);
@@ -290,16 +290,16 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
         lines.push_back(
             {namer.Setting("CurModel"), EscapeText(a.CurModel), EscapeText(b.CurModel)});
     }
-    if (a.band.FreBandText != b.band.FreBandText) {
-        lines.push_back({namer.Setting("FreBandText"), EscapeText(a.band.FreBandText),
-                         EscapeText(b.band.FreBandText)});
+    if (a.Band.FreBandText != b.Band.FreBandText) {
+        lines.push_back({namer.Setting("FreBandText"), EscapeText(a.Band.FreBandText),
+                         EscapeText(b.Band.FreBandText)});
     }
 
     // The named settings as their screens show them. A value may show the same for two stored
     // values (a value outside its list); such differences come out below by their stored form.
     std::set<std::string, std::less<>> shownDiffers;
-    const model::RadioImage imageA = model::ToFileImage(a.working);
-    const model::RadioImage imageB = model::ToFileImage(b.working);
+    const model::RadioImage imageA = model::ToFileImage(a.Working);
+    const model::RadioImage imageB = model::ToFileImage(b.Working);
     const bool settingsEqual = SameBytes(imageA, imageB, kSettingsBegin, model::RadioData::kSize) &&
                                SameBytes(imageA, imageB, kRadioFreBegin, kRadioFreEnd) &&
                                a.CurModel == b.CurModel;
@@ -350,8 +350,8 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
         }
     }
     if (!settingsEqual) {
-        const auto& fa = a.working.RadioSetting;
-        const auto& fb = b.working.RadioSetting;
+        const auto& fa = a.Working.RadioSetting;
+        const auto& fb = b.Working.RadioSetting;
         std::set<std::string, std::less<>> skipOptions = shownDiffers;
         skipOptions.insert(sameOnRadio.begin(), sameOnRadio.end());
         DiffRaw(fa.OptFeature, fb.OptFeature, "", skipOptions, lines);
@@ -379,12 +379,12 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
         for (std::size_t i = 0; i < model::kFmMemories; ++i) {
             const std::string shownName = "RadioFre" + std::to_string(i + 1);
             if (!shownDiffers.contains(shownName)) {
-                DiffValue(a.working.RadioFreList[i], b.working.RadioFreList[i], shownName,
+                DiffValue(a.Working.RadioFreList[i], b.Working.RadioFreList[i], shownName,
                           sameOnRadio, lines);
             }
         }
     }
-    DiffValue(a.working.TestFreList, b.working.TestFreList, "TestFreList", sameOnRadio, lines);
+    DiffValue(a.Working.TestFreList, b.Working.TestFreList, "TestFreList", sameOnRadio, lines);
 
     for (int chNo = 1; chNo <= model::kVfoChNo; ++chNo) {
         DiffChannel(a, b, chNo, namer, lines);

@@ -27,9 +27,9 @@ constexpr std::pair<int, int> kGridColumns[] = {
 
 void AddChannelTable(DocumentReport& report, const model::Document& doc,
                      const channels::HabitData& habits, const TextLookup& text) {
-    model::RadioData copy = doc.working;
+    model::RadioData copy = doc.Working;
     model::SilentReporter reporter;
-    channels::ChannelContext ctx(copy, doc.band, reporter);
+    channels::ChannelContext ctx(copy, doc.Band, reporter);
     ctx.habits = habits;
     channels::ChannelDialogPresenter dialog(ctx);
     const channels::GridPresenter grid(ctx);
@@ -45,7 +45,7 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
     report.channelHeadings.push_back(text(msg::DialogIdCode));
 
     for (int chNo = 1; chNo <= static_cast<int>(model::kVfoChNo); ++chNo) {
-        if (model::FindChannel(doc.working, chNo) < 0) {
+        if (model::FindChannel(doc.Working, chNo) < 0) {
             continue;
         }
         dialog.SelectChannel(chNo - 1);
@@ -144,10 +144,10 @@ DocumentReport BuildDocumentReport(const model::Document& doc, const channels::H
                                    bool dtmfOffered, const TextLookup& text) {
     DocumentReport report;
     MainWindowState names;
-    names.SetDocument(doc.CurModel, doc.band.FreBandText, doc.DocFileName);
+    names.SetDocument(doc.CurModel, doc.Band.FreBandText, doc.DocFileName);
     report.documentName = names.FileNamePart();
     report.model = doc.CurModel;
-    report.band = doc.band.FreBandText;
+    report.band = doc.Band.FreBandText;
     AddChannelTable(report, doc, habits, text);
     report.sections.push_back(OptionsSection(doc, text));
     if (dtmfOffered) {

@@ -7,8 +7,8 @@ namespace veloran::shell {
 void NewDocument(model::Document& doc, const model::NewDocumentEnv& env,
                  model::Reporter& reporter) {
     model::BuildDefaultDocument(doc, env, reporter);
-    regional::ApplyAreaPlan(doc.working, doc.band, env.areaNo, &reporter);
-    doc.saved = doc.working;
+    regional::ApplyAreaPlan(doc.Working, doc.Band, env.areaNo, &reporter);
+    doc.Saved = doc.Working;
 }
 
 }  // namespace veloran::shell

@@ -8,7 +8,7 @@
 namespace veloran::shell {
 
 /// model::BuildDefaultDocument (built-in defaults, default data files, voice prompt language),
-/// then the area channel plan of env.areaNo for doc.band; the saved image takes the result, so
+/// then the area channel plan of env.areaNo for doc.Band; the saved image takes the result, so
 /// the new document counts as unmodified. The caller clears InitLoadFlag once the document is
 /// complete.
 void NewDocument(model::Document& doc, const model::NewDocumentEnv& env, model::Reporter& reporter);

@@ -140,7 +140,7 @@ RadioJobResult RadioJob::Write(const model::Document& doc) {
     m_session.PrepareWrite(doc, m_port.Engine());
     const auto write = FirstTransfer(link::OpKind::OpWriteAll, facts, result);
     if (write && m_session.FactoryMode()) {
-        result.TestData = m_session.Link().factory.TestData;
+        result.TestData = m_session.Link().Factory.TestData;
     }
     if (TransferFailed(write, result)) {
         return result;
@@ -167,7 +167,7 @@ bool RadioJob::Verify(const link::DocumentFacts& facts, RadioJobResult& result) 
     const link::MemImage sent = m_port.Engine().Mem();
     std::optional<link::TestDataBytes> sentTestData;
     if (m_session.FactoryMode()) {
-        sentTestData = m_session.Link().factory.TestData;
+        sentTestData = m_session.Link().Factory.TestData;
     }
     m_port.Log().Note(m_port.LogTime(), "verify: reading the memory back");
     const auto readBack = RunTransfer(link::OpKind::OpReadAll, facts, true, result);
@@ -178,9 +178,9 @@ bool RadioJob::Verify(const link::DocumentFacts& facts, RadioJobResult& result) 
     }
     std::optional<link::TestDataBytes> readTestData;
     if (sentTestData) {
-        readTestData = m_session.Link().factory.TestData;
+        readTestData = m_session.Link().Factory.TestData;
         // The document keeps the test data as written, not as read back.
-        m_session.Link().factory.TestData = *sentTestData;
+        m_session.Link().Factory.TestData = *sentTestData;
     }
     const link::VerifyResult verify =
         link::CompareWritten(sent, m_port.Engine().Mem(), sentTestData, readTestData);

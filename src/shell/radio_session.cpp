@@ -17,8 +17,8 @@ int& FactorySessions() {
 
 RadioSession::RadioSession(RadioSessionSetup setup) {
     m_link.EchoOff = true;
-    m_link.factory = link::DetectFactoryMode(setup.factoryMode);
-    m_link.sticky = setup.sticky;
+    m_link.Factory = link::DetectFactoryMode(setup.factoryMode);
+    m_link.Sticky = setup.sticky;
     m_link.IsSupportedRadioVersion =
         [versions = std::move(setup.versions)](const std::string& radioVersion) {
             return versions.IsSupportedPair(model::kProgramDataVersion, radioVersion);
@@ -39,20 +39,20 @@ void RadioSession::Attach(model::Document& doc) const {
 }
 
 link::DocumentFacts RadioSession::Facts(const model::Document& doc) {
-    return link::DocumentFacts{doc.CurModel, model::BandCodeOf(doc.band.FreBandText)};
+    return link::DocumentFacts{doc.CurModel, model::BandCodeOf(doc.Band.FreBandText)};
 }
 
 void RadioSession::PrepareWrite(const model::Document& doc, link::Transfer& engine) {
     model::Document encoded = doc;
     link::EncodeImage(encoded, engine.Mem());
     if (FactoryMode()) {
-        m_link.factory.TestData = doc.workingTestData;
+        m_link.Factory.TestData = doc.WorkingTestData;
     }
 }
 
 void RadioSession::FinishWrite(model::Document& doc) const {
     if (FactoryMode()) {
-        doc.workingTestData = m_link.factory.TestData;
+        doc.WorkingTestData = m_link.Factory.TestData;
     }
 }
 
@@ -62,7 +62,7 @@ void RadioSession::TakeRead(const link::Transfer& engine) {
     if (const auto& identity = engine.Identity()) {
         read.radio = link::ReportedModelBand{identity->RadioModel, identity->RadioBandCode};
     }
-    read.testData = m_link.factory.TestData;
+    read.testData = m_link.Factory.TestData;
     m_read = std::move(read);
 }
 
@@ -72,10 +72,10 @@ bool RadioSession::FinishRead(model::Document& doc, model::Reporter& reporter) {
     }
     const PendingRead read = std::move(*m_read);
     m_read.reset();
-    link::DecodeImage(read.image, doc, m_link.sticky, reporter, read.radio);
+    link::DecodeImage(read.image, doc, m_link.Sticky, reporter, read.radio);
     Attach(doc);
     if (FactoryMode()) {
-        doc.workingTestData = read.testData;
+        doc.WorkingTestData = read.testData;
     }
     doc.DocFileName = std::string(model::kUntitledFileName);
     doc.DocUntitled = true;

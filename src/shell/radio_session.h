@@ -65,11 +65,11 @@ class RadioSession {
     /// bits); it lives as long as the session.
     link::LinkSession& Link() { return m_link; }
     const link::LinkSession& Link() const { return m_link; }
-    bool FactoryMode() const { return m_link.factory.FactoryMode; }
-    const link::StickyFeatureBits& Sticky() const { return m_link.sticky; }
+    bool FactoryMode() const { return m_link.Factory.FactoryMode; }
+    const link::StickyFeatureBits& Sticky() const { return m_link.Sticky; }
     /// True once a radio has reported the DTMF feature (sticky byte 3, feature bit 0), in this
     /// run or an earlier one.
-    bool OffersDtmf() const { return m_link.sticky[3] != 0; }
+    bool OffersDtmf() const { return m_link.Sticky[3] != 0; }
 
     /// Makes doc a document of this session: in factory test mode its test data belong to it
     /// and are read from and written to its companion file. Call it before the document is

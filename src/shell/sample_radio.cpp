@@ -58,11 +58,11 @@ void SetCode(model::DtmfCode& code, std::string_view symbols) {
 model::Document SampleRadioDocument() {
     model::Document doc;
     doc.CurModel = std::string(model::kModelZT515);
-    doc.band = codec::MakeBandState("400 - 470 MHz");
-    model::RadioData& data = doc.working;
-    model::ApplyBuiltInDefaults(data, doc.CurModel, doc.band);
-    doc.adjustFre = model::DefaultAdjustFrequencies(doc.band.FreBandText);
-    doc.localInfo = model::LocalInfoDefaults(data.ModelInfo, model::Date{2026, 1, 15});
+    doc.Band = codec::MakeBandState("400 - 470 MHz");
+    model::RadioData& data = doc.Working;
+    model::ApplyBuiltInDefaults(data, doc.CurModel, doc.Band);
+    doc.AdjustFre = model::DefaultAdjustFrequencies(doc.Band.FreBandText);
+    doc.LocalInfo = model::LocalInfoDefaults(data.ModelInfo, model::Date{2026, 1, 15});
 
     model::SilentReporter silent;
     data.ChCount = 0;
@@ -77,7 +77,7 @@ model::Document SampleRadioDocument() {
         ch.ChSpacing = c.chSpacing;
         ch.ScanSkip = c.scanSkip;
         ch.ChName.Set(c.name);
-        channels::StepAlignChannel(ch, doc.band, silent);
+        channels::StepAlignChannel(ch, doc.Band, silent);
     }
     model::AppendChannel(data, model::kVfoChNo, "43500000");
 

@@ -8,21 +8,21 @@ namespace veloran::shell {
 
 DocumentState CaptureState(const model::Document& doc) {
     // The model and band count as the document's data, as a save stores them.
-    model::RadioData data = doc.working;
+    model::RadioData data = doc.Working;
     data.ModelInfo.ModelName.Set(doc.CurModel);
-    data.ModelInfo.ModelBand = model::BandCodeOf(doc.band.FreBandText);
+    data.ModelInfo.ModelBand = model::BandCodeOf(doc.Band.FreBandText);
     DocumentState state;
     state.image = model::ToFileImage(data);
     if (doc.TestMode) {
-        state.testData = doc.workingTestData;
+        state.testData = doc.WorkingTestData;
     }
     return state;
 }
 
 void RestoreState(model::Document& doc, const DocumentState& state, model::Reporter& reporter) {
-    doc.working = model::FromFileImage(state.image);
+    doc.Working = model::FromFileImage(state.image);
     if (doc.TestMode) {
-        doc.workingTestData = state.testData;
+        doc.WorkingTestData = state.testData;
     }
     model::ApplyModelInfo(doc, reporter);
 }

@@ -137,7 +137,7 @@ AppController::AppController(AppEnv env, QObject* parent)
     m_versionEnv.process = m_process.get();
 
     m_doc.CurModel = state.CurModel;
-    m_doc.band.FreBandText = state.FreBandText;
+    m_doc.Band.FreBandText = state.FreBandText;
     m_session.Attach(m_doc);
 
     MainWindowConfig config;
@@ -162,9 +162,9 @@ AppController::AppController(AppEnv env, QObject* parent)
     m_questions = std::make_unique<WindowQuestions>(*this);
     m_jobPasswords = std::make_unique<platform::JobPasswordAsker>(*m_questions);
     m_port = std::make_unique<WindowPort>(*this);
-    codec::GetFreBand(m_doc.band, *m_reporter);
+    codec::GetFreBand(m_doc.Band, *m_reporter);
 
-    m_channels = std::make_unique<channels::ChannelContext>(m_doc.working, m_doc.band, *m_reporter);
+    m_channels = std::make_unique<channels::ChannelContext>(m_doc.Working, m_doc.Band, *m_reporter);
     m_channels->habitFile =
         m_env.folders.WritePath(m_env.folders.program, channels::kHabitFileName);
     m_channels->habits = channels::ReadHabits(
@@ -319,7 +319,7 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::OptFeature,
                              [this] { ShowOptionsWindow(*m_window, *m_channels, m_doc.CurModel); });
     window.SetCommandHandler(Command::EmbeddedMsg,
-                             [this] { ShowMessageWindow(*m_window, m_doc.working); });
+                             [this] { ShowMessageWindow(*m_window, m_doc.Working); });
     m_channelScreens->Install();
     window.SetCommandHandler(Command::RadioFre,
                              [this] { ShowRadioFreWindow(*m_window, *m_channels); });
@@ -415,7 +415,7 @@ void AppController::FocusChannelGrid() {
 
 void AppController::ShowDocument() {
     auto& state = m_window->State();
-    state.SetDocument(m_doc.CurModel, m_doc.band.FreBandText, m_doc.DocFileName);
+    state.SetDocument(m_doc.CurModel, m_doc.Band.FreBandText, m_doc.DocFileName);
     state.SetDtmfOffered(m_session.OffersDtmf());
     if (m_undo) {
         m_undo->Refresh();
@@ -424,7 +424,7 @@ void AppController::ShowDocument() {
 }
 
 void AppController::ShowTitle() {
-    m_window->State().SetDocument(m_doc.CurModel, m_doc.band.FreBandText, m_doc.DocFileName);
+    m_window->State().SetDocument(m_doc.CurModel, m_doc.Band.FreBandText, m_doc.DocFileName);
     m_window->ShowMainTxt();
     if (m_undo) {
         m_undo->Refresh();
@@ -674,7 +674,7 @@ void AppController::StartWrite() {
     model::StoreModelInfo(m_doc);
     const shell::RadioJobResult result = m_job->Write(m_doc);
     if (result.TestData) {
-        m_doc.workingTestData = *result.TestData;
+        m_doc.WorkingTestData = *result.TestData;
     }
     emit TransferDone(result.Verdict == shell::JobVerdict::Completed);
 }
@@ -773,13 +773,13 @@ void AppController::ReadInfo() {
         return;
     }
     const shell::RadioJobResult result =
-        m_job->ReadInfo(shell::RadioSession::Facts(m_doc), m_doc.localInfo);
+        m_job->ReadInfo(shell::RadioSession::Facts(m_doc), m_doc.LocalInfo);
     if (result.Verdict != shell::JobVerdict::Completed) {
         emit TransferDone(false);
         return;
     }
     m_window->ShowChildWindow(Str(shell::kScreenRadioInfo), [this] {
-        auto* screen = new RadioInfoWindow(m_doc.localInfo);
+        auto* screen = new RadioInfoWindow(m_doc.LocalInfo);
         connect(screen, &RadioInfoWindow::HelpRequested, m_window.get(),
                 [this](int context) { m_window->ShowContextHelp(context); });
         return screen;

@@ -108,7 +108,7 @@ void ImportCsv(const ExchangeEnv& env) {
         return;
     }
 
-    CsvImportDialog dialog(std::move(text), env.doc->band, Str(chosen->filename()), env.window);
+    CsvImportDialog dialog(std::move(text), env.doc->Band, Str(chosen->filename()), env.window);
     if (dialog.Check().fileRefused) {
         model::Message message =
             model::Message::Numbered(msg::CsvFileRefused, model::Icon::Warning);
@@ -155,7 +155,7 @@ void ExportCsv(const ExchangeEnv& env) {
     if (!Remember(env, chosen)) {
         return;
     }
-    const channels::CsvExportResult result = channels::ExportChannelsCsv(env.doc->working);
+    const channels::CsvExportResult result = channels::ExportChannelsCsv(env.doc->Working);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.text.data());
     if (model::ReplaceFileContent(*chosen, std::span(bytes, result.text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {

@@ -37,7 +37,7 @@ ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
     m_band->setObjectName("ComboBand");
 
     const features::ModelChoiceEntries entries =
-        features::InitialModelChoice(m_doc.CurModel, m_doc.band.FreBandText);
+        features::InitialModelChoice(m_doc.CurModel, m_doc.Band.FreBandText);
     m_model->setCurrentIndex(entries.model);
     FillBands();
     m_band->setCurrentIndex(entries.band);
@@ -90,7 +90,7 @@ void ModelDialog::FillBands() {
 void ModelDialog::OnOk() {
     const std::string chosenModel = m_model->currentText().toStdString();
     const std::string chosenBand = m_band->currentText().toStdString();
-    if (chosenModel != m_doc.CurModel || chosenBand != m_doc.band.FreBandText) {
+    if (chosenModel != m_doc.CurModel || chosenBand != m_doc.Band.FreBandText) {
         // A change asks 9016, and the dialog closes whatever the answer: it leaves the screen
         // first, so that no empty dialog frame stays behind the question.
         hide();

@@ -271,11 +271,11 @@ bool RunTestDataCommand(model::Document& doc, int language, const std::filesyste
         features::TestDataSaveName(shell::SaveDialogStart(doc.DocFileName, lastFolder, doc, home));
     setup.dialogs = std::move(dialogs);
     setup.reporter = reporter;
-    TestDataWindow window(doc.workingTestData, std::move(setup), parent);
+    TestDataWindow window(doc.WorkingTestData, std::move(setup), parent);
     if (window.exec() != QDialog::Accepted) {
         return false;
     }
-    window.TakeResult(doc.workingTestData);
+    window.TakeResult(doc.WorkingTestData);
     return true;
 }
 

@@ -75,14 +75,8 @@ class BatchCommand : public tooltest::ToolTest {
     model::RadioData ReadRecord() const { return tooltest::ReadRecord(File()); }
 
     ToolRun Batch(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--root", m_root.string(), "batch", File().string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolRun run;
-        run.status = RunCli(args, out, err);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
+        args.insert(args.begin(), {"batch", File().string()});
+        return Run(std::move(args));
     }
 
     fs::path File() const { return m_dir / "radio.dat"; }

@@ -101,7 +101,7 @@ TEST_F(ChannelCommandsTest, SetGivesWhatSetChannelValueGives) {
         EXPECT_EQ(run.status, kExitOk) << run.err;
 
         model::RecordingReporter reporter;
-        channels::ChannelContext ctx(doc.working, doc.band, reporter);
+        channels::ChannelContext ctx(doc.Working, doc.Band, reporter);
         ctx.habits.UseOffset = c.useOffset;
         const int chNo = c.channel == "VFO" ? model::kVfoChNo : std::stoi(c.channel);
         channels::SetChannelValue(ctx, chNo, c.item,
@@ -134,7 +134,7 @@ TEST_F(ChannelCommandsTest, SetTakesANameAsTheNameBoxDoesInCapitals) {
 /// file keeps every byte.
 TEST_F(ChannelCommandsTest, SetRefusesWhatTheBoxesWouldNotTakeAndLeavesEveryByte) {
     model::Document doc = CoreNew("400 - 470 MHz", 1);
-    doc.working.RadioSetting.Dtmf.DtmfSignal = 0;  // ID codes of up to 10 digits
+    doc.Working.RadioSetting.Dtmf.DtmfSignal = 0;  // ID codes of up to 10 digits
     SaveCore(doc, file);
     const std::string before = ReadText(file);
     struct Case {
@@ -213,7 +213,7 @@ TEST_F(ChannelCommandsTest, SetOnMissingOrForeignFileFails) {
     EXPECT_EQ(RunTool({"set", (dir / "none.dat").string(), "1", "6", "1"}).status, kExitFailed);
 
     model::Document doc = CoreNew("400 - 470 MHz", 1);
-    doc.working.DataVersion.Set("V100");
+    doc.Working.DataVersion.Set("V100");
     doc.DocFileName = file.string();
     model::SilentReporter silent;
     ASSERT_TRUE(model::SaveDocument(doc, silent));

@@ -62,14 +62,7 @@ struct CsvCommandsTest : ::testing::Test {
     std::string Text(int id) const { return shell::LangTextFromFile(language / "english.ini", id); }
 
     ToolRun Run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--root", root.string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolRun run;
-        run.status = RunCli(args, out, err);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
+        return tooltest::RunToolAt(root, std::move(args));
     }
 
     /// A new document as the core builds it for this root.
@@ -80,14 +73,14 @@ struct CsvCommandsTest : ::testing::Test {
     fs::path SaveBase(const std::string& name) const {
         model::Document doc = CoreNew();
         model::SilentReporter silent;
-        channels::ChannelContext ctx(doc.working, doc.band, silent);
+        channels::ChannelContext ctx(doc.Working, doc.Band, silent);
         for (int n = 1; n <= 3; ++n) {
             channels::SetChannelValue(ctx, n, channels::kItemRxFre,
                                       channels::ChannelValue::Text(std::to_string(430 + n)));
         }
         channels::SetChannelValue(ctx, 3, channels::kItemChSpacing,
                                   channels::ChannelValue::Number(1));
-        doc.working.RadioSetting.OptFeature.SqlLevel = 7;
+        doc.Working.RadioSetting.OptFeature.SqlLevel = 7;
         doc.DocFileName = (dir / name).string();
         EXPECT_TRUE(model::SaveDocument(doc, silent));
         return dir / name;
@@ -99,7 +92,7 @@ struct CsvCommandsTest : ::testing::Test {
         model::VersionEnv env;
         env.versions = model::LoadVersionTable(root);
         EXPECT_EQ(model::LoadDocument(doc, path, env, silent), model::LoadResult::Loaded);
-        return doc.working;
+        return doc.Working;
     }
 };
 
@@ -195,9 +188,9 @@ TEST_F(CsvCommandsTest, WithoutBaseStartsFromANewDocumentAsNewMakesIt) {
 
     model::Document expected = CoreNew();
     model::SilentReporter silent;
-    channels::ChannelContext ctx(expected.working, expected.band, silent);
-    channels::ApplyCsvImport(ctx, channels::CheckCsvImport(text, expected.band, {}), {});
-    EXPECT_TRUE(Load(out) == expected.working);
+    channels::ChannelContext ctx(expected.Working, expected.Band, silent);
+    channels::ApplyCsvImport(ctx, channels::CheckCsvImport(text, expected.Band, {}), {});
+    EXPECT_TRUE(Load(out) == expected.Working);
 }
 
 TEST_F(CsvCommandsTest, BaseKeepsItsOtherChannelsAndSettingsUnlessReplaceAll) {

@@ -49,13 +49,13 @@ struct ImageCommandsTest : ::testing::Test {
     void WriteVariedDocument(const std::string& model, const std::string& band) {
         model::Document d;
         d.CurModel = model;
-        d.band = codec::MakeBandState(band);
+        d.Band = codec::MakeBandState(band);
         model::NewDocumentEnv env;
         env.programFolder = root / VELORAN_DATA_VERSION;
         model::SilentReporter silent;
         shell::NewDocument(d, env, silent);
-        const int slot = model::AppendChannel(d.working, 17, "14612500");
-        model::ChInfo& ch = d.working.ChList[static_cast<std::size_t>(slot)];
+        const int slot = model::AppendChannel(d.Working, 17, "14612500");
+        model::ChInfo& ch = d.Working.ChList[static_cast<std::size_t>(slot)];
         ch.RxStep625 = 1;
         ch.TxDir = 2;
         ch.TxOffset.Set("0060000");
@@ -63,7 +63,7 @@ struct ImageCommandsTest : ::testing::Test {
         ch.TxTone = 12;
         ch.ChName.Set("REP");
         ch.IdCode.Set("4711");
-        d.working.RadioSetting.EmbMsg.EmbMsgLine[0].Set("HELLO");
+        d.Working.RadioSetting.EmbMsg.EmbMsgLine[0].Set("HELLO");
         d.DocFileName = doc.string();
         ASSERT_TRUE(model::SaveDocument(d, silent));
     }
@@ -75,11 +75,11 @@ TEST_F(ImageCommandsTest, EncodeWritesTheImageEncodeImageGives) {
     ASSERT_EQ(run.status, kExitOk) << run.err;
 
     model::Document d;
-    d.working = ReadData(doc);
-    d.saved = d.working;
+    d.Working = ReadData(doc);
+    d.Saved = d.Working;
     model::SilentReporter silent;
     model::ApplyModelInfo(d, silent);
-    d.adjustFre = model::DefaultAdjustFrequencies(d.band.FreBandText);
+    d.AdjustFre = model::DefaultAdjustFrequencies(d.Band.FreBandText);
     link::MemImage expected{};
     link::EncodeImage(d, expected);
 

@@ -87,7 +87,7 @@ TEST_F(JsonDiffCommands, DocumentsReadFromTheSimulatedRadioComeBackByteForByte) 
 }
 
 TEST_F(JsonDiffCommands, TextBytesSpareFieldsAndUnusedSlotsComeBack) {
-    model::RadioData data = shell::SampleRadioDocument().working;
+    model::RadioData data = shell::SampleRadioDocument().Working;
     auto& first = data.ChList[0];
     first.ChName.Set("Caf\xE9");  // a byte above 0x7F
     first.ChSpare = -2;

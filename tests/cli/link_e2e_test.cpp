@@ -573,7 +573,7 @@ TEST_F(LinkE2eTest, ReadSavesTheRadiosReferencesAsItHoldsThem) {
     model::SilentReporter silent;
     ASSERT_EQ(model::LoadDocument(doc, Out(), model::VersionEnv{}, silent),
               model::LoadResult::Loaded);
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.RadioCurCh, 1);
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.RadioCurCh, 1);
     link::MemImage image{};
     link::EncodeImage(doc, image);
     EXPECT_TRUE(std::equal(image.begin(), image.begin() + link::kZeroAreaEnd, radio.mem.begin()));

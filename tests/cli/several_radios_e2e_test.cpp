@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "common/test_paths.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
@@ -39,13 +40,8 @@ namespace fs = std::filesystem;
 using link::SimFault;
 using link::SimFaultRule;
 using link::SimRequest;
+using tooltest::ToolRun;
 using veloran::testing::RunUntil;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -139,14 +135,7 @@ class SeveralRadiosTest : public ::testing::Test {
     }
 
     ToolRun Tool(std::vector<std::string> args, const fs::path& root = {}) {
-        args.insert(args.begin(), {"--root", (root.empty() ? m_root : root).string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        ToolRun run;
-        run.status = RunCli(args, out, err);
-        run.out = out.str();
-        run.err = err.str();
-        return run;
+        return tooltest::RunToolAt(root.empty() ? m_root : root, std::move(args));
     }
 
     /// args with --port for every radio.

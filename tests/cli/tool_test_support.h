@@ -107,7 +107,7 @@ inline model::Document CoreNewDocument(const fs::path& root, const std::string& 
                                        int area = 1) {
     model::Document doc;
     if (!band.empty()) {
-        doc.band = codec::MakeBandState(band);
+        doc.Band = codec::MakeBandState(band);
     }
     model::NewDocumentEnv env;
     env.programFolder = root / VELORAN_DATA_VERSION;

@@ -12,7 +12,7 @@ namespace veloran::testimages {
 /// the priority channel (1) skipping scans, and a work channel (77) that does not exist.
 inline link::MemImage LooseReferencesImage() {
     model::Document doc = shell::SampleRadioDocument();
-    model::RadioData& data = doc.working;
+    model::RadioData& data = doc.Working;
     model::OptFeature& opt = data.RadioSetting.OptFeature;
     data.RadioFreList[0].RadioFreMark = 1;
     data.RadioFreList[0].RadioFre.Set("");

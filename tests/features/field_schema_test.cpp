@@ -104,11 +104,11 @@ TEST(FieldSchema, EveryFieldWithAControlHasItsCaptionAndAListWhereItNeedsOne) {
 model::Document FilledDoc(const std::string& curModel) {
     model::Document doc;
     doc.CurModel = curModel;
-    doc.working = channels::testing::MakeData(doc.band, {1, 3, 7});
-    doc.working.ChList[static_cast<std::size_t>(model::FindChannel(doc.working, 7))].ScanSkip = 1;
-    UseFm(doc.working, 2);
-    UseFm(doc.working, 6, "10000000");
-    Opt(doc.working).RadioCurCh = 6;
+    doc.Working = channels::testing::MakeData(doc.Band, {1, 3, 7});
+    doc.Working.ChList[static_cast<std::size_t>(model::FindChannel(doc.Working, 7))].ScanSkip = 1;
+    UseFm(doc.Working, 2);
+    UseFm(doc.Working, 6, "10000000");
+    Opt(doc.Working).RadioCurCh = 6;
     return doc;
 }
 

@@ -50,9 +50,9 @@ class ModelChoiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         doc.CurModel = "ZT515";
-        doc.band = codec::MakeBandState("400 - 470 MHz");
+        doc.Band = codec::MakeBandState("400 - 470 MHz");
         model::StoreModelInfo(doc);
-        doc.localInfo.InfoBand = doc.working.ModelInfo.ModelBand;
+        doc.LocalInfo.InfoBand = doc.Working.ModelInfo.ModelBand;
         hooks.closeOtherWindows = [this] {
             calls.push_back("close");
             // The windows close before anything changes.
@@ -61,7 +61,7 @@ class ModelChoiceTest : public ::testing::Test {
         hooks.loadNewDoc = [this] {
             calls.push_back("new");
             // The new document is built for the stored model and band.
-            EXPECT_EQ(doc.working.ModelInfo.ModelBand, model::BandCodeOf(doc.band.FreBandText));
+            EXPECT_EQ(doc.Working.ModelInfo.ModelBand, model::BandCodeOf(doc.Band.FreBandText));
         };
     }
 
@@ -77,7 +77,7 @@ TEST_F(ModelChoiceTest, UnchangedChoiceAsksNothingAndKeepsTheDocument) {
               ModelChoiceResult::Unchanged);
     EXPECT_TRUE(reporter.shown.empty());
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(doc.working, before.working);
+    EXPECT_EQ(doc.Working, before.Working);
 }
 
 TEST_F(ModelChoiceTest, BandChangeAnsweredOkStoresTheBandCodeAndLimits) {
@@ -111,12 +111,12 @@ TEST_F(ModelChoiceTest, BandChangeAnsweredOkStoresTheBandCodeAndLimits) {
         EXPECT_EQ(asked.buttons, model::Buttons::OkCancel);
         EXPECT_EQ(calls, (std::vector<std::string>{"close", "new"}));
         EXPECT_EQ(doc.CurModel, c.model);
-        EXPECT_EQ(doc.band.FreBandText, c.band);
-        EXPECT_EQ(doc.working.ModelInfo.ModelName.Text(), c.model);
-        EXPECT_EQ(doc.working.ModelInfo.ModelBand, c.code);
-        EXPECT_EQ(doc.localInfo.InfoBand, c.code);
-        EXPECT_DOUBLE_EQ(doc.band.FreLowLimit, c.low);
-        EXPECT_DOUBLE_EQ(doc.band.FreHighLimit, c.high);
+        EXPECT_EQ(doc.Band.FreBandText, c.band);
+        EXPECT_EQ(doc.Working.ModelInfo.ModelName.Text(), c.model);
+        EXPECT_EQ(doc.Working.ModelInfo.ModelBand, c.code);
+        EXPECT_EQ(doc.LocalInfo.InfoBand, c.code);
+        EXPECT_DOUBLE_EQ(doc.Band.FreLowLimit, c.low);
+        EXPECT_DOUBLE_EQ(doc.Band.FreHighLimit, c.high);
     }
 }
 
@@ -128,10 +128,10 @@ TEST_F(ModelChoiceTest, CancelKeepsEverything) {
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ModelChangeQuestion});
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(doc.CurModel, before.CurModel);
-    EXPECT_EQ(doc.band.FreBandText, before.band.FreBandText);
-    EXPECT_DOUBLE_EQ(doc.band.FreHighLimit, 470);
-    EXPECT_EQ(doc.working, before.working);
-    EXPECT_EQ(doc.localInfo.InfoBand, before.localInfo.InfoBand);
+    EXPECT_EQ(doc.Band.FreBandText, before.Band.FreBandText);
+    EXPECT_DOUBLE_EQ(doc.Band.FreHighLimit, 470);
+    EXPECT_EQ(doc.Working, before.Working);
+    EXPECT_EQ(doc.LocalInfo.InfoBand, before.LocalInfo.InfoBand);
 }
 
 TEST_F(ModelChoiceTest, ChoiceOutsideTheListsChangesNothing) {
@@ -141,7 +141,7 @@ TEST_F(ModelChoiceTest, ChoiceOutsideTheListsChangesNothing) {
     EXPECT_EQ(ApplyModelChoice(doc, "ZT515", "1 - 2 MHz", reporter, hooks),
               ModelChoiceResult::Invalid);
     EXPECT_TRUE(reporter.shown.empty());
-    EXPECT_EQ(doc.band.FreBandText, "400 - 470 MHz");
+    EXPECT_EQ(doc.Band.FreBandText, "400 - 470 MHz");
 }
 
 TEST_F(ModelChoiceTest, WorksWithoutHooks) {
@@ -149,7 +149,7 @@ TEST_F(ModelChoiceTest, WorksWithoutHooks) {
     EXPECT_EQ(ApplyModelChoice(doc, "ZT515G", "136 - 150 MHz", reporter, ModelChoiceHooks{}),
               ModelChoiceResult::Changed);
     EXPECT_EQ(doc.CurModel, "ZT515G");
-    EXPECT_DOUBLE_EQ(doc.band.FreHighLimit, 150);
+    EXPECT_DOUBLE_EQ(doc.Band.FreHighLimit, 150);
 }
 
 }  // namespace

@@ -19,16 +19,16 @@ using testing::UseFm;
 /// set which let an opening's store-backs through would show up.
 model::Document MakeDoc() {
     model::Document doc;
-    doc.working = channels::testing::MakeData(doc.band, {1, 3, 7});
-    UseFm(doc.working, 2);
-    UseFm(doc.working, 6, "10000000");
-    Opt(doc.working).RadioCurCh = 6;
-    Opt(doc.working).FreStep = 40;            // out of range
-    Opt(doc.working).PriorityCh = 99;         // no such channel
-    Opt(doc.working).Pf1Long = 3;             // no entry
-    DtmfOf(doc.working).FirstDigitDelay = 0;  // shown as entry 0, stored back as 1
-    DtmfOf(doc.working).AutoResetTime = 16;
-    Opt(doc.working).PowerOnText.SetEmpty();
+    doc.Working = channels::testing::MakeData(doc.Band, {1, 3, 7});
+    UseFm(doc.Working, 2);
+    UseFm(doc.Working, 6, "10000000");
+    Opt(doc.Working).RadioCurCh = 6;
+    Opt(doc.Working).FreStep = 40;            // out of range
+    Opt(doc.Working).PriorityCh = 99;         // no such channel
+    Opt(doc.Working).Pf1Long = 3;             // no entry
+    DtmfOf(doc.Working).FirstDigitDelay = 0;  // shown as entry 0, stored back as 1
+    DtmfOf(doc.Working).AutoResetTime = 16;
+    Opt(doc.Working).PowerOnText.SetEmpty();
     return doc;
 }
 
@@ -104,31 +104,31 @@ TEST_F(NamedFixture, SetStoresAsTheScreenAndChangesNothingElse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " = " + c.value);
         doc = MakeDoc();
-        model::RadioData expected = doc.working;
+        model::RadioData expected = doc.Working;
         c.expect(expected);
         const SettingResult result = Set(c.name, c.value);
         EXPECT_EQ(result.status, SettingStatus::Ok);
-        EXPECT_EQ(doc.working, expected);
+        EXPECT_EQ(doc.Working, expected);
     }
 }
 
 TEST_F(NamedFixture, DisplayModeBackToZeroClearsItsOption) {
-    Opt(doc.working).ChDisplayMode = 1;
-    Opt(doc.working).DisplayModeOption = 1;
+    Opt(doc.Working).ChDisplayMode = 1;
+    Opt(doc.Working).DisplayModeOption = 1;
     ASSERT_EQ(Set("ChDisplayMode", "M16040").status, SettingStatus::Ok);
-    EXPECT_EQ(Opt(doc.working).ChDisplayMode, 0);
-    EXPECT_EQ(Opt(doc.working).DisplayModeOption, 0);
+    EXPECT_EQ(Opt(doc.Working).ChDisplayMode, 0);
+    EXPECT_EQ(Opt(doc.Working).DisplayModeOption, 0);
 }
 
 TEST_F(NamedFixture, GetShowsTheValueAsTheScreenShowsIt) {
-    Opt(doc.working).Tot = 4;
-    Opt(doc.working).VoxDelay = 9;
-    Opt(doc.working).PowerOnText.Set("HI THERE");
-    Opt(doc.working).ScanMode = 2;
-    Opt(doc.working).WireClone = 1;
-    DtmfOf(doc.working).DtmfMem[15].CodeLen = 3;
-    DtmfOf(doc.working).DtmfMem[15].Code.Set("1*#9");
-    doc.working.RadioSetting.EmbMsg.EmbMsgLine[1].SetWithNul("ON AIR ");
+    Opt(doc.Working).Tot = 4;
+    Opt(doc.Working).VoxDelay = 9;
+    Opt(doc.Working).PowerOnText.Set("HI THERE");
+    Opt(doc.Working).ScanMode = 2;
+    Opt(doc.Working).WireClone = 1;
+    DtmfOf(doc.Working).DtmfMem[15].CodeLen = 3;
+    DtmfOf(doc.Working).DtmfMem[15].Code.Set("1*#9");
+    doc.Working.RadioSetting.EmbMsg.EmbMsgLine[1].SetWithNul("ON AIR ");
     struct Case {
         const char* name;
         const char* value;
@@ -153,21 +153,21 @@ TEST_F(NamedFixture, GetShowsTheValueAsTheScreenShowsIt) {
         {"RadioFre6", "100.00000"},
         {"RadioFre7", ""},
     };
-    const model::RadioData before = doc.working;
+    const model::RadioData before = doc.Working;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SettingResult result = Get(c.name);
         EXPECT_EQ(result.status, SettingStatus::Ok);
         EXPECT_EQ(result.value, c.value);
     }
-    EXPECT_EQ(doc.working, before);
+    EXPECT_EQ(doc.Working, before);
 }
 
 TEST_F(NamedFixture, GetOfTheGModelShowsTheForcedPf1Keys) {
     doc.CurModel = "ZT515G";
     EXPECT_EQ(Get("Pf1Long").value, "M16077");
     EXPECT_EQ(Get("Pf1Short").value, "M16080");
-    EXPECT_EQ(Opt(doc.working).Pf1Long, 3);
+    EXPECT_EQ(Opt(doc.Working).Pf1Long, 3);
 }
 
 TEST_F(NamedFixture, ValueNotOfferedIsRefusedWithTheAcceptedValues) {
@@ -185,14 +185,14 @@ TEST_F(NamedFixture, ValueNotOfferedIsRefusedWithTheAcceptedValues) {
         {"Pf1Long", "M16079", {"M16076", "M16077", "M16078", "M16080"}},
         {"StarHashTime", "", {"0", "100", "500", "1000"}},
     };
-    const model::RadioData before = doc.working;
+    const model::RadioData before = doc.Working;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SettingResult result = Set(c.name, c.value);
         EXPECT_EQ(result.status, SettingStatus::ValueRefused);
         EXPECT_EQ(result.accepted, c.accepted);
     }
-    EXPECT_EQ(doc.working, before);
+    EXPECT_EQ(doc.Working, before);
 }
 
 TEST_F(NamedFixture, TextsTheBoxWouldChangeAreRefused) {
@@ -216,7 +216,7 @@ TEST_F(NamedFixture, TextsTheBoxWouldChangeAreRefused) {
         {"RadioFre1", "87.5000", 6, FeatureKeys::FmFrequency, 6},
         {"RadioFre1", "-87", 6, FeatureKeys::FmFrequency, 0},
     };
-    const model::RadioData before = doc.working;
+    const model::RadioData before = doc.Working;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " = " + c.value);
         const SettingResult result = Set(c.name, c.value);
@@ -225,7 +225,7 @@ TEST_F(NamedFixture, TextsTheBoxWouldChangeAreRefused) {
         EXPECT_EQ(result.keys, c.keys);
         EXPECT_EQ(result.badAt, c.badAt);
     }
-    EXPECT_EQ(doc.working, before);
+    EXPECT_EQ(doc.Working, before);
 }
 
 TEST_F(NamedFixture, LockedOrHiddenFieldsAreRefusedWithTheReason) {
@@ -238,9 +238,9 @@ TEST_F(NamedFixture, LockedOrHiddenFieldsAreRefusedWithTheReason) {
     const Case cases[] = {
         {"MidCode", [](auto&) {}, SettingStatus::Locked, "DtmfSignal"},
         {"AutoAnswer", [](auto&) {}, SettingStatus::Locked, "CallAlert"},
-        {"AutoAnswer", [](auto& d) { DtmfOf(d.working).CallAlert = 2; }, SettingStatus::NotOffered,
+        {"AutoAnswer", [](auto& d) { DtmfOf(d.Working).CallAlert = 2; }, SettingStatus::NotOffered,
          ""},
-        {"WorkMode", [](auto& d) { Opt(d.working).ChDisplayMode = 1; }, SettingStatus::Locked,
+        {"WorkMode", [](auto& d) { Opt(d.Working).ChDisplayMode = 1; }, SettingStatus::Locked,
          "ChDisplayMode"},
         {"Pf1Long", [](auto& d) { d.CurModel = "ZT515G"; }, SettingStatus::Locked, "CurModel"},
         {"Pf1Short", [](auto& d) { d.CurModel = "ZT515G"; }, SettingStatus::Locked, "CurModel"},
@@ -250,11 +250,11 @@ TEST_F(NamedFixture, LockedOrHiddenFieldsAreRefusedWithTheReason) {
         {"InitOperation", [](auto&) {}, SettingStatus::NotOffered, ""},
         {"ScanMode", [](auto&) {}, SettingStatus::NotOffered, ""},
         {"FeatSpare", [](auto&) {}, SettingStatus::NotOffered, ""},
-        {"UhfCurCh", [](auto& d) { d.working = channels::testing::MakeData(d.band, {}); },
+        {"UhfCurCh", [](auto& d) { d.Working = channels::testing::MakeData(d.Band, {}); },
          SettingStatus::Locked, "ChList"},
         {"RadioWorkMode",
          [](auto& d) {
-             for (auto& memory : d.working.RadioFreList) {
+             for (auto& memory : d.Working.RadioFreList) {
                  memory.RadioFreMark = 1;
              }
          },
@@ -264,24 +264,24 @@ TEST_F(NamedFixture, LockedOrHiddenFieldsAreRefusedWithTheReason) {
         SCOPED_TRACE(c.name);
         doc = MakeDoc();
         c.state(doc);
-        const model::RadioData before = doc.working;
+        const model::RadioData before = doc.Working;
         const SettingResult result = Set(c.name, "0");
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.dependsOn, c.dependsOn);
-        EXPECT_EQ(doc.working, before);
+        EXPECT_EQ(doc.Working, before);
     }
 }
 
 TEST_F(NamedFixture, UnlockedByTheirDependencyTheyAreAccepted) {
-    DtmfOf(doc.working).DtmfSignal = 1;
+    DtmfOf(doc.Working).DtmfSignal = 1;
     EXPECT_EQ(Set("MidCode", "#").status, SettingStatus::Ok);
-    EXPECT_EQ(DtmfOf(doc.working).MidCode, 15);
+    EXPECT_EQ(DtmfOf(doc.Working).MidCode, 15);
     doc.CurModel = "ZT515G";
     EXPECT_EQ(Set("AlarmKey", "1").status, SettingStatus::Ok);
-    EXPECT_EQ(Opt(doc.working).AlarmKey, 1);
-    Opt(doc.working).ChDisplayMode = 1;
+    EXPECT_EQ(Opt(doc.Working).AlarmKey, 1);
+    Opt(doc.Working).ChDisplayMode = 1;
     EXPECT_EQ(Set("DisplayModeOption", "M16201").status, SettingStatus::Ok);
-    EXPECT_EQ(Opt(doc.working).DisplayModeOption, 1);
+    EXPECT_EQ(Opt(doc.Working).DisplayModeOption, 1);
 }
 
 TEST_F(NamedFixture, UnknownNamesAreRefused) {

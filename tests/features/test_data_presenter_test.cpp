@@ -123,18 +123,18 @@ TEST(TestDataPresenterTest, AdmitsDigitsAndControlKeysOnly) {
 TEST(TestDataPresenterTest, OkWritesTheBoxesOverTheBufferAndKeepsBytes11To15) {
     model::Document doc;
     doc.TestMode = true;
-    doc.workingTestData = doc.savedTestData = Counting();
-    TestDataPresenter presenter(doc.workingTestData);
+    doc.WorkingTestData = doc.SavedTestData = Counting();
+    TestDataPresenter presenter(doc.WorkingTestData);
     presenter.SetBoxText(0, "200");
     presenter.SetBoxText(10, "0");
     EXPECT_FALSE(model::IsDocumentModified(doc)) << "nothing changes before OK";
 
-    presenter.Accept(doc.workingTestData);
+    presenter.Accept(doc.WorkingTestData);
     link::TestDataBytes expected = Counting();
     expected[0] = 200;
     expected[10] = 0;
-    EXPECT_EQ(doc.workingTestData, expected);
-    EXPECT_EQ(doc.savedTestData, Counting());
+    EXPECT_EQ(doc.WorkingTestData, expected);
+    EXPECT_EQ(doc.SavedTestData, Counting());
     EXPECT_TRUE(model::IsDocumentModified(doc));
 }
 

@@ -812,12 +812,12 @@ TEST(MemoryMapDocument, DecodeImageTakesModelBandAndFeatureBits) {
     model::RecordingReporter reporter;
     DecodeImage(image, doc, sticky, reporter);
     EXPECT_EQ(doc.CurModel, "ZT515G");
-    EXPECT_EQ(doc.band.FreBandText, "136 - 174 MHz");
-    EXPECT_EQ(doc.band.FreLowLimit, 136);
-    EXPECT_EQ(doc.band.FreHighLimit, 174);
-    EXPECT_EQ(doc.localInfo.InfoModel, "ZT515G");
-    EXPECT_EQ(doc.localInfo.InfoBand, 8);
-    EXPECT_EQ(doc.adjustFre, model::DefaultAdjustFrequencies("136 - 174 MHz"));
+    EXPECT_EQ(doc.Band.FreBandText, "136 - 174 MHz");
+    EXPECT_EQ(doc.Band.FreLowLimit, 136);
+    EXPECT_EQ(doc.Band.FreHighLimit, 174);
+    EXPECT_EQ(doc.LocalInfo.InfoModel, "ZT515G");
+    EXPECT_EQ(doc.LocalInfo.InfoBand, 8);
+    EXPECT_EQ(doc.AdjustFre, model::DefaultAdjustFrequencies("136 - 174 MHz"));
     EXPECT_EQ(sticky, (StickyFeatureBits{1, 1, 0, 1}));
     EXPECT_TRUE(reporter.shown.empty());
 }
@@ -850,15 +850,15 @@ TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSay
         // The document before the read: ZT515G, 66 - 88 MHz.
         model::Document doc;
         doc.CurModel = "ZT515G";
-        doc.band = codec::MakeBandState("66 - 88 MHz");
+        doc.Band = codec::MakeBandState("66 - 88 MHz");
         StickyFeatureBits sticky{};
         model::RecordingReporter reporter;
         DecodeImage(image, doc, sticky, reporter, c.radio);
         EXPECT_EQ(doc.CurModel, c.model);
-        EXPECT_EQ(doc.band.FreBandText, c.band);
-        EXPECT_EQ(doc.working.ModelInfo.ModelName.Text(), c.model);
-        EXPECT_EQ(model::BandTextOf(doc.working.ModelInfo.ModelBand), c.band);
-        EXPECT_EQ(doc.localInfo.InfoModel, c.model);
+        EXPECT_EQ(doc.Band.FreBandText, c.band);
+        EXPECT_EQ(doc.Working.ModelInfo.ModelName.Text(), c.model);
+        EXPECT_EQ(model::BandTextOf(doc.Working.ModelInfo.ModelBand), c.band);
+        EXPECT_EQ(doc.LocalInfo.InfoModel, c.model);
         // The message names the model and band chosen; no other text (such as the band parser's
         // error) is shown.
         EXPECT_EQ(reporter.Literals(),
@@ -875,40 +875,40 @@ TEST(MemoryMapDocument, ReadKeepsTheRadiosIdCodesWhateverTheSlotsHeldBefore) {
     const MemImage image = Encode(radio);
 
     model::Document doc;
-    for (auto& ch : doc.working.ChList) {
+    for (auto& ch : doc.Working.ChList) {
         ch.IdCodeLen = 3;  // left over from a document with DTMF signalling on
     }
     StickyFeatureBits sticky{};
     model::RecordingReporter reporter;
     DecodeImage(image, doc, sticky, reporter);
-    ASSERT_NE(Find(doc.working, 1), nullptr);
-    EXPECT_EQ(Find(doc.working, 1)->IdCode.Text(), "1234567");
-    EXPECT_EQ(Find(doc.working, 1)->IdCodeLen, 10);
-    EXPECT_EQ(Find(doc.working, 2)->IdCode.Text(), "765");
-    EXPECT_EQ(Find(doc.working, model::kVfoChNo)->IdCodeLen, 10);
+    ASSERT_NE(Find(doc.Working, 1), nullptr);
+    EXPECT_EQ(Find(doc.Working, 1)->IdCode.Text(), "1234567");
+    EXPECT_EQ(Find(doc.Working, 1)->IdCodeLen, 10);
+    EXPECT_EQ(Find(doc.Working, 2)->IdCode.Text(), "765");
+    EXPECT_EQ(Find(doc.Working, model::kVfoChNo)->IdCodeLen, 10);
 }
 
 TEST(MemoryMapDocument, DecodeKeepsScanModeAndChSpare) {
     MemImage image = Encode(BaseData());
     model::Document doc;
-    doc.working.RadioSetting.OptFeature.ScanMode = 2;
-    doc.working.ChList[0].ChSpare = 77;
+    doc.Working.RadioSetting.OptFeature.ScanMode = 2;
+    doc.Working.ChList[0].ChSpare = 77;
     StickyFeatureBits sticky{};
     model::RecordingReporter reporter;
     DecodeImage(image, doc, sticky, reporter);
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.ScanMode, 2);
-    EXPECT_EQ(doc.working.ChList[0].ChSpare, 77);
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.ScanMode, 2);
+    EXPECT_EQ(doc.Working.ChList[0].ChSpare, 77);
 }
 
 TEST(MemoryMapDocument, EncodeDocumentStoresModelInfoFirst) {
     model::Document doc;
     doc.CurModel = "ZT515G";
-    doc.band = codec::MakeBandState("66 - 88 MHz");
-    doc.working = BaseData("66 - 88 MHz");
+    doc.Band = codec::MakeBandState("66 - 88 MHz");
+    doc.Working = BaseData("66 - 88 MHz");
     MemImage image{};
     EncodeImage(doc, image);
-    EXPECT_EQ(doc.working.ModelInfo.ModelName.Text(), "ZT515G");
-    EXPECT_EQ(doc.working.ModelInfo.ModelBand, 40);
+    EXPECT_EQ(doc.Working.ModelInfo.ModelName.Text(), "ZT515G");
+    EXPECT_EQ(doc.Working.ModelInfo.ModelBand, 40);
     EXPECT_EQ(image[kBandCodeAddr], 40);
     EXPECT_EQ(Slice(image, kModelNameAddr, 7), (Bytes{'Z', 'T', '5', '1', '5', 'G', 0}));
 }

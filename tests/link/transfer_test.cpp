@@ -938,7 +938,7 @@ TEST(TransferMatchTest, RadioMatchCheck) {
         radio.identity = c.radio;
         const MemImage before = radio.mem;
         Harness h(radio);
-        h.session.factory.FactoryMode = c.factory;
+        h.session.Factory.FactoryMode = c.factory;
         h.engine.Mem() = DocumentImage();
         h.script = {Ok()};
         h.script.insert(h.script.end(), c.answers.begin(), c.answers.end());
@@ -990,10 +990,10 @@ TEST(TransferMatchTest, IdentityTurnsStickyFeatureBitsOnButNeverOff) {
     SimRadio radio = PatternRadio();
     radio.identity.featureByte = 0x05;
     Harness h(radio);
-    h.session.sticky = {1, 0, 0, 0};
+    h.session.Sticky = {1, 0, 0, 0};
     h.script = {Ok()};
     ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_EQ(h.session.sticky, (StickyFeatureBits{1, 1, 0, 1}));
+    EXPECT_EQ(h.session.Sticky, (StickyFeatureBits{1, 1, 0, 1}));
     ASSERT_TRUE(h.engine.Identity());
     EXPECT_EQ(h.engine.Identity()->FeatureByte, 0x05);
 }
@@ -1003,10 +1003,10 @@ TEST(TransferMatchTest, IdentityTurnsStickyFeatureBitsOnButNeverOff) {
 TEST(TransferFactoryTest, ReadTakesTestDataBeforeTheFirstBlock) {
     SimRadio radio = PatternRadio();
     Harness h(radio);
-    h.session.factory.FactoryMode = true;
+    h.session.Factory.FactoryMode = true;
     h.script = {Ok()};
     ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_EQ(h.session.factory.TestData, radio.testData);
+    EXPECT_EQ(h.session.Factory.TestData, radio.testData);
     const auto testRead = std::find(h.sent.begin(), h.sent.end(), ReadOf(kTestDataAddress));
     const auto firstBlock = std::find(h.sent.begin(), h.sent.end(), ReadOf(0x0000));
     const auto password = std::find(h.sent.begin(), h.sent.end(), ReadOf(kPasswordBlockAddress));
@@ -1019,9 +1019,9 @@ TEST(TransferFactoryTest, WriteSendsTestDataMarkedA5AndKeepsDocumentModel) {
     SimRadio radio = PatternRadio();
     radio.identity.model = "ZT515G";
     Harness h(radio);
-    h.session.factory.FactoryMode = true;
+    h.session.Factory.FactoryMode = true;
     for (std::size_t i = 0; i < 16; ++i) {
-        h.session.factory.TestData[i] = static_cast<std::uint8_t>(i + 1);
+        h.session.Factory.TestData[i] = static_cast<std::uint8_t>(i + 1);
     }
     MemImage image = DocumentImage();
     const Bytes model{'Z', 'T', '5', '1', '5', 0, 0};
@@ -1029,8 +1029,8 @@ TEST(TransferFactoryTest, WriteSendsTestDataMarkedA5AndKeepsDocumentModel) {
     h.engine.Mem() = image;
     h.script = {Ok()};
     ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc("ZT515"))->success);
-    EXPECT_EQ(h.session.factory.TestData[15], kTestDataWrittenMark);
-    EXPECT_EQ(radio.testData, h.session.factory.TestData);
+    EXPECT_EQ(h.session.Factory.TestData[15], kTestDataWrittenMark);
+    EXPECT_EQ(radio.testData, h.session.Factory.TestData);
     EXPECT_EQ(radio.testData[0], 1);
     EXPECT_TRUE(std::equal(model.begin(), model.end(), radio.mem.begin() + 0x12F0));
     EXPECT_EQ(h.CountSent(WriteHead(kTestDataAddress)), 1);
@@ -1042,7 +1042,7 @@ TEST(TransferFactoryTest, OutsideFactoryModeNoTestDataIsMoved) {
     h.script = {Ok()};
     ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
     EXPECT_EQ(h.CountSent(ReadOf(kTestDataAddress)), 0);
-    EXPECT_EQ(h.session.factory.TestData, TestDataBytes{});
+    EXPECT_EQ(h.session.Factory.TestData, TestDataBytes{});
 }
 
 TEST(TransferFactoryTest, MissingTestDataReplyBringsFailurePrompt) {
@@ -1052,7 +1052,7 @@ TEST(TransferFactoryTest, MissingTestDataReplyBringsFailurePrompt) {
                     .address = kTestDataAddress,
                     .times = -1});
     Harness h(radio);
-    h.session.factory.FactoryMode = true;
+    h.session.Factory.FactoryMode = true;
     h.script = {Ok(), Cancel()};
     h.Run(OpKind::OpReadAll, Doc());
     EXPECT_EQ(h.CountSent(ReadOf(kTestDataAddress)), 1);
@@ -1123,7 +1123,7 @@ TEST(TransferCancelTest, CancelledWriteStopsSendingAndSaysWhetherTheRadioIsPartl
         SimRadio radio = PatternRadio();
         const MemImage radioBefore = radio.mem;
         Harness h(radio);
-        h.session.factory.FactoryMode = c.factory;
+        h.session.Factory.FactoryMode = c.factory;
         h.engine.Mem() = DocumentImage();
         // Before any data frame: as the radio has been identified and nothing is written yet.
         h.cancelWhen = [&] {
@@ -1312,7 +1312,7 @@ TEST(TransferEngineTest, StrayTestDataFrameIsIgnoredOutsideItsStep) {
     std::array<std::uint8_t, 16> data{};
     data.fill(0x77);
     EXPECT_TRUE(engine.Handle(BytesReceived{DataFrame(kTestDataAddress, data)}).empty());
-    EXPECT_EQ(session.factory.TestData, TestDataBytes{});
+    EXPECT_EQ(session.Factory.TestData, TestDataBytes{});
     EXPECT_TRUE(engine.Handle(BytesReceived{DataFrame(0x1410, data)}).empty());
     const Actions next = engine.Handle(BytesReceived{DataFrame(0x1400, data)});
     ASSERT_FALSE(next.empty());

@@ -99,7 +99,7 @@ TEST(SaveDocument, NewFileHoldsExactlyTheRecord) {
     ASSERT_TRUE(SaveDocument(doc, reporter));
     EXPECT_TRUE(reporter.shown.empty());
     EXPECT_FALSE(doc.DocUntitled);
-    EXPECT_EQ(ReadBytes(doc.DocFileName), RecordBytes(doc.saved));
+    EXPECT_EQ(ReadBytes(doc.DocFileName), RecordBytes(doc.Saved));
     EXPECT_FALSE(IsDocumentModified(doc));
 }
 
@@ -117,7 +117,7 @@ TEST(SaveDocument, OverLongerFileKeepsItsLengthAndTail) {
     ASSERT_TRUE(SaveDocument(doc, reporter));
     const auto bytes = ReadBytes(path);
     ASSERT_EQ(bytes.size(), 20000u);
-    const auto record = RecordBytes(doc.saved);
+    const auto record = RecordBytes(doc.Saved);
     EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.begin()));
     EXPECT_TRUE(
         std::equal(old.begin() + RadioData::kSize, old.end(), bytes.begin() + RadioData::kSize));
@@ -147,7 +147,7 @@ TEST(SaveDocument, ThroughSymbolicLinkReplacesTheLinkedFile) {
     RecordingReporter reporter;
     ASSERT_TRUE(SaveDocument(doc, reporter));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadBytes(target), RecordBytes(doc.saved));
+    EXPECT_EQ(ReadBytes(target), RecordBytes(doc.Saved));
 }
 
 TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
@@ -159,7 +159,7 @@ TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
     for (std::size_t room : {std::size_t{0}, std::size_t{4096}, RadioData::kSize + 10}) {
         SCOPED_TRACE(room);
         Document doc = BuiltInDocument();
-        doc.working.RadioSetting.OptFeature.SqlLevel = 5;
+        doc.Working.RadioSetting.OptFeature.SqlLevel = 5;
         doc.DocFileName = path.string();
         doc.DocUntitled = true;
         RecordingReporter reporter;
@@ -175,7 +175,7 @@ TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
         EXPECT_EQ(ReadBytes(path), old);
         // The document stays in memory, untitled as before.
         EXPECT_TRUE(doc.DocUntitled);
-        EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 5);
+        EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 5);
         // Still modified, so the exit offers to save again.
         EXPECT_TRUE(IsDocumentModified(doc));
         // No temporary file is left behind.
@@ -233,11 +233,11 @@ TEST(SaveDocument, KilledSaveLoopNeverLeavesATornOrEmptyFile) {
     // Two versions of the file, each longer than the record so the tail is carried too.
     Document a = BuiltInDocument();
     Document b = BuiltInDocument();
-    b.working.RadioSetting.OptFeature.SqlLevel = 9;
-    b.working.RadioSetting.EmbMsg.EmbMsgLine[0].Set("VERSION B");
+    b.Working.RadioSetting.OptFeature.SqlLevel = 9;
+    b.Working.RadioSetting.EmbMsg.EmbMsgLine[0].Set("VERSION B");
     std::vector<std::uint8_t> tail(500, 0xEE);
     auto withTail = [&](const Document& d) {
-        auto bytes = RecordBytes(d.working);
+        auto bytes = RecordBytes(d.Working);
         bytes.insert(bytes.end(), tail.begin(), tail.end());
         return bytes;
     };
@@ -274,7 +274,7 @@ TEST(SaveDocument, KilledSaveLoopNeverLeavesATornOrEmptyFile) {
 struct LoadFixture : ::testing::Test {
     void SetUp() override {
         doc = BuiltInDocument();
-        doc.working.RadioSetting.OptFeature.SqlLevel = 7;  // an unsaved edit
+        doc.Working.RadioSetting.OptFeature.SqlLevel = 7;  // an unsaved edit
         doc.DocFileName = "current.dat";
         doc.DocUntitled = false;
         env.rootFolder = dir.path();
@@ -283,14 +283,14 @@ struct LoadFixture : ::testing::Test {
     }
     /// The document must be exactly as before a refused load.
     void ExpectUnchanged() {
-        EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 7);
+        EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 7);
         EXPECT_EQ(doc.DocFileName, "current.dat");
         EXPECT_FALSE(doc.DocUntitled);
         EXPECT_EQ(doc.CurModel, "ZT515");
         EXPECT_TRUE(IsDocumentModified(doc));
     }
     RadioData Other() const {
-        RadioData data = BuiltInDocument().working;
+        RadioData data = BuiltInDocument().Working;
         data.RadioSetting.OptFeature.SqlLevel = 3;
         data.ModelInfo.ModelName.Set("ZT515G");
         data.ModelInfo.ModelBand = 8;
@@ -313,9 +313,9 @@ TEST_F(LoadFixture, GoodFileReplacesDocumentUnderItsName) {
     EXPECT_TRUE(reporter.shown.empty());
     EXPECT_EQ(doc.DocFileName, path.string());
     EXPECT_FALSE(doc.DocUntitled);
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 3);
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 3);
     EXPECT_EQ(doc.CurModel, "ZT515G");
-    EXPECT_EQ(doc.band.FreBandText, "136 - 174 MHz");
+    EXPECT_EQ(doc.Band.FreBandText, "136 - 174 MHz");
     EXPECT_FALSE(IsDocumentModified(doc));
 }
 
@@ -368,7 +368,7 @@ TEST_F(LoadFixture, TagOfSupportedPairIsLoadedAndWrittenBackAsV200) {
     const auto path = dir / "v150.dat";
     WriteBytes(path, RecordBytes(Other(), "V150"));
     ASSERT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::Loaded);
-    EXPECT_EQ(doc.working.DataVersion.Text(), "V200");
+    EXPECT_EQ(doc.Working.DataVersion.Text(), "V200");
     ASSERT_TRUE(SaveDocument(doc, reporter));
     const auto bytes = ReadBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "V200");
@@ -496,19 +496,19 @@ TEST(CompanionFileName, ReplacesTheLastFourCharacters) {
 
 TEST_F(CompanionFixture, TestModeSavesAndLoadsTheCompanionFile) {
     doc.TestMode = true;
-    doc.workingTestData.fill(0x33);
+    doc.WorkingTestData.fill(0x33);
     doc.DocFileName = (dir / "t.dat").string();
     ASSERT_TRUE(SaveDocument(doc, reporter));
     ASSERT_EQ(io.writes.size(), 1u);
     EXPECT_EQ(io.writes[0], dir / "t.ted");
-    EXPECT_EQ(doc.savedTestData, doc.workingTestData);
+    EXPECT_EQ(doc.SavedTestData, doc.WorkingTestData);
 
     Document other = BuiltInDocument();
     other.TestMode = true;
     ASSERT_EQ(LoadDocument(other, dir / "t.dat", env, reporter), LoadResult::Loaded);
-    EXPECT_EQ(other.workingTestData, doc.workingTestData);
+    EXPECT_EQ(other.WorkingTestData, doc.WorkingTestData);
     EXPECT_FALSE(IsDocumentModified(other));
-    other.workingTestData[3] = 0;
+    other.WorkingTestData[3] = 0;
     EXPECT_TRUE(IsDocumentModified(other));
 }
 
@@ -576,34 +576,34 @@ TEST(IsDocumentModified, FollowsTheFieldRules) {
     const Case cases[] = {
         {"nothing", [](Document&) {}, false},
         {"two channels exchanged between slots",
-         [](Document& d) { std::swap(d.working.ChList[0], d.working.ChList[1]); }, false},
-        {"one channel's TxPower", [](Document& d) { d.working.ChList[1].TxPower = 0; }, true},
+         [](Document& d) { std::swap(d.Working.ChList[0], d.Working.ChList[1]); }, false},
+        {"one channel's TxPower", [](Document& d) { d.Working.ChList[1].TxPower = 0; }, true},
         {"DisplayModeOption",
-         [](Document& d) { d.working.RadioSetting.OptFeature.DisplayModeOption = 1; }, true},
+         [](Document& d) { d.Working.RadioSetting.OptFeature.DisplayModeOption = 1; }, true},
         {"all spaces to NUL and spaces",
          [](Document& d) {
-             d.saved.RadioSetting.EmbMsg.EmbMsgLine[2].Set("");
-             d.working.RadioSetting.EmbMsg.EmbMsgLine[2].SetEmpty();
+             d.Saved.RadioSetting.EmbMsg.EmbMsgLine[2].Set("");
+             d.Working.RadioSetting.EmbMsg.EmbMsgLine[2].SetEmpty();
          },
          false},
-        {"channel name text", [](Document& d) { d.working.ChList[1].ChName.Set("A"); }, true},
+        {"channel name text", [](Document& d) { d.Working.ChList[1].ChName.Set("A"); }, true},
         {"RxFre compared exactly",
-         [](Document& d) { d.working.ChList[1].RxFre.SetWithNul("4350000"); }, true},
-        {"a channel fewer", [](Document& d) { d.working.ChCount = 1; }, true},
-        {"model band", [](Document& d) { d.working.ModelInfo.ModelBand = 8; }, true},
-        {"FM memory mark", [](Document& d) { d.working.RadioFreList[19].RadioFreMark = 0; }, true},
-        {"test frequency", [](Document& d) { d.working.TestFreList[10].TestRxFre.Set("1"); }, true},
+         [](Document& d) { d.Working.ChList[1].RxFre.SetWithNul("4350000"); }, true},
+        {"a channel fewer", [](Document& d) { d.Working.ChCount = 1; }, true},
+        {"model band", [](Document& d) { d.Working.ModelInfo.ModelBand = 8; }, true},
+        {"FM memory mark", [](Document& d) { d.Working.RadioFreList[19].RadioFreMark = 0; }, true},
+        {"test frequency", [](Document& d) { d.Working.TestFreList[10].TestRxFre.Set("1"); }, true},
         {"DTMF code length",
-         [](Document& d) { d.working.RadioSetting.Dtmf.DtmfMem[15].CodeLen = 1; }, true},
-        {"kill code text", [](Document& d) { d.working.RadioSetting.Dtmf.KillCode.Code.Set("9"); },
+         [](Document& d) { d.Working.RadioSetting.Dtmf.DtmfMem[15].CodeLen = 1; }, true},
+        {"kill code text", [](Document& d) { d.Working.RadioSetting.Dtmf.KillCode.Code.Set("9"); },
          true},
-        {"DTMF AutoResetTime", [](Document& d) { d.working.RadioSetting.Dtmf.AutoResetTime = 1; },
+        {"DTMF AutoResetTime", [](Document& d) { d.Working.RadioSetting.Dtmf.AutoResetTime = 1; },
          true},
-        {"test data outside test mode", [](Document& d) { d.workingTestData[0] = 1; }, false},
+        {"test data outside test mode", [](Document& d) { d.WorkingTestData[0] = 1; }, false},
         {"test data in test mode",
          [](Document& d) {
              d.TestMode = true;
-             d.workingTestData[0] = 1;
+             d.WorkingTestData[0] = 1;
          },
          true},
     };

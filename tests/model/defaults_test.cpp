@@ -14,7 +14,7 @@ Document NewDocumentFor(std::string_view band, std::string_view model = kModelZT
                         Date today = Date{2026, 12, 13}) {
     Document doc;
     doc.CurModel = std::string(model);
-    doc.band = codec::MakeBandState(band);
+    doc.Band = codec::MakeBandState(band);
     NewDocumentEnv env;
     env.today = today;
     RecordingReporter reporter;
@@ -35,14 +35,14 @@ TEST(NewDocumentDefaults, TwoChannelsOnTheMiddleOfTheBand) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.band);
         const Document doc = NewDocumentFor(c.band);
-        const RadioData& d = doc.working;
+        const RadioData& d = doc.Working;
         ASSERT_EQ(d.ChCount, 2);
         EXPECT_EQ(d.ChList[0].ChNo, kVfoChNo);
         EXPECT_EQ(d.ChList[1].ChNo, 1);
         EXPECT_EQ(d.ChList[0].RxFre.Text(), c.rx);
         EXPECT_EQ(d.ChList[1].RxFre.Text(), c.rx);
         EXPECT_EQ(d.ModelInfo.ModelBand, BandCodeOf(c.band));
-        EXPECT_EQ(doc.saved, doc.working);
+        EXPECT_EQ(doc.Saved, doc.Working);
         EXPECT_TRUE(doc.DocUntitled);
         EXPECT_EQ(doc.DocFileName, "new.dat");
     }
@@ -70,11 +70,11 @@ TEST(NewDocumentDefaults, OnlyTheExactVhfTextSelectsVhfTestValues) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.band);
         const Document doc = NewDocumentFor(c.band);
-        EXPECT_EQ(doc.working.TestFreList[0].TestRxFre.Text(), c.testFre);
-        EXPECT_EQ(doc.working.TestFreList[0].TestTxFre.Text(), c.testFre);
-        EXPECT_EQ(doc.adjustFre[4], c.adjust4);
+        EXPECT_EQ(doc.Working.TestFreList[0].TestRxFre.Text(), c.testFre);
+        EXPECT_EQ(doc.Working.TestFreList[0].TestTxFre.Text(), c.testFre);
+        EXPECT_EQ(doc.AdjustFre[4], c.adjust4);
         for (std::size_t i = 1; i < kTestFrePairs; ++i) {
-            EXPECT_EQ(doc.working.TestFreList[i].TestRxFre.Raw(), std::string_view("\0       ", 8));
+            EXPECT_EQ(doc.Working.TestFreList[i].TestRxFre.Raw(), std::string_view("\0       ", 8));
         }
     }
     EXPECT_EQ(DefaultAdjustFrequencies("136 - 174 MHz")[9], "17390000");
@@ -83,7 +83,7 @@ TEST(NewDocumentDefaults, OnlyTheExactVhfTextSelectsVhfTestValues) {
 
 TEST(NewDocumentDefaults, SettingsBlocks) {
     const Document doc = NewDocumentFor("400 - 470 MHz", kModelZT515G);
-    const RadioData& d = doc.working;
+    const RadioData& d = doc.Working;
     const OptFeature& opt = d.RadioSetting.OptFeature;
     EXPECT_EQ(opt.TailElimMode, 3);
     EXPECT_EQ(opt.UhfCurCh, 1);
@@ -109,16 +109,16 @@ TEST(NewDocumentDefaults, SettingsBlocks) {
 
 TEST(NewDocumentDefaults, OldCodesDoNotLeakIntoANewDocument) {
     Document doc;
-    doc.working.RadioSetting.Dtmf.StunCode.CodeLen = 4;
-    doc.working.RadioSetting.Dtmf.StunCode.Code.Set("1234");
+    doc.Working.RadioSetting.Dtmf.StunCode.CodeLen = 4;
+    doc.Working.RadioSetting.Dtmf.StunCode.Code.Set("1234");
     BuildDefaultDocument(doc, NewDocumentEnv{}, *std::make_unique<SilentReporter>());
-    EXPECT_EQ(doc.working.RadioSetting.Dtmf.StunCode.CodeLen, 0);
-    EXPECT_EQ(doc.working.RadioSetting.Dtmf.StunCode.Code.Text(), "");
+    EXPECT_EQ(doc.Working.RadioSetting.Dtmf.StunCode.CodeLen, 0);
+    EXPECT_EQ(doc.Working.RadioSetting.Dtmf.StunCode.Code.Text(), "");
 }
 
 TEST(RadioInformationDefaults, FollowModelBandAndDate) {
     const Document doc = NewDocumentFor("136 - 174 MHz", kModelZT515G, Date{2026, 12, 3});
-    const LocalInfo& info = doc.localInfo;
+    const LocalInfo& info = doc.LocalInfo;
     EXPECT_EQ(info.InfoBand, 8);
     EXPECT_EQ(info.InfoModel, "ZT515G");
     EXPECT_EQ(info.InfoVersion, "V2.00");
@@ -130,7 +130,7 @@ TEST(RadioInformationDefaults, FollowModelBandAndDate) {
     EXPECT_EQ(info.SerialNo.Text(), "");
     EXPECT_EQ(info.RepairReason.Raw().size(), 96u);
 
-    EXPECT_EQ(LocalInfoDefaults(doc.working.ModelInfo, Date{2027, 3, 1}).BatchNo.Raw(), "03-1-E-1");
+    EXPECT_EQ(LocalInfoDefaults(doc.Working.ModelInfo, Date{2027, 3, 1}).BatchNo.Raw(), "03-1-E-1");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ struct NewDocumentFixture : ::testing::Test {
                   bool initialise = false) {
         Document doc;
         doc.CurModel = std::string(model);
-        doc.band = codec::MakeBandState(band);
+        doc.Band = codec::MakeBandState(band);
         doc.InitLoadFlag = initialise;
         BuildDefaultDocument(doc, env, reporter);
         return doc;
@@ -74,8 +74,8 @@ TEST_F(NewDocumentFixture, BandDefaultFileKeepsOnlyChannelOneAndTheVfo) {
     WriteRecord(Init("ZT515_7.dat"), RecordWithChannels({2, 129, 3, 1}));
     const Document doc = Make();
     EXPECT_TRUE(reporter.shown.empty());
-    EXPECT_EQ(ChannelNumbers(doc.working), (std::vector<int>{1, 129}));
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 6);
+    EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{1, 129}));
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 6);
     EXPECT_TRUE(doc.DocUntitled);
     EXPECT_EQ(doc.DocFileName, "new.dat");
     EXPECT_FALSE(IsDocumentModified(doc));
@@ -84,7 +84,7 @@ TEST_F(NewDocumentFixture, BandDefaultFileKeepsOnlyChannelOneAndTheVfo) {
 TEST_F(NewDocumentFixture, InitialiseKeepsEveryChannelOfTheBandDefaultFile) {
     WriteRecord(Init("ZT515_7.dat"), RecordWithChannels({1, 2, 3, 129}));
     const Document doc = Make("ZT515", "430 - 470 MHz", true);
-    EXPECT_EQ(ChannelNumbers(doc.working), (std::vector<int>{1, 2, 3, 129}));
+    EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{1, 2, 3, 129}));
 }
 
 TEST_F(NewDocumentFixture, BandDefaultFileLackingChannelsIsKeptConsistent) {
@@ -101,7 +101,7 @@ TEST_F(NewDocumentFixture, BandDefaultFileLackingChannelsIsKeptConsistent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteRecord(Init("ZT515_7.dat"), RecordWithChannels(c.channels));
-        EXPECT_EQ(ChannelNumbers(Make().working), c.expected);
+        EXPECT_EQ(ChannelNumbers(Make().Working), c.expected);
     }
 }
 
@@ -110,8 +110,8 @@ TEST_F(NewDocumentFixture, Zt515gBandDefaultFileAlwaysGivesPf1LongOneShortFour) 
     for (bool initialise : {false, true}) {
         SCOPED_TRACE(initialise);
         const Document doc = Make("ZT515G", "430 - 470 MHz", initialise);
-        EXPECT_EQ(doc.working.RadioSetting.OptFeature.Pf1Long, 1);
-        EXPECT_EQ(doc.working.RadioSetting.OptFeature.Pf1Short, 4);
+        EXPECT_EQ(doc.Working.RadioSetting.OptFeature.Pf1Long, 1);
+        EXPECT_EQ(doc.Working.RadioSetting.OptFeature.Pf1Short, 4);
     }
 }
 
@@ -120,20 +120,20 @@ TEST_F(NewDocumentFixture, UnreadableBandDefaultFileSilentlyGivesTheBuiltInDocum
     WriteRecord(Init("ZT515_0.dat"), RecordWithChannels({1, 129}));
     const Document doc = Make();
     EXPECT_TRUE(reporter.shown.empty());
-    EXPECT_EQ(ChannelNumbers(doc.working), (std::vector<int>{129, 1}));
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 0);
+    EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{129, 1}));
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 0);
 }
 
 TEST_F(NewDocumentFixture, ModelDefaultFileGivesSettingsButNotChannelsModelOrBand) {
     WriteRecord(Init("ZT515_0.dat"), RecordWithChannels({1, 2, 3, 129}, "ZT515G", 8));
     const Document doc = Make();
     EXPECT_TRUE(reporter.shown.empty());
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 6);
-    EXPECT_EQ(ChannelNumbers(doc.working), (std::vector<int>{129, 1}));
-    EXPECT_EQ(doc.working.ChList[0].RxFre.Text(), "45000000");  // middle of 430 - 470 MHz
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 6);
+    EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{129, 1}));
+    EXPECT_EQ(doc.Working.ChList[0].RxFre.Text(), "45000000");  // middle of 430 - 470 MHz
     EXPECT_EQ(doc.CurModel, "ZT515");
-    EXPECT_EQ(doc.band.FreBandText, "430 - 470 MHz");
-    EXPECT_EQ(doc.working.ModelInfo.ModelBand, 7);
+    EXPECT_EQ(doc.Band.FreBandText, "430 - 470 MHz");
+    EXPECT_EQ(doc.Working.ModelInfo.ModelBand, 7);
     EXPECT_FALSE(IsDocumentModified(doc));
 }
 
@@ -168,8 +168,8 @@ TEST_F(NewDocumentFixture, BadModelDefaultFileIsReportedAndTheBuiltInDocumentSta
             firstIds.push_back(message.FirstId());
         }
         EXPECT_EQ(firstIds, c.messages);
-        EXPECT_EQ(ChannelNumbers(doc.working), (std::vector<int>{129, 1}));
-        EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 0);
+        EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{129, 1}));
+        EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 0);
         EXPECT_FALSE(IsDocumentModified(doc));
     }
 }
@@ -184,7 +184,7 @@ TEST_F(NewDocumentFixture, ModelNameThatIsNoPlainNameReadsNoBandDefaultFile) {
 TEST_F(NewDocumentFixture, OtherModelWithoutBandFileUsesNoDefaultFile) {
     const Document doc = Make("ZT999");
     EXPECT_TRUE(reporter.shown.empty());
-    EXPECT_EQ(ChannelNumbers(doc.working), (std::vector<int>{129, 1}));
+    EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{129, 1}));
 }
 
 TEST_F(NewDocumentFixture, VoicePromptFollowsTheSystemLanguage) {
@@ -192,9 +192,9 @@ TEST_F(NewDocumentFixture, VoicePromptFollowsTheSystemLanguage) {
     data.RadioSetting.OptFeature.VoicePrompt = 2;
     WriteRecord(Init("ZT515_7.dat"), data);
     env.systemLanguageChinese = true;
-    EXPECT_EQ(Make().working.RadioSetting.OptFeature.VoicePrompt, 1);
+    EXPECT_EQ(Make().Working.RadioSetting.OptFeature.VoicePrompt, 1);
     env.systemLanguageChinese = false;
-    EXPECT_EQ(Make().working.RadioSetting.OptFeature.VoicePrompt, 2);
+    EXPECT_EQ(Make().Working.RadioSetting.OptFeature.VoicePrompt, 2);
 }
 
 TEST_F(NewDocumentFixture, ResetsTheTransferStateFirst) {

@@ -51,7 +51,7 @@ class DocumentCommandsTest : public ::testing::Test {
         shell::NewDocument(doc, model::NewDocumentEnv{}, silent);
     }
     DocumentCommandEnv Env() { return DocumentCommandEnv{doc, version, reporter, window}; }
-    void Modify() { doc.working.RadioSetting.OptFeature.SqlLevel = 7; }
+    void Modify() { doc.Working.RadioSetting.OptFeature.SqlLevel = 7; }
     /// A saved document on disk, titled with its path.
     std::filesystem::path SaveAsTitled(const std::string& name) {
         const auto path = dir / name;
@@ -137,7 +137,7 @@ TEST_F(DocumentCommandsTest, SaveOfTitledDocumentAsksWithQuotedFileName) {
     EXPECT_FALSE(model::IsDocumentModified(doc));
     Document reloaded;
     EXPECT_EQ(model::LoadDocument(reloaded, path, version, reporter), model::LoadResult::Loaded);
-    EXPECT_EQ(reloaded.working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(reloaded.Working.RadioSetting.OptFeature.SqlLevel, 7);
     // Pending edits were stored before each save.
     EXPECT_EQ(window.calls, (std::vector<std::string>{"commit", "commit"}));
 }
@@ -229,7 +229,7 @@ TEST_F(DocumentCommandsTest, OpenOfBrokenFileKeepsDocumentAndReopensEditors) {
     window.openPath = dir / "short.dat";
     EXPECT_EQ(FileOpen(Env()), model::LoadResult::FileError);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::FileError}));
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(doc.DocFileName, "new.dat");
     EXPECT_EQ(window.calls, (std::vector<std::string>{"open-dialog", "close-all", "show-loaded"}));
 }

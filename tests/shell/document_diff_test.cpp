@@ -50,8 +50,8 @@ model::Document BlankRadioDocument() {
     model::RadioImage image;
     image.fill(0xFF);
     model::Document doc;
-    doc.working = model::FromFileImage(image);
-    doc.saved = doc.working;
+    doc.Working = model::FromFileImage(image);
+    doc.Saved = doc.Working;
     return doc;
 }
 
@@ -68,7 +68,7 @@ bool IsPrintableAscii(std::string_view text) {
 }
 
 model::ChInfo& Channel(model::Document& doc, int chNo) {
-    return doc.working.ChList[static_cast<std::size_t>(model::FindChannel(doc.working, chNo))];
+    return doc.Working.ChList[static_cast<std::size_t>(model::FindChannel(doc.Working, chNo))];
 }
 
 void SetCodeText(model::DtmfCode& code) {
@@ -80,11 +80,11 @@ TEST(DocumentDiff, ChangesThatTheScreensDoNotShowAsChangesGiveNoLine) {
     const model::Document sample = SampleRadioDocument();
     const std::vector<std::pair<const char*, std::function<void(model::Document&)>>> cases = {
         {"slots exchanged",
-         [](model::Document& doc) { std::swap(doc.working.ChList[0], doc.working.ChList[3]); }},
+         [](model::Document& doc) { std::swap(doc.Working.ChList[0], doc.Working.ChList[3]); }},
         {"empty name as NUL and spaces",
          [](model::Document& doc) { Channel(doc, 129).ChName.SetEmpty(); }},
-        {"unused slot", [](model::Document& doc) { doc.working.ChList[100].ChNo = 100; }},
-        {"saved image", [](model::Document& doc) { doc.saved.ChCount = 1; }},
+        {"unused slot", [](model::Document& doc) { doc.Working.ChList[100].ChNo = 100; }},
+        {"saved image", [](model::Document& doc) { doc.Saved.ChCount = 1; }},
     };
     for (const auto& [name, edit] : cases) {
         SCOPED_TRACE(name);
@@ -138,26 +138,26 @@ TEST(DocumentDiff, FmMemoriesAndTestFrequenciesCompareByWhatTheRadioGetsForThem)
     };
     const std::vector<Case> cases = {
         {"unused memory: blank text and zeros",
-         [](model::Document& doc) { doc.working.RadioFreList[9].RadioFre.Set("00000000"); },
+         [](model::Document& doc) { doc.Working.RadioFreList[9].RadioFre.Set("00000000"); },
          {}},
         {"unused memory: any text",
-         [](model::Document& doc) { doc.working.RadioFreList[9].RadioFre.Set("10800000"); },
+         [](model::Document& doc) { doc.Working.RadioFreList[9].RadioFre.Set("10800000"); },
          {}},
         {"memory in use: digits and the same digits completed with zeros",
-         [](model::Document& doc) { doc.working.RadioFreList[0].RadioFre.Set("0881"); },
+         [](model::Document& doc) { doc.Working.RadioFreList[0].RadioFre.Set("0881"); },
          {}},
         {"test frequency: blank and FFFFFFFF",
          [](model::Document& doc) {
-             doc.working.TestFreList[3].TestTxFre.Set("FFFFFFFF");
-             doc.working.TestFreList[3].TestRxFre.SetEmpty();
+             doc.Working.TestFreList[3].TestTxFre.Set("FFFFFFFF");
+             doc.Working.TestFreList[3].TestRxFre.SetEmpty();
          },
          {}},
         {"memory in use: another frequency",
-         [](model::Document& doc) { doc.working.RadioFreList[0].RadioFre.Set("09000000"); },
+         [](model::Document& doc) { doc.Working.RadioFreList[0].RadioFre.Set("09000000"); },
          {{"RadioFre1", "88.10000", "90.00000"}}},
         {"test frequency: zeros are not blank",
-         [](model::Document& doc) { doc.working.TestFreList[3].TestTxFre.Set("00000000"); },
-         {{"TestFreList[3].TestTxFre", sample.working.TestFreList[3].TestTxFre.Text(),
+         [](model::Document& doc) { doc.Working.TestFreList[3].TestTxFre.Set("00000000"); },
+         {{"TestFreList[3].TestTxFre", sample.Working.TestFreList[3].TestTxFre.Text(),
            "00000000"}}},
     };
     for (const auto& c : cases) {
@@ -170,7 +170,7 @@ TEST(DocumentDiff, FmMemoriesAndTestFrequenciesCompareByWhatTheRadioGetsForThem)
 
 TEST(DocumentDiff, FieldsWithoutAScreenAndValuesOutsideTheListsStillShow) {
     const model::Document sample = SampleRadioDocument();
-    const auto first = sample.working.ChList[0].ChNo;
+    const auto first = sample.Working.ChList[0].ChNo;
     const std::string ch = "#" + std::to_string(msg::DiffChannel) + " " + std::to_string(first);
     struct Case {
         const char* name;
@@ -179,14 +179,14 @@ TEST(DocumentDiff, FieldsWithoutAScreenAndValuesOutsideTheListsStillShow) {
     };
     const std::vector<Case> cases = {
         {"spare feature field",
-         [](model::Document& doc) { doc.working.RadioSetting.OptFeature.FeatSpare = 5; },
+         [](model::Document& doc) { doc.Working.RadioSetting.OptFeature.FeatSpare = 5; },
          {"FeatSpare", "0", "5"}},
         {"mark of an empty FM memory",
-         [](model::Document& doc) { doc.working.RadioFreList[19].RadioFreMark = 2; },
+         [](model::Document& doc) { doc.Working.RadioFreList[19].RadioFreMark = 2; },
          {"RadioFre20.RadioFreMark", "1", "2"}},
         {"test frequency",
-         [](model::Document& doc) { doc.working.TestFreList[4].TestTxFre.Set("12345678"); },
-         {"TestFreList[4].TestTxFre", sample.working.TestFreList[4].TestTxFre.Text(), "12345678"}},
+         [](model::Document& doc) { doc.Working.TestFreList[4].TestTxFre.Set("12345678"); },
+         {"TestFreList[4].TestTxFre", sample.Working.TestFreList[4].TestTxFre.Text(), "12345678"}},
         {"power outside the list",
          [first](model::Document& doc) { Channel(doc, first).TxPower = 7; },
          {ch + " TxPower", "#" + std::to_string(msg::GridHigh), "7"}},
@@ -195,8 +195,8 @@ TEST(DocumentDiff, FieldsWithoutAScreenAndValuesOutsideTheListsStillShow) {
          {ch + " ChSpare", "0", "-1"}},
         {"derived field whose source is equal",
          [first](model::Document& doc) { Channel(doc, first).RxStep625 ^= 1; },
-         {ch + " RxStep625", std::to_string(sample.working.ChList[0].RxStep625),
-          std::to_string(sample.working.ChList[0].RxStep625 ^ 1)}},
+         {ch + " RxStep625", std::to_string(sample.Working.ChList[0].RxStep625),
+          std::to_string(sample.Working.ChList[0].RxStep625 ^ 1)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +210,7 @@ TEST(DocumentDiff, LineTextAndModelBand) {
     const model::Document sample = SampleRadioDocument();
     model::Document other = sample;
     other.CurModel = "ZT515G";
-    other.band = codec::MakeBandState("136 - 174 MHz");
+    other.Band = codec::MakeBandState("136 - 174 MHz");
     const auto lines = DiffDocuments(sample, other, Lookup);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(DiffLineText(lines[0], Lookup), "CurModel: ZT515 \u2192 ZT515G");
@@ -219,11 +219,11 @@ TEST(DocumentDiff, LineTextAndModelBand) {
 
 TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
     const model::Document sample = SampleRadioDocument();
-    const auto first = sample.working.ChList[0].ChNo;
+    const auto first = sample.Working.ChList[0].ChNo;
     const std::string ch = FillArgs(ChineseLookup(msg::DiffChannel), {std::to_string(first)});
-    const model::ChInfo& sampleCh = sample.working.ChList[0];
+    const model::ChInfo& sampleCh = sample.Working.ChList[0];
     const std::string ff = "\\xFF";
-    const bool keyBeepOn = sample.working.RadioSetting.OptFeature.KeyBeep == 1;
+    const bool keyBeepOn = sample.Working.RadioSetting.OptFeature.KeyBeep == 1;
     struct Case {
         const char* name;
         std::function<void(model::Document&)> edit;
@@ -238,30 +238,30 @@ TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
          {ch + " IdCode", sampleCh.IdCode.Text(), "1\\x072\\\\"}},
         {"power-on text of a blank radio",
          [](model::Document& doc) {
-             doc.working.RadioSetting.OptFeature.PowerOnText.Set(std::string(12, '\xFF'));
+             doc.Working.RadioSetting.OptFeature.PowerOnText.Set(std::string(12, '\xFF'));
          },
-         {"PowerOnText", sample.working.RadioSetting.OptFeature.PowerOnText.Text(),
+         {"PowerOnText", sample.Working.RadioSetting.OptFeature.PowerOnText.Text(),
           Repeated(ff, 12)}},
         {"embedded message line with a control byte",
          [](model::Document& doc) {
-             doc.working.RadioSetting.EmbMsg.EmbMsgLine[0].Set("A\x1B[2JB\x7F");
+             doc.Working.RadioSetting.EmbMsg.EmbMsgLine[0].Set("A\x1B[2JB\x7F");
          },
-         {"EmbMsgLine0", sample.working.RadioSetting.EmbMsg.EmbMsgLine[0].Text(),
+         {"EmbMsgLine0", sample.Working.RadioSetting.EmbMsg.EmbMsgLine[0].Text(),
           "A\\x1B[2JB\\x7F"}},
         {"test frequency that is not digits",
-         [](model::Document& doc) { doc.working.TestFreList[4].TestTxFre.Set("\xFF\x01"); },
-         {"TestFreList[4].TestTxFre", sample.working.TestFreList[4].TestTxFre.Text(),
+         [](model::Document& doc) { doc.Working.TestFreList[4].TestTxFre.Set("\xFF\x01"); },
+         {"TestFreList[4].TestTxFre", sample.Working.TestFreList[4].TestTxFre.Text(),
           ff + "\\x01"}},
         {"DTMF code with a byte above 0x7F",
          [](model::Document& doc) {
-             model::DtmfCode& code = doc.working.RadioSetting.Dtmf.DtmfMem[0];
+             model::DtmfCode& code = doc.Working.RadioSetting.Dtmf.DtmfMem[0];
              code.Code.Set("12\xFF");
              code.CodeLen = 3;
          },
          {"DtmfMem1", "1234", "12" + ff}},
         {"setting's list entry in Chinese",
          [keyBeepOn](model::Document& doc) {
-             doc.working.RadioSetting.OptFeature.KeyBeep = keyBeepOn ? 0 : 1;
+             doc.Working.RadioSetting.OptFeature.KeyBeep = keyBeepOn ? 0 : 1;
          },
          {"KeyBeep", ChineseLookup(keyBeepOn ? msg::OptOn : msg::OptOff),
           ChineseLookup(keyBeepOn ? msg::OptOff : msg::OptOn)}},
@@ -279,7 +279,7 @@ TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
 
 TEST(DocumentDiff, TheWindowNamesTheFieldsByTheScreensLabelsInEitherLanguage) {
     const model::Document sample = SampleRadioDocument();
-    const auto first = sample.working.ChList[0].ChNo;
+    const auto first = sample.Working.ChList[0].ChNo;
     struct Case {
         const char* name;
         std::function<void(model::Document&)> edit;
@@ -297,7 +297,7 @@ TEST(DocumentDiff, TheWindowNamesTheFieldsByTheScreensLabelsInEitherLanguage) {
     const auto plain = [](int labelId) {
         return [labelId](const features::TextLookup& t) { return t(labelId); };
     };
-    const bool keyBeepOn = sample.working.RadioSetting.OptFeature.KeyBeep == 1;
+    const bool keyBeepOn = sample.Working.RadioSetting.OptFeature.KeyBeep == 1;
     const std::vector<Case> cases = {
         {"receive frequency", [first](auto& doc) { Channel(doc, first).RxFre.Set("43513750"); },
          "ch " + n + " RxFre", channel(msg::GridRxFrequency)},
@@ -317,32 +317,32 @@ TEST(DocumentDiff, TheWindowNamesTheFieldsByTheScreensLabelsInEitherLanguage) {
          [](const features::TextLookup& t) {
              return t(msg::ReportVfo) + " " + t(msg::GridTxPower);
          }},
-        {"option", [](auto& doc) { doc.working.RadioSetting.OptFeature.SqlLevel = 7; }, "SqlLevel",
+        {"option", [](auto& doc) { doc.Working.RadioSetting.OptFeature.SqlLevel = 7; }, "SqlLevel",
          plain(msg::OptSquelchLevel)},
         {"check box option",
          [keyBeepOn](auto& doc) {
-             doc.working.RadioSetting.OptFeature.KeyBeep = keyBeepOn ? 0 : 1;
+             doc.Working.RadioSetting.OptFeature.KeyBeep = keyBeepOn ? 0 : 1;
          },
          "KeyBeep", plain(msg::OptKeyBeep)},
-        {"DTMF setting", [](auto& doc) { doc.working.RadioSetting.Dtmf.DtmfRate = 3; }, "DtmfRate",
+        {"DTMF setting", [](auto& doc) { doc.Working.RadioSetting.Dtmf.DtmfRate = 3; }, "DtmfRate",
          plain(msg::DtmfSpeed)},
-        {"DTMF code", [](auto& doc) { SetCodeText(doc.working.RadioSetting.Dtmf.KillCode); },
+        {"DTMF code", [](auto& doc) { SetCodeText(doc.Working.RadioSetting.Dtmf.KillCode); },
          "KillCode", plain(msg::DtmfRemoteKillCode)},
         {"DTMF code memory",
-         [](auto& doc) { SetCodeText(doc.working.RadioSetting.Dtmf.DtmfMem[2]); }, "DtmfMem3",
+         [](auto& doc) { SetCodeText(doc.Working.RadioSetting.Dtmf.DtmfMem[2]); }, "DtmfMem3",
          [](const features::TextLookup& t) { return t(msg::DtmfAutoDialMemory) + " 3"; }},
         {"message line",
-         [](auto& doc) { doc.working.RadioSetting.EmbMsg.EmbMsgLine[3].Set("BYE"); }, "EmbMsgLine3",
+         [](auto& doc) { doc.Working.RadioSetting.EmbMsg.EmbMsgLine[3].Set("BYE"); }, "EmbMsgLine3",
          plain(msg::EmgLine4)},
         {"FM memory",
          [](auto& doc) {
-             doc.working.RadioFreList[6].RadioFreMark = 0;
-             doc.working.RadioFreList[6].RadioFre.Set("09000000");
+             doc.Working.RadioFreList[6].RadioFreMark = 0;
+             doc.Working.RadioFreList[6].RadioFre.Set("09000000");
          },
          "RadioFre7", [](const features::TextLookup& t) { return t(msg::FmCaption) + " 7"; }},
         {"model", [](auto& doc) { doc.CurModel = "ZT515G"; }, "CurModel", plain(msg::InfoModel)},
         {"a field no screen shows",
-         [](auto& doc) { doc.working.RadioSetting.OptFeature.FeatSpare = 1; }, "FeatSpare",
+         [](auto& doc) { doc.Working.RadioSetting.OptFeature.FeatSpare = 1; }, "FeatSpare",
          [](const features::TextLookup&) { return std::string("FeatSpare"); }},
     };
     const auto folder = std::filesystem::path(VELORAN_SOURCE_DIR) / "resources" / "language";

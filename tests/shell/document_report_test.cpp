@@ -80,14 +80,14 @@ TEST(DocumentReport, EveryFieldTheGridShowsIsPrintedAsTheGridShowsIt) {
         habits.UseOffset = useOffset;
         const DocumentReport report = BuildDocumentReport(doc, habits, true, FakeText);
 
-        model::RadioData copy = doc.working;
+        model::RadioData copy = doc.Working;
         model::SilentReporter silent;
-        channels::ChannelContext ctx(copy, doc.band, silent);
+        channels::ChannelContext ctx(copy, doc.Band, silent);
         ctx.habits = habits;
         const channels::GridPresenter grid(ctx);
         std::size_t at = 0;
         for (int row = 1; row < channels::kGridRows; ++row) {
-            if (model::FindChannel(doc.working, row) < 0) {
+            if (model::FindChannel(doc.Working, row) < 0) {
                 continue;
             }
             ASSERT_LT(at, report.channelRows.size());
@@ -135,7 +135,7 @@ TEST(DocumentReport, SettingsSectionsCarryTheScreenLabelsAndShownValues) {
 
     // The document is only looked at.
     model::Document copy = SampleRadioDocument();
-    EXPECT_TRUE(copy.working == doc.working);
+    EXPECT_TRUE(copy.Working == doc.Working);
 }
 
 }  // namespace

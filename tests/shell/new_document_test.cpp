@@ -27,16 +27,16 @@ TEST(NewDocument, AppliesThePlanOfItsAreaAndStartsUnmodified) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         model::Document doc;
-        doc.band = codec::MakeBandState("400 - 470 MHz");
+        doc.Band = codec::MakeBandState("400 - 470 MHz");
         model::NewDocumentEnv env;
         env.areaNo = c.areaNo;
         model::RecordingReporter reporter;
         NewDocument(doc, env, reporter);
         EXPECT_TRUE(reporter.shown.empty());
-        const model::ChInfo* ch = Ch(doc.working, 16);
+        const model::ChInfo* ch = Ch(doc.Working, 16);
         if (c.ch16Rx == nullptr) {
             EXPECT_EQ(ch, nullptr);
-            EXPECT_EQ(doc.working.ChCount, 2);
+            EXPECT_EQ(doc.Working.ChCount, 2);
         } else {
             ASSERT_NE(ch, nullptr);
             EXPECT_EQ(ch->RxFre.Text(), c.ch16Rx);

@@ -130,7 +130,7 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
         RadioSession session(RadioSessionSetup{c.factory, {}, model::BuiltInVersionTable()});
         model::Document doc = SampleRadioDocument();
         session.Attach(doc);
-        doc.workingTestData = kDocTestData;
+        doc.WorkingTestData = kDocTestData;
         const model::Document before = doc;
         HarnessPort port(radio, session);
         RecordingQuestions questions;
@@ -153,8 +153,8 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
         ASSERT_TRUE(result.Identity.has_value());
         EXPECT_EQ(result.Identity->RadioModel, radio.identity.model);
         // The document is read, never changed.
-        EXPECT_EQ(model::ToFileImage(doc.working), model::ToFileImage(before.working));
-        EXPECT_EQ(doc.workingTestData, kDocTestData);
+        EXPECT_EQ(model::ToFileImage(doc.Working), model::ToFileImage(before.Working));
+        EXPECT_EQ(doc.WorkingTestData, kDocTestData);
         if (c.factory) {
             link::TestDataBytes marked = kDocTestData;
             marked[15] = link::kTestDataWrittenMark;
@@ -162,7 +162,7 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
             // The test data as sent, not as read back, for the document to keep.
             ASSERT_TRUE(result.TestData.has_value());
             EXPECT_EQ(*result.TestData, marked);
-            EXPECT_EQ(session.Link().factory.TestData, marked);
+            EXPECT_EQ(session.Link().Factory.TestData, marked);
         } else {
             EXPECT_FALSE(result.TestData.has_value());
         }
@@ -217,7 +217,7 @@ TEST_F(RadioJobTest, JobsOnTwoRadiosShareTheDocumentAndKeepTheirOwnResults) {
     RecordingQuestions otherQuestions;
     RadioJob first(port, session, questions, JobOptions{});
     RadioJob second(otherPort, otherSession, otherQuestions, JobOptions{});
-    const auto before = model::ToFileImage(doc.working);
+    const auto before = model::ToFileImage(doc.Working);
 
     const RadioJobResult failed = second.Write(doc);
     const RadioJobResult passed = first.Write(doc);
@@ -227,7 +227,7 @@ TEST_F(RadioJobTest, JobsOnTwoRadiosShareTheDocumentAndKeepTheirOwnResults) {
     EXPECT_EQ(questions.logsOffered, 0);
     EXPECT_EQ(otherQuestions.logsOffered, 1);
     EXPECT_EQ(questions.shown.Ids(), (std::vector<int>{msg::VerifyPassed, msg::WriteComplete}));
-    EXPECT_EQ(model::ToFileImage(doc.working), before);
+    EXPECT_EQ(model::ToFileImage(doc.Working), before);
 }
 
 }  // namespace

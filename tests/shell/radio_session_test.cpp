@@ -51,9 +51,9 @@ model::Document OtherDocument(const RadioSession& session) {
     model::Document doc;
     session.Attach(doc);
     doc.CurModel = "ZT515G";
-    doc.band = codec::MakeBandState("136 - 174 MHz");
-    doc.workingTestData = kDocTestData;
-    doc.savedTestData = kDocTestData;
+    doc.Band = codec::MakeBandState("136 - 174 MHz");
+    doc.WorkingTestData = kDocTestData;
+    doc.SavedTestData = kDocTestData;
     return doc;
 }
 
@@ -74,7 +74,7 @@ TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatur
         session.TakeRead(harness.engine);
         // Whatever the engine does next, the read kept stays as it was.
         harness.engine.Mem().fill(0x00);
-        session.Link().factory.TestData.fill(0x77);
+        session.Link().Factory.TestData.fill(0x77);
         EXPECT_TRUE(session.HasPendingRead());
         model::RecordingReporter reporter;
         ASSERT_TRUE(session.FinishRead(doc, reporter));
@@ -82,21 +82,21 @@ TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatur
         EXPECT_TRUE(reporter.shown.empty());
         EXPECT_FALSE(session.HasPendingRead());
         EXPECT_EQ(doc.CurModel, "ZT515");
-        EXPECT_EQ(doc.band.FreBandText, "400 - 470 MHz");
-        EXPECT_EQ(doc.working.ChCount, SampleRadioDocument().working.ChCount);
+        EXPECT_EQ(doc.Band.FreBandText, "400 - 470 MHz");
+        EXPECT_EQ(doc.Working.ChCount, SampleRadioDocument().Working.ChCount);
         EXPECT_EQ(doc.DocFileName, "new.dat");
         EXPECT_TRUE(doc.DocUntitled);
         EXPECT_TRUE(model::IsDocumentModified(doc));
         EXPECT_TRUE(session.OffersDtmf());
         EXPECT_EQ(doc.TestMode, mode.factory);
-        EXPECT_EQ(doc.workingTestData, mode.factory ? kRadioTestData : kDocTestData);
-        EXPECT_EQ(doc.savedTestData, kDocTestData);
+        EXPECT_EQ(doc.WorkingTestData, mode.factory ? kRadioTestData : kDocTestData);
+        EXPECT_EQ(doc.SavedTestData, kDocTestData);
 
         // Nothing kept: nothing to finish, and the document stays as it is.
         const model::Document before = doc;
         EXPECT_FALSE(session.FinishRead(doc, reporter));
-        EXPECT_EQ(doc.working.ChCount, before.working.ChCount);
-        EXPECT_EQ(doc.workingTestData, before.workingTestData);
+        EXPECT_EQ(doc.Working.ChCount, before.Working.ChCount);
+        EXPECT_EQ(doc.WorkingTestData, before.WorkingTestData);
     }
 }
 
@@ -119,22 +119,22 @@ TEST(RadioSession, ReadPutsTheImageIntoTheDocumentAsItIsAndChangesNothingElse) {
         harness.script = {Ok()};
         model::Document doc = SampleRadioDocument();
         session.Attach(doc);
-        doc.working.RadioSetting.OptFeature.SqlLevel = 9;  // an edit the read replaces
+        doc.Working.RadioSetting.OptFeature.SqlLevel = 9;  // an edit the read replaces
         ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->success);
 
         // What the plain decode of the same image into the same earlier document gives.
         model::Document expected = doc;
-        link::StickyFeatureBits sticky = session.Link().sticky;
+        link::StickyFeatureBits sticky = session.Link().Sticky;
         model::SilentReporter silent;
         link::DecodeImage(harness.engine.Mem(), expected, sticky, silent,
                           link::ReportedModelBand{radio.identity.model, radio.identity.bandCode});
 
         session.TakeRead(harness.engine);
         ASSERT_TRUE(session.FinishRead(doc, silent));
-        EXPECT_EQ(model::ToFileImage(doc.working), model::ToFileImage(expected.working));
-        EXPECT_EQ(model::ToFileImage(doc.saved), model::ToFileImage(expected.saved));
+        EXPECT_EQ(model::ToFileImage(doc.Working), model::ToFileImage(expected.Working));
+        EXPECT_EQ(model::ToFileImage(doc.Saved), model::ToFileImage(expected.Saved));
         EXPECT_EQ(doc.CurModel, expected.CurModel);
-        EXPECT_EQ(doc.band.FreBandText, expected.band.FreBandText);
+        EXPECT_EQ(doc.Band.FreBandText, expected.Band.FreBandText);
         if (c.image != blank) {
             // A write of the document gives the radio back what it held.
             link::MemImage back{};
@@ -159,7 +159,7 @@ TEST(RadioSession, ReadOfABlankRadioTakesTheModelAndBandTheRadioReported) {
     ASSERT_TRUE(session.FinishRead(doc, reporter));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::NoValidModelBand});
     EXPECT_EQ(doc.CurModel, "ZT515");
-    EXPECT_EQ(doc.band.FreBandText, "136 - 174 MHz");
+    EXPECT_EQ(doc.Band.FreBandText, "136 - 174 MHz");
 }
 
 TEST(RadioSession, WriteSendsTheEncodedDocumentAndInFactoryModeItsTestDataMarked) {
@@ -174,8 +174,8 @@ TEST(RadioSession, WriteSendsTheEncodedDocumentAndInFactoryModeItsTestDataMarked
         harness.script = {Ok()};
         model::Document doc = SampleRadioDocument();
         session.Attach(doc);
-        doc.workingTestData = kDocTestData;
-        doc.savedTestData = kDocTestData;
+        doc.WorkingTestData = kDocTestData;
+        doc.SavedTestData = kDocTestData;
         // The engine's image holds a former transfer; the write must not send any of it.
         harness.engine.Mem().fill(0x22);
 
@@ -189,7 +189,7 @@ TEST(RadioSession, WriteSendsTheEncodedDocumentAndInFactoryModeItsTestDataMarked
         marked[15] = link::kTestDataWrittenMark;
         EXPECT_EQ(radio.testData, mode.factory ? marked : kRadioTestData);
         // The test data as sent are the document's now, for the next save.
-        EXPECT_EQ(doc.workingTestData, mode.factory ? marked : kDocTestData);
+        EXPECT_EQ(doc.WorkingTestData, mode.factory ? marked : kDocTestData);
         EXPECT_EQ(model::IsDocumentModified(doc), mode.factory);
     }
 }
@@ -222,7 +222,7 @@ TEST(RadioSession, FactoryModeKeepsTheTestDataInTheCompanionFileWhileASessionLiv
         first.Attach(loaded);
         ASSERT_EQ(model::LoadDocument(loaded, dir / "radio.dat", model::VersionEnv{}, silent),
                   model::LoadResult::Loaded);
-        EXPECT_EQ(loaded.workingTestData, kRadioTestData);
+        EXPECT_EQ(loaded.WorkingTestData, kRadioTestData);
     }
     // With no factory-mode session left, data files have no companion file.
     EXPECT_EQ(model::GetTestDataFile(), nullptr);

@@ -196,7 +196,7 @@ class OpenRecentFileTest : public ::testing::Test {
         model::SilentReporter silent;
         NewDocument(doc, model::NewDocumentEnv{}, silent);
         model::Document other = doc;
-        other.working.RadioSetting.OptFeature.SqlLevel = 4;
+        other.Working.RadioSetting.OptFeature.SqlLevel = 4;
         other.DocFileName = (dir / "club.dat").string();
         ASSERT_TRUE(model::SaveDocument(other, silent));
         list = RecentFiles({dir / "club.dat", dir / "gone.dat"});
@@ -213,7 +213,7 @@ class OpenRecentFileTest : public ::testing::Test {
 };
 
 TEST_F(OpenRecentFileTest, AFileThatIsGoneIsNamedAndRemovedWithoutAsking) {
-    doc.working.RadioSetting.OptFeature.SqlLevel = 7;  // modified: would ask 9006 before a load
+    doc.Working.RadioSetting.OptFeature.SqlLevel = 7;  // modified: would ask 9006 before a load
     const std::string name = doc.DocFileName;
     EXPECT_EQ(OpenRecentFile(Env(), folders, list, dir / "gone.dat"), RecentOpenResult::Missing);
     ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::RecentFileMissing});
@@ -221,23 +221,23 @@ TEST_F(OpenRecentFileTest, AFileThatIsGoneIsNamedAndRemovedWithoutAsking) {
               std::vector<std::string>{(dir / "gone.dat").string()});
     EXPECT_EQ(list.Entries(), std::vector<fs::path>{dir / "club.dat"});
     EXPECT_EQ(ReadRecentFiles(folders).Entries(), list.Entries());
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(doc.DocFileName, name);
     EXPECT_TRUE(window.used.empty());
 }
 
 TEST_F(OpenRecentFileTest, AnExistingFileOpensAsFileOpenDoesAfterTheSaveQuestion) {
-    doc.working.RadioSetting.OptFeature.SqlLevel = 7;
+    doc.Working.RadioSetting.OptFeature.SqlLevel = 7;
     reporter.answers = {Answer::Cancel};
     EXPECT_EQ(OpenRecentFile(Env(), folders, list, dir / "club.dat"), RecentOpenResult::NotOpened);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 7);
 
     reporter = {};
     reporter.answers = {Answer::No};
     EXPECT_EQ(OpenRecentFile(Env(), folders, list, dir / "club.dat"), RecentOpenResult::Opened);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
-    EXPECT_EQ(doc.working.RadioSetting.OptFeature.SqlLevel, 4);
+    EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 4);
     EXPECT_EQ(doc.DocFileName, (dir / "club.dat").string());
     EXPECT_EQ(window.used, std::vector<fs::path>{dir / "club.dat"});
 }

@@ -19,17 +19,17 @@ TEST(SampleRadio, ImageReadsBackWithItsModelBandAndChannelsAndEncodesToTheSameBy
     // A read into a document of another model and band.
     model::Document read;
     read.CurModel = "ZT515G";
-    read.band = codec::MakeBandState("136 - 174 MHz");
+    read.Band = codec::MakeBandState("136 - 174 MHz");
     link::StickyFeatureBits sticky{};
     model::RecordingReporter reporter;
     link::DecodeImage(image, read, sticky, reporter);
     EXPECT_TRUE(reporter.shown.empty());
     EXPECT_EQ(read.CurModel, "ZT515");
-    EXPECT_EQ(read.band.FreBandText, "400 - 470 MHz");
-    EXPECT_EQ(read.working.ChCount, 13);
-    const int first = model::FindChannel(read.working, 1);
+    EXPECT_EQ(read.Band.FreBandText, "400 - 470 MHz");
+    EXPECT_EQ(read.Working.ChCount, 13);
+    const int first = model::FindChannel(read.Working, 1);
     ASSERT_GE(first, 0);
-    EXPECT_EQ(read.working.ChList[static_cast<std::size_t>(first)].ChName.Text(), "BASE");
+    EXPECT_EQ(read.Working.ChList[static_cast<std::size_t>(first)].ChName.Text(), "BASE");
 
     // Everything the radio holds comes back: encoding the document read gives the same bytes.
     link::MemImage again{};
@@ -38,7 +38,7 @@ TEST(SampleRadio, ImageReadsBackWithItsModelBandAndChannelsAndEncodesToTheSameBy
 }
 
 TEST(SampleRadio, ChannelsCarryNamesTonesAndShifts) {
-    const model::RadioData data = SampleRadioDocument().working;
+    const model::RadioData data = SampleRadioDocument().Working;
     auto channel = [&](int chNo) -> const model::ChInfo& {
         const int slot = model::FindChannel(data, chNo);
         EXPECT_GE(slot, 0) << chNo;

@@ -298,7 +298,7 @@ TEST_F(StartupFixture, ExitFollowsTheSaveQuestion) {
         SCOPED_TRACE(c.name);
         model::Document doc;
         if (c.modified) {
-            doc.working.RadioSetting.OptFeature.SqlLevel = 1;
+            doc.Working.RadioSetting.OptFeature.SqlLevel = 1;
         }
         FakeExit exitPlatform;
         exitPlatform.minimized = c.minimized;

@@ -28,7 +28,7 @@ constexpr int kOther = 3;
 struct UndoFixture : ::testing::Test {
     model::Document doc = SampleRadioDocument();
     model::RecordingReporter reporter;
-    channels::ChannelContext ctx{doc.working, doc.band, reporter};
+    channels::ChannelContext ctx{doc.Working, doc.Band, reporter};
     UndoHistory history;
 
     UndoFixture() { history.Reset(doc); }
@@ -37,9 +37,9 @@ struct UndoFixture : ::testing::Test {
         channels::SetChannelValue(ctx, chNo, 3, channels::ChannelValue::Text(name));
     }
     std::string NameOf(int chNo) const {
-        const int slot = model::FindChannel(doc.working, chNo);
+        const int slot = model::FindChannel(doc.Working, chNo);
         return slot < 0 ? "<none>"
-                        : doc.working.ChList[static_cast<std::size_t>(slot)].ChName.Text();
+                        : doc.Working.ChList[static_cast<std::size_t>(slot)].ChName.Text();
     }
 };
 
@@ -199,7 +199,7 @@ TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
              channels::BatchFlags flags{};
              flags[channels::kBatchRxFre] = true;
              flags[channels::kBatchChName] = true;
-             auto inputs = channels::DefaultBatchInputs(d.band);
+             auto inputs = channels::DefaultBatchInputs(d.Band);
              inputs.rxStart = "430.000";
              inputs.rxStep = "25";
              inputs.nameText = "BAT";
@@ -210,36 +210,36 @@ TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
              channels::CsvImportOptions options;
              options.replaceAll = true;
              const auto check = channels::CheckCsvImport(
-                 "Location,Name,Frequency\r\n7,CSV\xC3\xA9,446.00625\r\n", d.band, options);
+                 "Location,Name,Frequency\r\n7,CSV\xC3\xA9,446.00625\r\n", d.Band, options);
              channels::ApplyCsvImport(c, check, options);
          }},
         {"options",
          [](model::Document& d, channels::ChannelContext&) {
-             d.working.RadioSetting.OptFeature.SqlLevel ^= 3;
-             d.working.RadioSetting.OptFeature.KeyBeep ^= 1;
+             d.Working.RadioSetting.OptFeature.SqlLevel ^= 3;
+             d.Working.RadioSetting.OptFeature.KeyBeep ^= 1;
          }},
         {"embedded message with bytes above 0x7F",
          [](model::Document& d, channels::ChannelContext&) {
-             d.working.RadioSetting.EmbMsg.EmbMsgLine[2].Set("\xB0\xA1 HELLO");
+             d.Working.RadioSetting.EmbMsg.EmbMsgLine[2].Set("\xB0\xA1 HELLO");
          }},
         {"DTMF signal and the ID code lengths it decides",
          [](model::Document& d, channels::ChannelContext&) {
-             d.working.RadioSetting.Dtmf.DtmfSignal ^= 1;
-             model::RefreshIdCodeLen(d.working);
+             d.Working.RadioSetting.Dtmf.DtmfSignal ^= 1;
+             model::RefreshIdCodeLen(d.Working);
          }},
         {"FM memory",
          [](model::Document& d, channels::ChannelContext&) {
-             d.working.RadioFreList[4].RadioFre.Set("09870000");
+             d.Working.RadioFreList[4].RadioFre.Set("09870000");
          }},
         {"test data",
          [](model::Document& d, channels::ChannelContext&) {
              d.TestMode = true;
-             d.workingTestData[3] = 0x5A;
+             d.WorkingTestData[3] = 0x5A;
          }},
         {"model and band",
          [](model::Document& d, channels::ChannelContext&) {
              d.CurModel = std::string(model::kModelZT515G);
-             d.band = codec::MakeBandState("136 - 174 MHz");
+             d.Band = codec::MakeBandState("136 - 174 MHz");
              model::StoreModelInfo(d);
          }},
         {"initialise",
@@ -253,35 +253,35 @@ TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
          [](model::Document& d, channels::ChannelContext&) {
              model::RadioImage blank;
              blank.fill(0xFF);
-             d.working = model::FromFileImage(blank);
+             d.Working = model::FromFileImage(blank);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         model::Document d = SampleRadioDocument();
         model::RecordingReporter r;
-        channels::ChannelContext cx{d.working, d.band, r};
+        channels::ChannelContext cx{d.Working, d.Band, r};
         UndoHistory h;
         h.Reset(d);
         const DocumentState before = CaptureState(d);
         const std::string modelBefore = d.CurModel;
-        const std::string bandBefore = d.band.FreBandText;
+        const std::string bandBefore = d.Band.FreBandText;
         c.change(d, cx);
         ASSERT_TRUE(h.Record(d, kOther));
         const DocumentState after = CaptureState(d);
         const std::string modelAfter = d.CurModel;
-        const std::string bandAfter = d.band.FreBandText;
+        const std::string bandAfter = d.Band.FreBandText;
 
         ASSERT_TRUE(h.Undo(d, r, kOther));
         EXPECT_TRUE(CaptureState(d) == before);
-        EXPECT_EQ(model::ToFileImage(d.working), before.image);
+        EXPECT_EQ(model::ToFileImage(d.Working), before.image);
         EXPECT_EQ(d.CurModel, modelBefore);
-        EXPECT_EQ(d.band.FreBandText, bandBefore);
+        EXPECT_EQ(d.Band.FreBandText, bandBefore);
 
         ASSERT_TRUE(h.Redo(d, r, kOther));
         EXPECT_TRUE(CaptureState(d) == after);
         EXPECT_EQ(d.CurModel, modelAfter);
-        EXPECT_EQ(d.band.FreBandText, bandAfter);
+        EXPECT_EQ(d.Band.FreBandText, bandAfter);
         EXPECT_FALSE(h.CanRedo());
     }
 }

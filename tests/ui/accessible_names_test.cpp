@@ -103,6 +103,7 @@ struct Audit {
             }
             const QAccessible::Role role = child->role();
             if (IsControl(role)) {
+                QObject* object = child->object();
                 ++controls;
                 const QString name = child->text(QAccessible::Name).trimmed();
                 // A list, table or tree has no value of its own (Qt answers with its name).

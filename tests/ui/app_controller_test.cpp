@@ -84,8 +84,8 @@ model::Document DocumentFor(const std::string& modelName, const std::string& ban
     model::Document doc;
     model::SilentReporter silent;
     doc.CurModel = modelName;
-    doc.band.FreBandText = band;
-    codec::GetFreBand(doc.band, silent);
+    doc.Band.FreBandText = band;
+    codec::GetFreBand(doc.Band, silent);
     shell::NewDocument(doc, model::NewDocumentEnv{}, silent);
     return doc;
 }
@@ -126,7 +126,7 @@ class AppControllerTest : public ::testing::Test {
     bool WaitForNewDocument() {
         return RunUntil([this] { return Grid() != nullptr; }, 2000);
     }
-    void Modify() { app->Doc().working.RadioSetting.OptFeature.SqlLevel = 7; }
+    void Modify() { app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 7; }
     QString Title() { return app->Window().windowTitle(); }
 
     /// Opens the language dialog from its command, picks the row and confirms; false when the
@@ -183,7 +183,7 @@ TEST_F(AppControllerTest, TypingInANewDocumentReplacesTheFirstReceiveFrequency) 
         QTest::keyClick(QApplication::focusWidget(), c);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    const model::ChInfo* ch = channels::testing::Ch(app->Doc().working, 1);
+    const model::ChInfo* ch = channels::testing::Ch(app->Doc().Working, 1);
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->RxFre.Text(), "43510000");
 }
@@ -194,7 +194,7 @@ TEST_F(AppControllerTest, FileNewAsksBothQuestionsAndOnlyOkReplacesTheDocument) 
     reporter.answers = {Answer::Cancel, Answer::Cancel};
     app->Window().RunCommand(Command::FileNew);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmNew}));
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_NE(Grid(), nullptr);
 
     reporter = {};
@@ -204,7 +204,7 @@ TEST_F(AppControllerTest, FileNewAsksBothQuestionsAndOnlyOkReplacesTheDocument) 
     EXPECT_EQ(Grid(), nullptr);  // closed until the new document is built
     ASSERT_TRUE(WaitForNewDocument());
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
-    EXPECT_NE(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_NE(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_FALSE(app->Doc().InitLoadFlag);
 }
 
@@ -219,7 +219,7 @@ TEST_F(AppControllerTest, SaveOfUntitledDocumentGoesToSaveAsThenAsksWithTheFileN
     EXPECT_TRUE(Title().endsWith(":club.dat]")) << Title().toStdString();
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
 
-    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 3;
+    app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 3;
     reporter.answers = {Answer::Ok};
     app->Window().RunCommand(Command::FileSave);
     ASSERT_EQ(reporter.shown.size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(AppControllerTest, SaveOfUntitledDocumentGoesToSaveAsThenAsksWithTheFileN
     model::Document reloaded;
     EXPECT_EQ(model::LoadDocument(reloaded, dir / "club.dat", model::VersionEnv{}, reporter),
               model::LoadResult::Loaded);
-    EXPECT_EQ(reloaded.working.RadioSetting.OptFeature.SqlLevel, 3);
+    EXPECT_EQ(reloaded.Working.RadioSetting.OptFeature.SqlLevel, 3);
 }
 
 TEST_F(AppControllerTest, OpenShowsTheFileModelBandAndNameAndReopensTheGrid) {
@@ -239,7 +239,7 @@ TEST_F(AppControllerTest, OpenShowsTheFileModelBandAndNameAndReopensTheGrid) {
     openPath = dir / "vhf.dat";
     app->Window().RunCommand(Command::FileOpen);
     EXPECT_EQ(app->Doc().CurModel, "ZT515G");
-    EXPECT_EQ(app->Doc().band.FreBandText, "136 - 174 MHz");
+    EXPECT_EQ(app->Doc().Band.FreBandText, "136 - 174 MHz");
     EXPECT_TRUE(Title().contains("[ZT515G:136 - 174 MHz]")) << Title().toStdString();
     EXPECT_TRUE(Title().endsWith(":vhf.dat]"));
     EXPECT_NE(Grid(), nullptr);
@@ -253,7 +253,7 @@ TEST_F(AppControllerTest, OpenOfBrokenFileKeepsTheDocument) {
     openPath = dir / "broken.dat";
     app->Window().RunCommand(Command::FileOpen);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::FileError}));
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_TRUE(Title().endsWith(":new.dat*]")) << "still modified";
     EXPECT_NE(Grid(), nullptr);
 }
@@ -266,7 +266,7 @@ TEST_F(AppControllerTest, ExitAsksOnModifiedDocumentAndCancelKeepsTheWindow) {
     EXPECT_TRUE(app->Window().isVisible());
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
 
-    app->Session().sticky = {0, 0, 0, 1};
+    app->Session().Sticky = {0, 0, 0, 1};
     reporter.answers = {Answer::No};
     EXPECT_TRUE(app->Window().close());
     EXPECT_EQ(testfiles::ReadBytes(env.folders.program / "Setting.ini"),
@@ -466,16 +466,16 @@ TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
     reporter.answers = {Answer::Cancel};
     app->Window().RunCommand(Command::ModelInfo);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ModelChangeQuestion});
-    EXPECT_EQ(app->Doc().band.FreBandText, "400 - 470 MHz");
+    EXPECT_EQ(app->Doc().Band.FreBandText, "400 - 470 MHz");
 
     reporter = {};
     reporter.answers = {Answer::Ok};
     app->Window().RunCommand(Command::ModelInfo);
     ASSERT_TRUE(
         RunUntil([this] { return Grid() != nullptr && Title().contains("136 - 174"); }, 2000));
-    EXPECT_EQ(app->Doc().working.ModelInfo.ModelBand, 8);
-    EXPECT_DOUBLE_EQ(app->Doc().band.FreLowLimit, 136.0);
-    EXPECT_DOUBLE_EQ(app->Doc().band.FreHighLimit, 174.0);
+    EXPECT_EQ(app->Doc().Working.ModelInfo.ModelBand, 8);
+    EXPECT_DOUBLE_EQ(app->Doc().Band.FreLowLimit, 136.0);
+    EXPECT_DOUBLE_EQ(app->Doc().Band.FreHighLimit, 174.0);
 }
 
 TEST_F(AppControllerTest, FileGivenAtStartIsTheFirstDocument) {
@@ -776,8 +776,8 @@ TEST_F(AppControllerTest, ExitStoresTheFmFrequencyBeingTypedBeforeAskingToSave) 
     reporter.answers = {Answer::Cancel};
     EXPECT_FALSE(window.close());
     EXPECT_EQ(reporter.Ids(), std::vector<int>{9006});
-    EXPECT_EQ(app->Doc().working.RadioFreList[19].RadioFreMark, 0);
-    EXPECT_EQ(app->Doc().working.RadioFreList[19].RadioFre.Text(), "09990000");
+    EXPECT_EQ(app->Doc().Working.RadioFreList[19].RadioFreMark, 0);
+    EXPECT_EQ(app->Doc().Working.RadioFreList[19].RadioFre.Text(), "09990000");
 }
 
 /// A simulated radio on a pseudo-terminal that the program uses as its port.
@@ -825,7 +825,7 @@ class AppWithRadioTest : public AppControllerTest {
 
 TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     auto held = DocumentFor("ZT515", "400 - 470 MHz");
-    held.working.RadioSetting.OptFeature.SqlLevel = 2;
+    held.Working.RadioSetting.OptFeature.SqlLevel = 2;
     link::EncodeImage(held, radio.mem);
     radio.mem[0x12FC] = radio.identity.featureByte;
     Start();
@@ -834,7 +834,7 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmRead, msg::ReadComplete}));
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 2);
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 2);
     // The document read is untitled and counts as modified.
     EXPECT_TRUE(app->Doc().DocUntitled);
     EXPECT_TRUE(Title().endsWith(":new.dat*]")) << "untitled and modified";
@@ -845,12 +845,12 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     EXPECT_TRUE(undoText.endsWith(
         QString::fromStdString(shell::ActionName(StdText(msg::MenuReadFromRadio)))))
         << undoText.toStdString();
-    const auto before = model::ToFileImage(app->Doc().saved);
+    const auto before = model::ToFileImage(app->Doc().Saved);
     app->Window().RunCommand(Command::EditUndo);
-    EXPECT_EQ(model::ToFileImage(app->Doc().working), before);
+    EXPECT_EQ(model::ToFileImage(app->Doc().Working), before);
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
     app->Window().RunCommand(Command::EditRedo);
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 2);
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 2);
     ASSERT_FALSE(barValues.empty());
     EXPECT_GT(barValues.back(), 50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -869,8 +869,8 @@ TEST_F(AppWithRadioTest, ReadTakesTheRadioAsItIsAndAWriteGivesItBackUnchanged) {
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     ASSERT_NE(Grid(), nullptr);
-    EXPECT_EQ(model::ToFileImage(app->Doc().working), model::ToFileImage(expected.working));
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.RadioCurCh, 1);
+    EXPECT_EQ(model::ToFileImage(app->Doc().Working), model::ToFileImage(expected.Working));
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.RadioCurCh, 1);
 
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
@@ -975,8 +975,8 @@ TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBan
     ASSERT_FALSE(reporter.Literals().empty());
     EXPECT_EQ(reporter.Literals().back(), " ZT515, 136 - 174 MHz");
     EXPECT_EQ(app->Doc().CurModel, "ZT515");
-    EXPECT_EQ(app->Doc().band.FreBandText, "136 - 174 MHz");
-    EXPECT_EQ(app->Doc().working.ModelInfo.ModelBand, 8);
+    EXPECT_EQ(app->Doc().Band.FreBandText, "136 - 174 MHz");
+    EXPECT_EQ(app->Doc().Working.ModelInfo.ModelBand, 8);
 }
 
 /// The desktop pieces of a later start: English, no wizard, no splash.
@@ -1038,13 +1038,13 @@ TEST_F(AppWithRadioTest, CancelledReadConfirmationLeavesTheDocument) {
     reporter.answers = {Answer::Cancel};
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ConfirmRead});
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(radio.EntryCount(), 0);
 }
 
 TEST_F(AppWithRadioTest, FullWriteSendsTheDocumentToTheRadio) {
     Start();
-    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 4;
+    app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 4;
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(reporter.Ids(),
@@ -1060,7 +1060,7 @@ TEST_F(AppWithRadioTest, FullWriteSendsTheDocumentToTheRadio) {
     model::SilentReporter silent;
     link::StickyFeatureBits sticky{};
     link::DecodeImage(radio.mem, back, sticky, silent);
-    EXPECT_EQ(back.working.RadioSetting.OptFeature.SqlLevel, 4);
+    EXPECT_EQ(back.Working.RadioSetting.OptFeature.SqlLevel, 4);
 }
 
 TEST_F(AppWithRadioTest, PasswordFailureEndsTheReadWithoutChangingTheDocument) {
@@ -1071,7 +1071,7 @@ TEST_F(AppWithRadioTest, PasswordFailureEndsTheReadWithoutChangingTheDocument) {
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(passwords.askedCount, 1);
     EXPECT_EQ(reporter.Literals().back(), "PassWord Failure!");
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
 }
 
 TEST_F(AppWithRadioTest, RadioInformationOpensItsScreen) {
@@ -1121,7 +1121,7 @@ TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber
     devices = {{"/dev/ttyS0", "", ""},
                {otherPty.SlavePath().toStdString(), "CP2102", "Silicon Labs"},
                {chosen, "FT232R USB UART", "FTDI"}};
-    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 4;
+    app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 4;
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(other.EntryCount(), 0);
@@ -1200,7 +1200,7 @@ TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRad
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmRead, msg::ReadComplete}));
-    EXPECT_NE(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_NE(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(app->Doc().CurModel, "ZT515");
 
     // And keeps what is written to it for the rest of the run.
@@ -1211,7 +1211,7 @@ TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRad
     reporter = {};
     reporter.answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 7);
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
 }
 
 TEST_F(AppControllerTest, BatchSettingRunsModalOverTheMainWindowAndKeepsItsTicks) {
@@ -1282,7 +1282,7 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 
 TEST_F(AppWithRadioTest, ReadKeepsABackupThatTheBackupsDialogOpensAsUntitled) {
     auto held = DocumentFor("ZT515", "400 - 470 MHz");
-    held.working.RadioSetting.OptFeature.SqlLevel = 3;
+    held.Working.RadioSetting.OptFeature.SqlLevel = 3;
     link::EncodeImage(held, radio.mem);
     Start();
     reporter.answers = {Answer::Ok};
@@ -1296,7 +1296,7 @@ TEST_F(AppWithRadioTest, ReadKeepsABackupThatTheBackupsDialogOpensAsUntitled) {
     EXPECT_EQ(testfiles::ReadBytes(backups[0]), testfiles::ReadBytes(dir / "read.dat"));
 
     // Another document, then the backup opened from the list.
-    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 8;
+    app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 8;
     reporter = {};
     reporter.answers = {Answer::No};  // do not save the changes
     QString shownKind;
@@ -1315,7 +1315,7 @@ TEST_F(AppWithRadioTest, ReadKeepsABackupThatTheBackupsDialogOpensAsUntitled) {
     ASSERT_TRUE(choose.Done());
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(shownKind, Text(msg::BackupKindRead));
-    EXPECT_EQ(app->Doc().working.RadioSetting.OptFeature.SqlLevel, 3);
+    EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 3);
     EXPECT_TRUE(app->Doc().DocUntitled);
     EXPECT_TRUE(Title().endsWith(":new.dat]"));
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
@@ -1438,8 +1438,8 @@ TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     const link::MemImage radioBefore = radio.mem;
     Start();
     Modify();
-    const auto working = model::ToFileImage(app->Doc().working);
-    const auto saved = model::ToFileImage(app->Doc().saved);
+    const auto working = model::ToFileImage(app->Doc().Working);
+    const auto saved = model::ToFileImage(app->Doc().Saved);
     const std::string fileName = app->Doc().DocFileName;
     const bool untitled = app->Doc().DocUntitled;
 
@@ -1450,8 +1450,8 @@ TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     // Nothing is decoded later either (a read's decoding waits ReadOKTimer).
     RunUntil([] { return false; }, link::kReadOkTimerMs + 200);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ConfirmRead}) << "no serial log offered";
-    EXPECT_EQ(model::ToFileImage(app->Doc().working), working);
-    EXPECT_EQ(model::ToFileImage(app->Doc().saved), saved);
+    EXPECT_EQ(model::ToFileImage(app->Doc().Working), working);
+    EXPECT_EQ(model::ToFileImage(app->Doc().Saved), saved);
     EXPECT_EQ(app->Doc().DocFileName, fileName);
     EXPECT_EQ(app->Doc().DocUntitled, untitled);
     EXPECT_TRUE(FilesIn(env.backupFolder).empty()) << "a cancelled read keeps no backup";
@@ -1466,7 +1466,7 @@ TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
     ASSERT_TRUE(cancelWrite.Done());
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::CancelWriteQuestion}));
-    EXPECT_EQ(model::ToFileImage(app->Doc().working), working);
+    EXPECT_EQ(model::ToFileImage(app->Doc().Working), working);
     EXPECT_TRUE(FilesIn(env.backupFolder).empty()) << "nothing was written whole";
     EXPECT_EQ(radio.LeaveCount(), 2);
     EXPECT_FALSE(radio.InProgrammingMode());

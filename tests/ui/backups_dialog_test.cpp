@@ -59,7 +59,7 @@ TEST_F(BackupsDialogTest, ListsNewestFirstInTheLanguageInForce) {
         EXPECT_EQ(list->topLevelItem(0)->text(1), Text(msg::BackupKindWritten));
         EXPECT_EQ(list->topLevelItem(0)->text(2), "ZT515G");
         EXPECT_EQ(list->topLevelItem(0)->text(3).toStdString(),
-                  shell::SampleRadioDocument().band.FreBandText);
+                  shell::SampleRadioDocument().Band.FreBandText);
         EXPECT_EQ(list->topLevelItem(1)->text(1), Text(msg::BackupKindRead));
         EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
         EXPECT_NE(Text(msg::BackupKindRead), Text(msg::BackupKindWritten));

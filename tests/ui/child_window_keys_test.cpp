@@ -81,7 +81,7 @@ class ChildWindowKeysTest : public ::testing::Test {
             QTest::mouseClick(Grid()->EditButton(), Qt::LeftButton);
         } else if (screen == shell::kScreenRadioInfo) {
             window.ShowChildWindow(Name(screen),
-                                   [this] { return new RadioInfoWindow(app->Doc().localInfo); });
+                                   [this] { return new RadioInfoWindow(app->Doc().LocalInfo); });
         }
         return RunUntil(
             [&] {
@@ -109,7 +109,7 @@ TEST_F(ChildWindowKeysTest, EscapeCtrlF4AndEnterOnCloseCloseEveryScreenAndTheGri
         for (const auto& [way, wayName] : ways) {
             SCOPED_TRACE(std::string(screen) + ", " + wayName);
             ASSERT_TRUE(Open(screen));
-            const auto before = model::ToFileImage(app->Doc().working);
+            const auto before = model::ToFileImage(app->Doc().Working);
             QWidget* target = QApplication::focusWidget();
             if (way == Way::EnterOnClose) {
                 auto* close = Sub(screen)->findChild<QPushButton*>("CommandClose");
@@ -135,7 +135,7 @@ TEST_F(ChildWindowKeysTest, EscapeCtrlF4AndEnterOnCloseCloseEveryScreenAndTheGri
             EXPECT_TRUE(RunUntil([&] { return FocusIn(shell::kScreenChannelGrid); }, 2000));
             EXPECT_EQ(app->Window().DocumentArea()->activeSubWindow(),
                       Sub(shell::kScreenChannelGrid));
-            EXPECT_EQ(model::ToFileImage(app->Doc().working), before)
+            EXPECT_EQ(model::ToFileImage(app->Doc().Working), before)
                 << "closing a screen changes nothing";
         }
     }
@@ -153,7 +153,7 @@ TEST_F(ChildWindowKeysTest, ClosingAScreenGivesTheFocusToTheOneNowInFront) {
 TEST_F(ChildWindowKeysTest, EscapePutsTypingBackFirstAndClosesOnTheSecondPress) {
     // The channel grid: the receive frequency of channel 1 being typed over.
     ChannelGridWindow* grid = Grid();
-    const model::RadioData before = app->Doc().working;
+    const model::RadioData before = app->Doc().Working;
     grid->TextEditor()->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(RunUntil([&] { return grid->TextEditor()->hasFocus(); }, 2000));
     const QString shown = grid->CellText(1, channels::kColRxFre);
@@ -163,7 +163,7 @@ TEST_F(ChildWindowKeysTest, EscapePutsTypingBackFirstAndClosesOnTheSecondPress) 
     QApplication::processEvents();
     ASSERT_NE(Sub(shell::kScreenChannelGrid), nullptr) << "the first Escape only puts it back";
     EXPECT_EQ(grid->TextEditor()->text(), shown);
-    EXPECT_EQ(app->Doc().working, before);
+    EXPECT_EQ(app->Doc().Working, before);
 
     // The FM radio screen: a memory's editor opened with Down, typed into.
     ASSERT_TRUE(Open(shell::kScreenRadio));
@@ -184,13 +184,13 @@ TEST_F(ChildWindowKeysTest, EscapePutsTypingBackFirstAndClosesOnTheSecondPress) 
     EXPECT_EQ(qobject_cast<QLineEdit*>(editor)->text(), memory);
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_TRUE(RunUntil([&] { return Sub(shell::kScreenRadio) == nullptr; }, 2000));
-    EXPECT_EQ(app->Doc().working, before) << "nothing typed was stored";
+    EXPECT_EQ(app->Doc().Working, before) << "nothing typed was stored";
 
     // Back in the grid, nothing typed: Escape closes it too.
     ASSERT_TRUE(RunUntil([&] { return FocusIn(shell::kScreenChannelGrid); }, 2000));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(RunUntil([&] { return Sub(shell::kScreenChannelGrid) == nullptr; }, 2000));
-    EXPECT_EQ(app->Doc().working, before);
+    EXPECT_EQ(app->Doc().Working, before);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ class CompareWithTest : public ::testing::TestWithParam<int> {
     fs::path SaveChanged(const std::string& name,
                          const std::function<void(model::RadioData&)>& edit) {
         model::Document copy = app->Doc();
-        edit(copy.working);
+        edit(copy.Working);
         copy.DocFileName = (dir / name).string();
         EXPECT_TRUE(model::SaveDocument(copy, reporter));
         return dir / name;
@@ -180,14 +180,14 @@ TEST_P(CompareWithTest, AnEqualFileSaysSoAndEscapeCloses) {
 
 TEST_P(CompareWithTest, PendingChangesCountAndTheDocumentStaysAsItWas) {
     openPath = SaveChanged("saved.dat", [](model::RadioData&) {});
-    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 7;
-    const model::RadioData before = app->Doc().working;
+    app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 7;
+    const model::RadioData before = app->Doc().Working;
     const Shown shown =
         CompareThroughMenu([](CompareDialog& dialog) { PressKey(&dialog, Qt::Key_Return); });
     ASSERT_TRUE(shown.opened);
     ASSERT_EQ(shown.rows.size(), 1u);
     EXPECT_EQ(shown.rows[0][0], Text(msg::OptSquelchLevel));
-    EXPECT_TRUE(app->Doc().working == before);
+    EXPECT_TRUE(app->Doc().Working == before);
 }
 
 TEST_P(CompareWithTest, CancelledChoiceOrUnreadableFileOpensNoList) {

@@ -102,7 +102,7 @@ class DocumentExchangeTest : public ::testing::Test {
         channels::SetChannelValue(channels, 3, 1, channels::ChannelValue::Text("439"));
         channels::SetChannelValue(channels, model::kVfoChNo, 1,
                                   channels::ChannelValue::Text("436.25"));
-        app->Doc().saved = app->Doc().working;  // as if just saved
+        app->Doc().Saved = app->Doc().Working;  // as if just saved
     }
     void TearDown() override {
         app.reset();
@@ -113,7 +113,7 @@ class DocumentExchangeTest : public ::testing::Test {
         csvPath = dir / "list.csv";
         std::ofstream(*csvPath, std::ios::binary) << text;
     }
-    const model::ChInfo* Ch(int n) { return channels::testing::Ch(app->Doc().working, n); }
+    const model::ChInfo* Ch(int n) { return channels::testing::Ch(app->Doc().Working, n); }
     std::string Rx(int n) { return Ch(n) != nullptr ? Ch(n)->RxFre.Text() : std::string("-"); }
 
     testfiles::ScratchDir dir;
@@ -173,7 +173,7 @@ TEST_F(DocumentExchangeTest, ImportListsTheRefusedRowsAndOkTakesOnlyTheValidOnes
         << reasons[1].toStdString();
 
     EXPECT_EQ(Rx(1), "43510000");
-    EXPECT_EQ(channels::testing::NameOf(app->Doc().working, 1), "ALPHA");
+    EXPECT_EQ(channels::testing::NameOf(app->Doc().Working, 1), "ALPHA");
     EXPECT_EQ(Rx(5), "44550000");
     EXPECT_EQ(Rx(2), "43850000");  // refused rows leave their channels as they were
     EXPECT_EQ(Rx(3), "43900000");
@@ -193,7 +193,7 @@ TEST_F(DocumentExchangeTest, ImportListsTheRefusedRowsAndOkTakesOnlyTheValidOnes
 
 TEST_F(DocumentExchangeTest, CancelOrEscapeInTheImportDialogChangesNothing) {
     WriteCsv(kMixedCsv);
-    const model::RadioData before = app->Doc().working;
+    const model::RadioData before = app->Doc().Working;
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
         WhenModal drive([&](QWidget* modal) {
@@ -210,7 +210,7 @@ TEST_F(DocumentExchangeTest, CancelOrEscapeInTheImportDialogChangesNothing) {
         });
         app->Window().RunCommand(Command::FileImportCsv);
         ASSERT_TRUE(drive.Done());
-        EXPECT_TRUE(app->Doc().working == before);
+        EXPECT_TRUE(app->Doc().Working == before);
         EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
         EXPECT_TRUE(reporter.shown.empty());
     }
@@ -267,7 +267,7 @@ TEST_F(DocumentExchangeTest, ReplaceAllEmptiesTheTableButKeepsTheVfo) {
 }
 
 TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChangesNothing) {
-    const model::RadioData before = app->Doc().working;
+    const model::RadioData before = app->Doc().Working;
     struct Case {
         const char* name;
         std::optional<std::string> text;  ///< nothing: the file does not exist
@@ -312,7 +312,7 @@ TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChange
             EXPECT_EQ(pieces[2].id, c.reasonId);
             EXPECT_EQ(pieces[2].args.back(), csvPath->string());
         }
-        EXPECT_TRUE(app->Doc().working == before);
+        EXPECT_TRUE(app->Doc().Working == before);
     }
 }
 
@@ -355,7 +355,7 @@ TEST_F(DocumentExchangeTest, ExportWritesTheChannelsAndAnImportOfItGivesThemBack
     EXPECT_EQ(reporter.shown.back().FirstId(), msg::CsvChannelsExported);
 
     // Back in, over an emptied table: the same channels.
-    const model::RadioData before = app->Doc().working;
+    const model::RadioData before = app->Doc().Working;
     WhenModal drive([&](QWidget* modal) {
         QDialog* dialog = ImportDialog(modal);
         if (dialog == nullptr) {

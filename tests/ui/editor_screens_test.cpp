@@ -181,14 +181,14 @@ TEST_F(EditorScreensTest, CtrlZShowsTheOldValueInTheWidget) {
         QWidget* open = Open(screen);
         ASSERT_NE(open, nullptr);
         const std::string before = screen.shown(*open).toStdString();
-        const model::RadioImage image = model::ToFileImage(app->Doc().working);
+        const model::RadioImage image = model::ToFileImage(app->Doc().Working);
         ASSERT_NO_FATAL_FAILURE(screen.change(*open));
         QApplication::processEvents();
         EXPECT_NE(screen.shown(*open).toStdString(), before) << "the change did not show";
         Press(Qt::Key_Z, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(screen.shown(*open).toStdString(), before);
-        EXPECT_EQ(model::ToFileImage(app->Doc().working), image);
+        EXPECT_EQ(model::ToFileImage(app->Doc().Working), image);
     }
 }
 

@@ -26,7 +26,7 @@ class MessageWindowTest : public ::testing::Test {
     void SetUp() override {
         App();
         UseLanguage(1);
-        for (auto& line : doc.working.RadioSetting.EmbMsg.EmbMsgLine) {
+        for (auto& line : doc.Working.RadioSetting.EmbMsg.EmbMsgLine) {
             line.SetEmpty();
         }
     }
@@ -41,9 +41,9 @@ class MessageWindowTest : public ::testing::Test {
         Settle();
         return *m_window;
     }
-    MessageWindow& Open() { return Open(doc.working); }
+    MessageWindow& Open() { return Open(doc.Working); }
     std::string_view Stored(int line) const {
-        return doc.working.RadioSetting.EmbMsg.EmbMsgLine[static_cast<std::size_t>(line)].Raw();
+        return doc.Working.RadioSetting.EmbMsg.EmbMsgLine[static_cast<std::size_t>(line)].Raw();
     }
     /// Saves the document to a file and reads it back into a fresh image.
     model::RadioData SaveAndReload() {
@@ -95,7 +95,7 @@ TEST_F(MessageWindowTest, BackspaceAndEmptyingStoreTheShortForm) {
 }
 
 TEST_F(MessageWindowTest, RefusedKeysChangeNothingAndEnterMovesOn) {
-    doc.working.RadioSetting.EmbMsg.EmbMsgLine[0].SetWithNul("keep");
+    doc.Working.RadioSetting.EmbMsg.EmbMsgLine[0].SetWithNul("keep");
     auto& window = Open();
     QLineEdit* box = window.LineBox(0);
     box->setFocus(Qt::TabFocusReason);

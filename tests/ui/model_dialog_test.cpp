@@ -30,7 +30,7 @@ using uitest::WhenModal;
 TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
     model::Document doc;
     doc.CurModel = "ZT515G";
-    doc.band = codec::MakeBandState("430 - 440 MHz");
+    doc.Band = codec::MakeBandState("430 - 440 MHz");
     model::StoreModelInfo(doc);
     model::RecordingReporter reporter;
     int closed = 0;
@@ -64,7 +64,7 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         dialog.BandList()->setCurrentText("136 - 174 MHz");
         dialog.OkButton()->click();
         EXPECT_EQ(dialog.Result(), features::ModelChoiceResult::Cancelled);
-        EXPECT_EQ(doc.band.FreBandText, "430 - 440 MHz");
+        EXPECT_EQ(doc.Band.FreBandText, "430 - 440 MHz");
         EXPECT_EQ(closed + newDocs, 0);
     }
     {
@@ -74,8 +74,8 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         dialog.OkButton()->click();
         EXPECT_EQ(dialog.Result(), features::ModelChoiceResult::Changed);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(doc.working.ModelInfo.ModelBand, 40);
-        EXPECT_EQ(doc.localInfo.InfoBand, 40);
+        EXPECT_EQ(doc.Working.ModelInfo.ModelBand, 40);
+        EXPECT_EQ(doc.LocalInfo.InfoBand, 40);
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(newDocs, 1);
     }
@@ -100,8 +100,8 @@ TEST_F(DialogsTest, ModelQuestionThroughMessageBoxes) {
     });
     dialog.OkButton()->click();
     EXPECT_EQ(title, "Warning");
-    EXPECT_EQ(doc.band.FreBandText, "136 - 174 MHz");
-    EXPECT_DOUBLE_EQ(doc.band.FreLowLimit, 136);
+    EXPECT_EQ(doc.Band.FreBandText, "136 - 174 MHz");
+    EXPECT_DOUBLE_EQ(doc.Band.FreLowLimit, 136);
 }
 
 TEST_F(DialogsTest, ModelDialogStepsAsideForItsQuestionAndClosesOnEitherAnswer) {
@@ -121,7 +121,7 @@ TEST_F(DialogsTest, ModelDialogStepsAsideForItsQuestionAndClosesOnEitherAnswer) 
     for (const model::Answer answer : {model::Answer::Cancel, model::Answer::Ok}) {
         SCOPED_TRACE(answer == model::Answer::Ok ? "OK" : "Cancel");
         model::Document doc;
-        doc.band = codec::MakeBandState("400 - 470 MHz");
+        doc.Band = codec::MakeBandState("400 - 470 MHz");
         WatchingReporter reporter;
         reporter.answer = answer;
         ModelDialog dialog(doc, reporter, {});
@@ -138,7 +138,7 @@ TEST_F(DialogsTest, ModelDialogStepsAsideForItsQuestionAndClosesOnEitherAnswer) 
         EXPECT_EQ(reporter.ids, std::vector<int>{msg::ModelChangeQuestion});
         EXPECT_EQ(reporter.dialogShown, std::vector<bool>{false});
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(doc.band.FreBandText,
+        EXPECT_EQ(doc.Band.FreBandText,
                   answer == model::Answer::Ok ? "420 - 490 MHz" : "400 - 470 MHz");
     }
 }

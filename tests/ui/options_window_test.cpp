@@ -400,7 +400,7 @@ TEST(OptionsWindowFlowTest, OpenedFromTheTreeFollowsAChannelDeletedInTheGrid) {
     ASSERT_TRUE(ShowActive(window));
 
     // A document whose channel 1 is the priority channel.
-    auto& data = app->Doc().working;
+    auto& data = app->Doc().Working;
     ASSERT_GE(model::FindChannel(data, 1), 0) << "the new document holds channel 1";
     data.RadioSetting.OptFeature.PriorityCh = 1;
     app->Channels().habits.DeleteNoPrompt = true;

@@ -103,7 +103,7 @@ class RadioJobParityTest : public ::testing::TestWithParam<ParityCase> {
         newEnv.programFolder = env.folders.program;
         model::SilentReporter silent;
         shell::NewDocument(doc, newEnv, silent);
-        doc.working.RadioSetting.OptFeature.SqlLevel = 6;
+        doc.Working.RadioSetting.OptFeature.SqlLevel = 6;
         doc.DocFileName = DocFile().string();
         ASSERT_TRUE(model::SaveDocument(doc, silent));
         for (std::size_t i = 0; i < testData.size(); ++i) {
@@ -135,7 +135,7 @@ TEST_P(RadioJobParityTest, WindowAndToolWriteWithVerifyAlike) {
     app->Window().show();
     ASSERT_TRUE(app->Window().Action(shell::Command::VerifyAfterWrite)->isChecked());
     if (c.factory) {
-        ASSERT_EQ(app->Doc().workingTestData, testData) << "the companion file was read";
+        ASSERT_EQ(app->Doc().WorkingTestData, testData) << "the companion file was read";
     }
     std::optional<bool> windowDone;
     QObject::connect(app.get(), &AppController::TransferDone,
@@ -167,7 +167,7 @@ TEST_P(RadioJobParityTest, WindowAndToolWriteWithVerifyAlike) {
         written[15] = 0xA5;
         EXPECT_EQ(toolRadio.radio.testData, written);
         // The window's document keeps the test data as sent, not as read back.
-        EXPECT_EQ(app->Doc().workingTestData, written);
+        EXPECT_EQ(app->Doc().WorkingTestData, written);
     }
     EXPECT_GT(windowRadio.radio.ReadCount(), 300) << "the window read the memory back";
     EXPECT_EQ(windowRadio.radio.ReadCount(), toolRadio.radio.ReadCount());

@@ -55,10 +55,10 @@ class RecentFilesMenuTest : public ::testing::Test {
         model::Document doc;
         model::SilentReporter silent;
         doc.CurModel = "ZT515";
-        doc.band.FreBandText = "400 - 470 MHz";
-        codec::GetFreBand(doc.band, silent);
+        doc.Band.FreBandText = "400 - 470 MHz";
+        codec::GetFreBand(doc.Band, silent);
         shell::NewDocument(doc, model::NewDocumentEnv{}, silent);
-        doc.working.RadioSetting.OptFeature.SqlLevel = sqlLevel;
+        doc.Working.RadioSetting.OptFeature.SqlLevel = sqlLevel;
         doc.DocFileName = path.string();
         fs::create_directories(path.parent_path());
         EXPECT_TRUE(model::SaveDocument(doc, silent));
@@ -106,7 +106,7 @@ class RecentFilesMenuTest : public ::testing::Test {
         }
         return nullptr;
     }
-    int SqlLevel() { return app->Doc().working.RadioSetting.OptFeature.SqlLevel; }
+    int SqlLevel() { return app->Doc().Working.RadioSetting.OptFeature.SqlLevel; }
     QString Title() { return app->Window().windowTitle(); }
 
     testfiles::ScratchDir dir;
@@ -173,7 +173,7 @@ TEST_F(RecentFilesMenuTest, AModifiedDocumentIsAskedAboutFirst) {
     Start();
     OpenThroughTheDialog(first);
     OpenThroughTheDialog(second);
-    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 9;
+    app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 9;
 
     reporter.answers = {Answer::Cancel};
     Entry("mnuRecentFile2")->trigger();
@@ -190,7 +190,7 @@ TEST_F(RecentFilesMenuTest, AModifiedDocumentIsAskedAboutFirst) {
     model::Document saved;
     ASSERT_EQ(model::LoadDocument(saved, second, model::VersionEnv{}, reporter),
               model::LoadResult::Loaded);
-    EXPECT_EQ(saved.working.RadioSetting.OptFeature.SqlLevel, 9);
+    EXPECT_EQ(saved.Working.RadioSetting.OptFeature.SqlLevel, 9);
     EXPECT_EQ(Listed(), (std::vector<fs::path>{first, second}));
 }
 
@@ -198,7 +198,7 @@ TEST_F(RecentFilesMenuTest, AFileThatIsGoneIsNamedAndLeavesTheListButNotTheDocum
     Start();
     OpenThroughTheDialog(first);
     OpenThroughTheDialog(second);
-    app->Doc().working.RadioSetting.OptFeature.SqlLevel = 9;
+    app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 9;
     fs::remove(first);
 
     Entry("mnuRecentFile2")->trigger();

@@ -290,7 +290,7 @@ TEST_F(TestDataWindowTest, OkChangesTheDocumentsWorkingTestDataAndCancelNothing)
         SCOPED_TRACE(c.button);
         model::Document doc;
         doc.TestMode = true;
-        doc.workingTestData = doc.savedTestData = Counting();
+        doc.WorkingTestData = doc.SavedTestData = Counting();
         doc.DocFileName = (dir / "radio.dat").string();
         doc.DocUntitled = false;
         fs::path saveStart;
@@ -316,8 +316,8 @@ TEST_F(TestDataWindowTest, OkChangesTheDocumentsWorkingTestDataAndCancelNothing)
         if (c.accepted) {
             expected[6] = 250;
         }
-        EXPECT_EQ(doc.workingTestData, expected);
-        EXPECT_EQ(doc.savedTestData, Counting());
+        EXPECT_EQ(doc.WorkingTestData, expected);
+        EXPECT_EQ(doc.SavedTestData, Counting());
         EXPECT_EQ(model::IsDocumentModified(doc), c.accepted);
     }
 }
@@ -420,7 +420,7 @@ TEST_F(TestDataWindowTest, FactoryModeEditsSavesAndReopensTheCompanionFileThroug
     WriteBytes(dir / "radio.ted", Vec(Counting()));
     open = data;
     frame.RunCommand(shell::Command::FileOpen);
-    ASSERT_EQ(app->Doc().workingTestData, Counting());
+    ASSERT_EQ(app->Doc().WorkingTestData, Counting());
 
     // The menu entry opens the window; byte 3 becomes 77.
     QString shownBefore;
@@ -456,10 +456,10 @@ TEST_F(TestDataWindowTest, FactoryModeEditsSavesAndReopensTheCompanionFileThroug
     app->LoadFirstDocument();
     app->Window().show();
     Settle();
-    ASSERT_EQ(app->Doc().workingTestData, link::TestDataBytes{});
+    ASSERT_EQ(app->Doc().WorkingTestData, link::TestDataBytes{});
     open = data;
     app->Window().RunCommand(shell::Command::FileOpen);
-    ASSERT_EQ(app->Doc().workingTestData, expected);
+    ASSERT_EQ(app->Doc().WorkingTestData, expected);
     QString shownAfter;
     WhenModal look([&](QWidget* modal) {
         auto* w = qobject_cast<TestDataWindow*>(modal);
@@ -500,7 +500,7 @@ TEST_F(TestDataWindowTest, WithoutTheMarkerFileTheCommandIsHiddenAndOpensNothing
     app->Window().RunCommand(shell::Command::TestData);  // as a shortcut would
     Settle();
     EXPECT_FALSE(anyWindow.Done());
-    EXPECT_EQ(app->Doc().workingTestData, link::TestDataBytes{});
+    EXPECT_EQ(app->Doc().WorkingTestData, link::TestDataBytes{});
 }
 
 }  // namespace

@@ -100,9 +100,9 @@ class UndoWindowTest : public ::testing::Test {
         return QString::fromStdString(
             shell::UndoCaption(StdText(format), "", shell::ActionName(StdText(action))));
     }
-    model::RadioImage Image() { return model::ToFileImage(app->Doc().working); }
+    model::RadioImage Image() { return model::ToFileImage(app->Doc().Working); }
     std::string Rx(int n) {
-        const model::ChInfo* ch = channels::testing::Ch(app->Doc().working, n);
+        const model::ChInfo* ch = channels::testing::Ch(app->Doc().Working, n);
         return ch != nullptr ? ch->RxFre.Text() : "-";
     }
 
@@ -239,7 +239,7 @@ TEST_F(UndoWindowTest, SelectedRowsAreOneCommandAndOneUndoStep) {
     Grid()->ReShowAllGrid();
     app->Undo().Reset();
     auto name = [this](int n) {
-        const model::ChInfo* ch = channels::testing::Ch(app->Doc().working, n);
+        const model::ChInfo* ch = channels::testing::Ch(app->Doc().Working, n);
         return ch != nullptr ? ch->ChName.Text() : std::string("-");
     };
     auto selection = [this] { return Grid()->Presenter().Selection(); };
@@ -365,7 +365,7 @@ TEST_F(UndoWindowTest, AnEntryTypedIntoAListIsOneStepAndMovingThroughListsNone) 
     Type("107");
     EXPECT_EQ(Grid()->ListEditor()->currentText(), "107.2");
     Press(Qt::Key_Down);
-    EXPECT_EQ(channels::testing::Ch(app->Doc().working, 1)->RxTone, codec::ToneTextToCode("107.2"));
+    EXPECT_EQ(channels::testing::Ch(app->Doc().Working, 1)->RxTone, codec::ToneTextToCode("107.2"));
     EXPECT_EQ(app->Undo().History().UndoCount(), steps + 1) << "the typed entry is one step";
     Press(Qt::Key_Up);
     EXPECT_EQ(app->Undo().History().UndoCount(), steps + 1);
