@@ -3,11 +3,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPalette>
 #include <QString>
+#include <QStyleFactory>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace veloran::render {
 
@@ -16,12 +20,49 @@ struct Arguments {
     QDir out;                      ///< where the pictures go (created)
 };
 
+/// VELORAN_RENDER_PALETTE=dark or =contrast renders under a dark or a high-contrast palette (the
+/// Fusion style, which takes the palette as given), to look at the screens as such users see them.
+inline void ApplyRenderPalette() {
+    const char* wanted = std::getenv("VELORAN_RENDER_PALETTE");
+    if (wanted == nullptr) {
+        return;
+    }
+    const std::string_view name(wanted);
+    QPalette palette;
+    if (name == "dark") {
+        palette.setColor(QPalette::Window, QColor(45, 45, 48));
+        palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        palette.setColor(QPalette::Base, QColor(30, 30, 30));
+        palette.setColor(QPalette::AlternateBase, QColor(50, 50, 54));
+        palette.setColor(QPalette::Text, QColor(230, 230, 230));
+        palette.setColor(QPalette::Button, QColor(60, 60, 64));
+        palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        palette.setColor(QPalette::Highlight, QColor(38, 79, 120));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+    } else if (name == "contrast") {
+        palette.setColor(QPalette::Window, Qt::black);
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Base, Qt::black);
+        palette.setColor(QPalette::AlternateBase, Qt::black);
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::Button, Qt::black);
+        palette.setColor(QPalette::ButtonText, Qt::yellow);
+        palette.setColor(QPalette::Highlight, Qt::yellow);
+        palette.setColor(QPalette::HighlightedText, Qt::black);
+    } else {
+        return;
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(palette);
+}
+
 /// "<tool> <folder> <output folder>"; prints the usage and gives nothing otherwise.
 inline std::optional<Arguments> ParseArguments(int argc, char** argv, const char* usage) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s\n", usage);
         return std::nullopt;
     }
+    ApplyRenderPalette();
     Arguments arguments{std::filesystem::path(argv[1]), QDir(QString::fromLocal8Bit(argv[2]))};
     arguments.out.mkpath(".");
     return arguments;
