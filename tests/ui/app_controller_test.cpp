@@ -90,6 +90,21 @@ model::Document DocumentFor(const std::string& modelName, const std::string& ban
     return doc;
 }
 
+/// Picks the language in row (0 English, 1 Chinese) of Settings > Language and confirms.
+void ChooseLanguage(AppController& app, int row) {
+    WhenModal chooser([row](QWidget* modal) {
+        auto* dialog = qobject_cast<LanguageDialog*>(modal);
+        if (dialog == nullptr) {
+            return false;
+        }
+        dialog->List()->setCurrentIndex(row);
+        dialog->accept();
+        return true;
+    });
+    app.Window().RunCommand(Command::Language);
+    ASSERT_TRUE(chooser.Done());
+}
+
 class AppControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -128,22 +143,6 @@ class AppControllerTest : public ::testing::Test {
     }
     void Modify() { app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 7; }
     QString Title() { return app->Window().windowTitle(); }
-
-    /// Opens the language dialog from its command, picks the row and confirms; false when the
-    /// dialog did not come.
-    bool ChooseLanguageInTheDialog(int row) {
-        uitest::WhenModal chooser([row](QWidget* modal) {
-            auto* dialog = qobject_cast<LanguageDialog*>(modal);
-            if (dialog == nullptr) {
-                return false;
-            }
-            dialog->List()->setCurrentIndex(row);
-            dialog->accept();
-            return true;
-        });
-        app->Window().RunCommand(Command::Language);
-        return chooser.Done();
-    }
 
     testfiles::ScratchDir dir;
     AppEnv env;
@@ -277,7 +276,7 @@ TEST_F(AppControllerTest, LanguageDialogSwitchesTheWindowAndKeepsTheChoice) {
     Start();
     const QString english = Title();
     // The user picks Chinese in the language dialog and confirms.
-    ASSERT_TRUE(ChooseLanguageInTheDialog(1));
+    ASSERT_NO_FATAL_FAILURE(ChooseLanguage(*app, 1));
     EXPECT_NE(Title(), english);
     EXPECT_TRUE(Title().startsWith(QString::fromStdString(shell::LangTextFromFile(
         env.folders.program / "language" / "chinese.ini", msg::ProgramTitle))));
@@ -288,21 +287,6 @@ TEST_F(AppControllerTest, LanguageDialogSwitchesTheWindowAndKeepsTheChoice) {
     ASSERT_TRUE(WaitForNewDocument());
     EXPECT_TRUE(Grid()->windowTitle().startsWith(QString::fromStdString(shell::LangTextFromFile(
         env.folders.program / "language" / "chinese.ini", msg::GridTitle))));
-}
-
-/// Picks the language in row (0 English, 1 Chinese) of Settings > Language and confirms.
-void ChooseLanguage(AppController& app, int row) {
-    WhenModal chooser([row](QWidget* modal) {
-        auto* dialog = qobject_cast<LanguageDialog*>(modal);
-        if (dialog == nullptr) {
-            return false;
-        }
-        dialog->List()->setCurrentIndex(row);
-        dialog->accept();
-        return true;
-    });
-    app.Window().RunCommand(Command::Language);
-    ASSERT_TRUE(chooser.Done());
 }
 
 /// The texts of the Save As dialog that File > Save As opens (the program's own file dialog, not
@@ -396,7 +380,7 @@ TEST_F(AppControllerTest, LanguageSwitchReTextsWhatTheStatusBarSaysOfThePort) {
         Start();
         ASSERT_TRUE(app->Window().StatusPanel(3)->text().endsWith("(" + Text(c.what) + ")"))
             << app->Window().StatusPanel(3)->text().toStdString();
-        ASSERT_TRUE(ChooseLanguageInTheDialog(1));
+        ASSERT_NO_FATAL_FAILURE(ChooseLanguage(*app, 1));
         const QString panel = app->Window().StatusPanel(3)->text();
         EXPECT_TRUE(panel.startsWith(chinese(msg::MainPortCom).remove("COM")))
             << panel.toStdString();
