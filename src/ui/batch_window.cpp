@@ -560,8 +560,13 @@ void BatchWindow::ApplyTexts() {
     for (auto& shown : m_listShown) {
         shown.clear();  // refilled in the language in force
     }
-    // Each value list is named after its item (the tone lists after their group and label), as
-    // the grid names a column, so a screen reader says which item it sets.
+    m_selectAll->setText(Text(msg::BatchSelectAll));
+    m_selectNone->setText(Text(msg::BatchSelectNone));
+    m_applyButton->setText(Text(msg::BatchApply));
+    m_closeButton->setText(Text(msg::BatchClose));
+    NameBuddies(*this);
+    // After the buddies: each value list is named after its item (the tone lists after their group
+    // and label), as the grid names a column, so a screen reader says which item it sets.
     for (int item = 0; item < channels::kBatchItemCount; ++item) {
         if (QComboBox* list = m_lists[static_cast<std::size_t>(item)]) {
             QString name = Text(channels::kMsgBatchItemFirst + item);
@@ -571,11 +576,6 @@ void BatchWindow::ApplyTexts() {
             list->setAccessibleName(name);
         }
     }
-    m_selectAll->setText(Text(msg::BatchSelectAll));
-    m_selectNone->setText(Text(msg::BatchSelectNone));
-    m_applyButton->setText(Text(msg::BatchApply));
-    m_closeButton->setText(Text(msg::BatchClose));
-    NameBuddies(*this);
     // The range's boxes: the first goes by the option before it, the second by "to".
     Box(BatchBox::RangeFrom)->setAccessibleName(NameFromCaption(Text(msg::BatchChannelRange)));
     Box(BatchBox::RangeTo)->setAccessibleName(NameFromCaption(Text(msg::BatchRangeTo)));

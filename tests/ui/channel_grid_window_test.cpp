@@ -748,13 +748,26 @@ TEST_F(TellingGridTest, TheTableItsHeadersAndItsCellsAreNamedInEitherLanguage) {
             // The channel number is the row's header, the caption the column's.
             QAccessibleTableCellInterface* place = cell->tableCellInterface();
             ASSERT_NE(place, nullptr);
-            ASSERT_EQ(place->rowHeaderCells().size(), 1);
-            ASSERT_EQ(place->columnHeaderCells().size(), 1);
-            EXPECT_EQ(place->rowHeaderCells()[0]->text(QAccessible::Name),
+            // Qt makes the header cells anew for each call and leaves them to the caller, who
+            // hands them to the cache to have them deleted.
+            struct Owned {
+                QList<QAccessibleInterface*> cells;
+                ~Owned() {
+                    for (QAccessibleInterface* header : cells) {
+                        QAccessible::deleteAccessibleInterface(
+                            QAccessible::registerAccessibleInterface(header));
+                    }
+                }
+            };
+            const auto owned = [](QList<QAccessibleInterface*> cells) { return Owned{cells}; };
+            const auto rowHeaders = owned(place->rowHeaderCells());
+            const auto columnHeaders = owned(place->columnHeaderCells());
+            ASSERT_EQ(rowHeaders.cells.size(), 1);
+            ASSERT_EQ(columnHeaders.cells.size(), 1);
+            EXPECT_EQ(rowHeaders.cells[0]->text(QAccessible::Name),
                       c.row == 129 ? QString("VFO")
                                    : FilledText(msg::GridRowName, QString::number(c.row)));
-            EXPECT_EQ(place->columnHeaderCells()[0]->text(QAccessible::Name),
-                      grid.CellText(0, c.col));
+            EXPECT_EQ(columnHeaders.cells[0]->text(QAccessible::Name), grid.CellText(0, c.col));
         }
         // The ">>" column says what it opens.
         EXPECT_EQ(CellOf(3, kColDialog)->text(QAccessible::Description), Text(msg::GridEditButton));
