@@ -49,6 +49,11 @@ inline void ApplyRenderPalette() {
         palette.setColor(QPalette::ButtonText, Qt::yellow);
         palette.setColor(QPalette::Highlight, Qt::yellow);
         palette.setColor(QPalette::HighlightedText, Qt::black);
+        // Frames and check marks are drawn in these: white, as a high-contrast theme gives them.
+        for (QPalette::ColorRole edge : {QPalette::Light, QPalette::Midlight, QPalette::Mid,
+                                         QPalette::Dark, QPalette::Shadow}) {
+            palette.setColor(edge, Qt::white);
+        }
     } else {
         return;
     }
