@@ -778,12 +778,8 @@ void AppController::ReadInfo() {
         emit TransferDone(false);
         return;
     }
-    m_window->ShowChildWindow(Str(shell::kScreenRadioInfo), [this] {
-        auto* screen = new RadioInfoWindow(m_doc.LocalInfo);
-        connect(screen, &RadioInfoWindow::HelpRequested, m_window.get(),
-                [this](int context) { m_window->ShowContextHelp(context); });
-        return screen;
-    });
+    ShowEditorScreen<RadioInfoWindow>(*m_window, shell::kScreenRadioInfo,
+                                      [this] { return new RadioInfoWindow(m_doc.LocalInfo); });
     emit TransferDone(true);
 }
 

@@ -154,12 +154,7 @@ BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& fl
 
 BatchWindow::~BatchWindow() {
     // While the dialog is taken down no focus change reaches the presenter any more.
-    for (QWidget* control : findChildren<QWidget*>()) {
-        control->removeEventFilter(this);
-    }
-    for (QLineEdit* box : m_boxes) {
-        disconnect(box, nullptr, this, nullptr);
-    }
+    ReleaseControls(*this);
 }
 
 // ---- building -----------------------------------------------------------------------------

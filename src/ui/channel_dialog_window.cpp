@@ -247,10 +247,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
 ChannelDialogWindow::~ChannelDialogWindow() {
     // While the window is being taken down its controls lose the focus and are hidden; that is no
     // edit and must not reach the presenter.
-    for (QWidget* control : m_focusOrder) {
-        control->removeEventFilter(this);
-        disconnect(control, nullptr, this, nullptr);
-    }
+    ReleaseControls(*this);
     m_adapter.reset();
     m_dialog.reset();
 }

@@ -401,15 +401,7 @@ ChannelGridWindow::~ChannelGridWindow() {
     // The table, its editors and its model go first: while the window is being taken down (hidden,
     // its focus moved) they must not reach the presenter. Then the adapter leaves the context and
     // the presenter stores a pending edit, telling only the other views.
-    for (QObject* watched : std::initializer_list<QObject*>{m_view, m_view->viewport(),
-                                                            m_view->verticalHeader()->viewport(),
-                                                            m_textEditor, m_listEditor}) {
-        watched->removeEventFilter(this);
-        disconnect(watched, nullptr, this, nullptr);
-    }
-    disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
-    disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
-    disconnect(m_view->horizontalHeader(), nullptr, this, nullptr);
+    ReleaseControls(*this);
     delete m_view;
     m_view = nullptr;
     m_textEditor = nullptr;

@@ -7,6 +7,7 @@
 #include "channels/habits.h"
 #include "ui/channel_dialog_window.h"
 #include "ui/channel_grid_window.h"
+#include "ui/editor_screen.h"
 #include "ui/habits_dialog.h"
 #include "ui/main_window.h"
 #include "ui/sort_dialog.h"
@@ -137,15 +138,6 @@ ChannelDialogWindow* ChannelScreens::ShowDialog() {
                                                  [&] { return new ChannelDialogWindow(m_ctx); });
 }
 
-void ChannelScreens::CommitOpenEditors() {
-    if (ChannelGridWindow* grid = Grid()) {
-        grid->CommitEdit();
-    }
-    if (ChannelDialogWindow* dialog = Dialog()) {
-        dialog->CommitEdit();
-    }
-}
-
 void ChannelScreens::RequestCommand(ChannelCommand command) {
     ChannelGridWindow* grid = Grid();
     if (command != ChannelCommand::Habits && grid == nullptr) {
@@ -180,7 +172,7 @@ void ChannelScreens::RunHabitsDialog() {
 }
 
 void ChannelScreens::RunSortDialog() {
-    CommitOpenEditors();
+    CommitOpenScreens(*m_window.DocumentArea());
     SortDialog dialog(m_sortKey, &m_window);
     if (dialog.exec() != QDialog::Accepted) {
         return;

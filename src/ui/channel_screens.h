@@ -18,9 +18,8 @@
 /// Channel Information node opens the grid) would delete the node under that click. The
 /// application rebuilds the tree when the document changes.
 ///
-/// Before a read, a write or a save the application stores what is still being typed in every
-/// open screen (CommitOpenScreens; the grid and dialog are registered screens); the commands of
-/// these screens store the grid's and dialog's typing themselves (CommitOpenEditors). The channel
+/// Before a read, a write, a save or a sort, what is still being typed in every open screen is
+/// stored (CommitOpenScreens; the grid and dialog are registered screens). The channel
 /// context (with its habits and "Habit.ini" path) and the reporter belong to the application and
 /// must outlive the screens; the screens must go before the main window.
 
@@ -60,9 +59,6 @@ class ChannelScreens : public QObject {
     ChannelGridWindow* Grid() const;
     ChannelDialogWindow* Dialog() const;
 
-    /// The grid stores its open cell and hides its editors; the dialog stores
-    /// the field that has the focus.
-    void CommitOpenEditors();
     /// A channel edit command as its menu item runs it: commits the grid's edit now and runs the
     /// command once the event loop is back (after the menu closed). Commands 1..7 need the grid.
     void RequestCommand(channels::ChannelCommand command);

@@ -199,13 +199,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
 DtmfWindow::~DtmfWindow() {
     // Everything is stored as it changes; while the window is taken down nothing reaches the
     // presenter any more.
-    for (const auto& controls : m_pageControls) {
-        for (QWidget* control : controls) {
-            control->removeEventFilter(this);
-            disconnect(control, nullptr, this, nullptr);
-        }
-    }
-    m_pages->tabBar()->removeEventFilter(this);
+    ReleaseControls(*this);
 }
 
 QComboBox* DtmfWindow::List(DtmfField field) const {

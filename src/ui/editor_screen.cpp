@@ -65,6 +65,13 @@ void CloseScreen(QWidget& screen) {
     }
 }
 
+void ReleaseControls(QWidget& screen) {
+    for (QObject* control : screen.findChildren<QObject*>()) {
+        control->removeEventFilter(&screen);
+        QObject::disconnect(control, nullptr, &screen, nullptr);
+    }
+}
+
 void ChainTabOrder(const std::vector<QWidget*>& order, QObject* filter) {
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);

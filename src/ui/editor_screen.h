@@ -6,7 +6,8 @@
 /// A screen registers by deriving from EditorScreen (beside QWidget); a child window whose widget
 /// does not is simply left out of the loops (it shows nothing of the image that an undo could
 /// replace and keeps no typing to store). The helpers below are the parts every screen has:
-/// the Help and Close row, closing its own child window and the chained tab order.
+/// the Help and Close row, closing its own child window, the chained tab order and letting go of
+/// its controls when it is taken down (ReleaseControls).
 
 #include <QMdiSubWindow>
 #include <QObject>
@@ -83,6 +84,11 @@ HelpCloseRow MakeHelpCloseRow(QWidget& screen, std::function<void()> help);
 
 /// Closes the child window that holds screen, or screen itself when it stands alone.
 void CloseScreen(QWidget& screen);
+
+/// For a screen's destructor (or a dialog's): no event of its controls reaches screen's event
+/// filter any more, and no signal of theirs reaches screen. While a screen is taken down its
+/// controls lose the focus and are hidden; that is no edit and must not reach its presenter.
+void ReleaseControls(QWidget& screen);
 
 /// Tab order along order, the first control to the last; with a filter, it watches the events
 /// of every control of order (the screen's keys for Enter and the like).

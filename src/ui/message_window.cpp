@@ -89,9 +89,7 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
 }
 
 MessageWindow::~MessageWindow() {
-    for (QLineEdit* box : m_lines) {
-        box->removeEventFilter(this);
-    }
+    ReleaseControls(*this);
     ++m_busy;
 }
 

@@ -202,9 +202,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
 }
 
 OptionsWindow::~OptionsWindow() {
-    for (QWidget* control : m_focusOrder) {
-        control->removeEventFilter(this);
-    }
+    ReleaseControls(*this);
     ++m_busy;             // nothing the controls send while going is the user's
     m_presenter.reset();  // removes the channel context's hook
 }

@@ -108,12 +108,7 @@ RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) :
 RadioFreWindow::~RadioFreWindow() {
     // While the window is taken down its editor loses the focus and is hidden: that is no edit.
     // The presenter stores the pending input as it goes.
-    for (QObject* watched :
-         std::initializer_list<QObject*>{m_table, m_table->viewport(), m_editor}) {
-        watched->removeEventFilter(this);
-        disconnect(watched, nullptr, this, nullptr);
-    }
-    disconnect(m_table->verticalScrollBar(), nullptr, this, nullptr);
+    ReleaseControls(*this);
     m_radio.reset();
 }
 

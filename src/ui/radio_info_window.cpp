@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -61,7 +60,6 @@ void MakeDisplayOnly(QComboBox* list) {
 
 RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) : QWidget(parent) {
     setObjectName(Str(shell::kScreenRadioInfo));
-    setWindowTitle(Text(msg::InfoCaption));
 
     auto field = [this](const char* name, std::string_view value) {
         auto* box = new QLineEdit(Shown(value), this);
@@ -100,14 +98,14 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     auto* radio = new QGroupBox(this);
     radio->setObjectName("FrameRadio");
     auto* form = new QFormLayout(radio);
-    auto* dealer = new QGroupBox(Text(msg::InfoDealerInformation), this);
-    dealer->setObjectName("FrameDealer");
-    auto* dealerForm = new QFormLayout(dealer);
-    QList<QLabel*> labels;
-    auto row = [&labels](QFormLayout* layout, int textId, QWidget* box) {
-        auto* label = new QLabel(Text(textId));
+    m_dealer = new QGroupBox(this);
+    m_dealer->setObjectName("FrameDealer");
+    auto* dealerForm = new QFormLayout(m_dealer);
+    auto row = [this](QFormLayout* layout, int textId, QWidget* box) {
+        auto* label = new QLabel;
+        label->setProperty("textId", textId);
         label->setBuddy(box);
-        labels << label;
+        m_labels << label;
         layout->addRow(label, box);
     };
     row(form, msg::InfoSalesAreaCode, field("SalesAreaCode", info.SalesAreaCode));
@@ -128,34 +126,39 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     const int boxHeight = findChild<QLineEdit*>()->sizeHint().height();
     m_model->setMinimumHeight(boxHeight);
     m_band->setMinimumHeight(boxHeight);
-    int labelWidth = 0;
-    for (QLabel* label : labels) {
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
-    }
-    for (QLabel* label : labels) {
-        label->setMinimumWidth(labelWidth);
-    }
 
-    m_help = new QPushButton(Text(msg::ButtonHelp), this);
-    m_help->setObjectName("CommandHelp");
-    m_close = new QPushButton(Text(msg::ButtonClose), this);
-    m_close->setObjectName("CommandClose");
+    const HelpCloseRow buttons =
+        MakeHelpCloseRow(*this, [this] { emit HelpRequested(kRadioInfoHelpContext); });
+    m_help = buttons.help;
+    m_close = buttons.close;
     m_close->setDefault(true);
-    connect(m_help, &QPushButton::clicked, this,
-            [this] { emit HelpRequested(kRadioInfoHelpContext); });
-    connect(m_close, &QPushButton::clicked, this, [this] { CloseScreen(*this); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_help);
-    buttons->addWidget(m_close);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(radio);
-    layout->addWidget(dealer);
+    layout->addWidget(m_dealer);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     setMinimumWidth(420);
+    ApplyTexts();
+}
+
+void RadioInfoWindow::ApplyTexts() {
+    setWindowTitle(Text(msg::InfoCaption));
+    m_dealer->setTitle(Text(msg::InfoDealerInformation));
+    for (QLabel* label : m_labels) {
+        label->setText(Text(label->property("textId").toInt()));
+        label->setMinimumWidth(0);
+    }
+    // The labels of both frames share the widest one's width.
+    int labelWidth = 0;
+    for (QLabel* label : m_labels) {
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    }
+    for (QLabel* label : m_labels) {
+        label->setMinimumWidth(labelWidth);
+    }
+    m_help->setText(Text(msg::ButtonHelp));
+    m_close->setText(Text(msg::ButtonClose));
 }
 
 QLineEdit* RadioInfoWindow::Field(const QString& fieldName) const {

@@ -1,14 +1,19 @@
 #pragma once
 /// The radio information screen (FrmRadioInfo): shows what the last radio-information read found
 /// (model::LocalInfo). It only displays: the boxes are read-only and the lists cannot be changed;
-/// it is not refreshed while open (asking again closes it and reads the radio anew).
+/// it is not refreshed while open (asking again closes it and reads the radio anew). It registers
+/// as an EditorScreen: it follows a language change, and Close All and the screen loops reach it;
+/// it shows no part of the working image, so an undo leaves it as it is.
 
 #include <QString>
 #include <QWidget>
 
 #include "model/local_info.h"
+#include "ui/editor_screen.h"
 
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -18,12 +23,15 @@ namespace veloran::ui {
 /// The help topic of the screen.
 inline constexpr int kRadioInfoHelpContext = 3600;
 
-class RadioInfoWindow final : public QWidget {
+class RadioInfoWindow final : public QWidget, public EditorScreen {
     Q_OBJECT
   public:
     /// The object name is the screen name (shell::kScreenRadioInfo), so the main window's
     /// ShowChildWindow / CloseWindowByName find it.
     explicit RadioInfoWindow(const model::LocalInfo& info, QWidget* parent = nullptr);
+
+    int HelpTopic() const override { return kRadioInfoHelpContext; }
+    void ApplyTexts() override;
 
     /// The boxes by field name ("SalesAreaCode", "BatchNo", ... "SalesPerson"; "RepairReason" is
     /// the several-line box), for tests.
@@ -39,6 +47,9 @@ class RadioInfoWindow final : public QWidget {
     void HelpRequested(int context);
 
   private:
+    QGroupBox* m_dealer = nullptr;
+    /// The captions, each with its message in the property "textId".
+    QList<QLabel*> m_labels;
     QComboBox* m_model = nullptr;
     QComboBox* m_band = nullptr;
     QPlainTextEdit* m_repairReason = nullptr;

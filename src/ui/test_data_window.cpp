@@ -123,9 +123,7 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
 }
 
 TestDataWindow::~TestDataWindow() {
-    for (QLineEdit* box : m_boxes) {
-        box->removeEventFilter(this);
-    }
+    ReleaseControls(*this);
     ++m_busy;
 }
 

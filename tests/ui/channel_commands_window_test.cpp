@@ -24,6 +24,7 @@
 #include "ui/channel_dialog_window.h"
 #include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
+#include "ui/editor_screen.h"
 #include "ui/habits_dialog.h"
 #include "ui/main_window.h"
 
@@ -349,7 +350,7 @@ TEST_F(ChannelCommandsTest, PendingCellIsStoredBeforeACommandAndOnCommit) {
     EXPECT_EQ(doc.ctx.clipboard.Record.RxFre.Text(), doc.Ch(2)->RxFre.Text());
     Click(3, channels::kColRxFre);
     Type("446");
-    screens->CommitOpenEditors();
+    CommitOpenScreens(*window->DocumentArea());
     EXPECT_EQ(doc.Rx(3), "446.00000");
     EXPECT_FALSE(Grid()->TextEditor()->isVisible());
 }

@@ -39,6 +39,7 @@
 #include "ui/message_window.h"
 #include "ui/options_window.h"
 #include "ui/radio_fre_window.h"
+#include "ui/radio_info_window.h"
 #include "ui/ui_app.h"
 #include "ui/ui_text.h"
 
@@ -65,13 +66,23 @@ void Focus(QWidget* control) {
 }
 
 /// One registered screen: the command that opens it, a change through its widget (the screen in
-/// front, the focus in it), and what the widget shows of the changed value.
+/// front, the focus in it), and what the widget shows of the changed value. A screen that only
+/// shows (displayOnly) is typed into all the same, and shows what it showed before.
 struct ScreenCase {
     std::string_view name;
     std::function<void(MainWindow&)> open;
     std::function<void(QWidget& screen)> change;
     std::function<QString(QWidget& screen)> shown;
+    bool displayOnly = false;
 };
+
+/// What an information read found, as the radio information screen shows it.
+model::LocalInfo ReadInfo() {
+    model::LocalInfo info;
+    info.InfoModel = "ZT515G";
+    info.SerialNo.SetWithNul("SN0042");
+    return info;
+}
 
 const ScreenCase kScreens[] = {
     {shell::kScreenChannelGrid, [](MainWindow& w) { w.RunCommand(Command::ChannelInfo); },
@@ -130,6 +141,17 @@ const ScreenCase kScreens[] = {
          Press(Qt::Key_Return);
      },
      [](QWidget& s) { return s.findChild<QLineEdit*>("TextRxFre")->text(); }},
+    // Opened as the information read opens it.
+    {shell::kScreenRadioInfo,
+     [](MainWindow& w) {
+         ShowEditorScreen<RadioInfoWindow>(w, shell::kScreenRadioInfo,
+                                           [] { return new RadioInfoWindow(ReadInfo()); });
+     },
+     [](QWidget& s) {
+         Focus(static_cast<RadioInfoWindow&>(s).Field("SerialNo"));
+         Type("99");
+     },
+     [](QWidget& s) { return static_cast<RadioInfoWindow&>(s).Field("SerialNo")->text(); }, true},
 };
 
 class EditorScreensTest : public ::testing::Test {
@@ -184,11 +206,18 @@ TEST_F(EditorScreensTest, CtrlZShowsTheOldValueInTheWidget) {
         const model::RadioImage image = model::ToFileImage(app->Doc().Working);
         ASSERT_NO_FATAL_FAILURE(screen.change(*open));
         QApplication::processEvents();
-        EXPECT_NE(screen.shown(*open).toStdString(), before) << "the change did not show";
+        if (screen.displayOnly) {
+            EXPECT_EQ(screen.shown(*open).toStdString(), before) << "a display took typing";
+            EXPECT_EQ(model::ToFileImage(app->Doc().Working), image);
+        } else {
+            EXPECT_NE(screen.shown(*open).toStdString(), before) << "the change did not show";
+        }
         Press(Qt::Key_Z, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(screen.shown(*open).toStdString(), before);
-        EXPECT_EQ(model::ToFileImage(app->Doc().Working), image);
+        if (!screen.displayOnly) {  // else the undo takes back an earlier step of the document
+            EXPECT_EQ(model::ToFileImage(app->Doc().Working), image);
+        }
     }
 }
 
@@ -249,6 +278,38 @@ TEST_F(EditorScreensTest, AtTheScaleInForceEveryScreenFitsA1920By1080ScreenWhole
             uitest::ExpectNothingClipped(*open);
         }
     }
+}
+
+/// A screen that counts what its controls send it.
+class WatchingScreen final : public QWidget {
+  public:
+    WatchingScreen() {
+        box = new QLineEdit(new QWidget(this));  // a control deeper down counts as well
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this] { ++sent; });
+    }
+    bool eventFilter(QObject*, QEvent*) override {
+        ++events;
+        return false;
+    }
+    QLineEdit* box;
+    int events = 0;
+    int sent = 0;
+};
+
+TEST(ReleaseControlsTest, NothingOfTheControlsReachesTheScreenAfterwards) {
+    App();
+    WatchingScreen screen;
+    screen.box->setText("A");
+    ASSERT_GT(screen.events + screen.sent, 0);
+    screen.events = 0;
+    screen.sent = 0;
+    ReleaseControls(screen);
+    screen.box->setText("B");
+    QEvent focus(QEvent::FocusOut);
+    QApplication::sendEvent(screen.box, &focus);
+    EXPECT_EQ(screen.events, 0);
+    EXPECT_EQ(screen.sent, 0);
 }
 
 }  // namespace

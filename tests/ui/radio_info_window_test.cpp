@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,14 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "codec/message_ids.h"
 #include "dialog_test_support.h"
 #include "model/local_info.h"
+#include "shell/lang_text.h"
 #include "ui_app.h"
 
 namespace veloran::ui {
 namespace {
 
 using dialogtest::DialogsTest;
+using dialogtest::FileText;
 using dialogtest::PressKey;
 using dialogtest::TypeText;
 using uitest::RunUntil;
@@ -160,6 +165,39 @@ TEST_F(DialogsTest, RadioInformationHelpAndCloseInAChildWindow) {
     EXPECT_EQ(contexts, std::vector<int>{3600});
     window->CloseButton()->click();
     EXPECT_TRUE(RunUntil([&] { return area.subWindowList().isEmpty(); }, 1000));
+}
+
+TEST_F(DialogsTest, RadioInformationTakesTheTextsOfANewLanguage) {
+    RadioInfoWindow window(SampleInfo());
+    for (int language : {2, 1}) {
+        SCOPED_TRACE(language);
+        shell::SetLangFile(dialogtest::kProgramFolder / "language" /
+                           shell::LanguageFileName(language));
+        window.ApplyTexts();
+        EXPECT_EQ(window.windowTitle(), FileText(language, msg::InfoCaption));
+        EXPECT_EQ(window.HelpButton()->text(), FileText(language, msg::ButtonHelp));
+        EXPECT_EQ(window.CloseButton()->text(), FileText(language, msg::ButtonClose));
+        auto* dealer = window.findChild<QGroupBox*>("FrameDealer");
+        ASSERT_NE(dealer, nullptr);
+        EXPECT_EQ(dealer->title(), FileText(language, msg::InfoDealerInformation));
+        // Each field under its own caption.
+        const std::pair<QWidget*, int> captions[] = {
+            {window.Field("SerialNo"), msg::InfoSerialNo},
+            {window.ModelList(), msg::InfoModel},
+            {window.RepairReasonBox(), msg::InfoRepairReason},
+            {window.Field("SalesPerson"), msg::InfoSalesperson},
+        };
+        for (const auto& [box, id] : captions) {
+            QString caption;
+            for (QLabel* label : window.findChildren<QLabel*>()) {
+                if (label->buddy() == box) {
+                    caption = label->text();
+                }
+            }
+            EXPECT_EQ(caption, FileText(language, id)) << box->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(window.HelpTopic(), kRadioInfoHelpContext);
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ TEST_F(ScreenReloadTest, GridAndDialogShowGoneChannelsEmptyAndNewOnesFilled) {
     Settle();
     ASSERT_EQ(dialog->NameBox(0)->text(), "C");
     Focus(dialog->RxEdit());
-    screens->CommitOpenEditors();  // as before an undo
+    CommitOpenScreens(*window->DocumentArea());  // as before an undo
 
     model::RadioData replaced = channels::testing::MakeData(doc.band, {2, 5});
     channels::testing::Tag(replaced, 5);

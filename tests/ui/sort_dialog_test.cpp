@@ -28,6 +28,7 @@
 #include "ui/channel_dialog_window.h"
 #include "ui/channel_grid_window.h"
 #include "ui/channel_screens.h"
+#include "ui/editor_screen.h"
 #include "ui/main_window.h"
 #include "ui/sort_dialog.h"
 
@@ -186,6 +187,29 @@ TEST_F(SortCommandTest, PendingCellIsStoredBeforeTheSort) {
     });
     EXPECT_EQ(screens->Grid()->CellText(1, channels::kColName), "BRAVO");
     EXPECT_EQ(screens->Grid()->CellText(1, channels::kColRxFre), "405.00000");
+}
+
+/// A registered screen that only counts how often it was asked to store its typing.
+class CountingScreen final : public QWidget, public EditorScreen {
+  public:
+    int HelpTopic() const override { return 0; }
+    void ApplyTexts() override {}
+    void CommitEdit() override { ++commits; }
+    int commits = 0;
+};
+
+TEST_F(SortCommandTest, EveryOpenScreenStoresItsTypingBeforeTheDialogAsks) {
+    // As before a write or a save: whatever screen holds typing, the sort sees it stored.
+    auto* other = new CountingScreen;
+    other->setObjectName("FrmCounting");
+    window->ShowChildWindow("FrmCounting", [other] { return other; });
+    Settle();
+    int commitsSeen = -1;
+    SortFromMenu([&](SortDialog& dialog) {
+        commitsSeen = other->commits;
+        dialog.CancelButton()->click();
+    });
+    EXPECT_EQ(commitsSeen, 1);
 }
 
 /// Every text of the dialog fits: the window is at least as large as its layout wants, each
