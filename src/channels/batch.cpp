@@ -7,6 +7,7 @@
 #include <random>
 #include <tuple>
 
+#include "channels/batch_fields.h"
 #include "channels/channel_frequency.h"
 #include "channels/settings_record.h"
 #include "codec/number.h"
@@ -76,28 +77,6 @@ std::string Digits(std::int64_t x, std::size_t digits) {
 std::string SignedShiftText(std::int64_t d) {
     return (d > 0 ? "+" : d < 0 ? "-" : "") + MhzText(d < 0 ? -d : d);
 }
-
-/// The channel item each option item (6 to 20, busy lock 10 apart) writes, in the order of writing.
-struct OptionItem {
-    int batchItem;
-    int channelItem;
-};
-constexpr std::array<OptionItem, 14> kOptionItems{{
-    {kBatchTxPower, kItemTxPower},
-    {kBatchOptSignal, kItemOptSignal},
-    {kBatchPttId, kItemPttId},
-    {kBatchChSpacing, kItemChSpacing},
-    {kBatchRevTalkAround, kItemRevTalkAround},
-    {kBatchAutoDialMem, kItemAutoDialMem},
-    {kBatchSignalRelation, kItemSignalRelation},
-    {kBatchScanSkip, kItemScanSkip},
-    {kBatchVoiceEncrypt, kItemVoiceEncrypt},
-    {kBatchTxInhibit, kItemTxInhibit},
-    {kBatchTalkAround, kItemTalkAround},
-    {kBatchReverse, kItemReverse},
-    {kBatchWhisper, kItemWhisper},
-    {kBatchCompander, kItemCompander},
-}};
 
 /// The value an option item (6 to 20) writes.
 std::int16_t OptionValue(const BatchInputs& in, int batchItem) {
@@ -382,13 +361,17 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
             WriteTextItem(ch, kItemIdCode, Digits(x, w));
         }
 
-        for (const OptionItem& option : kOptionItems) {
-            if (flags[static_cast<std::size_t>(option.batchItem)]) {
-                WriteNumberItem(ch, option.channelItem, OptionValue(in, option.batchItem));
+        // The option items (6 to 20) in item order, the busy lock last: its rule reads the tones
+        // and the other items written here.
+        for (const BatchItemField& option : BatchItemFields()) {
+            if (option.editor != BatchEditor::Group && option.item != kBatchBusyLock &&
+                flags[static_cast<std::size_t>(option.item)]) {
+                WriteNumberItem(ch, option.channelItem, OptionValue(in, option.item));
             }
         }
         if (flags[kBatchBusyLock]) {
-            WriteNumberItem(ch, kItemBusyLock, OptionValue(in, kBatchBusyLock));
+            WriteNumberItem(ch, BatchItemFieldOf(kBatchBusyLock).channelItem,
+                            OptionValue(in, kBatchBusyLock));
         }
         // Busy lock 2 needs the relevant tone, also when the tones or Reverse changed here.
         if (anyItem) {

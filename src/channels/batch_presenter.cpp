@@ -217,40 +217,156 @@ void BatchPresenter::NormalizeBox(BatchBox box) {
     }
 }
 
-std::vector<ShownText> BatchPresenter::ListEntries(int item) const {
-    switch (item) {
-        case kBatchRxTone:
-        case kBatchTxTone:
-            return ToneEntries(msg::DialogOff);
-        case kBatchTxPower:
-            return Entries(kPowerEntries);
-        case kBatchOptSignal:
-            return Entries(kOptSignalEntries);
-        case kBatchPttId:
-            return Entries(kPttIdEntries);
-        case kBatchChSpacing:
-            return Entries(kSpacingEntries);
-        case kBatchBusyLock:
-            return Entries(kBusyLockEntries);
-        case kBatchRevTalkAround:
-            return Entries(kRevTalkAroundEntries);
-        case kBatchAutoDialMem:
-            return AutoDialEntries(AutoDialValues(*m_ctx.data));
-        case kBatchSignalRelation:
-            return Entries(kSignalRelationEntries);
-        default:
-            return {};
+int BatchPresenter::ChoiceIndex(BatchChoice choice) const {
+    const BatchInputs& in = m_inputs;
+    switch (choice) {
+        case BatchChoice::RxDirection:
+            return in.rxDecreasing ? 1 : 0;
+        case BatchChoice::TxMode:
+            return static_cast<int>(in.txMode);
+        case BatchChoice::ShiftSign:
+            return in.shiftMinus ? 1 : 0;
+        case BatchChoice::TxDirection:
+            return in.txDecreasing ? 1 : 0;
+        case BatchChoice::DecodeDirection:
+            return in.decodeDecreasing ? 1 : 0;
+        case BatchChoice::EncodeDirection:
+            return in.encodeDecreasing ? 1 : 0;
+        case BatchChoice::NameMode:
+            return in.nameMode == BatchNameMode::Numbered ? 1 : 0;
+        case BatchChoice::NameDirection:
+            return in.nameDecreasing ? 1 : 0;
+        case BatchChoice::IdDirection:
+            return in.idDecreasing ? 1 : 0;
+    }
+    return 0;
+}
+
+void BatchPresenter::SetChoice(BatchChoice choice, int index) {
+    BatchInputs& in = m_inputs;
+    const bool second = index == 1;
+    switch (choice) {
+        case BatchChoice::RxDirection:
+            in.rxDecreasing = second;
+            break;
+        case BatchChoice::TxMode:
+            in.txMode = index == 1   ? BatchTxMode::Shift
+                        : index == 2 ? BatchTxMode::Start
+                                     : BatchTxMode::Simplex;
+            break;
+        case BatchChoice::ShiftSign:
+            in.shiftMinus = second;
+            break;
+        case BatchChoice::TxDirection:
+            in.txDecreasing = second;
+            break;
+        case BatchChoice::DecodeDirection:
+            in.decodeDecreasing = second;
+            break;
+        case BatchChoice::EncodeDirection:
+            in.encodeDecreasing = second;
+            break;
+        case BatchChoice::NameMode:
+            in.nameMode = second ? BatchNameMode::Numbered : BatchNameMode::Fixed;
+            break;
+        case BatchChoice::NameDirection:
+            in.nameDecreasing = second;
+            break;
+        case BatchChoice::IdDirection:
+            in.idDecreasing = second;
+            break;
     }
 }
 
+bool BatchPresenter::OptionChecked(BatchOption option) const {
+    switch (option) {
+        case BatchOption::DecodeRandom:
+            return m_inputs.decodeRandom;
+        case BatchOption::EncodeSame:
+            return m_inputs.encodeSameAsDecode;
+        case BatchOption::EncodeRandom:
+            return m_inputs.encodeRandom;
+    }
+    return false;
+}
+
+void BatchPresenter::SetOption(BatchOption option, bool checked) {
+    switch (option) {
+        case BatchOption::DecodeRandom:
+            m_inputs.decodeRandom = checked;
+            break;
+        case BatchOption::EncodeSame:
+            m_inputs.encodeSameAsDecode = checked;
+            break;
+        case BatchOption::EncodeRandom:
+            m_inputs.encodeRandom = checked;
+            break;
+    }
+}
+
+bool BatchPresenter::ValueChecked(int item) const {
+    return item >= kBatchScanSkip && item < kBatchItemCount &&
+           m_inputs.checkValues[static_cast<std::size_t>(item - kBatchScanSkip)] != 0;
+}
+
+void BatchPresenter::SetValueChecked(int item, bool checked) {
+    if (item >= kBatchScanSkip && item < kBatchItemCount) {
+        m_inputs.checkValues[static_cast<std::size_t>(item - kBatchScanSkip)] = checked ? 1 : 0;
+    }
+}
+
+std::vector<ShownText> BatchPresenter::ListEntries(int item) const {
+    if (item < 0 || item >= kBatchItemCount) {
+        return {};
+    }
+    const BatchItemField& field = BatchItemFieldOf(item);
+    switch (field.source) {
+        case BatchListSource::Tones:
+            return ToneEntries(msg::DialogOff);
+        case BatchListSource::AutoDial:
+            return AutoDialEntries(AutoDialValues(*m_ctx.data));
+        case BatchListSource::Fixed: {
+            std::vector<ShownText> out;
+            for (int id : field.entries) {
+                out.push_back(ShownText::Message(id));
+            }
+            return out;
+        }
+        case BatchListSource::None:
+            break;
+    }
+    return {};
+}
+
 std::int16_t BatchPresenter::ListValue(int item, int position) const {
-    if (item == kBatchAutoDialMem) {
+    if (item >= 0 && item < kBatchItemCount &&
+        BatchItemFieldOf(item).rule == BatchValueRule::MemoryNumber) {
         const auto values = AutoDialValues(*m_ctx.data);
         return position >= 0 && static_cast<std::size_t>(position) < values.size()
                    ? values[static_cast<std::size_t>(position)]
                    : 0;
     }
     return static_cast<std::int16_t>(position);
+}
+
+int BatchPresenter::ListPositionShown(int item) const {
+    if (item == kBatchRxTone) {
+        return m_inputs.decodeStart;
+    }
+    if (item == kBatchTxTone) {
+        return m_inputs.encodeStart;
+    }
+    if (item < kBatchTxPower || item > kBatchSignalRelation) {
+        return 0;
+    }
+    const std::int16_t value = m_inputs.listValues[static_cast<std::size_t>(item - kBatchTxPower)];
+    const int count = static_cast<int>(ListEntries(item).size());
+    for (int p = 0; p < count; ++p) {
+        if (ListValue(item, p) == value) {
+            return p;
+        }
+    }
+    return 0;
 }
 
 void BatchPresenter::ChooseListEntry(int item, int position) {

@@ -10,28 +10,11 @@
 #include <vector>
 
 #include "channels/batch.h"
+#include "channels/batch_fields.h"
 #include "channels/channel_lists.h"
 #include "channels/key_filter.h"
 
 namespace veloran::channels {
-
-/// The input boxes of the settings page.
-enum class BatchBox {
-    RangeFrom,
-    RangeTo,
-    RxStart,
-    RxStep,
-    Shift,
-    TxStart,
-    TxStep,
-    DecodeInterval,
-    EncodeInterval,
-    NameText,
-    NameStart,
-    NameStep,
-    IdStart,
-    IdInterval,
-};
 
 /// The most characters box takes; the start ID's limit depends on data's DTMF setting.
 int BatchBoxMaxLength(BatchBox box, const model::RadioData& data);
@@ -78,8 +61,22 @@ class BatchPresenter {
     void SetBoxText(BatchBox box, const std::string& text);
     /// The box lost the focus (or Enter): its text is normalised.
     void NormalizeBox(BatchBox box);
-    /// Entries of the list of item 2, 3 (tones, entry 0 message 15030) or 6 to 13.
+    /// The position a mode or direction list shows, and the choice of an entry there.
+    int ChoiceIndex(BatchChoice choice) const;
+    void SetChoice(BatchChoice choice, int index);
+    /// The check boxes inside the tone groups.
+    bool OptionChecked(BatchOption option) const;
+    void SetOption(BatchOption option, bool checked);
+    /// The value check box of item 14..20.
+    bool ValueChecked(int item) const;
+    void SetValueChecked(int item, bool checked);
+
+    /// Entries of the list of item 2, 3 (tones, entry 0 message 15030) or 6 to 13, from the
+    /// item's row (BatchItemFields); none for the other items.
     std::vector<ShownText> ListEntries(int item) const;
+    /// The position the list of item 2, 3 or 6..13 shows: the start tone, or the entry whose
+    /// value is the item's value (the first entry when none is).
+    int ListPositionShown(int item) const;
     /// The value item 6..13 stores for list position p (item 12: the memory number).
     std::int16_t ListValue(int item, int position) const;
     /// Chooses entry p of the list of item 6..13, or the start tone (entry p = ToneCode) of

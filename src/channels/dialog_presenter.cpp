@@ -47,6 +47,16 @@ std::string FormatRxEntry(const std::string& text) {
 
 }  // namespace
 
+std::vector<int> DialogHeadings(int txLabelId) {
+    using F = DialogField;
+    auto label = [](F field) { return kDialogFieldLabels[static_cast<std::size_t>(field)]; };
+    std::vector<int> out{label(F::Channel), label(F::RxFre), txLabelId, label(F::Name)};
+    out.insert(out.end(), kDialogListLabels.begin(), kDialogListLabels.end());
+    out.insert(out.end(), kDialogCheckCaptions.begin(), kDialogCheckCaptions.end());
+    out.push_back(label(F::IdCode));
+    return out;
+}
+
 ChannelDialogPresenter::ChannelDialogPresenter(ChannelContext& ctx) : m_ctx(ctx) {
     m_ctx.AddView(this);
     SetGridEditData(true);

@@ -65,6 +65,17 @@ inline constexpr std::array<int, kDialogCheckCount> kDialogCheckCaptions{
     msg::DialogScanSkip, msg::DialogVoiceScrambler, msg::DialogTxInhibit, msg::DialogTalkAround,
     msg::DialogReverse,  msg::DialogWhisper,        msg::DialogCompander};
 
+/// The dialog's fields that are neither lists nor check boxes.
+enum class DialogField { Channel, RxFre, TxFre, Name, IdCode };
+inline constexpr int kDialogFieldCount = 5;
+/// The label message of each, in DialogField order; the transmit field's label follows the
+/// habits (ChannelDialogPresenter::TxLabelId) and is 0 here.
+inline constexpr std::array<int, kDialogFieldCount> kDialogFieldLabels{
+    msg::DialogChannel, msg::DialogRxFrequency, 0, msg::DialogChannelName, msg::DialogIdCode};
+/// Every caption of the dialog, as the printed report heads its channel table: the channel, the
+/// receive and transmit frequencies (txLabelId), the name, the lists, the check boxes, the ID code.
+std::vector<int> DialogHeadings(int txLabelId);
+
 struct DialogText {
     std::string text;
     bool enabled = false;

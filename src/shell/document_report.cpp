@@ -34,15 +34,9 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
     channels::ChannelDialogPresenter dialog(ctx);
     const channels::GridPresenter grid(ctx);
 
-    report.channelHeadings = {text(msg::DialogChannel), text(msg::DialogRxFrequency),
-                              text(dialog.TxLabelId()), text(msg::DialogChannelName)};
-    for (int id : channels::kDialogListLabels) {
+    for (int id : channels::DialogHeadings(dialog.TxLabelId())) {
         report.channelHeadings.push_back(text(id));
     }
-    for (int id : channels::kDialogCheckCaptions) {
-        report.channelHeadings.push_back(text(id));
-    }
-    report.channelHeadings.push_back(text(msg::DialogIdCode));
 
     for (int chNo = 1; chNo <= static_cast<int>(model::kVfoChNo); ++chNo) {
         if (model::FindChannel(doc.Working, chNo) < 0) {

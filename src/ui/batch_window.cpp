@@ -41,26 +41,16 @@ constexpr std::array<const char*, kBatchBoxCount> kBoxNames{
     "txtNameStart", "txtNameStep", "txtIdStart",        "txtIdInterval",
 };
 
-struct ChoiceDef {
-    const char* name;
-    std::vector<int> entries;
+/// In the order of channels::BatchChoice.
+constexpr std::array<const char*, kBatchChoiceCount> kChoiceNames{
+    "cboRxDirection",     "cboTxMode",   "cboShiftSign",     "cboTxDirection", "cboDecodeDirection",
+    "cboEncodeDirection", "cboNameMode", "cboNameDirection", "cboIdDirection",
 };
-
-const ChoiceDef& ChoiceDefOf(BatchChoice choice) {
-    static const std::vector<int> kDirections{msg::BatchIncreasing, msg::BatchDecreasing};
-    static const std::array<ChoiceDef, kBatchChoiceCount> kDefs{{
-        {"cboRxDirection", kDirections},
-        {"cboTxMode", {msg::BatchTxSimplex, msg::BatchTxShift, msg::BatchTxStart}},
-        {"cboShiftSign", {msg::BatchPlus, msg::BatchMinus}},
-        {"cboTxDirection", kDirections},
-        {"cboDecodeDirection", kDirections},
-        {"cboEncodeDirection", kDirections},
-        {"cboNameMode", {msg::BatchNameFixed, msg::BatchNameNumbered}},
-        {"cboNameDirection", kDirections},
-        {"cboIdDirection", kDirections},
-    }};
-    return kDefs[static_cast<std::size_t>(choice)];
-}
+/// In the order of channels::BatchOption, with the caption of each.
+constexpr std::array<const char*, channels::kBatchOptionCount> kOptionNames{
+    "chkDecodeRandom", "chkEncodeSame", "chkEncodeRandom"};
+constexpr std::array<int, channels::kBatchOptionCount> kOptionCaptions{
+    msg::BatchRandom, msg::BatchSameAsDecode, msg::BatchRandom};
 
 std::size_t Index(BatchBox box) {
     return static_cast<std::size_t>(box);
@@ -74,11 +64,6 @@ bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-/// The items whose editor is one list (6..13) or one check box (14..20).
-constexpr int kFirstListItem = channels::kBatchTxPower;
-constexpr int kLastListItem = channels::kBatchSignalRelation;
-constexpr int kFirstCheckItem = channels::kBatchScanSkip;
-constexpr int kListColumns = 4;
 constexpr int kItemColumns = 3;
 
 }  // namespace
@@ -194,11 +179,11 @@ QLineEdit* BatchWindow::MakeBox(BatchBox box, QWidget* parent) {
 
 QComboBox* BatchWindow::MakeChoice(BatchChoice choice, QWidget* parent) {
     auto* list = new QComboBox(parent);
-    list->setObjectName(ChoiceDefOf(choice).name);
+    list->setObjectName(kChoiceNames[Index(choice)]);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(list, &QComboBox::activated, this, [this, choice](int index) {
         if (m_busy == 0) {
-            SetChoice(choice, index);
+            m_presenter->SetChoice(choice, index);
             Sync();
         }
     });
@@ -218,14 +203,7 @@ QComboBox* BatchWindow::MakeList(int item, QWidget* parent) {
         }
         {
             BusyScope busy(m_busy);
-            BatchInputs& in = m_presenter->Inputs();
-            if (item == channels::kBatchRxTone) {
-                in.decodeStart = index;
-            } else if (item == channels::kBatchTxTone) {
-                in.encodeStart = index;
-            } else {
-                m_presenter->ChooseListEntry(item, index);
-            }
+            m_presenter->ChooseListEntry(item, index);
         }
         Sync();
     });
@@ -234,11 +212,7 @@ QComboBox* BatchWindow::MakeList(int item, QWidget* parent) {
     return list;
 }
 
-QWidget* BatchWindow::BuildSettingsPage() {
-    auto* page = new QWidget(this);
-    page->setObjectName("PageSettings");
-
-    // The range.
+QLayout* BatchWindow::BuildRangeRow(QWidget* page) {
     auto* rangeRow = new QHBoxLayout;
     m_allChannels = new QRadioButton(page);
     m_allChannels->setObjectName("optAllChannels");
@@ -275,159 +249,151 @@ QWidget* BatchWindow::BuildSettingsPage() {
     rangeRow->addWidget(m_deleteOutside);
     m_settingsOrder.push_back(m_deleteOutside);
     rangeRow->addStretch(1);
+    return rangeRow;
+}
 
-    // One group box per frequency, tone, name and ID item, each a column of label and control.
-    auto group = [this, page](int item) {
-        auto* box = new QGroupBox(page);
-        box->setObjectName(QString("fraItem%1").arg(item));
-        box->setProperty("textId", channels::kMsgBatchItemFirst + item);
-        m_captioned.push_back(box);
-        m_editors[static_cast<std::size_t>(item)] = box;
-        auto* grid = new QGridLayout(box);
-        grid->setVerticalSpacing(3);
-        grid->setColumnStretch(2, 1);
-        return std::pair{box, grid};
-    };
-    auto row = [](QGridLayout* grid, QLabel* label, QWidget* control, QWidget* second = nullptr) {
-        const int r = grid->rowCount();
-        if (label != nullptr) {
-            grid->addWidget(label, r, 0);
-            label->setBuddy(control);
+QWidget* BatchWindow::MakeControl(const channels::BatchControl& control, int item,
+                                  QWidget* parent) {
+    using channels::BatchControlKind;
+    switch (control.kind) {
+        case BatchControlKind::Box:
+            return MakeBox(static_cast<BatchBox>(control.index), parent);
+        case BatchControlKind::Choice:
+            return MakeChoice(static_cast<BatchChoice>(control.index), parent);
+        case BatchControlKind::ItemList:
+            return MakeList(item, parent);
+        case BatchControlKind::Option: {
+            const auto option = static_cast<channels::BatchOption>(control.index);
+            const auto at = static_cast<std::size_t>(option);
+            QCheckBox* box = MakeCheck(kOptionCaptions[at], kOptionNames[at], parent);
+            connect(box, &QCheckBox::clicked, this, [this, option](bool checked) {
+                if (m_busy == 0) {
+                    m_presenter->SetOption(option, checked);
+                    Sync();
+                }
+            });
+            m_options[at] = box;
+            m_settingsOrder.push_back(box);
+            return box;
         }
+        case BatchControlKind::NamePreview:
+            m_namePreview = new QLabel(parent);
+            m_namePreview->setObjectName("lblNamePreview");
+            m_namePreview->setTextFormat(Qt::PlainText);
+            return m_namePreview;
+        case BatchControlKind::None:
+            break;
+    }
+    return nullptr;
+}
+
+QWidget* BatchWindow::BuildGroup(int item, QWidget* page) {
+    auto* box = new QGroupBox(page);
+    box->setObjectName(QString("fraItem%1").arg(item));
+    box->setProperty("textId", channels::BatchItemFieldOf(item).CaptionId());
+    m_captioned.push_back(box);
+    auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(2, 1);
+    for (const channels::BatchGroupRow& row : channels::BatchGroupRows()) {
+        if (row.item != item) {
+            continue;
+        }
+        const int r = grid->rowCount();
+        QLabel* label = row.labelId != 0 ? MakeLabel(row.labelId, box) : nullptr;
+        QWidget* control = MakeControl(row.first, item, box);
+        QWidget* second = MakeControl(row.second, item, box);
         if (label == nullptr) {
             grid->addWidget(control, r, 0, 1, 3, Qt::AlignLeft);
+        } else if (row.first.kind == channels::BatchControlKind::NamePreview) {
+            // The preview may take two lines: its caption stands at the top beside them.
+            label->setObjectName("lblNamePreviewCaption");
+            grid->addWidget(label, r, 0, Qt::AlignTop);
+            grid->addWidget(control, r, 1, 1, 2, Qt::AlignLeft | Qt::AlignTop);
         } else if (second == nullptr) {
+            grid->addWidget(label, r, 0);
+            label->setBuddy(control);
             grid->addWidget(control, r, 1, 1, 2, Qt::AlignLeft);
         } else {
+            grid->addWidget(label, r, 0);
+            label->setBuddy(control);
             auto* pair = new QHBoxLayout;
             pair->addWidget(control);
             pair->addWidget(second);
             pair->addStretch(1);
             grid->addLayout(pair, r, 1, 1, 2);
         }
-    };
-
-    auto [rx, rxGrid] = group(channels::kBatchRxFre);
-    row(rxGrid, MakeLabel(msg::BatchStartMhz, rx), MakeBox(BatchBox::RxStart, rx));
-    row(rxGrid, MakeLabel(msg::BatchStepKhz, rx), MakeBox(BatchBox::RxStep, rx));
-    row(rxGrid, MakeLabel(msg::BatchDirection, rx), MakeChoice(BatchChoice::RxDirection, rx));
-
-    auto [tx, txGrid] = group(channels::kBatchTxFre);
-    row(txGrid, MakeLabel(msg::BatchMode, tx), MakeChoice(BatchChoice::TxMode, tx));
-    {
-        QComboBox* sign = MakeChoice(BatchChoice::ShiftSign, tx);
-        row(txGrid, MakeLabel(msg::BatchShiftMhz, tx), sign, MakeBox(BatchBox::Shift, tx));
     }
-    row(txGrid, MakeLabel(msg::BatchStartMhz, tx), MakeBox(BatchBox::TxStart, tx));
-    row(txGrid, MakeLabel(msg::BatchStepKhz, tx), MakeBox(BatchBox::TxStep, tx));
-    row(txGrid, MakeLabel(msg::BatchDirection, tx), MakeChoice(BatchChoice::TxDirection, tx));
-
-    auto [decode, decodeGrid] = group(channels::kBatchRxTone);
-    row(decodeGrid, MakeLabel(msg::BatchStartTone, decode),
-        MakeList(channels::kBatchRxTone, decode));
-    row(decodeGrid, MakeLabel(msg::BatchInterval, decode),
-        MakeBox(BatchBox::DecodeInterval, decode));
-    row(decodeGrid, MakeLabel(msg::BatchDirection, decode),
-        MakeChoice(BatchChoice::DecodeDirection, decode));
-    m_decodeRandom = MakeCheck(msg::BatchRandom, "chkDecodeRandom", decode);
-    row(decodeGrid, nullptr, m_decodeRandom);
-    m_settingsOrder.push_back(m_decodeRandom);
-
-    auto [encode, encodeGrid] = group(channels::kBatchTxTone);
-    m_encodeSame = MakeCheck(msg::BatchSameAsDecode, "chkEncodeSame", encode);
-    row(encodeGrid, nullptr, m_encodeSame);
-    m_settingsOrder.push_back(m_encodeSame);
-    row(encodeGrid, MakeLabel(msg::BatchStartTone, encode),
-        MakeList(channels::kBatchTxTone, encode));
-    row(encodeGrid, MakeLabel(msg::BatchInterval, encode),
-        MakeBox(BatchBox::EncodeInterval, encode));
-    row(encodeGrid, MakeLabel(msg::BatchDirection, encode),
-        MakeChoice(BatchChoice::EncodeDirection, encode));
-    m_encodeRandom = MakeCheck(msg::BatchRandom, "chkEncodeRandom", encode);
-    row(encodeGrid, nullptr, m_encodeRandom);
-    m_settingsOrder.push_back(m_encodeRandom);
-    for (QCheckBox* box : {m_decodeRandom, m_encodeRandom, m_encodeSame}) {
-        connect(box, &QCheckBox::clicked, this, [this, box](bool checked) {
-            if (m_busy == 0) {
-                SetRandomFlag(box, checked);
-                Sync();
-            }
-        });
+    if (channels::BatchItemFieldOf(item).place.row == 0) {
+        grid->setRowStretch(grid->rowCount(), 1);  // the upper row's groups keep to the top
     }
+    return box;
+}
 
-    auto [name, nameGrid] = group(channels::kBatchChName);
-    row(nameGrid, MakeLabel(msg::BatchMode, name), MakeChoice(BatchChoice::NameMode, name));
-    row(nameGrid, MakeLabel(msg::BatchNameText, name), MakeBox(BatchBox::NameText, name));
-    row(nameGrid, MakeLabel(msg::BatchStartNumber, name), MakeBox(BatchBox::NameStart, name));
-    row(nameGrid, MakeLabel(msg::BatchStep, name), MakeBox(BatchBox::NameStep, name));
-    row(nameGrid, MakeLabel(msg::BatchDirection, name),
-        MakeChoice(BatchChoice::NameDirection, name));
-    m_namePreview = new QLabel(name);
-    m_namePreview->setObjectName("lblNamePreview");
-    m_namePreview->setTextFormat(Qt::PlainText);
-    {
-        QLabel* caption = MakeLabel(msg::BatchNamePreview, name);
-        caption->setObjectName("lblNamePreviewCaption");
-        const int r = nameGrid->rowCount();
-        nameGrid->addWidget(caption, r, 0, Qt::AlignTop);
-        nameGrid->addWidget(m_namePreview, r, 1, 1, 2, Qt::AlignLeft | Qt::AlignTop);
-    }
+QWidget* BatchWindow::BuildListCell(int item, QWidget* page) {
+    auto* cell = new QWidget(page);
+    cell->setObjectName(QString("fraItem%1").arg(item));
+    auto* cellLayout = new QVBoxLayout(cell);
+    cellLayout->setContentsMargins(0, 0, 0, 0);
+    cellLayout->setSpacing(1);
+    QLabel* label = MakeLabel(channels::BatchItemFieldOf(item).CaptionId(), cell);
+    QComboBox* list = MakeList(item, cell);
+    label->setBuddy(list);
+    cellLayout->addWidget(label);
+    cellLayout->addWidget(list, 0, Qt::AlignLeft);
+    return cell;
+}
 
-    auto [id, idGrid] = group(channels::kBatchIdCode);
-    row(idGrid, MakeLabel(msg::BatchStartId, id), MakeBox(BatchBox::IdStart, id));
-    row(idGrid, MakeLabel(msg::BatchInterval, id), MakeBox(BatchBox::IdInterval, id));
-    row(idGrid, MakeLabel(msg::BatchDirection, id), MakeChoice(BatchChoice::IdDirection, id));
+QCheckBox* BatchWindow::BuildValueCheck(int item, QWidget* page) {
+    QCheckBox* box = MakeCheck(channels::BatchItemFieldOf(item).CaptionId(),
+                               QString("chkValue%1").arg(item), page);
+    connect(box, &QCheckBox::clicked, this, [this, item](bool checked) {
+        if (m_busy == 0) {
+            m_presenter->SetValueChecked(item, checked);
+            Sync();
+        }
+    });
+    m_valueChecks[static_cast<std::size_t>(item)] = box;
+    m_settingsOrder.push_back(box);
+    return box;
+}
 
-    // Three columns: receive, decode and ID above transmit, encode and name.
-    for (QGridLayout* grid : {rxGrid, decodeGrid, idGrid}) {
-        grid->setRowStretch(grid->rowCount(), 1);
-    }
+QWidget* BatchWindow::BuildSettingsPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName("PageSettings");
+    QLayout* rangeRow = BuildRangeRow(page);
+
+    // Each item's editor at its place: the groups in a grid, the option lists under their names,
+    // then the check boxes. Built in item order, which is the focus order after the range.
     auto* editors = new QGridLayout;
     editors->setHorizontalSpacing(8);
-    editors->addWidget(rx, 0, 0);
-    editors->addWidget(decode, 0, 1);
-    editors->addWidget(id, 0, 2);
-    editors->addWidget(tx, 1, 0);
-    editors->addWidget(encode, 1, 1);
-    editors->addWidget(name, 1, 2);
-
-    // The option lists under their names, four to a row, then the check boxes.
     auto* lists = new QGridLayout;
     lists->setHorizontalSpacing(12);
     lists->setVerticalSpacing(2);
-    for (int item = kFirstListItem; item <= kLastListItem; ++item) {
-        auto* cell = new QWidget(page);
-        cell->setObjectName(QString("fraItem%1").arg(item));
-        auto* cellLayout = new QVBoxLayout(cell);
-        cellLayout->setContentsMargins(0, 0, 0, 0);
-        cellLayout->setSpacing(1);
-        QLabel* label = MakeLabel(channels::kMsgBatchItemFirst + item, cell);
-        QComboBox* list = MakeList(item, cell);
-        label->setBuddy(list);
-        cellLayout->addWidget(label);
-        cellLayout->addWidget(list, 0, Qt::AlignLeft);
-        m_editors[static_cast<std::size_t>(item)] = cell;
-        const int at = item - kFirstListItem;
-        lists->addWidget(cell, at / kListColumns, at % kListColumns);
-    }
     auto* checks = new QGridLayout;
     checks->setHorizontalSpacing(12);
-    for (int item = kFirstCheckItem; item < channels::kBatchItemCount; ++item) {
-        QCheckBox* box =
-            MakeCheck(channels::kMsgBatchItemFirst + item, QString("chkValue%1").arg(item), page);
-        connect(box, &QCheckBox::clicked, this, [this, item](bool checked) {
-            if (m_busy == 0) {
-                m_presenter->Inputs()
-                    .checkValues[static_cast<std::size_t>(item - kFirstCheckItem)] =
-                    checked ? 1 : 0;
-                Sync();
-            }
-        });
-        m_valueChecks[static_cast<std::size_t>(item)] = box;
-        m_editors[static_cast<std::size_t>(item)] = box;
-        m_settingsOrder.push_back(box);
-        const int at = item - kFirstCheckItem;
-        checks->addWidget(box, at / kListColumns, at % kListColumns, Qt::AlignLeft);
+    for (const channels::BatchItemField& field : channels::BatchItemFields()) {
+        const channels::BatchPlace& place = field.place;
+        QWidget* editor = nullptr;
+        switch (field.editor) {
+            case channels::BatchEditor::Group:
+                editor = BuildGroup(field.item, page);
+                editors->addWidget(editor, place.row, place.column);
+                break;
+            case channels::BatchEditor::List:
+                editor = BuildListCell(field.item, page);
+                lists->addWidget(editor, place.row, place.column);
+                break;
+            case channels::BatchEditor::Check:
+                editor = BuildValueCheck(field.item, page);
+                checks->addWidget(editor, place.row, place.column, Qt::AlignLeft);
+                break;
+        }
+        // A hidden editor keeps its place: the dialog keeps its size as items come and go.
+        QSizePolicy policy = editor->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        editor->setSizePolicy(policy);
+        m_editors[static_cast<std::size_t>(field.item)] = editor;
     }
     auto* options = new QGroupBox(page);
     options->setObjectName("fraOptions");
@@ -436,43 +402,12 @@ QWidget* BatchWindow::BuildSettingsPage() {
     optionsLayout->addSpacing(4);
     optionsLayout->addLayout(checks);
 
-    // A hidden editor keeps its place: the dialog keeps its size as items come and go.
-    for (QWidget* editor : m_editors) {
-        QSizePolicy policy = editor->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        editor->setSizePolicy(policy);
-    }
-
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(rangeRow);
     layout->addLayout(editors);
     layout->addWidget(options);
     layout->addStretch(1);
-
-    // Focus order: the range, the editors column by column as they read, the options.
-    std::vector<QWidget*> order;
-    auto inside = [](QWidget* control, QWidget* container) {
-        return control == container || container->isAncestorOf(control);
-    };
-    for (QWidget* control : m_settingsOrder) {
-        if (!inside(control, rx) && !inside(control, tx) && !inside(control, decode) &&
-            !inside(control, encode) && !inside(control, name) && !inside(control, id) &&
-            !inside(control, options)) {
-            order.push_back(control);
-        }
-    }
-    for (QWidget* container :
-         {static_cast<QWidget*>(rx), static_cast<QWidget*>(tx), static_cast<QWidget*>(decode),
-          static_cast<QWidget*>(encode), static_cast<QWidget*>(name), static_cast<QWidget*>(id),
-          static_cast<QWidget*>(options)}) {
-        for (QWidget* control : m_settingsOrder) {
-            if (inside(control, container)) {
-                order.push_back(control);
-            }
-        }
-    }
-    m_settingsOrder = order;
     return page;
 }
 
@@ -548,7 +483,7 @@ void BatchWindow::ApplyTexts() {
         QComboBox* list = Choice(choice);
         const QSignalBlocker block(list);
         list->clear();
-        for (int id : ChoiceDefOf(choice).entries) {
+        for (int id : channels::BatchChoiceEntries(choice)) {
             list->addItem(Text(id));
         }
     }
@@ -606,78 +541,6 @@ QCheckBox* BatchWindow::ValueCheck(int item) const {
                : nullptr;
 }
 
-int BatchWindow::ChoiceIndex(BatchChoice choice) const {
-    const BatchInputs& in = m_presenter->Inputs();
-    switch (choice) {
-        case BatchChoice::RxDirection:
-            return in.rxDecreasing ? 1 : 0;
-        case BatchChoice::TxMode:
-            return static_cast<int>(in.txMode);
-        case BatchChoice::ShiftSign:
-            return in.shiftMinus ? 1 : 0;
-        case BatchChoice::TxDirection:
-            return in.txDecreasing ? 1 : 0;
-        case BatchChoice::DecodeDirection:
-            return in.decodeDecreasing ? 1 : 0;
-        case BatchChoice::EncodeDirection:
-            return in.encodeDecreasing ? 1 : 0;
-        case BatchChoice::NameMode:
-            return in.nameMode == BatchNameMode::Numbered ? 1 : 0;
-        case BatchChoice::NameDirection:
-            return in.nameDecreasing ? 1 : 0;
-        case BatchChoice::IdDirection:
-            return in.idDecreasing ? 1 : 0;
-    }
-    return 0;
-}
-
-void BatchWindow::SetChoice(BatchChoice choice, int index) {
-    BatchInputs& in = m_presenter->Inputs();
-    const bool second = index == 1;
-    switch (choice) {
-        case BatchChoice::RxDirection:
-            in.rxDecreasing = second;
-            break;
-        case BatchChoice::TxMode:
-            in.txMode = index == 1   ? BatchTxMode::Shift
-                        : index == 2 ? BatchTxMode::Start
-                                     : BatchTxMode::Simplex;
-            break;
-        case BatchChoice::ShiftSign:
-            in.shiftMinus = second;
-            break;
-        case BatchChoice::TxDirection:
-            in.txDecreasing = second;
-            break;
-        case BatchChoice::DecodeDirection:
-            in.decodeDecreasing = second;
-            break;
-        case BatchChoice::EncodeDirection:
-            in.encodeDecreasing = second;
-            break;
-        case BatchChoice::NameMode:
-            in.nameMode = second ? BatchNameMode::Numbered : BatchNameMode::Fixed;
-            break;
-        case BatchChoice::NameDirection:
-            in.nameDecreasing = second;
-            break;
-        case BatchChoice::IdDirection:
-            in.idDecreasing = second;
-            break;
-    }
-}
-
-void BatchWindow::SetRandomFlag(QCheckBox* box, bool checked) {
-    BatchInputs& in = m_presenter->Inputs();
-    if (box == m_decodeRandom) {
-        in.decodeRandom = checked;
-    } else if (box == m_encodeRandom) {
-        in.encodeRandom = checked;
-    } else if (box == m_encodeSame) {
-        in.encodeSameAsDecode = checked;
-    }
-}
-
 void BatchWindow::Sync() {
     BusyScope busy(m_busy);
     const BatchInputs& in = m_presenter->Inputs();
@@ -697,7 +560,7 @@ void BatchWindow::Sync() {
     for (int c = 0; c < kBatchChoiceCount; ++c) {
         const auto choice = static_cast<BatchChoice>(c);
         const QSignalBlocker block(Choice(choice));
-        Choice(choice)->setCurrentIndex(ChoiceIndex(choice));
+        Choice(choice)->setCurrentIndex(m_presenter->ChoiceIndex(choice));
     }
     {
         const QSignalBlocker blockAll(m_allChannels);
@@ -711,32 +574,20 @@ void BatchWindow::Sync() {
         box->setEnabled(enabled);
     };
     setCheck(m_deleteOutside, in.deleteOutside);
-    setCheck(m_decodeRandom, in.decodeRandom);
-    setCheck(m_encodeSame, in.encodeSameAsDecode);
-    setCheck(m_encodeRandom, in.encodeRandom, !in.encodeSameAsDecode);
+    for (int o = 0; o < channels::kBatchOptionCount; ++o) {
+        const auto option = static_cast<channels::BatchOption>(o);
+        setCheck(Option(option), m_presenter->OptionChecked(option),
+                 option != channels::BatchOption::EncodeRandom || !in.encodeSameAsDecode);
+    }
 
-    for (int item :
-         {static_cast<int>(channels::kBatchRxTone), static_cast<int>(channels::kBatchTxTone)}) {
-        const int selected = item == channels::kBatchRxTone ? in.decodeStart : in.encodeStart;
-        SyncComboBox(List(item), m_listShown[static_cast<std::size_t>(item)],
-                     m_presenter->ListEntries(item), selected, true);
-    }
-    for (int item = kFirstListItem; item <= kLastListItem; ++item) {
-        const auto entries = m_presenter->ListEntries(item);
-        const std::int16_t value = in.listValues[static_cast<std::size_t>(item - kFirstListItem)];
-        int selected = 0;
-        for (int p = 0; p < static_cast<int>(entries.size()); ++p) {
-            if (m_presenter->ListValue(item, p) == value) {
-                selected = p;
-                break;
-            }
+    for (int item = 0; item < channels::kBatchItemCount; ++item) {
+        if (QComboBox* list = List(item)) {
+            SyncComboBox(list, m_listShown[static_cast<std::size_t>(item)],
+                         m_presenter->ListEntries(item), m_presenter->ListPositionShown(item),
+                         true);
+        } else if (QCheckBox* box = ValueCheck(item)) {
+            setCheck(box, m_presenter->ValueChecked(item));
         }
-        SyncComboBox(List(item), m_listShown[static_cast<std::size_t>(item)], entries, selected,
-                     true);
-    }
-    for (int item = kFirstCheckItem; item < channels::kBatchItemCount; ++item) {
-        setCheck(ValueCheck(item),
-                 in.checkValues[static_cast<std::size_t>(item - kFirstCheckItem)] != 0);
     }
 
     // What each choice leaves to enter.

@@ -9,7 +9,9 @@
 ///   channels outside the range), then one editor per ticked item: receive frequency, transmit
 ///   frequency, decode and encode tones, name and own ID code in group boxes, the option lists of
 ///   items 6 to 13 and the check boxes of items 14 to 20. An editor that is not ticked is hidden
-///   and keeps its place, so the dialog does not change its size.
+///   and keeps its place, so the dialog does not change its size. The page is laid out from the
+///   items' rows (channels::BatchItemFields: editor kind and place) and the groups' rows
+///   (channels::BatchGroupRows: label and controls).
 /// - the item page: the 21 item check boxes with Select All and Select None. Each tick shows or
 ///   hides its editor at once and rewrites "BatchFun.ini".
 ///
@@ -43,6 +45,7 @@ class QComboBox;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -50,21 +53,10 @@ class QStackedWidget;
 
 namespace veloran::ui {
 
-/// The mode and direction lists of the settings page.
-enum class BatchChoice {
-    RxDirection,
-    TxMode,
-    ShiftSign,
-    TxDirection,
-    DecodeDirection,
-    EncodeDirection,
-    NameMode,
-    NameDirection,
-    IdDirection,
-};
-inline constexpr int kBatchChoiceCount = 9;
-/// Number of channels::BatchBox values.
-inline constexpr int kBatchBoxCount = 14;
+/// The mode and direction lists of the settings page (channels::BatchGroupRows places them).
+using BatchChoice = channels::BatchChoice;
+using channels::kBatchBoxCount;
+using channels::kBatchChoiceCount;
 
 class BatchWindow : public QDialog {
     Q_OBJECT
@@ -101,9 +93,12 @@ class BatchWindow : public QDialog {
     QRadioButton* AllChannels() const { return m_allChannels; }
     QRadioButton* RangeChoice() const { return m_range; }
     QCheckBox* DeleteOutside() const { return m_deleteOutside; }
-    QCheckBox* DecodeRandom() const { return m_decodeRandom; }
-    QCheckBox* EncodeRandom() const { return m_encodeRandom; }
-    QCheckBox* EncodeSame() const { return m_encodeSame; }
+    QCheckBox* Option(channels::BatchOption option) const {
+        return m_options[static_cast<std::size_t>(option)];
+    }
+    QCheckBox* DecodeRandom() const { return Option(channels::BatchOption::DecodeRandom); }
+    QCheckBox* EncodeRandom() const { return Option(channels::BatchOption::EncodeRandom); }
+    QCheckBox* EncodeSame() const { return Option(channels::BatchOption::EncodeSame); }
     QPushButton* PageButton() const { return m_pageButton; }
     QPushButton* SelectAllButton() const { return m_selectAll; }
     QPushButton* SelectNoneButton() const { return m_selectNone; }
@@ -121,6 +116,14 @@ class BatchWindow : public QDialog {
 
   private:
     QWidget* BuildSettingsPage();
+    /// The range row: all channels, or from .. to, and the box that clears the channels outside.
+    QLayout* BuildRangeRow(QWidget* page);
+    /// The group box of item (channels::BatchGroupRows) and its list or check box otherwise.
+    QWidget* BuildGroup(int item, QWidget* page);
+    QWidget* BuildListCell(int item, QWidget* page);
+    QCheckBox* BuildValueCheck(int item, QWidget* page);
+    /// The control of a group's row.
+    QWidget* MakeControl(const channels::BatchControl& control, int item, QWidget* parent);
     QWidget* BuildItemPage();
     QLineEdit* MakeBox(channels::BatchBox box, QWidget* parent);
     QComboBox* MakeChoice(BatchChoice choice, QWidget* parent);
@@ -131,9 +134,6 @@ class BatchWindow : public QDialog {
     void Sync();
     /// Redraws the summary line and the name preview from the presenter.
     void SyncPreview();
-    int ChoiceIndex(BatchChoice choice) const;
-    void SetChoice(BatchChoice choice, int index);
-    void SetRandomFlag(QCheckBox* box, bool checked);
     int BoxOf(const QObject* object) const;
     bool BoxKey(channels::BatchBox box, QKeyEvent* key);
     void OnBoxEdited(channels::BatchBox box, const QString& text);
@@ -156,9 +156,7 @@ class BatchWindow : public QDialog {
     QRadioButton* m_allChannels = nullptr;
     QRadioButton* m_range = nullptr;
     QCheckBox* m_deleteOutside = nullptr;
-    QCheckBox* m_decodeRandom = nullptr;
-    QCheckBox* m_encodeRandom = nullptr;
-    QCheckBox* m_encodeSame = nullptr;
+    std::array<QCheckBox*, channels::kBatchOptionCount> m_options{};
     QLabel* m_hint = nullptr;
     QLabel* m_summary = nullptr;
     QLabel* m_namePreview = nullptr;

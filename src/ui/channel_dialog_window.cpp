@@ -28,6 +28,7 @@
 namespace veloran::ui {
 
 using channels::DialogCheck;
+using channels::DialogField;
 using channels::DialogList;
 
 /// Registered after the presenter, so the presenter has re-read its channel when this is told.
@@ -70,6 +71,10 @@ bool IsRefusedKey(const QKeyEvent* key) {
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+int FieldLabel(channels::DialogField field) {
+    return channels::kDialogFieldLabels[static_cast<std::size_t>(field)];
 }
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name) {
@@ -116,7 +121,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
         Sync();
     });
     auto* top = new QHBoxLayout;
-    top->addWidget(label(msg::DialogChannel, m_selector));
+    top->addWidget(label(FieldLabel(DialogField::Channel), m_selector));
     top->addWidget(m_selector);
     top->addStretch(1);
 
@@ -179,13 +184,13 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
     fields->setColumnStretch(3, 1);
     fields->setHorizontalSpacing(10);
     int row = 0;
-    fields->addWidget(label(msg::DialogRxFrequency, m_rx), row, 0);
+    fields->addWidget(label(FieldLabel(DialogField::RxFre), m_rx), row, 0);
     fields->addWidget(m_rx, row++, 1, Qt::AlignLeft);
     fields->addWidget(m_txLabel, row, 0);
     fields->addWidget(m_tx, row++, 1, Qt::AlignLeft);
-    fields->addWidget(label(msg::DialogChannelName, m_names[0]), row, 0);
+    fields->addWidget(label(FieldLabel(DialogField::Name), m_names[0]), row, 0);
     fields->addLayout(nameRow, row++, 1);
-    fields->addWidget(label(msg::DialogIdCode, m_idCode), row, 0);
+    fields->addWidget(label(FieldLabel(DialogField::IdCode), m_idCode), row, 0);
     fields->addWidget(m_idCode, row++, 1, Qt::AlignLeft);
     auto addList = [&](DialogList list, int at, int column) {
         const auto index = static_cast<std::size_t>(list);
@@ -266,7 +271,7 @@ void ChannelDialogWindow::ApplyTexts() {
     NameBuddies(*this);
     // The name's character boxes, one letter each, go by the name's label.
     for (QLineEdit* box : m_names) {
-        box->setAccessibleName(NameFromCaption(Text(msg::DialogChannelName)));
+        box->setAccessibleName(NameFromCaption(Text(FieldLabel(DialogField::Name))));
     }
     for (auto& shown : m_listShown) {
         shown.clear();

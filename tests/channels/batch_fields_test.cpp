@@ -1,0 +1,107 @@
+// The batch items' rows: each list and check item writes the channel field it is named for, with
+// the value its editor shows; each group's rows place every input once.
+
+#include "channels/batch_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "channel_test_support.h"
+#include "channels/batch_presenter.h"
+
+namespace veloran::channels {
+namespace {
+
+/// The value of the channel's whole-number field of that data-model name, if it has one.
+std::optional<int> FieldValue(const model::ChInfo& ch, std::string_view name) {
+    std::optional<int> value;
+    model::ChInfo::VisitFields(ch, [&](std::string_view field, std::size_t, const auto& member) {
+        if constexpr (std::is_integral_v<std::decay_t<decltype(member)>>) {
+            if (field == name) {
+                value = member;
+            }
+        }
+    });
+    return value;
+}
+
+struct BatchFieldsFixture : testing::ChannelFixture {
+    BatchFieldsFixture() {
+        data = testing::MakeData(band, {1, 2});
+        // Two DTMF code memories in use: the auto-dial list offers Off, 3 and 7.
+        data.RadioSetting.Dtmf.DtmfMem[2].CodeLen = 3;
+        data.RadioSetting.Dtmf.DtmfMem[6].CodeLen = 4;
+    }
+};
+
+TEST_F(BatchFieldsFixture, EachOptionItemWritesTheFieldItIsNamedForWithTheValueItShows) {
+    for (const BatchItemField& field : BatchItemFields()) {
+        if (field.editor == BatchEditor::Group) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(field.name));
+        BatchFlags flags{};
+        flags[static_cast<std::size_t>(field.item)] = true;
+        BatchPresenter batch(ctx, flags, {});
+        int expected = 1;
+        if (field.editor == BatchEditor::List) {
+            // The last entry, a value no fresh channel holds; the busy lock's carrier lock, which
+            // needs no tone.
+            const int last = field.item == kBatchBusyLock
+                                 ? 1
+                                 : static_cast<int>(batch.ListEntries(field.item).size()) - 1;
+            ASSERT_GT(last, 0);
+            batch.ChooseListEntry(field.item, last);
+            EXPECT_EQ(batch.ListPositionShown(field.item), last);
+            expected = batch.ListValue(field.item, last);
+        } else {
+            batch.SetValueChecked(field.item, true);
+            EXPECT_TRUE(batch.ValueChecked(field.item));
+        }
+        batch.Apply();
+        for (int n : {1, 2}) {
+            const model::ChInfo* ch = testing::Ch(data, n);
+            ASSERT_NE(ch, nullptr);
+            const std::optional<int> value = FieldValue(*ch, field.name);
+            ASSERT_TRUE(value.has_value()) << "no such channel field";
+            EXPECT_EQ(*value, expected) << "channel " << n;
+        }
+        data = testing::MakeData(band, {1, 2});
+        data.RadioSetting.Dtmf.DtmfMem[2].CodeLen = 3;
+        data.RadioSetting.Dtmf.DtmfMem[6].CodeLen = 4;
+    }
+}
+
+TEST(BatchFields, ListsComeFromTheirSourceAndGroupsHaveNoValueOfTheirOwn) {
+    std::set<std::string_view> names;
+    for (const BatchItemField& field : BatchItemFields()) {
+        SCOPED_TRACE(std::string(field.name));
+        EXPECT_TRUE(names.insert(field.name).second);
+        EXPECT_EQ(field.CaptionId(), kMsgBatchItemFirst + field.item);
+        switch (field.editor) {
+            case BatchEditor::Group:
+                EXPECT_EQ(field.rule, BatchValueRule::Inputs);
+                break;
+            case BatchEditor::List:
+                EXPECT_NE(field.source, BatchListSource::None);
+                EXPECT_EQ(field.source == BatchListSource::Fixed, !field.entries.empty());
+                break;
+            case BatchEditor::Check:
+                EXPECT_EQ(field.rule, BatchValueRule::Check);
+                EXPECT_EQ(field.source, BatchListSource::None);
+                break;
+        }
+    }
+    // The tone groups show the item's own list; the other groups have none.
+    for (const BatchGroupRow& row : BatchGroupRows()) {
+        if (row.first.kind == BatchControlKind::ItemList) {
+            EXPECT_EQ(BatchItemFieldOf(row.item).source, BatchListSource::Tones) << row.item;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veloran::channels
