@@ -217,64 +217,54 @@ void BatchPresenter::NormalizeBox(BatchBox box) {
     }
 }
 
-int BatchPresenter::ChoiceIndex(BatchChoice choice) const {
-    const BatchInputs& in = m_inputs;
+namespace {
+
+/// The two-way choices, each a flag of the inputs (the second entry sets it); null for the mode
+/// lists.
+bool BatchInputs::*FlagOf(BatchChoice choice) {
     switch (choice) {
         case BatchChoice::RxDirection:
-            return in.rxDecreasing ? 1 : 0;
-        case BatchChoice::TxMode:
-            return static_cast<int>(in.txMode);
+            return &BatchInputs::rxDecreasing;
         case BatchChoice::ShiftSign:
-            return in.shiftMinus ? 1 : 0;
+            return &BatchInputs::shiftMinus;
         case BatchChoice::TxDirection:
-            return in.txDecreasing ? 1 : 0;
+            return &BatchInputs::txDecreasing;
         case BatchChoice::DecodeDirection:
-            return in.decodeDecreasing ? 1 : 0;
+            return &BatchInputs::decodeDecreasing;
         case BatchChoice::EncodeDirection:
-            return in.encodeDecreasing ? 1 : 0;
-        case BatchChoice::NameMode:
-            return in.nameMode == BatchNameMode::Numbered ? 1 : 0;
+            return &BatchInputs::encodeDecreasing;
         case BatchChoice::NameDirection:
-            return in.nameDecreasing ? 1 : 0;
+            return &BatchInputs::nameDecreasing;
         case BatchChoice::IdDirection:
-            return in.idDecreasing ? 1 : 0;
+            return &BatchInputs::idDecreasing;
+        case BatchChoice::TxMode:
+        case BatchChoice::NameMode:
+            break;
     }
-    return 0;
+    return nullptr;
+}
+
+}  // namespace
+
+int BatchPresenter::ChoiceIndex(BatchChoice choice) const {
+    if (bool BatchInputs::*flag = FlagOf(choice)) {
+        return m_inputs.*flag ? 1 : 0;
+    }
+    if (choice == BatchChoice::TxMode) {
+        return static_cast<int>(m_inputs.txMode);
+    }
+    return m_inputs.nameMode == BatchNameMode::Numbered ? 1 : 0;
 }
 
 void BatchPresenter::SetChoice(BatchChoice choice, int index) {
-    BatchInputs& in = m_inputs;
-    const bool second = index == 1;
-    switch (choice) {
-        case BatchChoice::RxDirection:
-            in.rxDecreasing = second;
-            break;
-        case BatchChoice::TxMode:
-            in.txMode = index == 1   ? BatchTxMode::Shift
-                        : index == 2 ? BatchTxMode::Start
-                                     : BatchTxMode::Simplex;
-            break;
-        case BatchChoice::ShiftSign:
-            in.shiftMinus = second;
-            break;
-        case BatchChoice::TxDirection:
-            in.txDecreasing = second;
-            break;
-        case BatchChoice::DecodeDirection:
-            in.decodeDecreasing = second;
-            break;
-        case BatchChoice::EncodeDirection:
-            in.encodeDecreasing = second;
-            break;
-        case BatchChoice::NameMode:
-            in.nameMode = second ? BatchNameMode::Numbered : BatchNameMode::Fixed;
-            break;
-        case BatchChoice::NameDirection:
-            in.nameDecreasing = second;
-            break;
-        case BatchChoice::IdDirection:
-            in.idDecreasing = second;
-            break;
+    if (bool BatchInputs::*flag = FlagOf(choice)) {
+        m_inputs.*flag = index == 1;
+    } else if (choice == BatchChoice::TxMode) {
+        m_inputs.txMode = index == 1   ? BatchTxMode::Shift
+                          : index == 2 ? BatchTxMode::Start
+                                       : BatchTxMode::Simplex;
+    } else {
+        m_inputs.nameMode = index == 1 ? BatchNameMode::Numbered : BatchNameMode::Fixed;
     }
 }
 

@@ -75,6 +75,28 @@ TEST_F(BatchFieldsFixture, EachOptionItemWritesTheFieldItIsNamedForWithTheValueI
     }
 }
 
+TEST_F(BatchFieldsFixture, EveryEntryOfEveryChoiceIsKeptAndShownBack) {
+    BatchFlags flags{};
+    BatchPresenter batch(ctx, flags, {});
+    for (int c = 0; c < kBatchChoiceCount; ++c) {
+        const auto choice = static_cast<BatchChoice>(c);
+        const int count = static_cast<int>(BatchChoiceEntries(choice).size());
+        ASSERT_GE(count, 2) << c;
+        for (int index : {count - 1, 0}) {
+            batch.SetChoice(choice, index);
+            EXPECT_EQ(batch.ChoiceIndex(choice), index) << "choice " << c;
+        }
+    }
+    // What the choices set, as Apply reads it.
+    batch.SetChoice(BatchChoice::TxMode, 2);
+    batch.SetChoice(BatchChoice::NameMode, 1);
+    batch.SetChoice(BatchChoice::ShiftSign, 1);
+    EXPECT_EQ(batch.Inputs().txMode, BatchTxMode::Start);
+    EXPECT_EQ(batch.Inputs().nameMode, BatchNameMode::Numbered);
+    EXPECT_TRUE(batch.Inputs().shiftMinus);
+    EXPECT_FALSE(batch.Inputs().rxDecreasing);
+}
+
 TEST(BatchFields, ListsComeFromTheirSourceAndGroupsHaveNoValueOfTheirOwn) {
     std::set<std::string_view> names;
     for (const BatchItemField& field : BatchItemFields()) {
