@@ -151,11 +151,18 @@ QLabel* BatchWindow::MakeLabel(int textId, QWidget* parent) {
     return label;
 }
 
-QCheckBox* BatchWindow::MakeCheck(int textId, const QString& name, QWidget* parent) {
+QCheckBox* BatchWindow::MakeCheck(int textId, const QString& name, QWidget* parent,
+                                  std::function<void(bool)> store) {
     auto* box = new QCheckBox(parent);
     box->setObjectName(name);
     box->setProperty("textId", textId);
     m_captioned.push_back(box);
+    connect(box, &QCheckBox::clicked, this, [this, store = std::move(store)](bool checked) {
+        if (m_busy == 0) {
+            store(checked);
+            Sync();
+        }
+    });
     return box;
 }
 
@@ -239,13 +246,9 @@ QLayout* BatchWindow::BuildRangeRow(QWidget* page) {
     rangeRow->addWidget(MakeLabel(msg::BatchRangeTo, page));
     rangeRow->addWidget(MakeBox(BatchBox::RangeTo, page));
     rangeRow->addSpacing(12);
-    m_deleteOutside = MakeCheck(msg::BatchDeleteOutside, "chkDeleteOutside", page);
-    connect(m_deleteOutside, &QCheckBox::clicked, this, [this](bool checked) {
-        if (m_busy == 0) {
-            m_presenter->Inputs().deleteOutside = checked;
-            Sync();
-        }
-    });
+    m_deleteOutside =
+        MakeCheck(msg::BatchDeleteOutside, "chkDeleteOutside", page,
+                  [this](bool checked) { m_presenter->Inputs().deleteOutside = checked; });
     rangeRow->addWidget(m_deleteOutside);
     m_settingsOrder.push_back(m_deleteOutside);
     rangeRow->addStretch(1);
@@ -265,13 +268,9 @@ QWidget* BatchWindow::MakeControl(const channels::BatchControl& control, int ite
         case BatchControlKind::Option: {
             const auto option = static_cast<channels::BatchOption>(control.index);
             const auto at = static_cast<std::size_t>(option);
-            QCheckBox* box = MakeCheck(kOptionCaptions[at], kOptionNames[at], parent);
-            connect(box, &QCheckBox::clicked, this, [this, option](bool checked) {
-                if (m_busy == 0) {
-                    m_presenter->SetOption(option, checked);
-                    Sync();
-                }
-            });
+            QCheckBox* box = MakeCheck(
+                kOptionCaptions[at], kOptionNames[at], parent,
+                [this, option](bool checked) { m_presenter->SetOption(option, checked); });
             m_options[at] = box;
             m_settingsOrder.push_back(box);
             return box;
@@ -345,14 +344,9 @@ QWidget* BatchWindow::BuildListCell(int item, QWidget* page) {
 }
 
 QCheckBox* BatchWindow::BuildValueCheck(int item, QWidget* page) {
-    QCheckBox* box = MakeCheck(channels::BatchItemFieldOf(item).CaptionId(),
-                               QString("chkValue%1").arg(item), page);
-    connect(box, &QCheckBox::clicked, this, [this, item](bool checked) {
-        if (m_busy == 0) {
-            m_presenter->SetValueChecked(item, checked);
-            Sync();
-        }
-    });
+    QCheckBox* box = MakeCheck(
+        channels::BatchItemFieldOf(item).CaptionId(), QString("chkValue%1").arg(item), page,
+        [this, item](bool checked) { m_presenter->SetValueChecked(item, checked); });
     m_valueChecks[static_cast<std::size_t>(item)] = box;
     m_settingsOrder.push_back(box);
     return box;
@@ -421,13 +415,8 @@ QWidget* BatchWindow::BuildItemPage() {
     constexpr int rows = (channels::kBatchItemCount + kItemColumns - 1) / kItemColumns;
     for (int item = 0; item < channels::kBatchItemCount; ++item) {
         QCheckBox* box =
-            MakeCheck(channels::kMsgBatchItemFirst + item, QString("chkItem%1").arg(item), page);
-        connect(box, &QCheckBox::clicked, this, [this, item](bool checked) {
-            if (m_busy == 0) {
-                m_presenter->SetItem(item, checked);
-                Sync();
-            }
-        });
+            MakeCheck(channels::kMsgBatchItemFirst + item, QString("chkItem%1").arg(item), page,
+                      [this, item](bool checked) { m_presenter->SetItem(item, checked); });
         m_itemChecks[static_cast<std::size_t>(item)] = box;
         m_itemOrder.push_back(box);
         grid->addWidget(box, item % rows, item / rows, Qt::AlignLeft);

@@ -129,7 +129,10 @@ class BatchWindow : public QDialog {
     QComboBox* MakeChoice(BatchChoice choice, QWidget* parent);
     QComboBox* MakeList(int item, QWidget* parent);
     QLabel* MakeLabel(int textId, QWidget* parent);
-    QCheckBox* MakeCheck(int textId, const QString& name, QWidget* parent);
+    /// A check box captioned from textId; a click the user makes goes to store, then the dialog
+    /// redraws.
+    QCheckBox* MakeCheck(int textId, const QString& name, QWidget* parent,
+                         std::function<void(bool)> store);
     /// Draws the presenter's state into every control (no signals, no stores).
     void Sync();
     /// Redraws the summary line and the name preview from the presenter.
