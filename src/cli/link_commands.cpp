@@ -65,6 +65,7 @@
 #include "platform/job_port.h"
 #include "platform/transfer_driver.h"
 #include "shell/backup_store.h"
+#include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "shell/radio_job.h"
 #include "shell/radio_session.h"
@@ -137,22 +138,24 @@ void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool 
             const model::Answer again = message.buttons == model::Buttons::RetryCancel
                                             ? model::Answer::Retry
                                             : model::Answer::Ok;
-            reporter.NoteUnasked(again, "--retries " + std::to_string(retries.given) + ", try " +
-                                            std::to_string(retries.given - retries.left));
+            reporter.NoteUnasked(again,
+                                 shell::FillArgs(context.MessageText(msg::ToolRetryTry),
+                                                 {std::to_string(retries.given),
+                                                  std::to_string(retries.given - retries.left)}));
             return again;
         }
         bool confirmation =
             id == msg::ConfirmRead || id == msg::ConfirmWrite || id == msg::BandDiffers;
         const model::Answer negative = model::NegativeAnswer(message.buttons);
         if (!confirmation) {
-            reporter.NoteUnasked(negative, "the tool cannot ask this question");
+            reporter.NoteUnasked(negative, context.MessageText(msg::ToolCannotAsk));
             return negative;
         }
         if (yes) {
             return model::Answer::Ok;
         }
         if (!terminal) {
-            reporter.NoteUnasked(negative, "--yes not given and standard input is not a terminal");
+            reporter.NoteUnasked(negative, context.MessageText(msg::ToolNoTerminal));
             return negative;
         }
         return AskOnTerminal(context, message);
@@ -332,8 +335,8 @@ int WithTrace(const CliContext& context, TerminalReporter& reporter, const LinkO
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (model::ReplaceFileContent(options.trace, std::span(bytes, text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {
-        reporter.Show(shell::FilledMessage(LanguageTexts(context), msg::TraceWriteFailed,
-                                           {options.trace}, model::Icon::Critical));
+        reporter.Show(
+            model::Message::Filled(msg::TraceWriteFailed, {options.trace}, model::Icon::Critical));
         return kExitFailed;
     }
     return status;
@@ -352,8 +355,8 @@ int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReport
     if (!model::SaveDocument(doc, reporter)) {
         // The output was found writable before the read; whatever failed since, say where the
         // data read are.
-        reporter.Show(backup ? shell::FilledMessage(LanguageTexts(context), msg::ReadKeptInBackup,
-                                                    {backup->string()}, model::Icon::Critical)
+        reporter.Show(backup ? model::Message::Filled(msg::ReadKeptInBackup, {backup->string()},
+                                                      model::Icon::Critical)
                              : model::Message::Numbered(msg::ReadNotKept, model::Icon::Critical));
         return kExitFailed;
     }

@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -372,7 +374,11 @@ TEST_F(HostileEnvironment, StandardOutputThatCannotBeWrittenFailsTheCommand) {
         ASSERT_TRUE(run.ended) << Describe(run);
         if (command.prints) {
             EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-            EXPECT_NE(run.err.find(Message(28043)), std::string::npos) << run.err;
+            // The device's reason in its place in the message.
+            EXPECT_NE(run.err.find(shell::FillArgs(Message(msg::OutputNotWrittenBecause),
+                                                   {std::strerror(ENOSPC)})),
+                      std::string::npos)
+                << run.err;
         } else {
             EXPECT_EQ(run.status, command.status) << Describe(run);
         }
@@ -423,7 +429,8 @@ TEST_F(HostileEnvironment, AClosedStandardOutputFailsWhatPrintsAndTakesNoFilesPl
         const ChildRun run = RunTool(args, Input::Null, Output::Closed, false);
         ASSERT_TRUE(run.ended) << Describe(run);
         EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-        EXPECT_NE(run.err.find(Message(28043)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(Lead(msg::OutputNotWrittenBecause)), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("%1"), std::string::npos) << run.err;
     }
     // A save whose lock or temporary file would get descriptor 1: what is printed must not go
     // into the data file.
