@@ -326,8 +326,7 @@ namespace {
 
 /// Writes the serial log to --trace FILE when given (whatever the command's outcome); a file
 /// that cannot be written turns a success into a failure.
-int WithTrace(const CliContext& context, TerminalReporter& reporter, const LinkOptions& options,
-              ToolPort& port, int status) {
+int WithTrace(TerminalReporter& reporter, const LinkOptions& options, ToolPort& port, int status) {
     if (options.trace.empty()) {
         return status;
     }
@@ -378,8 +377,7 @@ int RunRead(CliContext& context, const LinkOptions& options) {
     ToolPort port(questions, options, session, &interrupts);
     InstallAnswers(reporter, context, options.yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
-    return WithTrace(context, reporter, options, port,
-                     ReadTransfer(context, options, reporter, job));
+    return WithTrace(reporter, options, port, ReadTransfer(context, options, reporter, job));
 }
 
 int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
@@ -417,7 +415,7 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
     ToolPort port(questions, options, session, &interrupts);
     InstallAnswers(reporter, context, options.yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
-    return WithTrace(context, reporter, options, port,
+    return WithTrace(reporter, options, port,
                      WriteTransfer(context, options, reporter, session, job));
 }
 
@@ -462,7 +460,7 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     InstallAnswers(reporter, context, options.yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
     const shell::RadioJobResult read = job.ReadInfo(shell::RadioSession::Facts(doc), info);
-    if (WithTrace(context, reporter, options, port, kExitOk) != kExitOk ||
+    if (WithTrace(reporter, options, port, kExitOk) != kExitOk ||
         read.Verdict != shell::JobVerdict::Completed) {
         return kExitFailed;
     }
