@@ -71,8 +71,11 @@ model::Answer TerminalReporter::Show(const model::Message& message) {
 }
 
 void TerminalReporter::NoteUnasked(model::Answer answer, std::string_view reason) const {
-    m_context.err << shell::FillArgs(m_context.MessageText(msg::ToolAnswered),
-                                     {m_context.MessageText(AnswerMessage(answer)), reason})
+    // Composed as the tool's messages are: a text the language file lacks shows its number.
+    const std::string button =
+        m_context.MessageText(model::Message::Numbered(AnswerMessage(answer)));
+    m_context.err << m_context.MessageText(
+                         model::Message::Filled(msg::ToolAnswered, {button, std::string(reason)}))
                   << "\n";
 }
 
