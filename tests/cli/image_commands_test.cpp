@@ -154,8 +154,10 @@ TEST_F(ImageCommandsTest, DecodeOfAnUnknownBandCodeSaysSoAndKeepsTheGivenBand) {
         Run({"decode", mem.string(), "-o", back.string(), "--band", "136 - 174 MHz"});
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.err.find("GetFreBand Error!"), std::string::npos) << run.err;
-    // Message 9066 (this root has no language files, so it shows by number) and the result.
-    EXPECT_NE(run.err.find("9066] ZT515, 136 - 174 MHz"), std::string::npos) << run.err;
+    // The message, then the model and band the data were set to.
+    EXPECT_NE(run.err.find(installation.Text(msg::NoValidModelBand) + " ZT515, 136 - 174 MHz"),
+              std::string::npos)
+        << run.err;
     const model::RadioData decoded = ReadData(back);
     EXPECT_EQ(decoded.ChCount, 1);  // an all-FF image holds only the VFO
     EXPECT_EQ(decoded.ModelInfo.ModelName.Text(), "ZT515");
