@@ -109,6 +109,9 @@ class BatchRun {
     std::string Message(int id, std::initializer_list<std::string_view> args) const {
         return shell::FillArgs(m_context.MessageText(id), args);
     }
+    /// The refusal of an option given more than once or in a wrong form: its form, in the
+    /// syntax of --help.
+    std::string GiveOnce(std::string_view form) const { return Message(msg::ToolGiveOnce, {form}); }
     bool Refuse(const std::string& option, const std::string& why) {
         m_context.err << "veloran-cli batch: " << option << ": " << why << "\n";
         return false;
@@ -133,7 +136,7 @@ class BatchRun {
 
 bool BatchRun::Direction(const std::string& option, const std::string& word, bool& decreasing) {
     if (word != "up" && word != "down") {
-        return Refuse(option, "the direction is up or down, not " + Quoted(word));
+        return Refuse(option, Message(msg::ToolWordRefused, {Quoted(word), "up, down"}));
     }
     decreasing = word == "down";
     return true;
@@ -183,17 +186,16 @@ bool BatchRun::Range() {
     channels::BatchInputs& in = m_batch.Inputs();
     if (o.all) {
         if (!o.from.empty() || !o.to.empty()) {
-            return Refuse("--all", "give either --all or --from N --to M, not both");
+            return Refuse("--all", Message(msg::ToolEitherNotBoth, {"--all", "--from N --to M"}));
         }
         in.allChannels = true;
         return true;
     }
     if (o.from.empty() || o.to.empty()) {
-        return Refuse(o.from.empty() ? "--from" : "--to",
-                      "the range is missing: give --all or both --from N and --to M");
+        return Refuse(o.from.empty() ? "--from" : "--to", Message(msg::BatchRangeMissing, {}));
     }
     if (o.from.size() > 1 || o.to.size() > 1) {
-        return Refuse(o.from.size() > 1 ? "--from" : "--to", "given more than once");
+        return Refuse(o.from.size() > 1 ? "--from" : "--to", GiveOnce("N"));
     }
     in.allChannels = false;
     return Box("--from", BatchBox::RangeFrom, o.from[0], true) &&
@@ -206,7 +208,7 @@ bool BatchRun::Rx() {
         return true;
     }
     if (v.size() != 3) {
-        return Refuse("--rx", "give START STEP up|down once");
+        return Refuse("--rx", GiveOnce("START STEP up|down"));
     }
     m_batch.SetItem(channels::kBatchRxFre, true);
     return Box("--rx START", BatchBox::RxStart, v[0], true) &&
@@ -227,7 +229,7 @@ bool BatchRun::Tx() {
     }
     if (v[0] == "shift" && v.size() == 3) {
         if (v[1] != "+" && v[1] != "-") {
-            return Refuse("--tx shift", "the sign is + or -, not " + Quoted(v[1]));
+            return Refuse("--tx shift", Message(msg::ToolWordRefused, {Quoted(v[1]), "+, -"}));
         }
         in.txMode = channels::BatchTxMode::Shift;
         in.shiftMinus = v[1] == "-";
@@ -239,7 +241,7 @@ bool BatchRun::Tx() {
                Box("--tx start STEP", BatchBox::TxStep, v[2], true) &&
                Direction("--tx start", v[3], in.txDecreasing);
     }
-    return Refuse("--tx", "give it once as simplex, shift +|- MHZ or start START STEP up|down");
+    return Refuse("--tx", GiveOnce("simplex | shift +|- MHZ | start START STEP up|down"));
 }
 
 bool BatchRun::Tones() {
@@ -257,7 +259,7 @@ bool BatchRun::Tones() {
                 return false;
             }
         } else {
-            return Refuse("--decode", "give it once as START INTERVAL up|down or random");
+            return Refuse("--decode", GiveOnce("START INTERVAL up|down | random"));
         }
     }
     const auto& enc = m_options.encode;
@@ -277,7 +279,7 @@ bool BatchRun::Tones() {
                 return false;
             }
         } else {
-            return Refuse("--encode", "give it once as START INTERVAL up|down, random or same");
+            return Refuse("--encode", GiveOnce("START INTERVAL up|down | random | same"));
         }
     }
     return true;
@@ -290,19 +292,19 @@ bool BatchRun::Name() {
         return true;
     }
     if (!fixed.empty() && !numbered.empty()) {
-        return Refuse("--name", "give either --name or --name-numbered, not both");
+        return Refuse("--name", Message(msg::ToolEitherNotBoth, {"--name", "--name-numbered"}));
     }
     channels::BatchInputs& in = m_batch.Inputs();
     m_batch.SetItem(channels::kBatchChName, true);
     if (!fixed.empty()) {
         if (fixed.size() != 1) {
-            return Refuse("--name", "give TEXT once");
+            return Refuse("--name", GiveOnce("TEXT"));
         }
         in.nameMode = channels::BatchNameMode::Fixed;
         return Box("--name", BatchBox::NameText, fixed[0], false);
     }
     if (numbered.size() != 4) {
-        return Refuse("--name-numbered", "give TEXT START STEP up|down once");
+        return Refuse("--name-numbered", GiveOnce("TEXT START STEP up|down"));
     }
     in.nameMode = channels::BatchNameMode::Numbered;
     return Box("--name-numbered TEXT", BatchBox::NameText, numbered[0], false) &&
@@ -317,7 +319,7 @@ bool BatchRun::Id() {
         return true;
     }
     if (v.size() != 3) {
-        return Refuse("--id", "give START INTERVAL up|down once");
+        return Refuse("--id", GiveOnce("START INTERVAL up|down"));
     }
     m_batch.SetItem(channels::kBatchIdCode, true);
     return Box("--id START", BatchBox::IdStart, v[0], true) &&
@@ -333,7 +335,7 @@ bool BatchRun::Lists() {
             continue;
         }
         if (v.size() != 1) {
-            return Refuse(option.name, "given more than once");
+            return Refuse(option.name, GiveOnce("VALUE"));
         }
         const int position = m_batch.ListPosition(option.item, v[0], m_text);
         if (position < 0) {
@@ -341,8 +343,7 @@ bool BatchRun::Lists() {
             for (const auto& entry : m_batch.ListTexts(option.item, m_text)) {
                 offered += (offered.empty() ? "" : ", ") + Quoted(entry);
             }
-            return Refuse(option.name,
-                          Quoted(v[0]) + " is not offered; the list offers " + offered);
+            return Refuse(option.name, Message(msg::BatchListNotOffered, {Quoted(v[0]), offered}));
         }
         m_batch.SetItem(option.item, true);
         m_batch.ChooseListEntry(option.item, position);
@@ -358,7 +359,7 @@ bool BatchRun::Checks() {
             continue;
         }
         if (v.size() != 1 || (v[0] != "0" && v[0] != "1")) {
-            return Refuse(option.name, "give 0 or 1 once");
+            return Refuse(option.name, GiveOnce("0|1"));
         }
         m_batch.SetItem(option.item, true);
         m_batch.Inputs()
@@ -383,11 +384,13 @@ bool ParseSeed(const std::string& text, std::uint32_t& seed) {
 int RunBatch(CliContext& context, const BatchOptions& options) {
     std::uint32_t seed = 0;
     if (options.seed.size() > 1 || (!options.seed.empty() && !ParseSeed(options.seed[0], seed))) {
-        context.err << "veloran-cli batch: --seed: give one whole number 0 to 4294967295\n";
+        context.err << "veloran-cli batch: --seed: "
+                    << shell::FillArgs(context.MessageText(msg::ToolGiveOnce), {"N (0-4294967295)"})
+                    << "\n";
         return kExitUsage;
     }
     if (!options.all && options.from.empty() && options.to.empty()) {
-        context.err << "veloran-cli batch: the range is missing: give --all or --from N --to M\n";
+        context.err << "veloran-cli batch: " << context.MessageText(msg::BatchRangeMissing) << "\n";
         return kExitUsage;
     }
 
@@ -416,8 +419,7 @@ int RunBatch(CliContext& context, const BatchOptions& options) {
         }
     }
     if (!anyItem && !options.deleteOutside) {
-        context.err << "veloran-cli batch: nothing to do: give at least one item option or "
-                       "--delete-outside (veloran-cli batch --help lists them)\n";
+        context.err << "veloran-cli batch: " << context.MessageText(msg::BatchNothingToDo) << "\n";
         return kExitUsage;
     }
 
@@ -426,10 +428,13 @@ int RunBatch(CliContext& context, const BatchOptions& options) {
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
     }
-    context.out << "Channels " << result.first << " to " << result.last << ": " << result.created
-                << " created, " << result.deleted << " deleted\n";
+    context.out << shell::FillArgs(context.MessageText(msg::BatchToolSummary),
+                                   {std::to_string(result.first), std::to_string(result.last),
+                                    std::to_string(result.created), std::to_string(result.deleted)})
+                << "\n";
     if (anyItem) {
-        context.out << "Items: " << itemNames << "\n";
+        context.out << shell::FillArgs(context.MessageText(msg::BatchToolItems), {itemNames})
+                    << "\n";
     }
     return kExitOk;
 }

@@ -76,6 +76,15 @@ int KeysMessage(channels::KeyClass keys) {
     return msg::KeysDigits;
 }
 
+/// Says that ITEM is not an item number; the caller exits with kExitUsage.
+void ReportItemRange(const CliContext& context) {
+    context.err << "veloran-cli set: "
+                << shell::FillArgs(
+                       context.MessageText(msg::SetItemRange),
+                       {std::to_string(channels::kFirstItem), std::to_string(channels::kLastItem)})
+                << "\n";
+}
+
 /// Says why the value is refused; the caller exits with kExitUsage.
 void ReportEntryRefusal(CliContext& context, const SetOptions& options, int chNo,
                         const std::string& value, const channels::EntryCheck& check,
@@ -125,12 +134,14 @@ void ReportEntryRefusal(CliContext& context, const SetOptions& options, int chNo
 int RunSet(CliContext& context, const SetOptions& options) {
     int chNo = 0;
     if (options.item < channels::kFirstItem || options.item > channels::kLastItem) {
-        context.err << "veloran-cli set: ITEM must be " << channels::kFirstItem << " to "
-                    << channels::kLastItem << "\n";
+        ReportItemRange(context);
         return kExitUsage;
     }
     if (!ParseChannel(options.channel, chNo)) {
-        context.err << "veloran-cli set: CHANNEL must be 1 to 129 or VFO\n";
+        context.err << "veloran-cli set: "
+                    << shell::FillArgs(context.MessageText(msg::SetChannelRange),
+                                       {"1", std::to_string(model::kVfoChNo)})
+                    << "\n";
         return kExitUsage;
     }
     channels::ChannelValue value;
@@ -189,26 +200,25 @@ int DispatchSet(CliContext& context, SetOptions options) {
     if (args.size() == 3) {
         int number = 0;
         if (ParseChannel(args[1], number)) {
-            context.err << "veloran-cli set: FILE CHANNEL ITEM VALUE needs all four; a named "
-                           "setting is not a number\n";
+            context.err << "veloran-cli set: " << context.MessageText(msg::SetGiveForms) << "\n";
             return kExitUsage;
         }
         if (options.useOffset) {
-            context.err << "veloran-cli set: --use-offset belongs to the channel form\n";
+            context.err << "veloran-cli set: " << context.MessageText(msg::SetUseOffsetForm)
+                        << "\n";
             return kExitUsage;
         }
         return RunNamedSet(context, args[0], args[1], args[2]);
     }
     if (args.size() != 4) {
-        context.err << "veloran-cli set: give FILE NAME VALUE or FILE CHANNEL ITEM VALUE\n";
+        context.err << "veloran-cli set: " << context.MessageText(msg::SetGiveForms) << "\n";
         return kExitUsage;
     }
     options.file = args[0];
     options.channel = args[1];
     options.value = args[3];
     if (!ParseInt(args[2], options.item)) {
-        context.err << "veloran-cli set: ITEM must be " << channels::kFirstItem << " to "
-                    << channels::kLastItem << "\n";
+        ReportItemRange(context);
         return kExitUsage;
     }
     return RunSet(context, options);

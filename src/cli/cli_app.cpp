@@ -36,21 +36,26 @@ std::string CliContext::MessageText(const model::Message& message) const {
     });
 }
 
-std::string AnswerName(model::Answer answer) {
+namespace {
+
+/// The message of the button that gives answer.
+int AnswerMessage(model::Answer answer) {
     switch (answer) {
         case model::Answer::Ok:
-            return "OK";
+            return msg::ButtonOk;
         case model::Answer::Yes:
-            return "Yes";
+            return msg::ButtonYes;
         case model::Answer::No:
-            return "No";
+            return msg::ButtonNo;
         case model::Answer::Retry:
-            return "Retry";
+            return msg::ButtonRetry;
         case model::Answer::Cancel:
             break;
     }
-    return "Cancel";
+    return msg::ButtonCancel;
 }
+
+}  // namespace
 
 model::Answer TerminalReporter::Show(const model::Message& message) {
     ++shownCount;
@@ -60,13 +65,18 @@ model::Answer TerminalReporter::Show(const model::Message& message) {
     }
     const model::Answer answer = model::NegativeAnswer(message.buttons);
     if (message.buttons != model::Buttons::Ok) {
-        NoteUnasked(answer, "the tool cannot ask this question");
+        NoteUnasked(answer, m_context.MessageText(msg::ToolCannotAsk));
     }
     return answer;
 }
 
 void TerminalReporter::NoteUnasked(model::Answer answer, std::string_view reason) const {
-    m_context.err << "(answered " << AnswerName(answer) << ": " << reason << ")\n";
+    // Composed as the tool's messages are: a text the language file lacks shows its number.
+    const std::string button =
+        m_context.MessageText(model::Message::Numbered(AnswerMessage(answer)));
+    m_context.err << m_context.MessageText(
+                         model::Message::Filled(msg::ToolAnswered, {button, std::string(reason)}))
+                  << "\n";
 }
 
 namespace {
@@ -102,9 +112,14 @@ bool CheckRoot(const CliContext& context) {
     if (std::filesystem::is_directory(folders.program, ec)) {
         return true;
     }
-    context.err << "veloran-cli: --root " << context.rootOption
-                << ": not an installation root (it has no program folder "
-                << folders.program.filename().string() << "/)\n";
+    // Without the program folder there is no language file either: the English text stands in.
+    context.err << "veloran-cli: "
+                << shell::FillArgs(
+                       MessageOr(context, msg::ToolNotInstallationRoot,
+                                 "--root %1: not an installation root (it has no program folder "
+                                 "%2/)"),
+                       {context.rootOption, folders.program.filename().string()})
+                << "\n";
     return false;
 }
 
@@ -120,12 +135,14 @@ int FinishOutput(const CliContext& context, int status) {
     }
     const int error = errno;
     context.err << "veloran-cli: "
-                << MessageOr(context, msg::OutputNotWritten,
-                             "Standard output could not be written; the output is incomplete.");
-    if (error != 0) {
-        context.err << " (" << std::strerror(error) << ")";
-    }
-    context.err << "\n";
+                << (error != 0 ? shell::FillArgs(MessageOr(context, msg::OutputNotWrittenBecause,
+                                                           "Standard output could not be written "
+                                                           "(%1); the output is incomplete."),
+                                                 {std::strerror(error)})
+                               : MessageOr(context, msg::OutputNotWritten,
+                                           "Standard output could not be written; the output "
+                                           "is incomplete."))
+                << "\n";
     return status == kExitOk ? kExitFailed : status;
 }
 

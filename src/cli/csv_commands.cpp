@@ -116,7 +116,7 @@ int RunImport(CliContext& context, const ImportOptions& options) {
         if (check.fileRefused || !options.skipInvalid) {
             context.err << context.MessageText(msg::CsvNothingImported) << "\n";
             if (!check.fileRefused) {
-                context.err << "(--skip-invalid imports the other rows and leaves these out)\n";
+                context.err << context.MessageText(msg::CsvSkipInvalidHint) << "\n";
             }
             return kExitFailed;
         }

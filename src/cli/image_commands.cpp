@@ -98,8 +98,10 @@ int RunDecode(CliContext& context, const DecodeOptions& options) {
             return kExitFailed;
         case MemRead::WrongSize:
             reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
-            context.err << options.mem << ": " << size << " bytes, a memory image has "
-                        << link::kMemImageSize << "\n";
+            context.err << shell::FillArgs(context.MessageText(msg::MemImageWrongSize),
+                                           {std::to_string(size),
+                                            std::to_string(link::kMemImageSize), options.mem})
+                        << "\n";
             return kExitFailed;
     }
 

@@ -65,6 +65,7 @@
 #include "platform/job_port.h"
 #include "platform/transfer_driver.h"
 #include "shell/backup_store.h"
+#include "shell/lang_text.h"
 #include "shell/new_document.h"
 #include "shell/radio_job.h"
 #include "shell/radio_session.h"
@@ -137,22 +138,24 @@ void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool 
             const model::Answer again = message.buttons == model::Buttons::RetryCancel
                                             ? model::Answer::Retry
                                             : model::Answer::Ok;
-            reporter.NoteUnasked(again, "--retries " + std::to_string(retries.given) + ", try " +
-                                            std::to_string(retries.given - retries.left));
+            reporter.NoteUnasked(again,
+                                 shell::FillArgs(context.MessageText(msg::ToolRetryTry),
+                                                 {std::to_string(retries.given),
+                                                  std::to_string(retries.given - retries.left)}));
             return again;
         }
         bool confirmation =
             id == msg::ConfirmRead || id == msg::ConfirmWrite || id == msg::BandDiffers;
         const model::Answer negative = model::NegativeAnswer(message.buttons);
         if (!confirmation) {
-            reporter.NoteUnasked(negative, "the tool cannot ask this question");
+            reporter.NoteUnasked(negative, context.MessageText(msg::ToolCannotAsk));
             return negative;
         }
         if (yes) {
             return model::Answer::Ok;
         }
         if (!terminal) {
-            reporter.NoteUnasked(negative, "--yes not given and standard input is not a terminal");
+            reporter.NoteUnasked(negative, context.MessageText(msg::ToolNoTerminal));
             return negative;
         }
         return AskOnTerminal(context, message);
@@ -323,8 +326,7 @@ namespace {
 
 /// Writes the serial log to --trace FILE when given (whatever the command's outcome); a file
 /// that cannot be written turns a success into a failure.
-int WithTrace(const CliContext& context, TerminalReporter& reporter, const LinkOptions& options,
-              ToolPort& port, int status) {
+int WithTrace(TerminalReporter& reporter, const LinkOptions& options, ToolPort& port, int status) {
     if (options.trace.empty()) {
         return status;
     }
@@ -332,8 +334,8 @@ int WithTrace(const CliContext& context, TerminalReporter& reporter, const LinkO
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (model::ReplaceFileContent(options.trace, std::span(bytes, text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {
-        reporter.Show(shell::FilledMessage(LanguageTexts(context), msg::TraceWriteFailed,
-                                           {options.trace}, model::Icon::Critical));
+        reporter.Show(
+            model::Message::Filled(msg::TraceWriteFailed, {options.trace}, model::Icon::Critical));
         return kExitFailed;
     }
     return status;
@@ -352,8 +354,8 @@ int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReport
     if (!model::SaveDocument(doc, reporter)) {
         // The output was found writable before the read; whatever failed since, say where the
         // data read are.
-        reporter.Show(backup ? shell::FilledMessage(LanguageTexts(context), msg::ReadKeptInBackup,
-                                                    {backup->string()}, model::Icon::Critical)
+        reporter.Show(backup ? model::Message::Filled(msg::ReadKeptInBackup, {backup->string()},
+                                                      model::Icon::Critical)
                              : model::Message::Numbered(msg::ReadNotKept, model::Icon::Critical));
         return kExitFailed;
     }
@@ -375,8 +377,7 @@ int RunRead(CliContext& context, const LinkOptions& options) {
     ToolPort port(questions, options, session, &interrupts);
     InstallAnswers(reporter, context, options.yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
-    return WithTrace(context, reporter, options, port,
-                     ReadTransfer(context, options, reporter, job));
+    return WithTrace(reporter, options, port, ReadTransfer(context, options, reporter, job));
 }
 
 int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
@@ -414,7 +415,7 @@ int RunWrite(CliContext& context, const LinkOptions& options) {
     ToolPort port(questions, options, session, &interrupts);
     InstallAnswers(reporter, context, options.yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
-    return WithTrace(context, reporter, options, port,
+    return WithTrace(reporter, options, port,
                      WriteTransfer(context, options, reporter, session, job));
 }
 
@@ -459,7 +460,7 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     InstallAnswers(reporter, context, options.yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
     const shell::RadioJobResult read = job.ReadInfo(shell::RadioSession::Facts(doc), info);
-    if (WithTrace(context, reporter, options, port, kExitOk) != kExitOk ||
+    if (WithTrace(reporter, options, port, kExitOk) != kExitOk ||
         read.Verdict != shell::JobVerdict::Completed) {
         return kExitFailed;
     }

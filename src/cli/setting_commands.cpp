@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <string_view>
 
+#include "codec/message_ids.h"
 #include "features/dtmf_presenter.h"
 #include "features/options_presenter.h"
 #include "model/data_file.h"
@@ -48,23 +51,32 @@ bool IsSettingName(const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string UnknownNameText(const std::string& name) {
-    return "unknown setting name \"" + name + "\" (`veloran-cli get --help` lists the names)";
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
 }
 
-/// The characters a box takes, for the refusal.
-std::string_view KeysText(FeatureKeys keys) {
+/// The text of message id in the installation's language, its placeholders filled with args.
+std::string Said(const CliContext& context, int id, std::initializer_list<std::string_view> args) {
+    return shell::FillArgs(context.MessageText(id), args);
+}
+
+std::string UnknownNameText(const CliContext& context, const std::string& name) {
+    return Said(context, msg::SettingUnknownName, {Quoted(name)});
+}
+
+/// The message that names the characters a box takes, for the refusal.
+int KeysMessage(FeatureKeys keys) {
     switch (keys) {
         case FeatureKeys::PowerOnText:
-            return "letters A-Z and a-z, digits 0-9, and spaces for empty boxes";
+            return msg::KeysPowerOnText;
         case FeatureKeys::DtmfCode:
-            return "digits 0-9, A-D (a-d taken as capitals), * and #";
+            return msg::KeysDtmfCode;
         case FeatureKeys::MessageLine:
-            return "printable ASCII characters (space to ~)";
+            return msg::KeysMessageLine;
         case FeatureKeys::FmFrequency:
-            return "digits 0-9 and .";
+            break;
     }
-    return "";
+    return msg::KeysFrequency;
 }
 
 /// The refused character at position badAt ("" when there is none).
@@ -75,23 +87,38 @@ std::string BadCharacter(const std::string& value, int badAt) {
     return value.substr(static_cast<std::size_t>(badAt), 1);
 }
 
-/// What a dependency holds now, for the reason of a lock.
-std::string DependencyText(const model::Document& doc, const std::string& dependsOn,
-                           const features::TextLookup& text) {
+/// What a dependency holds now, for the reason of a lock; its name when it has no value to show.
+std::string DependencyText(const CliContext& context, const model::Document& doc,
+                           const std::string& dependsOn, const features::TextLookup& text) {
     if (dependsOn == "CurModel") {
-        return "the model is " + doc.CurModel;
+        return Said(context, msg::SettingDependsValue, {dependsOn, Quoted(doc.CurModel)});
     }
     if (dependsOn == "ChList") {
-        return "no memory channel is in use";
+        return context.MessageText(msg::SettingNoChannel);
     }
     if (dependsOn == "RadioFreList") {
-        return "no FM memory is in use";
+        return context.MessageText(msg::SettingNoFmMemory);
     }
     const SettingResult shown = features::GetSetting(doc, dependsOn, text);
     if (shown.status == SettingStatus::Ok) {
-        return dependsOn + " is \"" + shown.value + "\"";
+        return Said(context, msg::SettingDependsValue, {dependsOn, Quoted(shown.value)});
     }
-    return "it depends on " + dependsOn;
+    return dependsOn;
+}
+
+/// Why a box refuses value: a character it does not take, or a text too long.
+std::string BoxRefusal(const CliContext& context, const std::string& name, const std::string& value,
+                       const SettingResult& result) {
+    const std::string quoted = Quoted(model::EscapeText(value));
+    const std::string keys = context.MessageText(KeysMessage(*result.keys));
+    const std::string maxLength = std::to_string(result.maxLength);
+    if (static_cast<int>(value.size()) > result.maxLength && result.badAt == result.maxLength) {
+        return Said(context, msg::SettingTooLong,
+                    {name, maxLength, quoted, std::to_string(value.size()), keys});
+    }
+    return Said(context, msg::SettingBadCharacter,
+                {name, std::to_string(result.badAt + 1), quoted,
+                 model::EscapeText(BadCharacter(value, result.badAt)), keys, maxLength});
 }
 
 void ReportRefusal(CliContext& context, const model::Document& doc, const std::string& name,
@@ -99,51 +126,40 @@ void ReportRefusal(CliContext& context, const model::Document& doc, const std::s
                    const features::TextLookup& text) {
     std::ostream& err = context.err;
     err << "veloran-cli set: ";
+    std::string reason;
     switch (result.status) {
         case SettingStatus::Ok:
             return;
         case SettingStatus::UnknownName:
-            err << UnknownNameText(name) << "\n";
+            err << UnknownNameText(context, name) << "\n";
             return;
         case SettingStatus::Locked:
-            err << name << " is locked in this document";
+            reason = Said(context, msg::SettingLocked, {name});
             break;
         case SettingStatus::NotOffered:
-            err << name << " is not offered by its screen";
-            if (!result.dependsOn.empty()) {
-                err << " in this document";
-            }
+            reason = Said(context, msg::SettingNotOffered, {name});
             break;
         case SettingStatus::ValueRefused:
             if (result.keys) {
-                const int length = static_cast<int>(value.size());
-                if (length > result.maxLength && result.badAt == result.maxLength) {
-                    err << name << " takes at most " << result.maxLength << " characters; \""
-                        << model::EscapeText(value) << "\" has " << length << "\n";
-                } else {
-                    err << name << " does not take character " << (result.badAt + 1) << " of \""
-                        << model::EscapeText(value) << "\" ("
-                        << model::EscapeText(BadCharacter(value, result.badAt)) << ")\n";
-                }
-                err << "It takes " << KeysText(*result.keys) << ", at most " << result.maxLength
-                    << " characters.\n";
-                return;
+                reason = BoxRefusal(context, name, value, result);
+                break;
             }
-            err << "\"" << value << "\" is not a value of " << name << ". Accepted values:\n";
+            err << Said(context, msg::SettingNotAValue, {Quoted(value), name}) << "\n";
             for (const auto& accepted : result.accepted) {
                 err << "  " << accepted << "\n";
             }
             return;
     }
     if (!result.dependsOn.empty()) {
-        err << " (" << DependencyText(doc, result.dependsOn, text) << ")";
+        reason = Said(context, msg::SettingBecause,
+                      {reason, DependencyText(context, doc, result.dependsOn, text)});
     }
-    err << "; nothing was stored\n";
+    err << Said(context, msg::SetNothingStored, {reason}) << "\n";
 }
 
 int RunGet(CliContext& context, const GetOptions& options) {
     if (!IsSettingName(options.name)) {
-        context.err << "veloran-cli get: " << UnknownNameText(options.name) << "\n";
+        context.err << "veloran-cli get: " << UnknownNameText(context, options.name) << "\n";
         return kExitUsage;
     }
     TerminalReporter reporter(context);
@@ -158,7 +174,8 @@ int RunGet(CliContext& context, const GetOptions& options) {
             context.out << result.value << "\n";
             return kExitOk;
         default:
-            context.err << "veloran-cli get: " << options.name << " is not shown by any screen\n";
+            context.err << "veloran-cli get: "
+                        << Said(context, msg::SettingNotOffered, {options.name}) << "\n";
             return kExitUsage;
     }
 }
@@ -200,7 +217,7 @@ int RunNamedSet(CliContext& context, const std::string& file, const std::string&
                 const std::string& value) {
     if (!IsSettingName(name)) {
         // Refused before the file is read.
-        context.err << "veloran-cli set: " << UnknownNameText(name) << "\n";
+        context.err << "veloran-cli set: " << UnknownNameText(context, name) << "\n";
         return kExitUsage;
     }
     TerminalReporter reporter(context);

@@ -6,9 +6,11 @@
 
 #include "channels/channel_sort.h"
 #include "cli/cli_app.h"
+#include "codec/message_ids.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/version_table.h"
+#include "shell/lang_text.h"
 
 namespace veloran::cli {
 
@@ -28,10 +30,6 @@ model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     return env;
 }
 
-std::string Channels(int count) {
-    return std::to_string(count) + (count == 1 ? " memory channel" : " memory channels");
-}
-
 std::string Words() {
     std::string words;
     for (const channels::SortChoice& choice : channels::SortChoices()) {
@@ -43,8 +41,10 @@ std::string Words() {
 int RunSort(CliContext& context, const SortOptions& options) {
     const std::optional<channels::SortKey> key = channels::SortKeyFromWord(options.by);
     if (!key) {
-        context.err << "veloran-cli sort: --by: \"" << options.by
-                    << "\" is not an order; give one of " << Words() << "\n";
+        context.err << "veloran-cli sort: --by: "
+                    << shell::FillArgs(context.MessageText(msg::ToolWordRefused),
+                                       {"\"" + options.by + "\"", Words()})
+                    << "\n";
         return kExitUsage;
     }
     TerminalReporter reporter(context);
@@ -57,16 +57,18 @@ int RunSort(CliContext& context, const SortOptions& options) {
     const channels::SortResult result = channels::SortChannels(channelContext, *key);
     if (result.renumbered == 0) {
         // Nothing to store: the file keeps every byte.
-        context.out << options.file << ": " << Channels(result.channels)
-                    << ", already in this order; nothing changed\n";
+        context.out << shell::FillArgs(context.MessageText(msg::SortAlreadyInOrder),
+                                       {options.file, std::to_string(result.channels)})
+                    << "\n";
         return kExitOk;
     }
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
     }
-    context.out << "Sorted " << Channels(result.channels) << " by " << options.by
-                << " as channels 1 to " << result.channels << " (" << result.renumbered
-                << " renumbered); the VFO is unchanged\n";
+    context.out << shell::FillArgs(context.MessageText(msg::SortDone),
+                                   {options.by, std::to_string(result.channels),
+                                    std::to_string(result.renumbered)})
+                << "\n";
     return kExitOk;
 }
 

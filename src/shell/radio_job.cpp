@@ -28,11 +28,6 @@ std::string BackupPlace(const BackupResult& backup, const std::filesystem::path&
 
 }  // namespace
 
-model::Message FilledMessage(const features::TextLookup& text, int id,
-                             std::initializer_list<std::string_view> args, model::Icon icon) {
-    return model::Message::Literal(FillArgs(text ? text(id) : LangText(id), args), icon);
-}
-
 RadioJob::RadioJob(RadioPort& port, RadioSession& session, JobQuestions& questions,
                    JobOptions options)
     : m_port(port), m_session(session), m_questions(questions), m_options(std::move(options)) {
@@ -123,8 +118,9 @@ std::optional<std::filesystem::path> RadioJob::KeepBackup(BackupKind kind,
     }
     const BackupResult backup = shell::KeepBackup(*m_options.BackupFolder, kind, doc);
     if (backup.error != BackupError::None) {
-        Say(FilledMessage(m_options.Text, msg::BackupFailed,
-                          {BackupPlace(backup, *m_options.BackupFolder)}, model::Icon::Warning),
+        Say(model::Message::Filled(msg::BackupFailed,
+                                   {BackupPlace(backup, *m_options.BackupFolder)},
+                                   model::Icon::Warning),
             result);
     }
     ReportUnknownBackupNames(backup, m_questions);

@@ -190,10 +190,4 @@ class RadioJob {
 RadioJobResult RunWriteJob(RadioPort& port, RadioSession& session, JobQuestions& questions,
                            const model::Document& doc, const JobOptions& options);
 
-/// A message of ours that carries values: the text of message id (as text gives it; empty: the
-/// language file in force) with its placeholders filled (FillArgs).
-model::Message FilledMessage(const features::TextLookup& text, int id,
-                             std::initializer_list<std::string_view> args,
-                             model::Icon icon = model::Icon::Information);
-
 }  // namespace veloran::shell

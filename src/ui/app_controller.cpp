@@ -716,8 +716,8 @@ void AppController::SaveSerialLog() {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (model::ReplaceFileContent(*chosen, std::span(bytes, text.size()), model::OldTail::Drop) !=
         model::FileError::None) {
-        m_reporter->Show(shell::FilledMessage(StdText, msg::TraceWriteFailed, {chosen->string()},
-                                              model::Icon::Critical));
+        m_reporter->Show(model::Message::Filled(msg::TraceWriteFailed, {chosen->string()},
+                                                model::Icon::Critical));
     }
 }
 

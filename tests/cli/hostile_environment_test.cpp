@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +81,14 @@ std::string Message(int id) {
 std::string Lead(int id) {
     const std::string text = Message(id);
     return text.substr(0, text.find("%1"));
+}
+
+/// Whether err says that standard output could not be written: with the system's reason in its
+/// place when the failing write left one (errno), else without it.
+bool SaysOutputNotWritten(const std::string& err, const std::string& reason) {
+    return err.find(shell::FillArgs(Message(msg::OutputNotWrittenBecause), {reason})) !=
+               std::string::npos ||
+           err.find(Message(msg::OutputNotWritten)) != std::string::npos;
 }
 
 enum class Input { Null, Endless };
@@ -372,7 +382,7 @@ TEST_F(HostileEnvironment, StandardOutputThatCannotBeWrittenFailsTheCommand) {
         ASSERT_TRUE(run.ended) << Describe(run);
         if (command.prints) {
             EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-            EXPECT_NE(run.err.find(Message(28043)), std::string::npos) << run.err;
+            EXPECT_TRUE(SaysOutputNotWritten(run.err, std::strerror(ENOSPC))) << run.err;
         } else {
             EXPECT_EQ(run.status, command.status) << Describe(run);
         }
@@ -423,7 +433,7 @@ TEST_F(HostileEnvironment, AClosedStandardOutputFailsWhatPrintsAndTakesNoFilesPl
         const ChildRun run = RunTool(args, Input::Null, Output::Closed, false);
         ASSERT_TRUE(run.ended) << Describe(run);
         EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-        EXPECT_NE(run.err.find(Message(28043)), std::string::npos) << run.err;
+        EXPECT_TRUE(SaysOutputNotWritten(run.err, std::strerror(EBADF))) << run.err;
     }
     // A save whose lock or temporary file would get descriptor 1: what is printed must not go
     // into the data file.

@@ -11,9 +11,11 @@
 
 #include "cli/cli_app.h"
 #include "cli/tool_test_support.h"
+#include "codec/message_ids.h"
 #include "link/memory_map.h"
 #include "model/data_file.h"
 #include "model/document.h"
+#include "shell/lang_text.h"
 #include "shell/new_document.h"
 
 namespace veloran::cli {
@@ -36,8 +38,8 @@ struct ImageCommandsTest : ::testing::Test {
     fs::path doc = dir / "doc.dat";
     fs::path mem = dir / "radio.mem";
     fs::path back = dir / "back.dat";
+    tooltest::ToolRoot installation{root};
 
-    void SetUp() override { fs::create_directories(root / VELORAN_DATA_VERSION); }
     void TearDown() override { fs::remove_all(dir); }
 
     ToolRun Run(std::vector<std::string> args) {
@@ -152,8 +154,10 @@ TEST_F(ImageCommandsTest, DecodeOfAnUnknownBandCodeSaysSoAndKeepsTheGivenBand) {
         Run({"decode", mem.string(), "-o", back.string(), "--band", "136 - 174 MHz"});
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.err.find("GetFreBand Error!"), std::string::npos) << run.err;
-    // Message 9066 (this root has no language files, so it shows by number) and the result.
-    EXPECT_NE(run.err.find("9066] ZT515, 136 - 174 MHz"), std::string::npos) << run.err;
+    // The message, then the model and band the data were set to.
+    EXPECT_NE(run.err.find(installation.Text(msg::NoValidModelBand) + " ZT515, 136 - 174 MHz"),
+              std::string::npos)
+        << run.err;
     const model::RadioData decoded = ReadData(back);
     EXPECT_EQ(decoded.ChCount, 1);  // an all-FF image holds only the VFO
     EXPECT_EQ(decoded.ModelInfo.ModelName.Text(), "ZT515");
@@ -177,7 +181,11 @@ TEST_F(ImageCommandsTest, DecodeRefusesAnImageOfTheWrongSizeAndWritesNothing) {
         WriteBytes(mem, Bytes(c.size, 0x00));
         const ToolRun run = Run({"decode", mem.string(), "-o", back.string()});
         EXPECT_EQ(run.status, kExitFailed);
-        EXPECT_NE(run.err.find(std::to_string(c.size) + " bytes"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(shell::FillArgs(
+                      installation.Text(msg::MemImageWrongSize),
+                      {std::to_string(c.size), std::to_string(link::kMemImageSize), mem.string()})),
+                  std::string::npos)
+            << run.err;
         EXPECT_FALSE(fs::exists(back));
     }
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
+#include "cli/tool_test_support.h"
 #include "codec/message_ids.h"
 #include "common/loose_references.h"
 #include "common/test_files.h"
@@ -47,37 +48,14 @@ namespace fs = std::filesystem;
 using link::SimFault;
 using link::SimFaultRule;
 using link::SimRequest;
+using tooltest::NoTerminalInput;
+using tooltest::ToolRun;
 using veloran::testing::RunUntil;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-    qint64 elapsedMs = 0;
-};
 
 std::vector<std::uint8_t> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-
-/// Standard input replaced by /dev/null for the lifetime of the object, so that the tool's
-/// confirmations are not put to a terminal.
-class NoTerminalInput {
-  public:
-    NoTerminalInput() : m_saved(::dup(STDIN_FILENO)) {
-        int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, STDIN_FILENO);
-        ::close(null);
-    }
-    ~NoTerminalInput() {
-        ::dup2(m_saved, STDIN_FILENO);
-        ::close(m_saved);
-    }
-
-  private:
-    int m_saved;
-};
 
 /// Standard input replaced by a terminal on which the given lines have been typed.
 class TerminalInput {
@@ -103,39 +81,14 @@ class TerminalInput {
     int m_master;
 };
 
-class LinkE2eTest : public ::testing::Test {
+class LinkE2eTest : public tooltest::SimRadioToolTest {
   protected:
-    static void SetUpTestSuite() { veloran::testing::TestApp(); }
+    LinkE2eTest() : SimRadioToolTest("veloran-link-e2e-") {}
 
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("veloran-link-e2e-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_root = VELORAN_BUILD_ROOT;
-        // The backups of this test go to its own folder.
-        if (const char* previous = std::getenv("XDG_DATA_HOME")) {
-            m_previousDataHome = previous;
-        }
-        ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
-
+        SimRadioToolTest::SetUp();
         // The radio holds a new document's image; a data file of the same document is written.
-        model::Document doc;
-        model::NewDocumentEnv env;
-        env.programFolder = m_root / "V200";
-        model::SilentReporter silent;
-        shell::NewDocument(doc, env, silent);
-        doc.DocFileName = (m_dir / "doc.dat").string();
-        ASSERT_TRUE(model::SaveDocument(doc, silent));
-        m_docImage.fill(0xFF);
-        link::EncodeImage(doc, m_docImage);
-        radio.mem = m_docImage;
-        radio.identity.model = "ZT515";
-        radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
-        radio.identity.version = "V200";
-        radio.turnaroundMs = 0;
-
+        HoldTheDocument(radio);
         m_pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
         ASSERT_TRUE(m_pty->Open()) << m_pty->ErrorText().toStdString();
         port = m_pty->SlavePath().toStdString();
@@ -143,26 +96,7 @@ class LinkE2eTest : public ::testing::Test {
 
     void TearDown() override {
         m_pty.reset();
-        fs::remove_all(m_dir);
-        if (m_previousDataHome) {
-            ::setenv("XDG_DATA_HOME", m_previousDataHome->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
-    }
-
-    ToolRun Tool(std::vector<std::string> args, const fs::path& root = {}) {
-        args.insert(args.begin(), {"--root", (root.empty() ? m_root : root).string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        QElapsedTimer clock;
-        clock.start();
-        ToolRun run;
-        run.status = RunCli(args, out, err);
-        run.elapsedMs = clock.elapsed();
-        run.out = out.str();
-        run.err = err.str();
-        return run;
+        SimRadioToolTest::TearDown();
     }
 
     ToolRun Read(std::vector<std::string> extra = {}, const fs::path& root = {}) {
@@ -177,9 +111,8 @@ class LinkE2eTest : public ::testing::Test {
         return Tool(args, root);
     }
 
-    fs::path Out() const { return m_dir / "out.dat"; }
-    fs::path Backups() const { return m_dir / "data" / "veloran" / "backups"; }
-    fs::path Dir() const { return m_dir; }
+    fs::path Out() const { return Dir() / "out.dat"; }
+    fs::path Backups() const { return Dir() / "data" / "veloran" / "backups"; }
     /// The backup files, in name order.
     std::vector<fs::path> BackupFiles() const {
         std::vector<fs::path> files;
@@ -190,12 +123,11 @@ class LinkE2eTest : public ::testing::Test {
         std::sort(files.begin(), files.end());
         return files;
     }
-    fs::path DocFile() const { return m_dir / "doc.dat"; }
 
     /// What a complete write leaves in the radio: the document's image with the radio's own
     /// model name, version, feature byte and reset bit.
     link::MemImage ExpectedAfterWrite(const link::MemImage& before, bool factory = false) const {
-        link::MemImage expected = m_docImage;
+        link::MemImage expected = docImage;
         if (!factory) {
             for (std::size_t i = 0; i < 7; ++i) {
                 expected[0x12F0 + i] =
@@ -213,8 +145,8 @@ class LinkE2eTest : public ::testing::Test {
 
     /// A copy of the installation with the factory marker in its program folder.
     fs::path FactoryRoot() {
-        fs::path root = m_dir / "factory-root";
-        fs::copy(m_root, root, fs::copy_options::recursive);
+        fs::path root = Dir() / "factory-root";
+        fs::copy(Root(), root, fs::copy_options::recursive);
         std::ofstream(root / "V200" / "TestData.ini") << "[Test]\n";
         return root;
     }
@@ -223,11 +155,7 @@ class LinkE2eTest : public ::testing::Test {
     std::string port;
 
   private:
-    fs::path m_dir;
-    fs::path m_root;
-    link::MemImage m_docImage{};
     std::unique_ptr<platform::SimPty> m_pty;
-    std::optional<std::string> m_previousDataHome;
 };
 
 // ---- Complete transfers -------------------------------------------------------------------------

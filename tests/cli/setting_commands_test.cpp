@@ -16,6 +16,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/tool_test_support.h"
+#include "codec/message_ids.h"
 #include "common/scoped_locale.h"
 #include "common/test_paths.h"
 #include "features/named_settings.h"
@@ -111,22 +112,15 @@ TEST_F(SettingCommands, SetChangesTheNamedFieldAndItsDependenciesOnly) {
         std::string value;
         std::function<void(model::RadioData&)> expect;
     };
+    // The rule of every field is the core's (tests/features/named_settings_test.cpp); here what
+    // the tool adds: values in the installation's language, the file saved with the field and its
+    // dependencies only, and get printing what set stored.
     const Case cases[] = {
-        {"FreStep", "12.5K", [](auto& d) { Opt(d).FreStep = 3; }},
-        {"Tot", "60", [](auto& d) { Opt(d).Tot = 4; }},
-        {"SqlLevel", "3", [](auto& d) { Opt(d).SqlLevel = 3; }},
         {"PriorityCh", Text(14013), [](auto& d) { Opt(d).PriorityCh = 0; }},
-        {"VoxToneEnable", "1", [](auto& d) { Opt(d).VoxToneEnable = 1; }},
-        {"PowerOnText", "HELLO", [](auto& d) { Opt(d).PowerOnText.Set("HELLO"); }},
         {"ChDisplayMode", Text(16041),
          [](auto& d) {
              Opt(d).ChDisplayMode = 1;
              Opt(d).WorkMode = 1;
-         }},
-        {"DtmfSignal", Text(18042),
-         [](auto& d) {
-             DtmfOf(d).DtmfSignal = 1;
-             model::RefreshIdCodeLen(d);
          }},
         {"DtmfMem3", "12ab*#",
          [](auto& d) {
@@ -138,25 +132,18 @@ TEST_F(SettingCommands, SetChangesTheNamedFieldAndItsDependenciesOnly) {
              DtmfOf(d).DtmfMem[15].CodeLen = 0;
              DtmfOf(d).DtmfMem[15].Code.Set("");
          }},
-        {"KillCode", "0123456789ABCD*#",
-         [](auto& d) {
-             DtmfOf(d).KillCode.CodeLen = 16;
-             DtmfOf(d).KillCode.Code.Set("0123456789ABCD*#");
-         }},
-        {"EmbMsgLine0", "ON AIR",
-         [](auto& d) { d.RadioSetting.EmbMsg.EmbMsgLine[0].SetWithNul("ON AIR"); }},
         {"EmbMsgLine1", "", [](auto& d) { d.RadioSetting.EmbMsg.EmbMsgLine[1].SetEmpty(); }},
-        {"RadioFre5", "87.5",
-         [](auto& d) {
-             UseFm(d, 5, "08750000");
-             Opt(d).PriorityCh = 0;  // the memory's store checks the feature references
-         }},
         {"RadioFre6", "",
          [](auto& d) {
              d.RadioFreList[5].RadioFreMark = 1;
              d.RadioFreList[5].RadioFre.Set("");
              Opt(d).RadioCurCh = 2;  // the current memory was cleared
              Opt(d).PriorityCh = 0;
+         }},
+        {"RadioFre5", "87.5",
+         [](auto& d) {
+             UseFm(d, 5, "08750000");
+             Opt(d).PriorityCh = 0;  // the memory's store checks the feature references
          }},
     };
     for (const auto& c : cases) {
@@ -180,21 +167,14 @@ TEST_F(SettingCommands, SetChangesTheNamedFieldAndItsDependenciesOnly) {
 }
 
 TEST_F(SettingCommands, GetPrintsTheValueAsTheScreenShowsIt) {
+    // What each field shows is the core's rule; here the line the tool prints for each kind.
     const std::pair<std::string, std::string> shown[] = {
-        {"FreStep", "5K"},            // out of range: its first entry
-        {"PriorityCh", Text(14013)},  // a missing channel: no priority channel
+        {"PriorityCh", Text(14013)},  // a list entry in the installation's language
         {"VoxToneEnable", "0"},       // a check box
-        {"UhfCurCh", "1"},            // the channel list
-        {"RadioCurCh", "6"},          // the FM memory list
-        {"PowerOnText", "HI THERE"},  // the twelve boxes
-        {"MidCode", "0"},             // locked, still shown
-        {"FirstDigitDelay", "100"},   // stored 0: shown as its first entry
         {"DtmfSignal", Text(18041)},  // a message entry
-        {"DtmfMem16", "1*#"},         // a code
         {"PttIdEot", ""},             // an empty code
         {"EmbMsgLine1", "ON AIR "},   // a line, trailing blank kept
         {"RadioFre6", "100.00000"},   // an FM memory
-        {"RadioFre7", ""},            // an empty one
     };
     const model::RadioImage before = Image();
     for (const auto& [name, value] : shown) {
@@ -214,11 +194,8 @@ TEST_F(SettingCommands, ValueNotInTheListIsRefusedWithTheAcceptedValues) {
         std::vector<std::string> accepted;
     };
     const Case cases[] = {
-        {"FreStep", "12.5", {"5K", "6.25K", "10K", "12.5K", "15K", "20K", "25K", "30K", "50K"}},
         {"ScreenColor", "color 1", {Text(16043), Text(16044), Text(16045)}},
         {"PriorityCh", "12", {Text(14013), "1", "3", "7"}},
-        {"RadioCurCh", "5", {"2", "6"}},
-        {"VoxToneEnable", "on", {"0", "1"}},
         {"DtmfSignal", "", {Text(18041), Text(18042)}},
     };
     const model::RadioImage before = Image();
@@ -242,14 +219,10 @@ TEST_F(SettingCommands, TextsTheBoxWouldChangeAreRefusedNotAltered) {
         const char* reason;
     };
     const Case cases[] = {
-        {"PowerOnText", "HI!", "does not take character 3"},
-        {"PowerOnText", "ABCDEFGHIJKLM", "at most 12 characters"},
-        {"DtmfMem1", "12E", "does not take character 3"},
-        {"StunCode", "12345678901234567", "at most 16 characters"},
-        {"EmbMsgLine2", "ABCDEFGHIJKLMNOPQ", "at most 16 characters"},
-        {"EmbMsgLine2", "caf\xc3\xa9", "does not take character 4"},
-        {"RadioFre1", "87,5", "does not take character 3"},
+        {"PowerOnText", "HI!", "does not take character 3 of \"HI!\" (!)"},
         {"RadioFre1", "87.5000", "at most 6 characters"},
+        // A byte above 0x7F in the escaped form of the image's texts.
+        {"EmbMsgLine2", "caf\xc3\xa9", "does not take character 4 of \"caf\\xC3\\xA9\" (\\xC3)"},
     };
     const model::RadioImage before = Image();
     for (const auto& c : cases) {
@@ -268,19 +241,24 @@ TEST_F(SettingCommands, LockedHiddenAndUnknownFieldsAreRefusedWithTheReason) {
         std::vector<std::string> reason;
     };
     const Case cases[] = {
+        // Which field locks which is the core's rule; here each kind of reason the tool gives.
         {"MidCode", [](auto&) {}, {"MidCode is locked", "DtmfSignal is \"" + Text(18041) + "\""}},
-        {"AutoAnswer", [](auto&) {}, {"AutoAnswer is locked", "CallAlert is \""}},
         {"WorkMode",
          [](auto& d) { Opt(d).ChDisplayMode = 1; },
          {"WorkMode is locked", "ChDisplayMode is \"" + Text(16041) + "\""}},
-        {"Pf1Long", [](auto& d) { d = Record("ZT515G"); }, {"Pf1Long is locked", "ZT515G"}},
-        {"Pf1Short", [](auto& d) { d = Record("ZT515G"); }, {"Pf1Short is locked", "ZT515G"}},
+        {"Pf1Long", [](auto& d) { d = Record("ZT515G"); }, {"Pf1Long is locked", "\"ZT515G\""}},
+        {"UhfCurCh",
+         [](auto& d) { d.ChCount = 0; },
+         {"UhfCurCh is locked", Text(msg::SettingNoChannel)}},
+        {"RadioWorkMode",
+         [](auto& d) {
+             for (auto& memory : d.RadioFreList) {
+                 memory.RadioFreMark = 1;
+             }
+         },
+         {"RadioWorkMode is locked", Text(msg::SettingNoFmMemory)}},
         {"WireClone", [](auto&) {}, {"WireClone is not offered"}},
-        {"FeatSpare", [](auto&) {}, {"FeatSpare is not offered"}},
         {"Foo", [](auto&) {}, {"unknown setting name \"Foo\""}},
-        {"DtmfMem17", [](auto&) {}, {"unknown setting name"}},
-        {"RadioFre0", [](auto&) {}, {"unknown setting name"}},
-        {"EmbMsgLine4", [](auto&) {}, {"unknown setting name"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,14 +276,6 @@ TEST_F(SettingCommands, LockedHiddenAndUnknownFieldsAreRefusedWithTheReason) {
     const ToolRun unknown = Get("Foo");
     EXPECT_EQ(unknown.status, kExitUsage);
     EXPECT_EQ(unknown.out, "");
-}
-
-TEST_F(SettingCommands, UnlockedByItsDependencyTheFieldIsAccepted) {
-    ASSERT_EQ(Set("MidCode", "#").status, kExitUsage);
-    ASSERT_EQ(Set("DtmfSignal", Text(18042)).status, kExitOk);
-    const ToolRun run = Set("MidCode", "#");
-    ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(model::FromFileImage(Image()).RadioSetting.Dtmf.MidCode, 15);
 }
 
 TEST_F(SettingCommands, ChineseInstallationTakesAndShowsTheChineseTexts) {

@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 using link::SimFault;
 using link::SimFaultRule;
 using link::SimRequest;
+using tooltest::NoTerminalInput;
 using tooltest::ToolRun;
 using veloran::testing::RunUntil;
 
@@ -56,58 +57,19 @@ std::string LastLine(const std::string& text) {
                        end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-/// Standard input replaced by /dev/null while the object lives: no question goes to a terminal.
-class NoTerminalInput {
-  public:
-    NoTerminalInput() : m_saved(::dup(STDIN_FILENO)) {
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, STDIN_FILENO);
-        ::close(null);
-    }
-    ~NoTerminalInput() {
-        ::dup2(m_saved, STDIN_FILENO);
-        ::close(m_saved);
-    }
-
-  private:
-    int m_saved;
-};
-
-class SeveralRadiosTest : public ::testing::Test {
+class SeveralRadiosTest : public tooltest::SimRadioToolTest {
   protected:
     static constexpr std::size_t kRadios = 3;
 
-    static void SetUpTestSuite() { veloran::testing::TestApp(); }
+    SeveralRadiosTest() : SimRadioToolTest("veloran-several-") {}
 
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("veloran-several-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "out");
-        m_root = VELORAN_BUILD_ROOT;
-        if (const char* previous = std::getenv("XDG_DATA_HOME")) {
-            m_previousDataHome = previous;
-        }
-        ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
-
-        model::Document doc;
-        model::NewDocumentEnv env;
-        env.programFolder = m_root / "V200";
-        model::SilentReporter silent;
-        shell::NewDocument(doc, env, silent);
-        doc.DocFileName = DocFile().string();
-        ASSERT_TRUE(model::SaveDocument(doc, silent));
-        docImage.fill(0xFF);
-        link::EncodeImage(doc, docImage);
+        SimRadioToolTest::SetUp();
+        fs::create_directories(Dir() / "out");
         for (auto& radio : radios) {
             radio = link::SimRadio();
-            radio.mem = docImage;
+            HoldTheDocument(radio);
             std::fill(radio.mem.begin(), radio.mem.begin() + 0x1200, 0x5A);
-            radio.identity.model = "ZT515";
-            radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
-            radio.identity.version = "V200";
-            radio.turnaroundMs = 0;
         }
     }
 
@@ -126,16 +88,7 @@ class SeveralRadiosTest : public ::testing::Test {
         for (auto& line : m_lines) {
             line.reset();
         }
-        fs::remove_all(m_dir);
-        if (m_previousDataHome) {
-            ::setenv("XDG_DATA_HOME", m_previousDataHome->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
-    }
-
-    ToolRun Tool(std::vector<std::string> args, const fs::path& root = {}) {
-        return tooltest::RunToolAt(root.empty() ? m_root : root, std::move(args));
+        SimRadioToolTest::TearDown();
     }
 
     /// args with --port for every radio.
@@ -157,19 +110,11 @@ class SeveralRadiosTest : public ::testing::Test {
                            [](const link::SimRadio& radio) { return radio.EntryCount() == 0; });
     }
 
-    fs::path Dir() const { return m_dir; }
-    fs::path DocFile() const { return m_dir / "doc.dat"; }
-    fs::path Root() const { return m_root; }
-
     std::array<link::SimRadio, kRadios> radios;
     std::array<std::string, kRadios> ports;
-    link::MemImage docImage{};
 
   private:
-    fs::path m_dir;
-    fs::path m_root;
     std::array<std::unique_ptr<platform::SimPty>, kRadios> m_lines;
-    std::optional<std::string> m_previousDataHome;
 };
 
 TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesItsReason) {

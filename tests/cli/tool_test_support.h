@@ -2,10 +2,16 @@
 // Shared pieces of the command-line tool's tests: running the tool in this process, a private
 // installation for it to use as --root, and data files written and read through the core.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,11 +22,15 @@
 #include "codec/frequency.h"
 #include "common/test_files.h"
 #include "common/test_paths.h"
+#include "link/memory_map.h"
+#include "link/sim_radio.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/radio_data.h"
 #include "model/version_table.h"
 #include "platform/desktop_settings.h"
+#include "platform/qt_app.h"
+#include "platform/sim_pty.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
 
@@ -28,11 +38,12 @@ namespace veloran::cli::tooltest {
 
 namespace fs = std::filesystem;
 
-/// What one run of the tool gave: its exit status and both output streams.
+/// What one run of the tool gave: its exit status, both output streams and how long it took.
 struct ToolRun {
     int status = -1;
     std::string out;
     std::string err;
+    std::int64_t elapsedMs = 0;
 };
 
 /// Runs the tool with exactly these arguments.
@@ -40,7 +51,11 @@ inline ToolRun RunTool(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
     ToolRun run;
+    const auto start = std::chrono::steady_clock::now();
     run.status = RunCli(args, out, err);
+    run.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
     run.out = out.str();
     run.err = err.str();
     return run;
@@ -138,5 +153,94 @@ inline model::RadioImage ReadImage(const fs::path& file) {
 inline model::RadioData ReadRecord(const fs::path& file) {
     return model::FromFileImage(ReadImage(file));
 }
+
+/// Standard input replaced by /dev/null while the object lives: no question goes to a terminal.
+class NoTerminalInput {
+  public:
+    NoTerminalInput() : m_saved(::dup(STDIN_FILENO)) {
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::close(null);
+    }
+    ~NoTerminalInput() {
+        ::dup2(m_saved, STDIN_FILENO);
+        ::close(m_saved);
+    }
+    NoTerminalInput(const NoTerminalInput&) = delete;
+    NoTerminalInput& operator=(const NoTerminalInput&) = delete;
+
+  private:
+    int m_saved;
+};
+
+/// The base of the tests of the tool on simulated radios, served through pseudo-terminals on the
+/// test's event loop: the built installation as root, a scratch folder per test (prefix, process
+/// and test name) that also takes the backups (XDG_DATA_HOME), and a new document saved as
+/// DocFile() whose image is docImage.
+class SimRadioToolTest : public ::testing::Test {
+  protected:
+    explicit SimRadioToolTest(std::string prefix) : m_prefix(std::move(prefix)) {}
+
+    static void SetUpTestSuite() { veloran::testing::TestApp(); }
+
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                (m_prefix + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_root = VELORAN_BUILD_ROOT;
+        if (const char* previous = std::getenv("XDG_DATA_HOME")) {
+            m_previousDataHome = previous;
+        }
+        ::setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+
+        model::Document doc;
+        model::NewDocumentEnv env;
+        env.programFolder = m_root / VELORAN_DATA_VERSION;
+        model::SilentReporter silent;
+        shell::NewDocument(doc, env, silent);
+        doc.DocFileName = DocFile().string();
+        ASSERT_TRUE(model::SaveDocument(doc, silent));
+        docImage.fill(0xFF);
+        link::EncodeImage(doc, docImage);
+    }
+
+    void TearDown() override {
+        fs::remove_all(m_dir);
+        if (m_previousDataHome) {
+            ::setenv("XDG_DATA_HOME", m_previousDataHome->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
+        m_previousDataHome.reset();
+    }
+
+    /// Makes radio a ZT515 of the document's band (400 - 470 MHz) holding the document's image,
+    /// answering at once.
+    void HoldTheDocument(link::SimRadio& radio) const {
+        radio.mem = docImage;
+        radio.identity.model = "ZT515";
+        radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
+        radio.identity.version = VELORAN_DATA_VERSION;
+        radio.turnaroundMs = 0;
+    }
+
+    ToolRun Tool(std::vector<std::string> args, const fs::path& root = {}) const {
+        return RunToolAt(root.empty() ? m_root : root, std::move(args));
+    }
+
+    fs::path Dir() const { return m_dir; }
+    fs::path DocFile() const { return m_dir / "doc.dat"; }
+    fs::path Root() const { return m_root; }
+
+    link::MemImage docImage{};
+
+  private:
+    std::string m_prefix;
+    fs::path m_dir;
+    fs::path m_root;
+    std::optional<std::string> m_previousDataHome;
+};
 
 }  // namespace veloran::cli::tooltest

@@ -84,6 +84,11 @@ TEST_F(NamedFixture, SetStoresAsTheScreenAndChangesNothingElse) {
              DtmfOf(d).PttIdBot.CodeLen = 0;
              DtmfOf(d).PttIdBot.Code.Set("");
          }},
+        {"KillCode", "0123456789ABCD*#",  // every key, the whole length
+         [](auto& d) {
+             DtmfOf(d).KillCode.CodeLen = 16;
+             DtmfOf(d).KillCode.Code.Set("0123456789ABCD*#");
+         }},
         {"EmbMsgLine0", "ON AIR",
          [](auto& d) { d.RadioSetting.EmbMsg.EmbMsgLine[0].SetWithNul("ON AIR"); }},
         {"EmbMsgLine3", "", [](auto& d) { d.RadioSetting.EmbMsg.EmbMsgLine[3].SetEmpty(); }},
@@ -144,6 +149,7 @@ TEST_F(NamedFixture, GetShowsTheValueAsTheScreenShowsIt) {
         {"WireClone", "1"},
         {"UhfCurCh", "1"},
         {"RadioCurCh", "6"},
+        {"MidCode", "0"},  // locked, still shown
         {"PowerOnText", "HI THERE"},
         {"FirstDigitDelay", "100"},
         {"AutoResetTime", "M18043"},
@@ -184,6 +190,7 @@ TEST_F(NamedFixture, ValueNotOfferedIsRefusedWithTheAcceptedValues) {
         {"VoxToneEnable", "on", {"0", "1"}},
         {"Pf1Long", "M16079", {"M16076", "M16077", "M16078", "M16080"}},
         {"StarHashTime", "", {"0", "100", "500", "1000"}},
+        {"DtmfSignal", "", {"M18041", "M18042"}},
     };
     const model::RadioData before = doc.Working;
     for (const auto& c : cases) {

@@ -193,7 +193,7 @@ TEST_F(RadioJobTest, ABackupThatFailsNamesWhereInItsPlaceholder) {
     const RadioJobResult result = RunWriteJob(port, session, questions, doc, options);
     EXPECT_EQ(result.Verdict, JobVerdict::Completed) << "a backup never stops the job";
     ASSERT_FALSE(result.Messages.empty());
-    EXPECT_EQ(result.Messages[0].pieces[0].literal,
+    EXPECT_EQ(codec::ComposeText(result.Messages[0], options.Text),
               "no backup in " + (dir.path() / "taken").string() + ", sorry");
     EXPECT_FALSE(result.Backup.has_value());
 }

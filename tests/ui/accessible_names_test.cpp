@@ -136,23 +136,9 @@ struct Audit {
     }
 };
 
-class AccessibleNamesTest : public ::testing::TestWithParam<int> {
+class AccessibleNamesTest : public uitest::EveryScreenTest<::testing::TestWithParam<int>> {
   protected:
-    void SetUp() override {
-        App();
-        env = uitest::InstalledEnv(dir.path(), reporter);
-        const int language = GetParam();
-        env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(language));
-        env.state.BatchFlags.fill(false);
-        env.state.StickyFeatureBits = {0, 0, 0, 1};  // DTMF offered: every screen opens
-        app = std::make_unique<AppController>(env);
-        ASSERT_TRUE(uitest::ShowFirstDocument(*app, 1100, 760));
-    }
-    void TearDown() override {
-        app.reset();
-        shell::SetLangFile({});
-    }
+    void SetUp() override { StartApp(GetParam()); }
     MainWindow& Window() { return app->Window(); }
 
     /// Runs command; the modal dialog it opens is walked and closed with Escape's answer.
@@ -198,10 +184,6 @@ class AccessibleNamesTest : public ::testing::TestWithParam<int> {
         dialog.close();
     }
 
-    testfiles::ScratchDir dir;
-    model::RecordingReporter reporter;
-    AppEnv env;
-    std::unique_ptr<AppController> app;
     Audit audit;
 };
 

@@ -2,9 +2,13 @@
 // The window program's set-up shared by the tests that run the whole application: a copy of the
 // laid-out installation and the environment that points the program at it.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "common/test_files.h"
 #include "common/test_paths.h"
 #include "model/report.h"
 #include "shell/lang_text.h"
@@ -64,5 +68,34 @@ inline bool ShowFirstDocument(ui::AppController& app, int width, int height) {
     app.Window().activateWindow();
     return RunUntil([&app] { return app.Window().isActiveWindow(); }, 2000);
 }
+
+/// The base of the tests that walk every screen of the running program: an installed program in
+/// the test's scratch folder with every screen able to open (no batch item chosen, a radio with
+/// DTMF connected before), its first document shown at 1100 x 760. Base is ::testing::Test or
+/// ::testing::TestWithParam<...>.
+template <class Base = ::testing::Test>
+class EveryScreenTest : public Base {
+  protected:
+    /// Starts the program in language (shell::kLanguageEnglish or kLanguageChinese).
+    void StartApp(int language = shell::kLanguageEnglish) {
+        App();
+        env = InstalledEnv(dir.path(), reporter);
+        env.state.CurrentLanguage = env.state.PrevLanguage = language;
+        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(language));
+        env.state.BatchFlags.fill(false);
+        env.state.StickyFeatureBits = {0, 0, 0, 1};  // DTMF offered: every screen opens
+        app = std::make_unique<ui::AppController>(env);
+        ASSERT_TRUE(ShowFirstDocument(*app, 1100, 760));
+    }
+    void TearDown() override {
+        app.reset();
+        shell::SetLangFile({});
+    }
+
+    testfiles::ScratchDir dir;
+    model::RecordingReporter reporter;
+    ui::AppEnv env;
+    std::unique_ptr<ui::AppController> app;
+};
 
 }  // namespace veloran::uitest

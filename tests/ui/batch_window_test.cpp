@@ -93,6 +93,17 @@ class BatchWindowTest : public ::testing::Test {
         return *m_window;
     }
     BatchWindow& Open(const BatchFlags& items) { return Open(doc, items); }
+    /// Runs check on the window opened with every item ticked, in English and then in Chinese.
+    template <class Check>
+    void WithEveryItemInEachLanguage(Check check) {
+        for (int language : {1, 2}) {
+            SCOPED_TRACE(language);
+            UseLanguage(language);
+            BatchFlags all;
+            all.fill(true);
+            check(Open(all));
+        }
+    }
 
     /// Gives a box the focus with its text selected, as a click and Ctrl+A would.
     void Focus(BatchBox box) {
@@ -675,12 +686,7 @@ TEST_F(BatchWindowTest, SummaryAndNamePreviewFollowEveryTickChoiceAndKey) {
 }
 
 TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
-    for (int language : {1, 2}) {
-        SCOPED_TRACE(language);
-        UseLanguage(language);
-        BatchFlags all;
-        all.fill(true);
-        auto& window = Open(all);
+    WithEveryItemInEachLanguage([](BatchWindow& window) {
         for (int page : {0, 1}) {
             SCOPED_TRACE(page);
             if (window.Pages()->currentIndex() != page) {
@@ -725,16 +731,11 @@ TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
         Click(window.ItemCheck(channels::kBatchRxFre));
         Settle();
         EXPECT_EQ(window.size(), full);
-    }
+    });
 }
 
 TEST_F(BatchWindowTest, ValueListsAreNamedAfterTheirItemsInEitherLanguage) {
-    for (int language : {1, 2}) {
-        SCOPED_TRACE(language);
-        UseLanguage(language);
-        BatchFlags all;
-        all.fill(true);
-        auto& window = Open(all);
+    WithEveryItemInEachLanguage([](BatchWindow& window) {
         for (int item = channels::kBatchRxTone; item < channels::kBatchItemCount; ++item) {
             QComboBox* list = window.List(item);
             if (list == nullptr) {
@@ -748,8 +749,7 @@ TEST_F(BatchWindowTest, ValueListsAreNamedAfterTheirItemsInEitherLanguage) {
                 << name.toStdString();
             EXPECT_NE(name, list->currentText()) << "not only its value";
         }
-    }
-    UseLanguage(1);
+    });
 }
 
 }  // namespace

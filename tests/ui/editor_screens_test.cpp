@@ -154,31 +154,15 @@ const ScreenCase kScreens[] = {
      [](QWidget& s) { return static_cast<RadioInfoWindow&>(s).Field("SerialNo")->text(); }, true},
 };
 
-class EditorScreensTest : public ::testing::Test {
+class EditorScreensTest : public uitest::EveryScreenTest<> {
   protected:
-    void SetUp() override {
-        App();
-        env = uitest::InstalledEnv(dir.path(), reporter);
-        env.state.BatchFlags.fill(false);
-        env.state.StickyFeatureBits = {0, 0, 0, 1};  // DTMF offered: every screen opens
-        app = std::make_unique<AppController>(env);
-        ASSERT_TRUE(uitest::ShowFirstDocument(*app, 1100, 760));
-    }
-    void TearDown() override {
-        app.reset();
-        shell::SetLangFile({});
-    }
+    void SetUp() override { StartApp(); }
     QWidget* Open(const ScreenCase& screen) {
         screen.open(app->Window());
         QApplication::processEvents();
         QMdiSubWindow* sub = app->Window().FindChildWindow(Str(screen.name));
         return sub != nullptr ? sub->widget() : nullptr;
     }
-
-    testfiles::ScratchDir dir;
-    model::RecordingReporter reporter;
-    AppEnv env;
-    std::unique_ptr<AppController> app;
 };
 
 TEST_F(EditorScreensTest, EveryOpenScreenIsRegisteredAndHasItsRow) {

@@ -51,11 +51,7 @@ std::optional<Backup> OnlyBackup(const fs::path& folder) {
 
 /// A message's text as both programs show it (message numbers in the language in force).
 std::string TextOf(const model::Message& message) {
-    std::string text;
-    for (const auto& piece : message.pieces) {
-        text += piece.id != 0 ? shell::LangText(piece.id) : piece.literal;
-    }
-    return text;
+    return codec::ComposeText(message, [](int id) { return shell::LangText(id); });
 }
 
 /// A simulated radio served on the test's event loop through a pseudo-terminal.
