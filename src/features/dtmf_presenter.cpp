@@ -115,7 +115,10 @@ void DtmfPresenter::Open() {
             continue;
         }
         state.selected = ShownPosition(def.rule, value, state.entries);
-        Store(def.field);  // the shown selection is stored back
+        // The shown selection is stored back: opening normalises a value the list has no entry
+        // for to what it shows (entry 0), e.g. a first digit delay of 0 is shown as "100" and
+        // stored as 1. A value in range is stored unchanged.
+        Store(def.field);
     }
     for (int box = 0; box < kDtmfCodeBoxes; ++box) {
         m_codes[static_cast<std::size_t>(box)] =

@@ -430,7 +430,7 @@ bool ChannelDialogWindow::TextKey(QObject* watched, QKeyEvent* key) {
         FocusNextAfter(static_cast<QWidget*>(watched));
         return true;
     }
-    const QChar typed = PrintableOf(key->text());
+    const QChar typed = TypedCharOf(key);
     if (typed.isNull()) {
         return false;
     }
@@ -461,10 +461,11 @@ bool ChannelDialogWindow::NameKey(int box, QKeyEvent* key) {
         code = channels::kKeyEnter;
     } else if (key->key() == Qt::Key_Backspace) {
         code = channels::kKeyBackspace;
-    } else if (text.size() == 1 && text.at(0).unicode() >= 32) {
+    } else if (text.size() == 1 && text.at(0).unicode() >= 32 &&
+               (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) == 0) {
         code = text.at(0).unicode();
     } else {
-        return false;  // Tab, arrows and the like keep their usual meaning
+        return false;  // Tab, arrows, Ctrl+A and the like keep their usual meaning
     }
     bool accepted = false;
     {

@@ -990,7 +990,7 @@ bool ChannelGridWindow::TextEditorKey(QKeyEvent* key) {
         }
         return PressKey(*gridKey, channels::KeyPlace::Editor);
     }
-    const QChar typed = PrintableOf(key->text());
+    const QChar typed = TypedCharOf(key);
     if (typed.isNull()) {
         return false;
     }
@@ -1007,7 +1007,7 @@ bool ChannelGridWindow::ListEditorKey(QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return false;
     }
-    const QChar typed = PrintableOf(key->text());
+    const QChar typed = TypedCharOf(key);
     if (typed.isNull() || typed == ' ') {
         m_searchCell = {};  // any other key ends the word being typed
         const auto gridKey = GridKeyOf(key);
@@ -1047,7 +1047,7 @@ bool ChannelGridWindow::TableKey(QKeyEvent* key) {
         // A key the grid leaves (Escape) goes on to the window, which closes.
         return PressKey(*gridKey, channels::KeyPlace::Grid);
     }
-    const QChar typed = PrintableOf(key->text());
+    const QChar typed = TypedCharOf(key);
     if (!typed.isNull()) {
         bool opened = false;
         {

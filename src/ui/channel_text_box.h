@@ -48,6 +48,15 @@ inline QChar PrintableOf(const QString& text) {
     return {};
 }
 
+/// The character a key types into a box: one printable character (32..126) typed without Control
+/// or Meta. Ctrl+Z, Ctrl+A and the like type nothing, whatever text their event carries.
+inline QChar TypedCharOf(const QKeyEvent* key) {
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0) {
+        return {};
+    }
+    return PrintableOf(key->text());
+}
+
 /// Copy, cut and paste keys (the shortcuts and their control characters): the channel boxes take
 /// no clipboard text, since every character must pass the column's key filter.
 inline bool IsClipboardKey(const QKeyEvent* key) {

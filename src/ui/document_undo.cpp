@@ -172,12 +172,15 @@ void DocumentUndo::Refresh() {
 }
 
 bool DocumentUndo::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget != nullptr && widget->window() == &m_window && IsTextBox(widget) &&
             IsUndoKey(static_cast<QKeyEvent*>(event))) {
-            // The box's own undo would only know its own text: the keys go to Edit › Undo.
-            event->ignore();
+            // The box's own undo would only know its own text: the keys go to Edit › Undo. When
+            // that has nothing to take back its shortcut is off and the key press comes here:
+            // it does nothing, and goes no further.
+            event->setAccepted(type == QEvent::KeyPress);
             return true;
         }
     }

@@ -11,7 +11,8 @@
 ///
 /// While a text box of the main window has the focus, the undo and redo keys are the document's:
 /// before an undo a box being edited is stored, so Ctrl+Z takes back what was typed; a redo drops
-/// what is being typed.
+/// what is being typed. With nothing to undo or redo the keys do nothing there: never the box's
+/// own undo, never a typed letter.
 
 #include <QObject>
 #include <cstdint>

@@ -303,7 +303,7 @@ bool DtmfWindow::CodeKey(int box, QKeyEvent* key) {
         FocusNextAfter(m_codes[static_cast<std::size_t>(box)]);
         return true;
     }
-    const QChar typed = PrintableOf(key->text());
+    const QChar typed = TypedCharOf(key);
     if (typed.isNull()) {
         return false;  // Backspace, Delete and the cursor keys edit the box as usual
     }

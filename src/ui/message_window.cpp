@@ -151,7 +151,7 @@ bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
             FocusNextAfter(static_cast<QWidget*>(watched));
             return true;
         }
-        const QChar typed = PrintableOf(key->text());
+        const QChar typed = TypedCharOf(key);
         if (typed.isNull()) {
             return false;  // Backspace, Delete, arrows: the box edits, textEdited stores
         }

@@ -325,7 +325,7 @@ bool OptionsWindow::PowerOnKey(int box, QKeyEvent* key) {
         code = channels::kKeyEnter;
     } else if (key->key() == Qt::Key_Backspace) {
         code = channels::kKeyBackspace;
-    } else if (const QChar typed = PrintableOf(key->text()); !typed.isNull()) {
+    } else if (const QChar typed = TypedCharOf(key); !typed.isNull()) {
         code = typed.unicode();
     } else {
         return false;  // Tab, arrows and the like keep their usual meaning

@@ -306,7 +306,7 @@ bool RadioFreWindow::EditorKey(QKeyEvent* key) {
         }
         return true;
     }
-    const QChar typed = PrintableOf(key->text());
+    const QChar typed = TypedCharOf(key);
     if (typed.isNull()) {
         return false;  // Backspace, Delete, Left and Right edit the box as usual
     }

@@ -183,7 +183,7 @@ bool TestDataWindow::eventFilter(QObject* watched, QEvent* event) {
                 FocusNextAfter(edit);
                 return true;
             }
-            const QChar typed = PrintableOf(key->text());
+            const QChar typed = TypedCharOf(key);
             // Backspace, Delete and the arrows edit as usual; the box's change is normalised.
             return !typed.isNull() && !features::TestDataBoxAdmits(typed.unicode());
         }

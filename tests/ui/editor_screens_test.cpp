@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "channels/grid_presenter.h"
 #include "codec/message_ids.h"
@@ -33,6 +34,7 @@
 #include "ui/channel_dialog_window.h"
 #include "ui/channel_grid_window.h"
 #include "ui/dialog_test_support.h"
+#include "ui/document_undo.h"
 #include "ui/dtmf_window.h"
 #include "ui/fit_test_support.h"
 #include "ui/main_window.h"
@@ -261,6 +263,187 @@ TEST_F(EditorScreensTest, AtTheScaleInForceEveryScreenFitsA1920By1080ScreenWhole
             QApplication::processEvents();
             uitest::ExpectNothingClipped(*open);
         }
+    }
+}
+
+/// The screens whose lists show stored settings, and the images they open over: a blank radio
+/// (all 0x00), an erased one (all 0xFF) and a new document with its settings in range.
+const ScreenCase* SettingsScreen(std::string_view name) {
+    for (const ScreenCase& screen : kScreens) {
+        if (screen.name == name) {
+            return &screen;
+        }
+    }
+    return nullptr;
+}
+
+struct OpeningImage {
+    std::string_view name;
+    std::function<model::RadioImage(const model::RadioData& fresh)> make;
+};
+
+const OpeningImage kOpeningImages[] = {
+    {"blank",
+     [](const model::RadioData&) {
+         model::RadioImage image{};
+         image.fill(0x00);
+         return image;
+     }},
+    {"erased",
+     [](const model::RadioData&) {
+         model::RadioImage image{};
+         image.fill(0xFF);
+         return image;
+     }},
+    {"filled",
+     [](const model::RadioData& fresh) {
+         model::RadioData data = fresh;
+         data.RadioSetting.Dtmf.FirstDigitDelay = 5;  // "500", in the list's range
+         return model::ToFileImage(data);
+     }},
+};
+
+/// The offsets where two images differ (the first few).
+std::vector<std::size_t> ChangedOffsets(const model::RadioImage& before,
+                                        const model::RadioImage& after) {
+    std::vector<std::size_t> changed;
+    for (std::size_t at = 0; at < before.size() && changed.size() < 16; ++at) {
+        if (before[at] != after[at]) {
+            changed.push_back(at);
+        }
+    }
+    return changed;
+}
+
+class OpeningChangesNothingTest : public EditorScreensTest {
+  protected:
+    /// The image alone in the document: the screens that showed the one before are closed.
+    void Load(const model::RadioImage& image) {
+        app->Window().DocumentArea()->closeAllSubWindows();
+        QApplication::processEvents();
+        app->Doc().Working = model::FromFileImage(image);
+        app->Undo().Reset();
+    }
+    void Close(const ScreenCase& screen) {
+        QMdiSubWindow* sub = app->Window().FindChildWindow(Str(screen.name));
+        ASSERT_NE(sub, nullptr);
+        sub->close();
+        QApplication::processEvents();
+        EXPECT_EQ(app->Window().FindChildWindow(Str(screen.name)), nullptr);
+    }
+    model::RadioImage Image() const { return model::ToFileImage(app->Doc().Working); }
+    std::size_t Steps() const { return app->Undo().History().UndoCount(); }
+};
+
+/// A settings screen and the record its lists show.
+struct SettingsScreenCase {
+    std::string_view name;
+    std::function<void(model::RadioData& to, const model::RadioData& from)> copyRecord;
+};
+
+const SettingsScreenCase kSettingsScreens[] = {
+    {shell::kScreenOptFeatures,
+     [](model::RadioData& to, const model::RadioData& from) {
+         to.RadioSetting.OptFeature = from.RadioSetting.OptFeature;
+     }},
+    {shell::kScreenDtmf,
+     [](model::RadioData& to, const model::RadioData& from) {
+         to.RadioSetting.Dtmf = from.RadioSetting.Dtmf;
+     }},
+};
+
+// Opening a settings screen stores only what its lists show of values they have no entry for
+// (a value outside a list is shown as its first entry and stored so); over a document whose
+// values are all in range it stores nothing. Leaving it, or opening it again, stores nothing.
+TEST_F(OpeningChangesNothingTest, OpeningAndClosingTheSettingsScreensStoresNoByte) {
+    const model::RadioData fresh = app->Doc().Working;
+    constexpr std::size_t kFirstDigitDelay = 10416;
+    for (const SettingsScreenCase& settings : kSettingsScreens) {
+        const ScreenCase* screen = SettingsScreen(settings.name);
+        ASSERT_NE(screen, nullptr);
+        for (const OpeningImage& start : kOpeningImages) {
+            SCOPED_TRACE(std::string(settings.name) + " over the " + std::string(start.name) +
+                         " image");
+            const model::RadioImage image = start.make(fresh);
+            Load(image);
+            ASSERT_NE(Open(*screen), nullptr);
+            const model::RadioImage opened = Image();
+            EXPECT_EQ(Steps(), opened == image ? 0U : 1U) << "opening is one step at most";
+            model::RadioData outside = model::FromFileImage(image);
+            settings.copyRecord(outside, model::FromFileImage(opened));
+            EXPECT_EQ(ChangedOffsets(model::ToFileImage(outside), opened),
+                      std::vector<std::size_t>{})
+                << "opening stored outside the screen's record";
+            if (start.name == "filled") {
+                EXPECT_EQ(ChangedOffsets(image, opened), std::vector<std::size_t>{});
+            }
+            if (settings.name == shell::kScreenDtmf && start.name == "blank") {
+                // A first digit delay of 0, which its list has no entry for, is shown as "100"
+                // and stored as 1; every other value of a blank radio is in its list's range.
+                EXPECT_EQ(ChangedOffsets(image, opened),
+                          std::vector<std::size_t>{kFirstDigitDelay});
+            }
+            const std::size_t steps = Steps();
+            ASSERT_NO_FATAL_FAILURE(Close(*screen));
+            EXPECT_EQ(ChangedOffsets(opened, Image()), std::vector<std::size_t>{})
+                << "closing stored";
+            EXPECT_EQ(Steps(), steps);
+            ASSERT_NE(Open(*screen), nullptr);
+            ASSERT_NO_FATAL_FAILURE(Close(*screen));
+            EXPECT_EQ(ChangedOffsets(opened, Image()), std::vector<std::size_t>{})
+                << "the second opening stored";
+            EXPECT_EQ(Steps(), steps);
+        }
+    }
+}
+
+// The edit keys that are no typing: in a text box nobody has typed into they undo or redo the
+// document (here it has nothing to undo), select or copy, and store nothing.
+TEST_F(EditorScreensTest, EditKeysInAnUntouchedTextBoxStoreNothing) {
+    struct EditKey {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const EditKey kKeys[] = {
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+        {"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+        {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier},
+    };
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(std::string(screen.name));
+        QWidget* open = Open(screen);
+        ASSERT_NE(open, nullptr);
+        if (screen.name == shell::kScreenRadio) {  // its boxes are the table's cell editors
+            QTableWidget* table = static_cast<RadioFreWindow*>(open)->Table();
+            const QRect cell = table->visualRect(table->model()->index(0, 1));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            QApplication::processEvents();
+        }
+        int boxes = 0;
+        for (QLineEdit* box : open->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(open) || !box->isEnabled() || box->isReadOnly()) {
+                continue;
+            }
+            ++boxes;
+            for (const EditKey& key : kKeys) {
+                SCOPED_TRACE(box->objectName().toStdString() + " " + key.name);
+                Focus(box);
+                ASSERT_EQ(QApplication::focusWidget(), box);
+                app->Undo().Reset();  // the key alone: what leaving the last box stored is older
+                const QString text = box->text();
+                const model::RadioImage image = model::ToFileImage(app->Doc().Working);
+                QTest::keyClick(box, key.key, key.modifiers);
+                QApplication::processEvents();
+                EXPECT_EQ(ChangedOffsets(image, model::ToFileImage(app->Doc().Working)),
+                          std::vector<std::size_t>{});
+                EXPECT_EQ(box->text(), text);
+                EXPECT_FALSE(app->Undo().History().CanUndo());
+            }
+        }
+        EXPECT_TRUE(boxes > 0 || screen.displayOnly) << "no text box to try";
     }
 }
 
