@@ -427,7 +427,9 @@ void ChannelDialogPresenter::SetIdCodeText(const std::string& text) {
 }
 
 void ChannelDialogPresenter::LeaveIdCode() {
-    if (!m_idCode.enabled) {
+    // An untouched box stores nothing: a new channel's "000" is followed by zero bytes, which the
+    // box's store would pad with spaces.
+    if (!m_idCode.enabled || !m_idTyped) {
         return;
     }
     StoreText(kItemIdCode, m_idCode.text.size() < 3 ? std::string("000") : m_idCode.text);

@@ -148,6 +148,7 @@ class ChannelDialogPresenter final : public ChannelView {
 
     bool IdCodeKey(char32_t key);
     void SetIdCodeText(const std::string& text);
+    /// Stores the box (fewer than 3 digits store "000"), once it has been typed into since shown.
     void LeaveIdCode();
 
     /// A list entry chosen: stored at once (while WandToSave).

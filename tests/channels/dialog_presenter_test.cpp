@@ -145,6 +145,26 @@ TEST_F(DialogFixture, IdCodeRules) {
     EXPECT_FALSE(dialog.IdCodeKey('x'));
 }
 
+TEST_F(DialogFixture, LeavingAnUntouchedIdCodeBoxStoresNothing) {
+    // A new channel's "000" is followed by zero bytes; the box shows "000" and, left untouched,
+    // must not write it back padded with spaces.
+    ctx.editRow = 1;
+    Chan(1).IdCode.bytes.fill('\0');
+    Chan(1).IdCode.bytes[0] = Chan(1).IdCode.bytes[1] = Chan(1).IdCode.bytes[2] = '0';
+    const auto before = Chan(1).IdCode.bytes;
+    {
+        ChannelDialogPresenter dialog(ctx);
+        dialog.LeaveIdCode();
+        EXPECT_EQ(Chan(1).IdCode.bytes, before);
+        EXPECT_TRUE(reporter.shown.empty());
+    }
+    EXPECT_EQ(Chan(1).IdCode.bytes, before);
+    ChannelDialogPresenter dialog(ctx);
+    dialog.SetIdCodeText("000");
+    dialog.LeaveIdCode();  // typed: stored as the box stores, padded
+    EXPECT_EQ(std::string(Chan(1).IdCode.Raw()), "000       ");
+}
+
 TEST_F(DialogFixture, AutoDialListOffersUsedMemoriesOnly) {
     data.RadioSetting.Dtmf.DtmfMem[4].CodeLen = 3;   // memory 5
     data.RadioSetting.Dtmf.DtmfMem[10].CodeLen = 1;  // memory 11
