@@ -9,8 +9,8 @@
 namespace veloran::shell {
 
 SeveralRadiosPresenter::SeveralRadiosPresenter(std::string documentName, bool factoryMode,
-                                               link::StickyFeatureBits sticky,
-                                               std::string password, MessageTexts texts)
+                                               link::StickyFeatureBits sticky, std::string password,
+                                               MessageTexts texts)
     : m_documentName(std::move(documentName)),
       m_factoryMode(factoryMode),
       m_sticky(sticky),
@@ -31,9 +31,8 @@ bool SeveralRadiosPresenter::SetPorts(const std::vector<SeveralRadiosPort>& port
     std::vector<SeveralRadiosRow> rows;
     rows.reserve(ports.size());
     for (const SeveralRadiosPort& port : ports) {
-        const auto old = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& row) {
-            return row.port == port.path;
-        });
+        const auto old = std::find_if(m_rows.begin(), m_rows.end(),
+                                      [&](const auto& row) { return row.port == port.path; });
         SeveralRadiosRow row = old != m_rows.end() ? *old : SeveralRadiosRow{};
         row.port = port.path;
         row.description = port.description;
@@ -70,8 +69,8 @@ bool SeveralRadiosPresenter::Start(codec::Reporter& asker, const SeveralRadiosJo
     if (Running()) {
         return false;
     }
-    auto runner = std::make_unique<MultiRadioRunner>(RadioJobKind::Write, m_factoryMode, m_sticky,
-                                                     m_texts);
+    auto runner =
+        std::make_unique<MultiRadioRunner>(RadioJobKind::Write, m_factoryMode, m_sticky, m_texts);
     if (const std::optional<int> refusal = runner->Refusal()) {
         asker.Show(codec::Message::Numbered(*refusal, codec::Icon::Warning));
         return false;
@@ -137,7 +136,9 @@ void SeveralRadiosPresenter::StopAll() {
     }
 }
 
-bool SeveralRadiosPresenter::Running() const { return m_runner != nullptr && !m_runner->Done(); }
+bool SeveralRadiosPresenter::Running() const {
+    return m_runner != nullptr && !m_runner->Done();
+}
 
 std::string SeveralRadiosPresenter::StateText(std::size_t row) const {
     if (row >= m_rows.size()) {

@@ -716,8 +716,7 @@ void AppController::WriteSeveralRadios() {
             return chosen ? std::optional<std::string>(chosen->string()) : std::nullopt;
         };
     }
-    setup.jobs = [written, session, options](const std::string& port,
-                                             const std::string& password) {
+    setup.jobs = [written, session, options](const std::string& port, const std::string& password) {
         platform::ThreadedJobSetup job;
         job.Kind = shell::RadioJobKind::Write;
         job.Port = port;

@@ -55,8 +55,7 @@ SeveralRadiosDialog::SeveralRadiosDialog(SeveralRadiosSetup setup, QWidget* pare
       m_setup(std::move(setup)),
       m_echoOff(m_setup.echoOff),
       m_presenter(std::make_unique<shell::SeveralRadiosPresenter>(
-          m_setup.documentName, m_setup.factoryMode, m_setup.sticky, m_setup.password,
-          StdText)) {
+          m_setup.documentName, m_setup.factoryMode, m_setup.sticky, m_setup.password, StdText)) {
     setObjectName("frmSeveralRadios");
     setWindowTitle(Text(msg::SeveralTitle));
     setModal(true);
@@ -106,7 +105,6 @@ SeveralRadiosDialog::SeveralRadiosDialog(SeveralRadiosSetup setup, QWidget* pare
     const auto button = [this, buttons](int id, const char* name) {
         auto* made = new QPushButton(Text(id), this);
         made->setObjectName(name);
-        made->setAutoDefault(false);
         buttons->addWidget(made);
         return made;
     };
@@ -144,7 +142,9 @@ SeveralRadiosDialog::~SeveralRadiosDialog() {
     m_presenter->SetChanged({});
 }
 
-std::string SeveralRadiosDialog::Password() const { return m_password->text().toStdString(); }
+std::string SeveralRadiosDialog::Password() const {
+    return m_password->text().toStdString();
+}
 
 void SeveralRadiosDialog::RefreshPorts() {
     const std::vector<platform::SerialDevice> devices =
@@ -189,10 +189,9 @@ void SeveralRadiosDialog::BuildRows() {
     m_grid->setObjectName("gridPorts");
     m_gridLayout = new QGridLayout(m_grid);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
-    const int headings[kColumns] = {msg::MultiColumnPort,     msg::MultiColumnDevice,
-                                    msg::SeveralColumnRadio,  0,
-                                    msg::SeveralColumnProgress, msg::SeveralColumnState,
-                                    msg::MultiColumnResult,   0};
+    const int headings[kColumns] = {
+        msg::MultiColumnPort,       msg::MultiColumnDevice,  msg::SeveralColumnRadio, 0,
+        msg::SeveralColumnProgress, msg::SeveralColumnState, msg::MultiColumnResult,  0};
     for (int column = 0; column < kColumns; ++column) {
         if (headings[column] != 0) {
             m_gridLayout->addWidget(HeadingLabel(headings[column], m_grid), 0, column);
@@ -219,7 +218,6 @@ void SeveralRadiosDialog::BuildRows() {
         widgets.answer->setObjectName("lblAnswer" + suffix);
         widgets.check = new QPushButton(Text(msg::SeveralCheck), m_grid);
         widgets.check->setObjectName("CommandCheck" + suffix);
-        widgets.check->setAutoDefault(false);
         SetAccessibleText(*widgets.check, FilledText(msg::SeveralCheckName, port));
         connect(widgets.check, &QPushButton::clicked, this, [this, i] { CheckRow(i); });
         widgets.progress = new QProgressBar(m_grid);
@@ -236,7 +234,6 @@ void SeveralRadiosDialog::BuildRows() {
         widgets.result->setTextInteractionFlags(Qt::TextSelectableByMouse);
         widgets.stop = new QPushButton(Text(msg::SeveralStop), m_grid);
         widgets.stop->setObjectName("CommandStop" + suffix);
-        widgets.stop->setAutoDefault(false);
         SetAccessibleText(*widgets.stop, FilledText(msg::SeveralStopName, port));
         connect(widgets.stop, &QPushButton::clicked, this, [this, i] { m_presenter->Stop(i); });
 
@@ -356,9 +353,8 @@ bool SeveralRadiosDialog::SaveReport() {
     if (m_setup.chooseReport) {
         file = m_setup.chooseReport();
     } else {
-        const QString chosen = QFileDialog::getSaveFileName(this, Text(msg::SeveralSaveReport),
-                                                            "report.csv",
-                                                            Text(msg::SeveralReportFilter));
+        const QString chosen = QFileDialog::getSaveFileName(
+            this, Text(msg::SeveralSaveReport), "report.csv", Text(msg::SeveralReportFilter));
         if (!chosen.isEmpty()) {
             file = chosen.toStdString();
         }
@@ -368,15 +364,15 @@ bool SeveralRadiosDialog::SaveReport() {
     }
     const std::optional<std::string> text = m_presenter->ReportText(*file);
     if (!text) {
-        m_setup.reporter->Show(codec::Message::Filled(msg::MultiReportFormat, {*file},
-                                                      codec::Icon::Warning));
+        m_setup.reporter->Show(
+            codec::Message::Filled(msg::MultiReportFormat, {*file}, codec::Icon::Warning));
         return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
     if (model::ReplaceFileContent(std::filesystem::path(*file), std::span(bytes, text->size()),
                                   model::OldTail::Drop) != model::FileError::None) {
-        m_setup.reporter->Show(codec::Message::Filled(msg::SeveralReportFailed, {*file},
-                                                      codec::Icon::Critical));
+        m_setup.reporter->Show(
+            codec::Message::Filled(msg::SeveralReportFailed, {*file}, codec::Icon::Critical));
         return false;
     }
     m_summary->setText(Str(m_presenter->Summary()) + "\n" +

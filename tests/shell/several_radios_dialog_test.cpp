@@ -106,10 +106,18 @@ TEST_F(SeveralRadiosTest, StartSettlesEveryQuestionBeforeAnyRadioIsTouched) {
         bool started;
     };
     const std::vector<Case> cases = {
-        {"factory mode refuses first", true, {0, 1}, codec::Answer::Ok, {msg::MultiFactoryRefused},
+        {"factory mode refuses first",
+         true,
+         {0, 1},
+         codec::Answer::Ok,
+         {msg::MultiFactoryRefused},
          false},
         {"nothing ticked", false, {}, codec::Answer::Ok, {msg::SeveralNoneTicked}, false},
-        {"confirmation declined", false, {0, 2}, codec::Answer::Cancel, {msg::MultiConfirmWrite},
+        {"confirmation declined",
+         false,
+         {0, 2},
+         codec::Answer::Cancel,
+         {msg::MultiConfirmWrite},
          false},
         {"confirmed", false, {0, 2}, codec::Answer::Ok, {msg::MultiConfirmWrite}, true},
     };
@@ -200,9 +208,8 @@ TEST_F(SeveralRadiosTest, ARefreshKeepsTicksAndChecksAndWaitsForTheRunToEnd) {
     EXPECT_FALSE(presenter->Rows()[0].ticked);
     EXPECT_EQ(presenter->AnswerText(0), Text(msg::SeveralNoAnswer));
 
-    EXPECT_TRUE(presenter->SetPorts({{"/dev/pts/7", "simulated radio"},
-                                     {"/dev/ttyUSB1", "CP2102"},
-                                     {"/dev/ttyACM0", "CDC"}}));
+    EXPECT_TRUE(presenter->SetPorts(
+        {{"/dev/pts/7", "simulated radio"}, {"/dev/ttyUSB1", "CP2102"}, {"/dev/ttyACM0", "CDC"}}));
     const auto& rows = presenter->Rows();
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_TRUE(rows[0].ticked);

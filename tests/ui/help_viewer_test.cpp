@@ -66,8 +66,8 @@ TEST_F(HelpViewerTest, EveryTopicHasAPageInBothLanguagesWithWorkingLinks) {
         for (const shell::CommandSpec& row : shell::CommandTable()) {
             if (row.helpTopic != 0) {
                 SCOPED_TRACE(std::string(language) + "/" + std::string(row.name));
-                EXPECT_TRUE(std::filesystem::exists(
-                    folder / (std::to_string(row.helpTopic) + ".html")));
+                EXPECT_TRUE(
+                    std::filesystem::exists(folder / (std::to_string(row.helpTopic) + ".html")));
             }
         }
         // Every local link of every page leads to an existing page.

@@ -32,8 +32,9 @@
 #include "shell/lang_text.h"
 #include "ui/app_controller.h"
 #include "ui/app_test_support.h"
-#include "ui/served_radio.h"
+#include "ui/fit_test_support.h"
 #include "ui/main_window.h"
+#include "ui/served_radio.h"
 #include "ui/ui_app.h"
 #include "ui/ui_text.h"
 
@@ -259,6 +260,29 @@ TEST_F(SeveralRadiosKeysTest, StartWithNothingTickedSaysSoAndTouchesNoRadio) {
     // Escape with nothing running closes at once.
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(SeveralRadiosKeysTest, InBothLanguagesTheEndedRunFitsA1366By768ScreenWithNothingClipped) {
+    for (const char* file : {"english.ini", "chinese.ini"}) {
+        SCOPED_TRACE(file);
+        shell::SetLangFile(fs::path(VELORAN_BUILD_ROOT) / VELORAN_DATA_VERSION / "language" / file);
+        jobs.clear();
+        auto dialog = Make();
+        dialog->Presenter().SetTicked(0, true);
+        dialog->Presenter().SetTicked(1, true);
+        reporter.answers = {model::Answer::Ok};
+        dialog->StartRun();
+        ASSERT_EQ(jobs.size(), 2U);
+        jobs.at("/dev/pts/901")->End(shell::RadioOutcome::PartlyWritten);
+        jobs.at("/dev/pts/902")->End(shell::RadioOutcome::Refused);
+        QApplication::processEvents();
+        EXPECT_LE(dialog->width(), 1366);
+        EXPECT_LE(dialog->height(), 768);
+        EXPECT_LE(dialog->minimumSizeHint().width(), 1366);
+        EXPECT_LE(dialog->minimumSizeHint().height(), 768);
+        uitest::ExpectNothingClipped(*dialog);
+        EXPECT_EQ(dialog->RowState(0)->text(), Text(msg::MultiResultPartlyWritten));
+    }
 }
 
 }  // namespace
