@@ -69,6 +69,10 @@ bool SeveralRadiosPresenter::Start(codec::Reporter& asker, const SeveralRadiosJo
     if (Running()) {
         return false;
     }
+    // A run after another starts from the bits the last one left.
+    if (const auto merged = MergedSticky()) {
+        m_sticky = *merged;
+    }
     auto runner =
         std::make_unique<MultiRadioRunner>(RadioJobKind::Write, m_factoryMode, m_sticky, m_texts);
     if (const std::optional<int> refusal = runner->Refusal()) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec/message_ids.h"
+#include "link/memory_map.h"
 
 namespace veloran::shell {
 namespace {
@@ -243,6 +244,7 @@ TEST_F(SeveralRadiosTest, ClosingWhileJobsRunStopsThemAllAndClosesOnceTheLastHas
 
 TEST_F(SeveralRadiosTest, ANewRunStartsAfreshOnceTheLastHasEnded) {
     StartAll();
+    jobs.at("/dev/ttyUSB0")->End(RadioOutcome::Ok, "written", 0x01);
     presenter->StopAll();
     EXPECT_TRUE(presenter->Ended());
     presenter->SetTicked(0, false);
@@ -252,6 +254,12 @@ TEST_F(SeveralRadiosTest, ANewRunStartsAfreshOnceTheLastHasEnded) {
     EXPECT_FALSE(presenter->Rows()[0].result);
     EXPECT_EQ(presenter->Summary(), "0 of 2 done");
     EXPECT_EQ(presenter->Results().size(), 2U);
+    // The bits the first run merged stay merged.
+    jobs.at("/dev/ttyUSB1")->End(RadioOutcome::Ok, "written", 0x08);
+    link::StickyFeatureBits expected{};
+    link::MergeFeatureByte(0x01, expected);
+    link::MergeFeatureByte(0x08, expected);
+    EXPECT_EQ(presenter->MergedSticky(), expected);
 }
 
 }  // namespace
