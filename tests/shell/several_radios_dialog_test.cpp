@@ -25,8 +25,8 @@ class HandJob final : public MultiRadioJob {
         m_port = std::move(port);
     }
     ~HandJob() override {
-        if (m_jobs[m_port] == this) {
-            m_jobs.erase(m_port);
+        if (const auto it = m_jobs.find(m_port); it != m_jobs.end() && it->second == this) {
+            m_jobs.erase(it);
         }
     }
     void Start(MultiRadioSink& sink) override { m_sink = &sink; }
@@ -90,8 +90,8 @@ class SeveralRadiosTest : public ::testing::Test {
         };
     }
 
+    std::map<std::string, HandJob*> jobs;  // before the presenter: its jobs leave it as they go
     std::unique_ptr<SeveralRadiosPresenter> presenter;
-    std::map<std::string, HandJob*> jobs;
     std::vector<std::string> passwords;
     codec::RecordingReporter asker;
     int changes = 0;
