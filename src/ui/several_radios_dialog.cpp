@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <span>
 
@@ -177,7 +178,7 @@ void SeveralRadiosDialog::BuildRows() {
             check->deleteLater();
         }
     }
-    m_checks.assign(m_presenter->Rows().size(), nullptr);
+    m_checks.assign(m_presenter->Rows().size(), QPointer<platform::LinkCheckDriver>());
     for (std::size_t i = 0; i < m_presenter->Rows().size(); ++i) {
         if (m_presenter->Rows()[i].answer == shell::PortAnswer::Checking) {
             m_presenter->SetAnswer(i, shell::PortAnswer::NotChecked);
@@ -321,7 +322,7 @@ void SeveralRadiosDialog::CheckEnded(std::size_t row, shell::PortAnswer answer) 
         driver->Stop();
         driver->deleteLater();
     }
-    m_checks[row] = nullptr;
+    m_checks[row].clear();
     m_presenter->SetAnswer(row, answer);
 }
 
