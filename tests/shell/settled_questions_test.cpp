@@ -1,0 +1,235 @@
+// The questions of a job on several radios, settled before the start, and the one line that
+// states how the job ended.
+
+#include "shell/settled_questions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codec/message_ids.h"
+
+namespace veloran::shell {
+namespace {
+
+/// "<id>" followed by the placeholders it fills, so that a test sees which message with what.
+std::string Text(int id) {
+    return "<" + std::to_string(id) + ">%1|%2";
+}
+
+model::Message Question(int id, model::Buttons buttons = model::Buttons::OkCancel) {
+    return model::Message::Numbered(id, model::Icon::Question, buttons);
+}
+
+TEST(SettledQuestionsTest, AnswersAsTheRunSettledIt) {
+    SettledQuestions questions(Text, std::string("1234"), 2);
+    std::optional<int> block = 0x0100;
+    questions.BlockAt = [&block] { return block; };
+
+    EXPECT_EQ(questions.Show(Question(msg::ConfirmWrite)), model::Answer::Ok);
+    EXPECT_EQ(questions.AskPassword(model::Message{}, ""), std::optional<std::string>("1234"));
+    // The failure prompt: "try again" twice per transfer, then Cancel, and a statement of it.
+    EXPECT_EQ(questions.Show(Question(msg::CommunicationFailed)), model::Answer::Ok);
+    EXPECT_EQ(questions.Show(Question(msg::CommunicationFailed, model::Buttons::RetryCancel)),
+              model::Answer::Retry);
+    EXPECT_FALSE(questions.GaveUp());
+    EXPECT_EQ(questions.Show(Question(msg::CommunicationFailed)), model::Answer::Cancel);
+    EXPECT_EQ(
+        questions.GaveUp(),
+        std::optional<std::string>("<" + std::to_string(msg::MultiNoAnswerAtBlock) + ">0x0100|3"));
+    // A new transfer has the whole retries again; before the blocks there is no block to name.
+    questions.NewTransfer();
+    block.reset();
+    EXPECT_EQ(questions.Show(Question(msg::CommunicationFailed)), model::Answer::Ok);
+    EXPECT_EQ(questions.Show(Question(msg::CommunicationFailed)), model::Answer::Ok);
+    EXPECT_EQ(questions.Show(Question(msg::CommunicationFailed)), model::Answer::Cancel);
+    EXPECT_EQ(questions.GaveUp(),
+              std::optional<std::string>("<" + std::to_string(msg::MultiNoAnswer) + ">3|%2"));
+    EXPECT_FALSE(questions.Refusal());
+
+    // Any other question is No, and the first one refused is named.
+    EXPECT_EQ(questions.Show(Question(msg::BandDiffers, model::Buttons::YesNo)), model::Answer::No);
+    EXPECT_EQ(questions.Show(Question(msg::ModelMismatch)), model::Answer::Cancel);
+    ASSERT_TRUE(questions.Refusal());
+    EXPECT_NE(questions.Refusal()->find("<" + std::to_string(msg::BandDiffers) + ">"),
+              std::string::npos);
+    // Statements are kept on one line each.
+    questions.Show(model::Message::Literal("two\nlines", model::Icon::Critical));
+    EXPECT_EQ(questions.Statements().back(), "two lines");
+}
+
+TEST(SettledResultTest, OneLineStatesHowTheJobEnded) {
+    const auto line = [](int id) { return "<" + std::to_string(id) + ">%1|%2"; };
+    const model::Message portLost =
+        model::Message::Filled(msg::PortLost, {"/dev/ttyUSB0", "gone"}, model::Icon::Critical);
+    const model::Message differs =
+        model::Message::Filled(msg::VerifyDiffers, {"0x0043"}, model::Icon::Critical);
+    const model::Message partly =
+        model::Message::Numbered(msg::PartlyWritten, model::Icon::Critical);
+    const model::Message cancelled =
+        model::Message::Numbered(msg::Cancelled, model::Icon::Critical);
+    struct Case {
+        const char* name;
+        RadioJobKind kind;
+        JobVerdict verdict;
+        bool partlyWritten;
+        bool verified;
+        std::vector<model::Message> said;   // by the job itself
+        std::vector<model::Message> shown;  // by the transfer, before the job's own
+        bool gaveUp;
+        bool refused;
+        bool stopped;
+        RadioOutcome outcome;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"verified write",
+         RadioJobKind::Write,
+         JobVerdict::Completed,
+         false,
+         true,
+         {},
+         {},
+         false,
+         false,
+         false,
+         RadioOutcome::Ok,
+         line(msg::VerifyPassed)},
+        {"silent radio, partly written",
+         RadioJobKind::Write,
+         JobVerdict::PartlyWritten,
+         true,
+         false,
+         {partly},
+         {},
+         true,
+         false,
+         false,
+         RadioOutcome::PartlyWritten,
+         "<" + std::to_string(msg::MultiNoAnswer) + ">1|%2"},
+        {"port lost",
+         RadioJobKind::Write,
+         JobVerdict::PartlyWritten,
+         true,
+         false,
+         {partly},
+         {portLost},
+         false,
+         false,
+         false,
+         RadioOutcome::PartlyWritten,
+         "<" + std::to_string(msg::PortLost) + ">/dev/ttyUSB0|gone"},
+        {"verify differs",
+         RadioJobKind::Write,
+         JobVerdict::VerifyFailed,
+         false,
+         false,
+         {differs},
+         {},
+         false,
+         false,
+         false,
+         RadioOutcome::Failed,
+         "<" + std::to_string(msg::VerifyDiffers) + ">0x0043|%2"},
+        {"refused question",
+         RadioJobKind::Write,
+         JobVerdict::Failed,
+         false,
+         false,
+         {},
+         {},
+         false,
+         true,
+         false,
+         RadioOutcome::Refused,
+         ""},
+        {"stopped after blocks",
+         RadioJobKind::Write,
+         JobVerdict::PartlyWritten,
+         true,
+         false,
+         {cancelled, partly},
+         {},
+         false,
+         false,
+         true,
+         RadioOutcome::PartlyWritten,
+         line(msg::PartlyWritten)},
+        {"stopped before blocks",
+         RadioJobKind::Write,
+         JobVerdict::Failed,
+         false,
+         false,
+         {cancelled},
+         {},
+         false,
+         false,
+         true,
+         RadioOutcome::Stopped,
+         line(msg::MultiStoppedUnwritten)},
+        {"stopped in the read-back",
+         RadioJobKind::Write,
+         JobVerdict::VerifyFailed,
+         false,
+         false,
+         {model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical)},
+         {},
+         false,
+         false,
+         true,
+         RadioOutcome::Stopped,
+         line(msg::MultiVerifyStopped)},
+        {"stopped read",
+         RadioJobKind::Read,
+         JobVerdict::Failed,
+         false,
+         false,
+         {cancelled},
+         {},
+         false,
+         false,
+         true,
+         RadioOutcome::Stopped,
+         line(msg::MultiStoppedRead)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettledQuestions questions(Text, std::nullopt, 0);
+        for (const auto& message : c.shown) {
+            questions.Show(message);
+        }
+        if (c.gaveUp) {
+            questions.Show(Question(msg::CommunicationFailed));
+        }
+        if (c.refused) {
+            questions.Show(Question(msg::BandDiffers, model::Buttons::YesNo));
+        }
+        RadioJobResult job;
+        job.Verdict = c.verdict;
+        job.PartlyWritten = c.partlyWritten;
+        job.Verified = c.verified;
+        job.Identity = link::RadioIdentity{};
+        job.Identity->RadioModel = "ZT515";
+        job.Identity->FeatureByte = 0x21;
+        for (const auto& message : c.said) {
+            job.Messages.push_back(message);
+            questions.Show(message);
+        }
+        const MultiRadioResult result = SettledResultOf(c.kind, job, questions, c.stopped);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.model, "ZT515");
+        EXPECT_EQ(result.featureByte, std::optional<std::uint8_t>(0x21));
+        if (c.refused) {
+            EXPECT_EQ(result.message, questions.Refusal());
+        } else {
+            EXPECT_EQ(result.message, c.message);
+        }
+    }
+    SettledQuestions none(Text, std::nullopt, 0);
+    EXPECT_EQ(SettledResultOf(RadioJobKind::Info, std::nullopt, none, false).outcome,
+              RadioOutcome::Failed);
+}
+
+}  // namespace
+}  // namespace veloran::shell
