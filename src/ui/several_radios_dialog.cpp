@@ -135,7 +135,7 @@ SeveralRadiosDialog::SeveralRadiosDialog(SeveralRadiosSetup setup, QWidget* pare
     m_presenter->SetChanged([this] { ShowState(); });
     RefreshPorts();
     NameBuddies(*this);
-    resize(1000, 460);
+    resize(1260, 520);
 }
 
 SeveralRadiosDialog::~SeveralRadiosDialog() {
@@ -152,7 +152,15 @@ void SeveralRadiosDialog::RefreshPorts() {
         m_setup.lister ? m_setup.lister() : platform::ListSerialDevices();
     std::vector<shell::SeveralRadiosPort> ports;
     for (const platform::SerialDevice& device : devices) {
-        ports.push_back({device.path, DeviceText(device).toStdString()});
+        // The row names the port already: the description is what DeviceText says beside it.
+        std::string text = DeviceText(device).toStdString();
+        const std::string lead = device.path + " (";
+        if (text.rfind(lead, 0) == 0 && text.back() == ')') {
+            text = text.substr(lead.size(), text.size() - lead.size() - 1);
+        } else if (text == device.path) {
+            text.clear();
+        }
+        ports.push_back({device.path, text});
     }
     const std::vector<shell::SeveralRadiosRow> before = m_presenter->Rows();
     m_presenter->SetChanged({});
@@ -215,6 +223,8 @@ void SeveralRadiosDialog::BuildRows() {
                 [this, i](bool on) { m_presenter->SetTicked(i, on); });
         widgets.description = new QLabel(Str(row.description), m_grid);
         widgets.description->setObjectName("lblDevice" + suffix);
+        widgets.description->setWordWrap(true);
+        widgets.description->setMinimumWidth(200);
         widgets.answer = new QLabel(m_grid);
         widgets.answer->setObjectName("lblAnswer" + suffix);
         widgets.check = new QPushButton(Text(msg::SeveralCheck), m_grid);
@@ -231,7 +241,7 @@ void SeveralRadiosDialog::BuildRows() {
         widgets.result = new QLabel(m_grid);
         widgets.result->setObjectName("lblResult" + suffix);
         widgets.result->setWordWrap(true);
-        widgets.result->setMinimumWidth(180);
+        widgets.result->setMinimumWidth(280);
         widgets.result->setTextInteractionFlags(Qt::TextSelectableByMouse);
         widgets.stop = new QPushButton(Text(msg::SeveralStop), m_grid);
         widgets.stop->setObjectName("CommandStop" + suffix);
@@ -251,7 +261,8 @@ void SeveralRadiosDialog::BuildRows() {
         chain(widgets.stop);
         m_rows.push_back(widgets);
     }
-    m_gridLayout->setColumnStretch(kResult, 1);
+    m_gridLayout->setColumnStretch(kDevice, 1);
+    m_gridLayout->setColumnStretch(kResult, 2);
     m_gridLayout->setRowStretch(static_cast<int>(m_rows.size()) + 1, 1);
     for (QPushButton* button : {m_refresh, m_checkAll, m_start, m_stopAll, m_saveReport, m_close}) {
         chain(button);
@@ -273,6 +284,7 @@ void SeveralRadiosDialog::ShowState() {
         widgets.answer->setText(Str(m_presenter->AnswerText(i)));
         widgets.check->setEnabled(m_presenter->CanCheck(i));
         widgets.progress->setValue(row.percent);
+        widgets.progress->setTextVisible(row.state != shell::PortRunState::Idle);
         widgets.state->setText(Str(m_presenter->StateText(i)));
         widgets.result->setText(Str(m_presenter->ResultText(i)));
         widgets.stop->setEnabled(m_presenter->CanStop(i));

@@ -276,8 +276,8 @@ TEST_P(AccessibleNamesTest, EveryShowingControlOfEveryScreenHasAName) {
     WalkMade(csv, "csv import");
     SeveralRadiosSetup several;
     several.lister = [] {
-        return std::vector<platform::SerialDevice>{{"/dev/ttyUSB0", "FT232R USB UART"},
-                                                   {"/dev/pts/901", "simulated radio"}};
+        return std::vector<platform::SerialDevice>{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
+                                                   {"/dev/pts/901", "simulated radio", ""}};
     };
     SeveralRadiosDialog severalRadios(std::move(several));
     WalkMade(severalRadios, "write to several radios, with ports");

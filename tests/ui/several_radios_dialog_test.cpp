@@ -65,7 +65,7 @@ class SeveralRadiosAppTest : public ::testing::TestWithParam<int> {
         env.listDevices = [this] {
             std::vector<platform::SerialDevice> devices;
             for (const auto& radio : radios) {
-                devices.push_back({radio.pty->SlavePath().toStdString(), "simulated radio"});
+                devices.push_back({radio.pty->SlavePath().toStdString(), "simulated radio", ""});
             }
             return devices;
         };
@@ -197,8 +197,8 @@ class SeveralRadiosKeysTest : public ::testing::Test {
         setup.password = "12";
         setup.reporter = &reporter;
         setup.lister = [] {
-            return std::vector<platform::SerialDevice>{{"/dev/pts/901", "simulated radio"},
-                                                       {"/dev/pts/902", "simulated radio"}};
+            return std::vector<platform::SerialDevice>{{"/dev/pts/901", "simulated radio", ""},
+                                                       {"/dev/pts/902", "simulated radio", ""}};
         };
         setup.jobs = [this](const std::string& port, const std::string& password) {
             passwords.push_back(password);
