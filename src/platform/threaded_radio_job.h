@@ -114,8 +114,10 @@ class ThreadedRadioJob final : public shell::MultiRadioJob {
     void Start(shell::MultiRadioSink& sink) override;
     void Stop() override;
 
-  private:
+    /// The job's state, shared with its thread.
     struct Shared;
+
+  private:
     std::shared_ptr<Shared> m_shared;
 };
 

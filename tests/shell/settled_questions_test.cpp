@@ -69,128 +69,88 @@ TEST(SettledResultTest, OneLineStatesHowTheJobEnded) {
         model::Message::Numbered(msg::PartlyWritten, model::Icon::Critical);
     const model::Message cancelled =
         model::Message::Numbered(msg::Cancelled, model::Icon::Critical);
+    // What happened besides the job's own messages.
+    enum Flags : unsigned {
+        kPartly = 1,    // the radio acknowledged a block
+        kVerified = 2,  // the read-back equalled what was sent
+        kGaveUp = 4,    // the failure prompt was answered Cancel
+        kRefused = 8,   // a question was answered No
+        kStopped = 16,  // the user stopped the job
+    };
+    const model::Message readBackFailed =
+        model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical);
+    const std::string gaveUp = "<" + std::to_string(msg::MultiNoAnswer) + ">1|%2";
     struct Case {
         const char* name;
         RadioJobKind kind;
         JobVerdict verdict;
-        bool partlyWritten;
-        bool verified;
+        unsigned flags;
         std::vector<model::Message> said;   // by the job itself
         std::vector<model::Message> shown;  // by the transfer, before the job's own
-        bool gaveUp;
-        bool refused;
-        bool stopped;
         RadioOutcome outcome;
-        std::string message;
+        std::string message;  // empty: the refusal
     };
+    using V = JobVerdict;
+    using O = RadioOutcome;
+    const RadioJobKind write = RadioJobKind::Write;
     const Case cases[] = {
-        {"verified write",
-         RadioJobKind::Write,
-         JobVerdict::Completed,
-         false,
-         true,
-         {},
-         {},
-         false,
-         false,
-         false,
-         RadioOutcome::Ok,
-         line(msg::VerifyPassed)},
-        {"silent radio, partly written",
-         RadioJobKind::Write,
-         JobVerdict::PartlyWritten,
-         true,
-         false,
+        {"verified write", write, V::Completed, kVerified, {}, {}, O::Ok, line(msg::VerifyPassed)},
+        {"silent radio",
+         write,
+         V::PartlyWritten,
+         kPartly | kGaveUp,
          {partly},
          {},
-         true,
-         false,
-         false,
-         RadioOutcome::PartlyWritten,
-         "<" + std::to_string(msg::MultiNoAnswer) + ">1|%2"},
+         O::PartlyWritten,
+         gaveUp},
         {"port lost",
-         RadioJobKind::Write,
-         JobVerdict::PartlyWritten,
-         true,
-         false,
+         write,
+         V::PartlyWritten,
+         kPartly,
          {partly},
          {portLost},
-         false,
-         false,
-         false,
-         RadioOutcome::PartlyWritten,
+         O::PartlyWritten,
          "<" + std::to_string(msg::PortLost) + ">/dev/ttyUSB0|gone"},
         {"verify differs",
-         RadioJobKind::Write,
-         JobVerdict::VerifyFailed,
-         false,
-         false,
+         write,
+         V::VerifyFailed,
+         0,
          {differs},
          {},
-         false,
-         false,
-         false,
-         RadioOutcome::Failed,
+         O::Failed,
          "<" + std::to_string(msg::VerifyDiffers) + ">0x0043|%2"},
-        {"refused question",
-         RadioJobKind::Write,
-         JobVerdict::Failed,
-         false,
-         false,
-         {},
-         {},
-         false,
-         true,
-         false,
-         RadioOutcome::Refused,
-         ""},
+        {"refused question", write, V::Failed, kRefused, {}, {}, O::Refused, ""},
         {"stopped after blocks",
-         RadioJobKind::Write,
-         JobVerdict::PartlyWritten,
-         true,
-         false,
+         write,
+         V::PartlyWritten,
+         kPartly | kStopped,
          {cancelled, partly},
          {},
-         false,
-         false,
-         true,
-         RadioOutcome::PartlyWritten,
+         O::PartlyWritten,
          line(msg::PartlyWritten)},
         {"stopped before blocks",
-         RadioJobKind::Write,
-         JobVerdict::Failed,
-         false,
-         false,
+         write,
+         V::Failed,
+         kStopped,
          {cancelled},
          {},
-         false,
-         false,
-         true,
-         RadioOutcome::Stopped,
+         O::Stopped,
          line(msg::MultiStoppedUnwritten)},
         {"stopped in the read-back",
-         RadioJobKind::Write,
-         JobVerdict::VerifyFailed,
-         false,
-         false,
-         {model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical)},
+         write,
+         V::VerifyFailed,
+         kStopped,
+         {readBackFailed},
          {},
-         false,
-         false,
-         true,
-         RadioOutcome::Stopped,
+         O::Stopped,
          line(msg::MultiVerifyStopped)},
         {"stopped read",
          RadioJobKind::Read,
-         JobVerdict::Failed,
-         false,
-         false,
+         V::Failed,
+         kStopped,
          {cancelled},
          {},
-         false,
-         false,
-         true,
-         RadioOutcome::Stopped,
+         O::Stopped,
          line(msg::MultiStoppedRead)},
     };
     for (const Case& c : cases) {
@@ -199,16 +159,16 @@ TEST(SettledResultTest, OneLineStatesHowTheJobEnded) {
         for (const auto& message : c.shown) {
             questions.Show(message);
         }
-        if (c.gaveUp) {
+        if ((c.flags & kGaveUp) != 0) {
             questions.Show(Question(msg::CommunicationFailed));
         }
-        if (c.refused) {
+        if ((c.flags & kRefused) != 0) {
             questions.Show(Question(msg::BandDiffers, model::Buttons::YesNo));
         }
         RadioJobResult job;
         job.Verdict = c.verdict;
-        job.PartlyWritten = c.partlyWritten;
-        job.Verified = c.verified;
+        job.PartlyWritten = (c.flags & kPartly) != 0;
+        job.Verified = (c.flags & kVerified) != 0;
         job.Identity = link::RadioIdentity{};
         job.Identity->RadioModel = "ZT515";
         job.Identity->FeatureByte = 0x21;
@@ -216,11 +176,12 @@ TEST(SettledResultTest, OneLineStatesHowTheJobEnded) {
             job.Messages.push_back(message);
             questions.Show(message);
         }
-        const MultiRadioResult result = SettledResultOf(c.kind, job, questions, c.stopped);
+        const MultiRadioResult result =
+            SettledResultOf(c.kind, job, questions, (c.flags & kStopped) != 0);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.model, "ZT515");
         EXPECT_EQ(result.featureByte, std::optional<std::uint8_t>(0x21));
-        if (c.refused) {
+        if ((c.flags & kRefused) != 0) {
             EXPECT_EQ(result.message, questions.Refusal());
         } else {
             EXPECT_EQ(result.message, c.message);
