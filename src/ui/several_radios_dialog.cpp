@@ -1,5 +1,6 @@
 #include "ui/several_radios_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -91,6 +92,13 @@ SeveralRadiosDialog::SeveralRadiosDialog(SeveralRadiosSetup setup, QWidget* pare
     m_scroll->setAccessibleName(Text(msg::SeveralPortList));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The keys go from row to row; the list follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && m_grid != nullptr && m_grid->isAncestorOf(now)) {
+            m_scroll->ensureWidgetVisible(now);
+        }
+    });
     m_noPorts = new QLabel(Text(msg::SeveralNoPorts), m_frame);
     m_noPorts->setObjectName("lblNoPorts");
     m_noPorts->setWordWrap(true);
@@ -196,6 +204,7 @@ void SeveralRadiosDialog::BuildRows() {
     delete m_grid;
     m_grid = new QWidget;
     m_grid->setObjectName("gridPorts");
+    m_scroll->setWidget(m_grid);  // in the dialog before the tab order is chained
     m_gridLayout = new QGridLayout(m_grid);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
     const int headings[kColumns] = {
@@ -267,7 +276,6 @@ void SeveralRadiosDialog::BuildRows() {
     for (QPushButton* button : {m_refresh, m_checkAll, m_start, m_stopAll, m_saveReport, m_close}) {
         chain(button);
     }
-    m_scroll->setWidget(m_grid);
 }
 
 void SeveralRadiosDialog::ShowState() {

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -281,6 +283,10 @@ TEST_F(SeveralRadiosKeysTest, InBothLanguagesTheEndedRunFitsA1366By768ScreenWith
         EXPECT_LE(dialog->minimumSizeHint().width(), 1366);
         EXPECT_LE(dialog->minimumSizeHint().height(), 768);
         uitest::ExpectNothingClipped(*dialog);
+        // Every column shows without scrolling sideways.
+        auto* list = dialog->findChild<QScrollArea*>("lstPorts");
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
         EXPECT_EQ(dialog->RowState(0)->text(), Text(msg::MultiResultPartlyWritten));
     }
 }
