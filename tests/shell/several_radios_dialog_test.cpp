@@ -13,6 +13,7 @@
 
 #include "codec/message_ids.h"
 #include "link/memory_map.h"
+#include "shell/multi_radio_support.h"
 
 namespace veloran::shell {
 namespace {
@@ -36,11 +37,7 @@ class HandJob final : public MultiRadioJob {
     }
     void End(RadioOutcome outcome, std::string message = {},
              std::optional<std::uint8_t> feature = std::nullopt) {
-        MultiRadioResult result;
-        result.outcome = outcome;
-        result.message = std::move(message);
-        result.featureByte = feature;
-        m_sink->Finished(result);
+        m_sink->Finished(multitest::Ended(outcome, std::move(message), feature));
     }
     MultiRadioSink* m_sink = nullptr;
     int stops = 0;
