@@ -1,7 +1,7 @@
 // Renders the main window, the about window, the splash, the language dialog, the help window and
 // the radio and model dialogs (model, port, Initial Setup, password, progress, radio information,
-// factory test data, a message box) to PNG files, in English and in Chinese, for checking the
-// layout by eye.
+// factory test data, write to several radios, a message box) to PNG files, in English and in
+// Chinese, for checking the layout by eye.
 //
 //   QT_QPA_PLATFORM=offscreen render_screens <program folder> <output folder>
 
@@ -17,6 +17,7 @@
 
 #include <QMessageBox>
 
+#include "codec/message_ids.h"
 #include "model/document.h"
 #include "shell/document_diff.h"
 #include "shell/lang_text.h"
@@ -35,6 +36,7 @@
 #include "ui/port_dialog.h"
 #include "ui/progress_window.h"
 #include "ui/radio_info_window.h"
+#include "ui/several_radios_dialog.h"
 #include "ui/splash_window.h"
 #include "ui/test_data_window.h"
 #include "ui/ui_text.h"
@@ -71,6 +73,59 @@ std::vector<veloran::platform::SerialDevice> SampleDevices() {
             {"/dev/ttyUSB1", "FT232R USB UART", "FTDI", 0x0403, 0x6001, "A50285BI"},
             {"/dev/ttyS0", "", ""},
             {"/dev/pts/3", "simulated radio", ""}};
+}
+
+/// A radio job of the renders: it reports and ends when told.
+class HeldJob final : public veloran::shell::MultiRadioJob {
+  public:
+    void Start(veloran::shell::MultiRadioSink& sink) override { m_sink = &sink; }
+    void Stop() override { End(veloran::shell::RadioOutcome::Stopped, ""); }
+    void End(veloran::shell::RadioOutcome outcome, const std::string& message,
+             const std::string& model = "ZT515") {
+        veloran::shell::MultiRadioResult result;
+        result.outcome = outcome;
+        result.message = message;
+        result.model = model;
+        result.band = "400 - 470 MHz";
+        m_sink->Finished(result);
+    }
+    veloran::shell::MultiRadioSink* m_sink = nullptr;
+};
+
+/// Write to Several Radios with four radios: while they are written (one already failed) and
+/// after the end.
+bool RenderSeveralRadios(QWidget& window, const QDir& out, const QString& suffix) {
+    using namespace veloran;
+    std::vector<HeldJob*> jobs;
+    model::RecordingReporter asker;
+    asker.answers = {model::Answer::Ok};
+    ui::SeveralRadiosSetup setup;
+    setup.documentName = "club.dat";
+    setup.reporter = &asker;
+    setup.lister = SampleDevices;
+    setup.jobs = [&jobs](const std::string&, const std::string&) {
+        auto job = std::make_unique<HeldJob>();
+        jobs.push_back(job.get());
+        return job;
+    };
+    ui::SeveralRadiosDialog dialog(setup, &window);
+    for (std::size_t row = 0; row < 4; ++row) {
+        dialog.Presenter().SetTicked(row, row != 2);
+    }
+    dialog.Presenter().SetAnswer(2, shell::PortAnswer::NoAnswer);
+    dialog.StartRun();
+    if (jobs.size() != 3) {
+        return false;
+    }
+    jobs[0]->m_sink->Progress(62);
+    jobs[1]->m_sink->Progress(35);
+    jobs[2]->End(shell::RadioOutcome::Failed, shell::LangText(msg::CommunicationFailed));
+    dialog.show();
+    bool ok = Save(dialog, out, "several_radios_running" + suffix);
+    jobs[0]->End(shell::RadioOutcome::Ok, shell::LangText(msg::VerifyPassed));
+    jobs[1]->End(shell::RadioOutcome::PartlyWritten, shell::LangText(msg::Cancelled));
+    ok &= Save(dialog, out, "several_radios_ended" + suffix);
+    return ok;
 }
 
 }  // namespace
@@ -192,6 +247,8 @@ int main(int argc, char** argv) {
         ui::PortDialog portDialog(2, &window, SampleDevices);
         portDialog.show();
         ok &= Save(portDialog, out, "port" + suffix);
+
+        ok &= RenderSeveralRadios(window, out, suffix);
 
         bool echoOff = true;
         ui::LinkCheckWindow linkCheck(echoOff, 1, silent, &window, SampleDevices);

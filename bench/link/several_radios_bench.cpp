@@ -1,4 +1,5 @@
-// Several radios at once: the tool's per-port jobs (cli/port_link_job.h) under the runner of
+// Several radios at once: the tool's per-port jobs (cli/port_link_job.h), each on a thread of its
+// own, under the runner of
 // shell/multi_radio.h, against simulated radios on lines paced at 9600 baud, as real radios are.
 //
 //   bench_several_radios [--counts 1,4,8]
@@ -154,7 +155,9 @@ int main(int argc, char** argv) {
         model::NewDocumentEnv env;
         env.programFolder = VELORAN_PROGRAM_DIR;
         model::SilentReporter silent;
-        shell::NewDocument(shared.document, env, silent);
+        model::Document document;
+        shell::NewDocument(document, env, silent);
+        shared.document = std::make_shared<const model::Document>(std::move(document));
         const char* name = kind == shell::RadioJobKind::Write ? "write+verify" : "read";
         double one = 0;
         for (int count : counts) {

@@ -1,14 +1,18 @@
 #pragma once
-/// One radio's job of a run on several radios (shell/multi_radio.h): the tool's single-radio
-/// read, write (with its verify) or information read on one port, run on the event loop side by
-/// side with the others.
+/// One radio's job of a run on several radios (shell/multi_radio.h): the core's single-radio read,
+/// write (with its backup and verify) or information read on one port, on a thread of its own
+/// (platform::ThreadedRadioJob), side by side with the others.
 ///
-/// The job owns its radio session, its transfer driver and its serial log. The questions were
-/// settled before the start: the transfers start confirmed, the password given is the answer of
-/// the password dialog, the failure prompt gets "try again" up to --retries times per transfer
-/// and Cancel after that, and every other question (the model or band question, the radio-version
-/// question) is answered No and ends the job as Refused, naming the question. Messages are not
-/// printed: the job's result carries the one that explains its end.
+/// The questions were settled before the start (shell/settled_questions.h): the transfers start
+/// confirmed, the password given answers the password dialog, the failure prompt gets "try again"
+/// up to --retries times per transfer and Cancel after that, and every other question is answered
+/// No and ends the job as Refused, naming the question. Messages are not printed: the job's result
+/// carries the one line that states its end.
+///
+/// What the tool keeps of a job is written on the tool's thread as the job ends, before its result
+/// is taken: a read's data file, an information read's record, the serial log (--trace). A data
+/// file that cannot be saved turns the read into a failure that names where the data read are
+/// kept; a log that cannot be written turns a success into a failure.
 
 #include <QCoreApplication>
 #include <initializer_list>
@@ -30,8 +34,9 @@ struct PortJobShared {
     const CliContext* context = nullptr;
     shell::RadioJobKind kind = shell::RadioJobKind::Write;
     shell::RadioSessionSetup session;
-    /// Write: the document to write. Read: the new document the read decodes into.
-    model::Document document;
+    /// Write: the document to write. Read: the new document the read decodes into. Info: a document
+    /// whose model information gives the record's defaults. Read by every job at once.
+    std::shared_ptr<const model::Document> document;
     std::optional<std::string> password;
     bool backup = true;
     bool verify = true;

@@ -375,25 +375,27 @@ int RunSeveralRadios(CliContext& context, const SeveralRadiosOptions& options) {
         ShowFilled(context, *refusal, {});
         return kExitFailed;
     }
+    model::Document document;
     switch (options.kind) {
         case shell::RadioJobKind::Write: {
             model::VersionEnv env;
             env.versions = shared.session.versions;
             env.rootFolder = folders.root;
             env.executableName = "veloran-cli";
-            if (model::LoadDocument(shared.document, options.file, env, reporter) !=
+            if (model::LoadDocument(document, options.file, env, reporter) !=
                 model::LoadResult::Loaded) {
                 return kExitFailed;
             }
             break;
         }
         case shell::RadioJobKind::Read:
-            shared.document = NewDocumentFor(context, options.model, options.band, reporter);
+            document = NewDocumentFor(context, options.model, options.band, reporter);
             break;
         case shell::RadioJobKind::Info:
-            model::StoreModelInfo(shared.document);
+            model::StoreModelInfo(document);
             break;
     }
+    shared.document = std::make_shared<const model::Document>(std::move(document));
     if (!Confirmed(context, reporter, options, *ports)) {
         return kExitFailed;
     }

@@ -14,14 +14,14 @@
 /// port's. The read or write confirmation is asked once for every radio (--yes answers it; without
 /// a terminal and --yes it is Cancel) and --password answers every radio's password dialog.
 ///
-/// The jobs then run side by side on one event loop (cli/port_link_job.h). Progress goes to
-/// standard error: on a terminal one line per port, redrawn in place; otherwise a plain line when a
-/// port starts, passes 25, 50 and 75 %, and ends. Ctrl+C (or SIGTERM) stops every job, each radio
-/// being sent the leave frame. At the end standard output gets (info) each radio's information,
-/// then the table (port, device, model and band, result, time, message), a summary line and, when
-/// any radio failed, a last line naming the failed ports. --report FILE gets the table as CSV or
-/// JSON (shell/multi_radio.h). Exit status: 0 when every radio succeeded, 3 when any was left
-/// partly written, else 1.
+/// The jobs then run side by side, each on a thread of its own (cli/port_link_job.h). Progress goes
+/// to standard error: on a terminal one line per port, redrawn in place; otherwise a plain line
+/// when a port starts, passes 25, 50 and 75 %, and ends. Ctrl+C (or SIGTERM) stops every job, each
+/// radio being sent the leave frame. At the end standard output gets (info) each radio's
+/// information, then the table (port, device, model and band, result, time, message), a summary
+/// line and, when any radio failed, a last line naming the failed ports. --report FILE gets the
+/// table as CSV or JSON (shell/multi_radio.h). Exit status: 0 when every radio succeeded, 3 when
+/// any was left partly written, else 1.
 
 #include <optional>
 #include <string>

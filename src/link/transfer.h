@@ -354,6 +354,8 @@ class Transfer {
 
     OpKind Kind() const { return m_kind; }
     Step CurrentStep() const { return m_step; }
+    /// The address of the memory block the transfer is at (in Step::Blocks).
+    int CurrentAddress() const { return m_curAddr; }
     bool Running() const { return m_kind != OpKind::OpIdle; }
 
     MemImage& Mem() { return m_mem; }

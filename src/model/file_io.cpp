@@ -191,7 +191,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 std::string TemporaryName(const std::string& target) {
     static constexpr char kChars[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 random{std::random_device{}()};
+    // One generator per thread: saves and backups of several radio jobs run at once.
+    thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof(kChars) - 2);
     std::string name = kSavePrefix;
     name += NamePart(target);

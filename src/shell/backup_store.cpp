@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,8 @@ namespace {
 constexpr const char* kKindRead = "read";
 constexpr const char* kKindWritten = "written";
 constexpr const char* kExtension = ".dat";
+/// The most backups of one second, kind, model and band.
+constexpr int kMaxSequence = 999;
 
 std::string SafeText(const std::string& text) {
     std::string safe;
@@ -267,13 +270,25 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
         result.path = folder;
         return result;
     }
-    // A free name: the same second may already hold a backup of the same kind, model and band.
-    for (int sequence = 1;; ++sequence) {
+    // A free name: the same second may already hold a backup of the same kind, model and band,
+    // and jobs on other radios may be taking one at this moment. The name is taken by creating
+    // the file exclusively, so no two backups ever get the same one; the record then replaces the
+    // empty file.
+    bool taken = false;
+    for (int sequence = 1; sequence <= kMaxSequence && !taken; ++sequence) {
         result.path =
             folder / BackupFileName(time, kind, doc.CurModel, doc.Band.FreBandText, sequence);
-        if (!std::filesystem::exists(result.path, ec) || sequence >= 999) {
+        std::FILE* file = std::fopen(result.path.c_str(), "wbx");
+        if (file != nullptr) {
+            std::fclose(file);
+            taken = true;
+        } else if (errno != EEXIST) {
             break;
         }
+    }
+    if (!taken) {
+        result.error = BackupError::WriteFailed;
+        return result;
     }
     // The record exactly as SaveDocument writes it, from a copy, so doc stays as it is.
     model::Document copy = doc;
@@ -288,6 +303,7 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
             io == nullptr || io->Write(model::CompanionFileName(result.path), copy.SavedTestData);
     }
     if (!written) {
+        std::filesystem::remove(result.path, ec);
         result.error = BackupError::WriteFailed;
         return result;
     }

@@ -8,7 +8,8 @@
 /// File name: date, time, kind, model and band, "2026-12-13_101500_read_ZT515_400-470MHz.dat"
 /// (local time; kind "read" or "written"; the band without spaces, any character but letters,
 /// digits, "." and "-" left out); a second backup of the same second, kind, model and band gets
-/// "_2", "_3"... before ".dat". The content is the data file exactly as saving the document
+/// "_2", "_3"... (up to "_999") before ".dat". A name is taken atomically (the file is created
+/// exclusively), so that jobs on several radios keeping backups at once never share one. The content is the data file exactly as saving the document
 /// writes it (the record of its working image, written atomically); a document in factory test
 /// mode keeps no companion test-data file here.
 /// After each new backup the folder keeps kBackupsKept backups: the one just written and those

@@ -129,6 +129,9 @@ constexpr std::array<CommandSpec, kCommandCount> kTable{
         .Icon("", "veloran-radio-read"),
     Row(Command::WriteToRadio, "mnuWriteToRadio", msg::MenuWriteToRadio, MenuId::Program)
         .Icon("", "veloran-radio-write"),
+    Row(Command::WriteSeveralRadios, "mnuWriteSeveralRadios", msg::MenuWriteSeveralRadios,
+        MenuId::Program)
+        .Help(kHelpSeveralRadios),
     Row(Command::ProPassword, "MnuProPassWord", msg::MenuProgrammingPassword, MenuId::Program)
         .Flags(kSeparatorBefore),
     Row(Command::Comm, "mnuComm", msg::MenuCommPort, MenuId::Settings)

@@ -59,6 +59,7 @@ enum class Command {
     ChBatch,
     ReadFromRadio,
     WriteToRadio,
+    WriteSeveralRadios,  ///< the open document to several radios at once, in a modal dialog
     ProPassword,
     Comm,
     Language,

@@ -17,6 +17,7 @@ inline constexpr int kHelpFmRadio = 3300;
 inline constexpr int kHelpDtmf = 3400;
 inline constexpr int kHelpMessage = 3500;
 inline constexpr int kHelpRadioInfo = 3600;
+inline constexpr int kHelpSeveralRadios = 3700;
 
 /// The help folder of a language: help/chinese for language 2, help/english for any other.
 std::filesystem::path HelpFolder(const std::filesystem::path& programFolder, int language);

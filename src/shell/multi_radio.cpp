@@ -103,16 +103,25 @@ bool MultiRadioRunner::Start() {
     return true;
 }
 
-void MultiRadioRunner::StopAll() {
-    for (auto& entry : m_entries) {
-        if (entry->running && !entry->ended) {
-            try {
-                entry->Job().Stop();
-            } catch (...) {
-                // A job that cannot stop still ends by its own failure; the others go on stopping.
-            }
-        }
+void MultiRadioRunner::Stop(std::size_t index) {
+    if (!Running(index)) {
+        return;
     }
+    try {
+        m_entries[index]->Job().Stop();
+    } catch (...) {
+        // A job that cannot stop still ends by its own failure; the others go on stopping.
+    }
+}
+
+void MultiRadioRunner::StopAll() {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        Stop(i);
+    }
+}
+
+bool MultiRadioRunner::Running(std::size_t index) const {
+    return index < m_entries.size() && m_entries[index]->running && !m_entries[index]->ended;
 }
 
 void MultiRadioRunner::OnFinished(std::size_t index, MultiRadioResult result) {

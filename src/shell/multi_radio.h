@@ -118,8 +118,12 @@ class MultiRadioRunner {
     /// Starts every job, in the order added. When the run is refused, no job starts and every
     /// result is Refused with the reason; false then.
     bool Start();
+    /// Stops the job added index-th when it is still running; the others go on.
+    void Stop(std::size_t index);
     /// Stops every job still running.
     void StopAll();
+    /// Whether the job added index-th has started and not yet ended.
+    bool Running(std::size_t index) const;
     /// True once every job has ended.
     bool Done() const { return m_finished == m_entries.size(); }
 

@@ -1,5 +1,6 @@
 #include "shell/radio_session.h"
 
+#include <mutex>
 #include <string>
 
 namespace veloran::shell {
@@ -8,9 +9,14 @@ namespace {
 
 /// Factory-mode sessions alive now. The data files find the companion file handler through one
 /// process-wide slot (model::SetTestDataFile); it stays registered while any of them lives.
-int& FactorySessions() {
-    static int count = 0;
-    return count;
+/// Sessions of radio jobs may come and go on several threads: the count goes under its mutex.
+struct FactorySessionCount {
+    std::mutex mutex;
+    int count = 0;
+};
+FactorySessionCount& FactorySessions() {
+    static FactorySessionCount sessions;
+    return sessions;
 }
 
 }  // namespace
@@ -23,14 +29,22 @@ RadioSession::RadioSession(RadioSessionSetup setup) {
         [versions = std::move(setup.versions)](const std::string& radioVersion) {
             return versions.IsSupportedPair(model::kProgramDataVersion, radioVersion);
         };
-    if (FactoryMode() && FactorySessions()++ == 0) {
-        model::SetTestDataFile(&link::TheTedFiles());
+    if (FactoryMode()) {
+        FactorySessionCount& sessions = FactorySessions();
+        const std::lock_guard lock(sessions.mutex);
+        if (sessions.count++ == 0) {
+            model::SetTestDataFile(&link::TheTedFiles());
+        }
     }
 }
 
 RadioSession::~RadioSession() {
-    if (FactoryMode() && --FactorySessions() == 0) {
-        model::SetTestDataFile(nullptr);
+    if (FactoryMode()) {
+        FactorySessionCount& sessions = FactorySessions();
+        const std::lock_guard lock(sessions.mutex);
+        if (--sessions.count == 0) {
+            model::SetTestDataFile(nullptr);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "model/file_io.h"
 #include "platform/desktop_settings.h"
 #include "platform/process.h"
+#include "platform/threaded_radio_job.h"
 #include "shell/document_diff.h"
 #include "shell/lang_text.h"
 #include "shell/new_document.h"
@@ -40,6 +41,7 @@
 #include "ui/radio_info_window.h"
 #include "ui/recent_files_menu.h"
 #include "ui/screen_reload.h"
+#include "ui/several_radios_dialog.h"
 #include "ui/ui_text.h"
 
 namespace veloran::ui {
@@ -315,6 +317,7 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::ProPassword, [this] { AskPassword(); });
     window.SetCommandHandler(Command::ReadFromRadio, [this] { ReadFromRadio(); });
     window.SetCommandHandler(Command::WriteToRadio, [this] { WriteToRadio(); });
+    window.SetCommandHandler(Command::WriteSeveralRadios, [this] { WriteSeveralRadios(); });
     window.SetCommandHandler(Command::LocalInfo, [this] { ReadInfo(); });
     window.SetCommandHandler(Command::OptFeature,
                              [this] { ShowOptionsWindow(*m_window, *m_channels, m_doc.CurModel); });
@@ -677,6 +680,67 @@ void AppController::StartWrite() {
         m_doc.WorkingTestData = *result.TestData;
     }
     emit TransferDone(result.Verdict == shell::JobVerdict::Completed);
+}
+
+void AppController::WriteSeveralRadios() {
+    CommitPendingEdits();
+    if (m_driver && m_driver->IsRunning()) {
+        return;
+    }
+    // The radios get the document as a single write sends it (with the model and band stored in
+    // the image); the window's own document stays as it is.
+    auto written = std::make_shared<model::Document>(m_doc);
+    model::StoreModelInfo(*written);
+    shell::JobOptions options;
+    options.Verify = m_window->Action(shell::Command::VerifyAfterWrite)->isChecked();
+    options.BackupFolder = BackupFolder();
+    options.Names = shell::DiffNames::Screen;
+    options.Text = StdText;
+    const shell::RadioSessionSetup session{m_session.FactoryMode(), m_session.Sticky(),
+                                           m_env.state.Versions};
+
+    SeveralRadiosSetup setup;
+    setup.documentName = std::filesystem::path(m_doc.DocFileName).filename().string();
+    setup.factoryMode = m_session.FactoryMode();
+    setup.verify = options.Verify;
+    setup.sticky = m_session.Sticky();
+    setup.password = m_session.Link().ProgPassword;
+    setup.echoOff = m_session.Link().EchoOff;
+    setup.lister = [this] { return ListDevices(); };
+    setup.reporter = m_reporter;
+    if (m_env.chooseSavePath) {
+        setup.chooseReport = [this]() -> std::optional<std::string> {
+            const auto chosen = m_env.chooseSavePath(
+                shell::DialogStartFolder(m_lastFolder, m_doc, PathOf(QDir::homePath())) /
+                "report.csv");
+            return chosen ? std::optional<std::string>(chosen->string()) : std::nullopt;
+        };
+    }
+    setup.jobs = [written, session, options](const std::string& port, const std::string& password) {
+        platform::ThreadedJobSetup job;
+        job.Kind = shell::RadioJobKind::Write;
+        job.Port = port;
+        job.Document = written;
+        job.Session = session;
+        job.Password = password;
+        job.Options = options;
+        return std::make_unique<platform::ThreadedRadioJob>(std::move(job));
+    };
+
+    SeveralRadiosDialog dialog(std::move(setup), m_window.get());
+    if (m_env.runSeveralRadios) {
+        m_env.runSeveralRadios(dialog);
+    } else {
+        dialog.exec();
+    }
+    if (const auto sticky = dialog.Presenter().MergedSticky()) {
+        // The radios' identities count as a single read's would: the DTMF screen may be offered.
+        m_session.Link().Sticky = *sticky;
+        m_window->State().SetDtmfOffered(m_session.OffersDtmf());
+        m_window->RefreshCommands();
+        // The password given is kept for this run, as a confirmed password dialog's is.
+        m_session.Link().ProgPassword = dialog.Password();
+    }
 }
 
 std::filesystem::path AppController::BackupFolder() const {

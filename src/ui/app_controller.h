@@ -41,6 +41,7 @@
 namespace veloran::ui {
 
 class ChannelScreens;
+class SeveralRadiosDialog;
 class DocumentUndo;
 
 /// What the program is started with.
@@ -85,6 +86,9 @@ struct AppEnv {
     /// Where the automatic backups go (tests); empty: the user's data folder
     /// (shell::BackupFolder of the environment).
     std::filesystem::path backupFolder;
+    /// Runs the Write to Several Radios dialog once it is made (tests drive it there, and must
+    /// close it); empty: the dialog runs modally (exec).
+    std::function<void(SeveralRadiosDialog&)> runSeveralRadios;
     /// The backups dialog's choice (tests), given the folder; empty: the real dialog.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)> chooseBackup;
 };
@@ -173,6 +177,8 @@ class AppController final : public QObject {
     void AskPassword();
     void ReadFromRadio();
     void WriteToRadio();
+    /// Program › Write to Several Radios…: the open document to every ticked port at once.
+    void WriteSeveralRadios();
     void StartWrite();
     void ReadInfo();
     /// Starts a radio job (read, write, information read) on a new driver; false, changing

@@ -127,8 +127,9 @@ TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesI
         int status;
     };
     const Case cases[] = {
+        // The report states what happened, not the failure prompt's question.
         {"silent on a block", SimFaultRule{SimFault::Silent, SimRequest::Write, 0x0100, -1}, 0,
-         "partly-written", "Communication with the radio failed", 3},
+         "partly-written", "did not answer at block 0x0100", 3},
         {"unplugged mid-write", SimFaultRule{SimFault::HangUp, SimRequest::Write, 0x0400, 1}, 0,
          "partly-written", "", 3},
         // A write refuses a radio of another band outright (no question to answer).
@@ -167,6 +168,9 @@ TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesI
         EXPECT_EQ(json[2]["result"], c.result);
         const std::string message = json[2]["message"];
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.find('?'), std::string::npos) << "a statement, not a question: "
+                                                        << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         // The exit status follows the report: 3 when a radio is partly written, else 1.
         const bool partly = json[2]["result"] == "partly-written";
         EXPECT_EQ(run.status, partly ? 3 : 1);

@@ -34,6 +34,7 @@ DIALOGS = [
     (SETTINGS, 10402),  # Language
     (SETTINGS, 10808),  # Editing Habits
     (PROGRAM, 10303),  # Programming Password
+    (PROGRAM, 28145),  # Write to Several Radios
     (CHANNEL_EDIT, 27750),  # Sort Channels
     (EDIT, 10208),  # Channel Batch Setting
     (FILE, 27656),  # Backups

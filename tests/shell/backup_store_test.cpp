@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "codec/message_ids.h"
 #include "common/test_files.h"
@@ -98,6 +101,39 @@ TEST(BackupStoreTest, SameSecondGetsASequenceAndListIsNewestFirst) {
     EXPECT_EQ(list[1].sequence, 1);
     EXPECT_EQ(list[2].kind, BackupKind::Read);
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+}
+
+TEST(BackupStoreTest, JobsKeepingBackupsAtTheSameSecondNeverOverwriteOneAnother) {
+    // Several radios written at once end in the same second: each backup takes a name of its
+    // own, however the threads interleave.
+    testfiles::ScratchDir dir;
+    const model::Document doc = SampleRadioDocument();
+    constexpr int kThreads = 8;
+    constexpr int kEach = 6;
+    std::vector<std::vector<BackupResult>> results(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    results[static_cast<std::size_t>(t)].push_back(
+                        KeepBackup(dir.path(), BackupKind::Written, doc, At(3)));
+                }
+            });
+        }
+    }
+    std::set<fs::path> paths;
+    for (const auto& thread : results) {
+        for (const BackupResult& result : thread) {
+            EXPECT_EQ(result.error, BackupError::None);
+            paths.insert(result.path);
+        }
+    }
+    EXPECT_EQ(paths.size(), static_cast<std::size_t>(kThreads * kEach));
+    EXPECT_EQ(ListBackups(dir.path()).size(), static_cast<std::size_t>(kThreads * kEach));
+    for (const fs::path& path : paths) {
+        EXPECT_EQ(testfiles::ReadBytes(path), testfiles::ReadBytes(*paths.begin())) << path;
+    }
 }
 
 TEST(BackupStoreTest, OnlyTheNewestAreKeptAndOtherFilesSurvive) {

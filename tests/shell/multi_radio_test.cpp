@@ -16,6 +16,7 @@
 #include "codec/message_ids.h"
 #include "common/test_paths.h"
 #include "link/memory_map.h"
+#include "shell/multi_radio_support.h"
 
 namespace veloran::shell {
 namespace {
@@ -63,14 +64,7 @@ std::string Text(int id) {
     return "<" + std::to_string(id) + (id == msg::MultiJobException ? " %1>" : ">");
 }
 
-MultiRadioResult Ended(RadioOutcome outcome, std::string message = {},
-                       std::optional<std::uint8_t> feature = std::nullopt) {
-    MultiRadioResult result;
-    result.outcome = outcome;
-    result.message = std::move(message);
-    result.featureByte = feature;
-    return result;
-}
+using multitest::Ended;
 
 class Recorder final : public MultiRadioObserver {
   public:

@@ -44,6 +44,7 @@
 #include "ui/message_box_reporter.h"
 #include "ui/progress_window.h"
 #include "ui/radio_info_window.h"
+#include "ui/several_radios_dialog.h"
 #include "ui/ui_app.h"
 #include "ui/ui_text.h"
 
@@ -210,11 +211,16 @@ TEST_P(AccessibleNamesTest, EveryShowingControlOfEveryScreenHasAName) {
     audit.Screen(*dialog->widget(), std::string(shell::kScreenChannelDialog));
 
     const std::pair<Command, const char*> modals[] = {
-        {Command::ModelInfo, "model"},       {Command::Comm, "port"},
-        {Command::Language, "language"},     {Command::ChHabits, "editing habits"},
-        {Command::ProPassword, "password"},  {Command::ChSort, "sort"},
-        {Command::HelpAbout, "about"},       {Command::FileBackups, "backups"},
+        {Command::ModelInfo, "model"},
+        {Command::Comm, "port"},
+        {Command::Language, "language"},
+        {Command::ChHabits, "editing habits"},
+        {Command::ProPassword, "password"},
+        {Command::ChSort, "sort"},
+        {Command::HelpAbout, "about"},
+        {Command::FileBackups, "backups"},
         {Command::ChBatch, "batch setting"},
+        {Command::WriteSeveralRadios, "write to several radios"},
     };
     for (const auto& [command, screen] : modals) {
         Window().RunCommand(Command::ChannelInfo);
@@ -250,6 +256,13 @@ TEST_P(AccessibleNamesTest, EveryShowingControlOfEveryScreenHasAName) {
     CsvImportDialog csv("Location,Name,Frequency\n1,HOME,435.000\n", codec::BandState{},
                         QStringLiteral("channels.csv"));
     WalkMade(csv, "csv import");
+    SeveralRadiosSetup several;
+    several.lister = [] {
+        return std::vector<platform::SerialDevice>{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
+                                                   {"/dev/pts/901", "simulated radio", ""}};
+    };
+    SeveralRadiosDialog severalRadios(std::move(several));
+    WalkMade(severalRadios, "write to several radios, with ports");
 
     for (const std::string& fault : audit.faults) {
         ADD_FAILURE() << fault;

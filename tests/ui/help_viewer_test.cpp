@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dialog_test_support.h"
+#include "shell/command_table.h"
 
 namespace veloran::ui {
 namespace {
@@ -60,6 +61,14 @@ TEST_F(HelpViewerTest, EveryTopicHasAPageInBothLanguagesWithWorkingLinks) {
                                  "3500.html", "3600.html"}) {
             SCOPED_TRACE(std::string(language) + "/" + page);
             EXPECT_TRUE(std::filesystem::exists(folder / page));
+        }
+        // Every command with a help topic has its page.
+        for (const shell::CommandSpec& row : shell::CommandTable()) {
+            if (row.helpTopic != 0) {
+                SCOPED_TRACE(std::string(language) + "/" + std::string(row.name));
+                EXPECT_TRUE(
+                    std::filesystem::exists(folder / (std::to_string(row.helpTopic) + ".html")));
+            }
         }
         // Every local link of every page leads to an existing page.
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -25,6 +25,7 @@
 #include "shell/new_document.h"
 #include "ui/app_controller.h"
 #include "ui/app_test_support.h"
+#include "ui/served_radio.h"
 
 namespace veloran::ui {
 namespace {
@@ -54,23 +55,7 @@ std::string TextOf(const model::Message& message) {
     return codec::ComposeText(message, [](int id) { return shell::LangText(id); });
 }
 
-/// A simulated radio served on the test's event loop through a pseudo-terminal.
-struct ServedRadio {
-    explicit ServedRadio(bool echoingCable) {
-        radio.identity.model = "ZT515";
-        radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
-        radio.identity.version = "V200";
-        radio.turnaroundMs = 0;
-        radio.echoingCable = echoingCable;
-        // What the radio held before: another document's image, with test data of its own.
-        radio.mem.fill(0x00);
-        radio.mem[0x1203] = 0x80;
-        radio.testData.fill(0x11);
-        pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
-    }
-    link::SimRadio radio;
-    std::unique_ptr<platform::SimPty> pty;
-};
+using uitest::ServedRadio;
 
 struct ParityCase {
     const char* name;
