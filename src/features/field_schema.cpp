@@ -188,7 +188,7 @@ constexpr TextFieldDef Line(std::string_view name, int labelId, int index) {
             labelId,
             {},
             false,
-            K::Text,
+            BoxKind::Text,
             index,
             kEmbMsgLineLength,
             Keys::MessageLine,
@@ -203,7 +203,7 @@ constexpr TextFieldDef Fm(std::string_view name, int memory) {
             msg::FmNumberHeading,
             {},
             true,
-            K::Text,
+            BoxKind::Text,
             memory,
             kRadioEditorMaxLength,
             Keys::FmFrequency,
@@ -213,9 +213,18 @@ constexpr TextFieldDef Fm(std::string_view name, int memory) {
             true};
 }
 constexpr TextFieldDef Byte(std::string_view name, std::string_view caption, int index) {
-    return {B::TestData,  name,      0,     caption,
-            false,        K::Number, index, kTestDataBoxLength,
-            std::nullopt, 0,         255,   FieldPlace{0, (index + 1) * 10},
+    return {B::TestData,
+            name,
+            0,
+            caption,
+            false,
+            BoxKind::Number,
+            index,
+            kTestDataBoxLength,
+            std::nullopt,
+            0,
+            255,
+            FieldPlace{0, (index + 1) * 10},
             false};
 }
 

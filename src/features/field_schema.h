@@ -99,11 +99,10 @@ inline constexpr int kDtmfFieldCount = static_cast<int>(DtmfField::Count);
 
 /// The kind of a field's control.
 enum class ControlKind {
-    None,    ///< no control (FeatSpare)
-    List,    ///< a pick-only list
-    Check,   ///< a check box, 0 or 1
-    Text,    ///< a text typed into boxes (the twelve power-on text boxes)
-    Number,  ///< a whole number typed into a box (a test data byte)
+    None,   ///< no control (FeatSpare)
+    List,   ///< a pick-only list
+    Check,  ///< a check box, 0 or 1
+    Text,   ///< a text typed into boxes (the twelve power-on text boxes)
 };
 
 /// Where a list's entries come from.
@@ -238,6 +237,12 @@ enum class TextBlock {
     TestData,  ///< the factory test data window: bytes 0-10 of the test data
 };
 
+/// The kind of a text block's box.
+enum class BoxKind {
+    Text,    ///< a text typed as it is kept (a message line, an FM frequency)
+    Number,  ///< a whole number within limits (a test data byte)
+};
+
 /// One box of a text block.
 ///
 /// Its value is shown and stored as its screen does it: a message line as typed, kept in the
@@ -254,9 +259,9 @@ struct TextFieldDef {
     int labelId;
     std::string_view caption;  ///< a caption the same in every language (the test data's)
     bool numbered;
-    ControlKind control;  ///< Text or Number
-    int index;            ///< the line 0..3, the memory 1..20, the byte 0..10
-    int maxLength;        ///< the box's length in characters
+    BoxKind kind;
+    int index;      ///< the line 0..3, the memory 1..20, the byte 0..10
+    int maxLength;  ///< the box's length in characters
     /// The characters a Text box takes; none for a Number, whose box takes the digits 0-9.
     std::optional<FeatureKeys> keys;
     int low;           ///< a Number's least value; an FM frequency's least MHz

@@ -113,7 +113,6 @@ void OptionsPresenter::ShowField(const OptFieldDef& def) {
     ControlState& state = Mutable(def.field);
     switch (def.control) {
         case K::None:
-        case K::Number:  // no options field is one
             return;
         case K::Check:
             state.checked = Value(def.field) == 1;
@@ -173,7 +172,6 @@ void OptionsPresenter::Store(OptField field) {
     const ControlState& state = State(field);
     switch (def.control) {
         case K::None:
-        case K::Number:
             return;
         case K::Text:
             StorePowerOnText();

@@ -207,8 +207,7 @@ TEST(FieldSchema, EveryTextRowIsNamedOnceAndGetTakesTheImageRowsAlone) {
         EXPECT_EQ(TextFieldOf(def.block, def.index), &def);
         EXPECT_EQ(std::count(settings.begin(), settings.end(), def.name), def.setting ? 1 : 0);
         EXPECT_EQ(IsTextSetting(def.name), def.setting);
-        EXPECT_TRUE(def.control == ControlKind::Text || def.control == ControlKind::Number);
-        EXPECT_EQ(def.keys.has_value(), def.control == ControlKind::Text);
+        EXPECT_EQ(def.keys.has_value(), def.kind == BoxKind::Text);
         EXPECT_GT(def.maxLength, 0);
         EXPECT_FALSE(TextFieldCaption(def, FakeLanguage).empty());
         // Only the image's boxes are settings; the test data is not part of the image.
