@@ -11,6 +11,7 @@
 #include "cli/document_view.h"
 #include "cli/new_tool_document.h"
 #include "cli/setting_commands.h"
+#include "cli/terminal_text.h"
 #include "model/data_file.h"
 #include "model/document.h"
 #include "model/file_io.h"
@@ -82,8 +83,12 @@ int RunShow(CliContext& context, const ShowOptions& options) {
     if (options.json) {
         context.out << DocumentToJson(doc).dump(2) << "\n";
     } else {
-        PrintDocument(doc, context.out);
-        PrintNamedSettings(doc, LanguageTexts(context), context.utf8Locale, context.out);
+        const features::TextLookup texts = LanguageTexts(context);
+        PrintDocument(
+            doc,
+            [&texts, &context](int id) { return LanguageTextShown(texts(id), context.utf8Locale); },
+            context.out);
+        PrintNamedSettings(doc, texts, context.utf8Locale, context.out);
     }
     return kExitOk;
 }

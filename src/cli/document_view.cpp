@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "codec/frequency.h"
+#include "codec/message_ids.h"
 #include "codec/tone.h"
+#include "features/field_schema.h"
 #include "model/text_escape.h"
+#include "shell/lang_text.h"
 
 namespace veloran::cli {
 
@@ -135,52 +138,142 @@ ordered_json DocumentToJson(const model::Document& doc) {
     return json;
 }
 
-void PrintDocument(const model::Document& doc, std::ostream& out) {
+namespace {
+
+/// Writes a line of the document's text: heading (a message) and the items after it, each
+/// following one space.
+void PrintItems(std::ostream& out, const std::string& heading,
+                const std::vector<std::string>& items) {
+    out << heading;
+    for (const std::string& item : items) {
+        out << " " << item;
+    }
+    out << "\n";
+}
+
+/// The columns a UTF-8 text takes on a terminal: one per character, two for the wide characters
+/// of East Asian scripts (as the headings of the Chinese language file have them).
+std::size_t TerminalColumns(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t code = lead;
+        if (length == 3 && i + 2 < text.size()) {
+            code = ((lead & 0x0FU) << 12) |
+                   ((static_cast<unsigned char>(text[i + 1]) & 0x3FU) << 6) |
+                   (static_cast<unsigned char>(text[i + 2]) & 0x3FU);
+        }
+        const bool wide =
+            length == 4 ||
+            (length == 3 &&
+             ((code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+              (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+              (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+              (code >= 0xFFE0 && code <= 0xFFE6)));
+        columns += wide ? 2 : 1;
+        i += length;
+    }
+    return columns;
+}
+
+/// A cell of the channel table: text, then spaces up to width columns.
+std::string Cell(std::string_view text, std::size_t width) {
+    std::string cell(text);
+    const std::size_t columns = TerminalColumns(text);
+    if (columns < width) {
+        cell.append(width - columns, ' ');
+    }
+    return cell;
+}
+
+/// name=value as the text view gives it.
+std::string NameValue(const features::TextLookup& text, std::string_view name,
+                      const std::string& value) {
+    return shell::FillArgs(text(msg::ShowNameValue), {name, value});
+}
+
+/// The stored value of an options field as the text view gives it: a number, or the power-on
+/// text (which has no member of its own in the rows) quoted.
+std::string OptionValue(const features::OptFieldDef& def, const model::OptFeature& block) {
+    if (def.member == nullptr) {
+        return FieldText(FieldToJson(block.PowerOnText));
+    }
+    return FieldText(FieldToJson(block.*def.member));
+}
+
+}  // namespace
+
+void PrintDocument(const model::Document& doc, const features::TextLookup& text,
+                   std::ostream& out) {
     const model::RadioData& data = doc.Working;
     model::SilentReporter silent;
     using model::EscapeText;
-    out << "Model: " << EscapeText(doc.CurModel) << "    Band: " << EscapeText(doc.Band.FreBandText)
+    out << shell::FillArgs(text(msg::ShowModelBand),
+                           {EscapeText(doc.CurModel), EscapeText(doc.Band.FreBandText)})
         << "\n";
-    out << "Channels: " << data.ChCount << "\n";
-    out << std::left << std::setw(5) << "CH" << std::setw(11) << "RX MHz" << std::setw(11)
-        << "TX MHz" << std::setw(7) << "Dec" << std::setw(7) << "Enc" << std::setw(6) << "Pwr"
-        << std::setw(5) << "Skip" << std::setw(7) << "Name"
-        << "ID\n";
+    out << shell::FillArgs(text(msg::ShowChannelCount), {std::to_string(data.ChCount)}) << "\n";
+    // The columns' widths, and the heading of each.
+    constexpr std::pair<std::size_t, int> kColumns[] = {
+        {5, msg::ShowColumnChannel}, {11, msg::ShowColumnRx},    {11, msg::ShowColumnTx},
+        {7, msg::ShowColumnDecode},  {7, msg::ShowColumnEncode}, {6, msg::ShowColumnPower},
+        {5, msg::ShowColumnSkip},    {7, msg::ShowColumnName},   {0, msg::ShowColumnId}};
+    out << std::left;
+    for (const auto& [width, heading] : kColumns) {
+        out << Cell(text(heading), width);
+    }
+    out << "\n";
+    const std::string off = text(msg::GridOff);
     for (const model::ChInfo* ch : ChannelsByNumber(data)) {
+        // The VFO's row is numbered "VFO", as the grid numbers it, in every language.
         const std::string number = ch->ChNo == model::kVfoChNo ? "VFO" : std::to_string(ch->ChNo);
         out << std::setw(5) << number << std::setw(11)
             << EscapeText(codec::StoredFreToShow(ch->RxFre.Text(), doc.Band, silent))
             << std::setw(11)
             << EscapeText(codec::TxShowText(ch->RxFre.Text(), ch->TxOffset.Raw(), ch->TxDir, false,
                                             doc.Band, silent))
-            << std::setw(7) << codec::ToneCodeToText(ch->RxTone, "Off") << std::setw(7)
-            << codec::ToneCodeToText(ch->TxTone, "Off") << std::setw(6) << ch->TxPower
+            << Cell(codec::ToneCodeToText(ch->RxTone, off), 7)
+            << Cell(codec::ToneCodeToText(ch->TxTone, off), 7) << std::setw(6) << ch->TxPower
             << std::setw(5) << ch->ScanSkip << std::setw(7) << EscapeText(ch->ChName.Text())
             << EscapeText(ch->IdCode.Text()) << "\n";
     }
-    out << "FM memories:";
-    for (std::size_t i = 0; i < data.RadioFreList.size(); ++i) {
-        const auto& memory = data.RadioFreList[i];
-        if (memory.RadioFreMark == 0) {
-            out << " " << (i + 1) << "=" << EscapeText(memory.RadioFre.Text());
+
+    // The settings blocks as the image stores them, field by field in the order of their rows.
+    std::vector<std::string> items;
+    for (const features::TextFieldDef& def : features::TextFields(features::TextBlock::FmMemory)) {
+        if (const auto stored = features::StoredFieldText(def, data)) {
+            items.push_back(NameValue(text, std::to_string(def.index), EscapeText(*stored)));
         }
     }
-    out << "\n";
-    out << "Optional features:";
-    model::OptFeature::VisitFields(data.RadioSetting.OptFeature,
-                                   [&](std::string_view name, std::size_t, const auto& field) {
-                                       out << " " << name << "=" << FieldText(FieldToJson(field));
-                                   });
-    out << "\nDTMF:";
-    model::Dtmf::VisitFields(data.RadioSetting.Dtmf,
-                             [&](std::string_view name, std::size_t, const auto& field) {
-                                 out << " " << name << "=" << FieldText(FieldToJson(field));
-                             });
-    out << "\nEmbedded message:";
-    for (const auto& line : data.RadioSetting.EmbMsg.EmbMsgLine) {
-        out << " [" << EscapeText(line.Text()) << "]";
+    PrintItems(out, text(msg::ShowFmMemories), items);
+
+    items.clear();
+    const model::OptFeature& options = data.RadioSetting.OptFeature;
+    for (const features::OptFieldDef& def : features::OptFields()) {
+        items.push_back(NameValue(text, def.name, OptionValue(def, options)));
     }
-    out << "\n";
+    PrintItems(out, text(msg::ShowOptionalFeatures), items);
+
+    // The DTMF settings of the rows, then the record's codes.
+    items.clear();
+    const model::Dtmf& dtmf = data.RadioSetting.Dtmf;
+    for (const features::DtmfFieldDef& def : features::DtmfFields()) {
+        items.push_back(NameValue(text, def.name, FieldText(FieldToJson(dtmf.*def.member))));
+    }
+    model::Dtmf::VisitFields(dtmf, [&](std::string_view name, std::size_t, const auto& field) {
+        if (features::FindDtmfField(name) == nullptr) {
+            items.push_back(NameValue(text, name, FieldText(FieldToJson(field))));
+        }
+    });
+    PrintItems(out, text(msg::ShowDtmf), items);
+
+    items.clear();
+    for (const features::TextFieldDef& def : features::TextFields(features::TextBlock::Message)) {
+        items.push_back(shell::FillArgs(
+            text(msg::ShowBracketed),
+            {EscapeText(features::StoredFieldText(def, data).value_or(std::string()))}));
+    }
+    PrintItems(out, text(msg::ShowEmbeddedMessage), items);
 }
 
 }  // namespace veloran::cli

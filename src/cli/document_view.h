@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "features/named_settings.h"
 #include "model/document.h"
 
 namespace veloran::cli {
@@ -55,7 +56,9 @@ struct JsonRefusal {
 std::optional<model::RadioData> RadioDataFromJson(std::string_view text, JsonRefusal& refusal);
 
 /// The document as text: model and band, the channel table, FM memories, settings, DTMF and the
-/// embedded message; texts in the escaped form, as in the JSON.
-void PrintDocument(const model::Document& doc, std::ostream& out);
+/// embedded message; texts in the escaped form, as in the JSON. The settings blocks are walked by
+/// their field rows (features/field_schema.h), under the names and with the stored values of the
+/// data model; the headings and the text's own words are messages in the language of text.
+void PrintDocument(const model::Document& doc, const features::TextLookup& text, std::ostream& out);
 
 }  // namespace veloran::cli

@@ -176,6 +176,136 @@ constexpr std::array<DtmfFieldDef, kDtmfFieldCount> kDtmfFields{{
 }};
 // clang-format on
 
+// ---- the text blocks
+// ------------------------------------------------------------------------------
+
+using B = TextBlock;
+using Keys = FeatureKeys;
+
+constexpr TextFieldDef Line(std::string_view name, int labelId, int index) {
+    return {B::Message,
+            name,
+            labelId,
+            {},
+            false,
+            BoxKind::Text,
+            index,
+            kEmbMsgLineLength,
+            Keys::MessageLine,
+            0,
+            0,
+            FieldPlace{0, (index + 1) * 10},
+            true};
+}
+constexpr TextFieldDef Fm(std::string_view name, int memory) {
+    return {B::FmMemory,
+            name,
+            msg::FmNumberHeading,
+            {},
+            true,
+            BoxKind::Text,
+            memory,
+            kRadioEditorMaxLength,
+            Keys::FmFrequency,
+            static_cast<int>(kRadioLowMhz),
+            static_cast<int>(kRadioHighMhz),
+            FieldPlace{0, memory * 10},
+            true};
+}
+constexpr TextFieldDef Byte(std::string_view name, std::string_view caption, int index) {
+    return {B::TestData,
+            name,
+            0,
+            caption,
+            false,
+            BoxKind::Number,
+            index,
+            kTestDataBoxLength,
+            std::nullopt,
+            0,
+            255,
+            FieldPlace{0, (index + 1) * 10},
+            false};
+}
+
+constexpr std::array<TextFieldDef, model::kEmbMsgLines + model::kFmMemories + kTestDataBoxes>
+    kTextFields{{
+        Line("EmbMsgLine0", msg::EmgLine1, 0),
+        Line("EmbMsgLine1", msg::EmgLine2, 1),
+        Line("EmbMsgLine2", msg::EmgLine3, 2),
+        Line("EmbMsgLine3", msg::EmgLine4, 3),
+        Fm("RadioFre1", 1),
+        Fm("RadioFre2", 2),
+        Fm("RadioFre3", 3),
+        Fm("RadioFre4", 4),
+        Fm("RadioFre5", 5),
+        Fm("RadioFre6", 6),
+        Fm("RadioFre7", 7),
+        Fm("RadioFre8", 8),
+        Fm("RadioFre9", 9),
+        Fm("RadioFre10", 10),
+        Fm("RadioFre11", 11),
+        Fm("RadioFre12", 12),
+        Fm("RadioFre13", 13),
+        Fm("RadioFre14", 14),
+        Fm("RadioFre15", 15),
+        Fm("RadioFre16", 16),
+        Fm("RadioFre17", 17),
+        Fm("RadioFre18", 18),
+        Fm("RadioFre19", 19),
+        Fm("RadioFre20", 20),
+        Byte("TestData0", "Freq", 0),
+        Byte("TestData1", "PowerH", 1),
+        Byte("TestData2", "PowerM", 2),
+        Byte("TestData3", "PowerL", 3),
+        Byte("TestData4", "发射音频频偏", 4),
+        Byte("TestData5", "DTMF 频偏", 5),
+        Byte("TestData6", "单音1.5K频偏", 6),
+        Byte("TestData7", "D017N频偏", 7),
+        Byte("TestData8", "67.0Hz频偏", 8),
+        Byte("TestData9", "136.5Hz频偏", 9),
+        Byte("TestData10", "254.1Hz频偏", 10),
+    }};
+
+constexpr std::array<TableColumn, 2> kFmColumns{
+    {{msg::FmNumberHeading, false}, {msg::FmFrequencyHeading, true}}};
+
+/// Where a block's rows begin in kTextFields, and how many it has.
+struct BlockRows {
+    std::size_t first;
+    std::size_t count;
+};
+constexpr BlockRows RowsOf(TextBlock block) {
+    switch (block) {
+        case B::Message:
+            return {0, model::kEmbMsgLines};
+        case B::FmMemory:
+            return {model::kEmbMsgLines, model::kFmMemories};
+        case B::TestData:
+            break;
+    }
+    return {model::kEmbMsgLines + model::kFmMemories, static_cast<std::size_t>(kTestDataBoxes)};
+}
+
+/// Each block's rows stand together, numbered from the block's first box in order, their places
+/// ascending (so a screen lays its boxes out in row order).
+constexpr bool TextRowsInOrder() {
+    for (TextBlock block : {B::Message, B::FmMemory, B::TestData}) {
+        const BlockRows rows = RowsOf(block);
+        const int first = block == B::FmMemory ? 1 : 0;
+        for (std::size_t i = 0; i < rows.count; ++i) {
+            const TextFieldDef& def = kTextFields[rows.first + i];
+            if (def.block != block || def.index != first + static_cast<int>(i) ||
+                def.place.part != 0 ||
+                (i > 0 && kTextFields[rows.first + i - 1].place.order >= def.place.order)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(TextRowsInOrder());
+
 // ---- checks over the rows
 // ------------------------------------------------------------------------
 
@@ -208,6 +338,32 @@ constexpr bool NamesAndPlacesUnique(const std::array<Def, N>& rows) {
 }
 static_assert(NamesAndPlacesUnique(kOptFields));
 static_assert(NamesAndPlacesUnique(kDtmfFields));
+
+/// No name is given twice within the text blocks, nor to a row of the options or DTMF blocks;
+/// within a block no two boxes share a place.
+constexpr bool TextNamesAndPlacesUnique() {
+    for (std::size_t i = 0; i < kTextFields.size(); ++i) {
+        const TextFieldDef& a = kTextFields[i];
+        for (std::size_t j = i + 1; j < kTextFields.size(); ++j) {
+            const TextFieldDef& b = kTextFields[j];
+            if (a.name == b.name || (a.block == b.block && a.place.order == b.place.order)) {
+                return false;
+            }
+        }
+        for (const auto& def : kOptFields) {
+            if (def.name == a.name) {
+                return false;
+            }
+        }
+        for (const auto& def : kDtmfFields) {
+            if (def.name == a.name) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(TextNamesAndPlacesUnique());
 
 /// Every numbered control stands for a field whose control is of its kind, and no index or id is
 /// given twice.
@@ -314,6 +470,61 @@ int SaveIdOf(OptField field) {
         }
     }
     return -1;
+}
+
+std::span<const TextFieldDef> TextFields(TextBlock block) {
+    const BlockRows rows = RowsOf(block);
+    return std::span<const TextFieldDef>(kTextFields).subspan(rows.first, rows.count);
+}
+
+std::span<const TextFieldDef> AllTextFields() {
+    return kTextFields;
+}
+
+const TextFieldDef* FindTextField(std::string_view name) {
+    return FindByName(kTextFields, name);
+}
+
+const TextFieldDef* TextFieldOf(TextBlock block, int index) {
+    for (const TextFieldDef& def : TextFields(block)) {
+        if (def.index == index) {
+            return &def;
+        }
+    }
+    return nullptr;
+}
+
+std::span<const TableColumn> FmColumns() {
+    return kFmColumns;
+}
+
+std::string TextFieldCaption(const TextFieldDef& def, const std::function<std::string(int)>& text) {
+    if (def.labelId == 0) {
+        return std::string(def.caption);
+    }
+    std::string caption = text(def.labelId);
+    if (def.numbered) {
+        caption += " " + std::to_string(def.index);
+    }
+    return caption;
+}
+
+std::optional<std::string> StoredFieldText(const TextFieldDef& def, const model::RadioData& data) {
+    switch (def.block) {
+        case B::Message:
+            return data.RadioSetting.EmbMsg.EmbMsgLine[static_cast<std::size_t>(def.index)].Text();
+        case B::FmMemory: {
+            const model::RadioFreInfo& memory =
+                data.RadioFreList[static_cast<std::size_t>(def.index - 1)];
+            if (memory.RadioFreMark != 0) {
+                return std::nullopt;
+            }
+            return memory.RadioFre.Text();
+        }
+        case B::TestData:
+            break;
+    }
+    return std::nullopt;
 }
 
 int Pf1CodeToPosition(int code) {

@@ -1,6 +1,8 @@
 #pragma once
 /// The fields of the radio-wide settings blocks, declared once: the optional features block
-/// (OptFeature) and the DTMF record. One row per field says everything the program knows about it:
+/// (OptFeature), the DTMF record, and the text blocks (the embedded message, the FM memories and
+/// the factory test data, see TextFieldDef below). One row per field says everything the program
+/// knows about it:
 /// - its name: the data model's name, which the tool's get and set take;
 /// - its caption (a message number) and the kind of its control (list, check box, text);
 /// - where its list comes from: fixed entries, or the image's channels or FM memories;
@@ -17,11 +19,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "features/feature_lists.h"
+#include "features/message_presenter.h"
+#include "features/radio_fre_presenter.h"
+#include "features/test_data_presenter.h"
 #include "model/radio_data.h"
 
 namespace veloran::features {
@@ -219,5 +227,72 @@ std::vector<ShownText> FieldEntries(const EntryList& list, ListSource source,
 int ShownPosition(ValueRule rule, int value, const std::vector<ShownText>& entries);
 /// The value a list stores for the entry at `position` (a valid position).
 int StoredValue(ValueRule rule, int position, const std::vector<ShownText>& entries);
+
+// ---- the text blocks: the embedded message, the FM memories, the test data ---------------------
+
+/// The blocks whose fields are boxes typed into, one row per box.
+enum class TextBlock {
+    Message,   ///< the embedded message screen: four lines
+    FmMemory,  ///< the FM radio screen: a table of twenty memories, one frequency each
+    TestData,  ///< the factory test data window: bytes 0-10 of the test data
+};
+
+/// The kind of a text block's box.
+enum class BoxKind {
+    Text,    ///< a text typed as it is kept (a message line, an FM frequency)
+    Number,  ///< a whole number within limits (a test data byte)
+};
+
+/// One box of a text block.
+///
+/// Its value is shown and stored as its screen does it: a message line as typed, kept in the
+/// line's stored form (StoreEmbMsgLine); an FM frequency as a display text of 76 to 108 MHz on
+/// the 50 kHz raster, stored without its point, an empty box freeing the memory (CheckRadioFre);
+/// a test data byte as a number 0..255 without leading zeros (a box never stays empty).
+struct TextFieldDef {
+    TextBlock block;
+    /// The data model's name, which get and set take (EmbMsgLine0..3, RadioFre1..20); the test
+    /// data's bytes are named TestData0..10, which get and set do not take (see `setting`).
+    std::string_view name;
+    /// Caption: a message, or (0) the fixed caption below. With `numbered` the caption is the
+    /// heading of the table's number column followed by the row's number ("No. 5").
+    int labelId;
+    std::string_view caption;  ///< a caption the same in every language (the test data's)
+    bool numbered;
+    BoxKind kind;
+    int index;      ///< the line 0..3, the memory 1..20, the byte 0..10
+    int maxLength;  ///< the box's length in characters
+    /// The characters a Text box takes; none for a Number, whose box takes the digits 0-9.
+    std::optional<FeatureKeys> keys;
+    int low;           ///< a Number's least value; an FM frequency's least MHz
+    int high;          ///< a Number's greatest value; an FM frequency's greatest MHz
+    FieldPlace place;  ///< part 0, in box order (a table: the row)
+    /// True when get and set take the name: the lines and the memories are part of the image;
+    /// the test data belongs to the factory test window and its own file, not to the image.
+    bool setting;
+};
+
+/// One column of a block that its screen shows as a table (the FM memories).
+struct TableColumn {
+    int headingId;  ///< the column's heading (a message)
+    bool editable;  ///< false: the row's number, drawn as a fixed column
+};
+
+/// The rows of a text block, in box order.
+std::span<const TextFieldDef> TextFields(TextBlock block);
+/// Every text block's rows: the message lines, the FM memories, the test data bytes.
+std::span<const TextFieldDef> AllTextFields();
+/// The row of a name, or null.
+const TextFieldDef* FindTextField(std::string_view name);
+/// The row of a block's box (line 0..3, memory 1..20, byte 0..10), or null.
+const TextFieldDef* TextFieldOf(TextBlock block, int index);
+/// The FM memory table's columns: the memory number, then the frequency.
+std::span<const TableColumn> FmColumns();
+/// The caption of a row as its screen labels it, in the language of text: a message, the fixed
+/// caption, or the number column's heading followed by the row's number.
+std::string TextFieldCaption(const TextFieldDef& def, const std::function<std::string(int)>& text);
+/// The text the image holds for a message line or an FM memory, as stored (an FM memory not in
+/// use: nullopt); nullopt for a test data byte, which the image does not hold.
+std::optional<std::string> StoredFieldText(const TextFieldDef& def, const model::RadioData& data);
 
 }  // namespace veloran::features

@@ -17,7 +17,8 @@ struct Target {
     TargetKind kind;
     const OptFieldDef* option = nullptr;
     const DtmfFieldDef* dtmf = nullptr;
-    int index = 0;  ///< code box 0..19, line 0..3, memory 1..20
+    int index = 0;                       ///< code box 0..19, line 0..3, memory 1..20
+    const TextFieldDef* text = nullptr;  ///< a line's or a memory's row
 };
 
 std::optional<Target> Resolve(std::string_view name) {
@@ -30,15 +31,9 @@ std::optional<Target> Resolve(std::string_view name) {
     if (const int box = FindDtmfCode(name); box >= 0) {
         return Target{TargetKind::Code, nullptr, nullptr, box};
     }
-    for (int line = 0; line < static_cast<int>(model::kEmbMsgLines); ++line) {
-        if (name == "EmbMsgLine" + std::to_string(line)) {
-            return Target{TargetKind::Line, nullptr, nullptr, line};
-        }
-    }
-    for (int memory = 1; memory <= static_cast<int>(model::kFmMemories); ++memory) {
-        if (name == "RadioFre" + std::to_string(memory)) {
-            return Target{TargetKind::Fm, nullptr, nullptr, memory};
-        }
+    if (const TextFieldDef* def = FindTextField(name); def != nullptr && def->setting) {
+        return Target{def->block == TextBlock::Message ? TargetKind::Line : TargetKind::Fm, nullptr,
+                      nullptr, def->index, def};
     }
     return std::nullopt;
 }
@@ -283,11 +278,10 @@ std::vector<std::string> SettingNames() {
     for (int box = 0; box < kDtmfCodeBoxes; ++box) {
         names.push_back(DtmfCodeOf(box).name);
     }
-    for (std::size_t line = 0; line < model::kEmbMsgLines; ++line) {
-        names.push_back("EmbMsgLine" + std::to_string(line));
-    }
-    for (std::size_t memory = 1; memory <= model::kFmMemories; ++memory) {
-        names.push_back("RadioFre" + std::to_string(memory));
+    for (const TextFieldDef& def : AllTextFields()) {
+        if (def.setting) {
+            names.emplace_back(def.name);
+        }
     }
     return names;
 }
@@ -346,7 +340,7 @@ SettingResult SetSetting(model::Document& doc, std::string_view name, std::strin
             return {};
         }
         case TargetKind::Line: {
-            const auto line = BoxText(value, kEmbMsgLineLength, FeatureKeys::MessageLine, refusal);
+            const auto line = BoxText(value, target->text->maxLength, *target->text->keys, refusal);
             if (!line) {
                 return refusal;
             }
@@ -354,8 +348,7 @@ SettingResult SetSetting(model::Document& doc, std::string_view name, std::strin
             return {};
         }
         case TargetKind::Fm: {
-            const auto fre =
-                BoxText(value, kRadioEditorMaxLength, FeatureKeys::FmFrequency, refusal);
+            const auto fre = BoxText(value, target->text->maxLength, *target->text->keys, refusal);
             if (!fre) {
                 return refusal;
             }

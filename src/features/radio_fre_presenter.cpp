@@ -4,6 +4,7 @@
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
 #include "codec/number.h"
+#include "features/field_schema.h"
 
 namespace veloran::features {
 
@@ -64,7 +65,8 @@ RadioFrePresenter::~RadioFrePresenter() {
 }
 
 ShownText RadioFrePresenter::Heading(int col) {
-    return ShownText::Message(col == 0 ? msg::FmNumberHeading : msg::FmFrequencyHeading);
+    const auto columns = FmColumns();
+    return ShownText::Message(columns[col == 0 ? 0 : 1].headingId);
 }
 
 const std::string& RadioFrePresenter::FreCell(int row) const {

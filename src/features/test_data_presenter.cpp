@@ -2,16 +2,12 @@
 
 #include "channels/key_filter.h"
 #include "codec/message_ids.h"
+#include "features/field_schema.h"
 #include "model/file_io.h"
 
 namespace veloran::features {
 
 namespace {
-
-constexpr std::array<std::string_view, kTestDataBoxes> kLabels{
-    "Freq",         "PowerH",    "PowerM",     "PowerL",      "发射音频频偏", "DTMF 频偏",
-    "单音1.5K频偏", "D017N频偏", "67.0Hz频偏", "136.5Hz频偏", "254.1Hz频偏",
-};
 
 constexpr int kChinese = 2;
 
@@ -26,7 +22,8 @@ std::string Normalised(std::string_view text) {
 }  // namespace
 
 std::string_view TestDataLabel(int box) {
-    return ValidBox(box) ? kLabels[static_cast<std::size_t>(box)] : std::string_view{};
+    const TextFieldDef* def = TextFieldOf(TextBlock::TestData, box);
+    return def != nullptr ? def->caption : std::string_view{};
 }
 
 TestDataTexts TestDataWindowTexts(int language) {

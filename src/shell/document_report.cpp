@@ -113,21 +113,13 @@ ReportSection DtmfSection(const model::Document& doc, const TextLookup& text) {
     return section;
 }
 
-ReportSection MessageSection(const model::Document& doc, const TextLookup& text) {
-    ReportSection section{text(msg::EmgCaption), {}};
-    const int labels[] = {msg::EmgLine1, msg::EmgLine2, msg::EmgLine3, msg::EmgLine4};
-    for (int line = 0; line < 4; ++line) {
+/// A text block's boxes (the message lines, the FM memories), each under its caption.
+ReportSection TextSection(const model::Document& doc, int captionId, features::TextBlock block,
+                          const TextLookup& text) {
+    ReportSection section{text(captionId), {}};
+    for (const features::TextFieldDef& def : features::TextFields(block)) {
         section.settings.push_back(
-            {text(labels[line]), SettingValue(doc, "EmbMsgLine" + std::to_string(line), text)});
-    }
-    return section;
-}
-
-ReportSection FmSection(const model::Document& doc, const TextLookup& text) {
-    ReportSection section{text(msg::FmCaption), {}};
-    for (int memory = 1; memory <= static_cast<int>(model::kFmMemories); ++memory) {
-        section.settings.push_back({text(msg::FmNumberHeading) + " " + std::to_string(memory),
-                                    SettingValue(doc, "RadioFre" + std::to_string(memory), text)});
+            {features::TextFieldCaption(def, text), SettingValue(doc, def.name, text)});
     }
     return section;
 }
@@ -147,8 +139,10 @@ DocumentReport BuildDocumentReport(const model::Document& doc, const channels::H
     if (dtmfOffered) {
         report.sections.push_back(DtmfSection(doc, text));
     }
-    report.sections.push_back(MessageSection(doc, text));
-    report.sections.push_back(FmSection(doc, text));
+    report.sections.push_back(
+        TextSection(doc, msg::EmgCaption, features::TextBlock::Message, text));
+    report.sections.push_back(
+        TextSection(doc, msg::FmCaption, features::TextBlock::FmMemory, text));
     return report;
 }
 

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <span>
 
 #include "codec/message_ids.h"
+#include "features/field_schema.h"
 #include "shell/main_window_state.h"
 #include "ui/accessible_names.h"
 #include "ui/channel_text_box.h"
@@ -21,9 +23,10 @@ namespace veloran::ui {
 
 namespace {
 
-/// Labels of the four lines, top to bottom.
-constexpr std::array<int, model::kEmbMsgLines> kLineLabels{msg::EmgLine1, msg::EmgLine2,
-                                                           msg::EmgLine3, msg::EmgLine4};
+/// The lines' rows, top to bottom.
+std::span<const features::TextFieldDef> LineRows() {
+    return features::TextFields(features::TextBlock::Message);
+}
 
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -38,7 +41,8 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
     const QFontMetrics metrics = fontMetrics();
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
-    for (int i = 0; i < static_cast<int>(model::kEmbMsgLines); ++i) {
+    for (const features::TextFieldDef& row : LineRows()) {
+        const int i = row.index;
         const auto index = static_cast<std::size_t>(i);
         auto* label = new QLabel(this);
         m_labels[index] = label;
@@ -46,9 +50,8 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
         box->setObjectName(QString("txtMessageLine%1").arg(i));
         label->setBuddy(box);
         box->setAlignment(Qt::AlignCenter);
-        box->setMaxLength(features::kEmbMsgLineLength);
-        box->setMinimumWidth(metrics.horizontalAdvance(QString(features::kEmbMsgLineLength, 'W')) +
-                             28);
+        box->setMaxLength(row.maxLength);
+        box->setMinimumWidth(metrics.horizontalAdvance(QString(row.maxLength, 'W')) + 28);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->setAcceptDrops(false);
         box->setDragEnabled(false);
@@ -95,8 +98,8 @@ MessageWindow::~MessageWindow() {
 
 void MessageWindow::ApplyTexts() {
     setWindowTitle(Text(msg::EmgCaption));
-    for (std::size_t i = 0; i < m_labels.size(); ++i) {
-        m_labels[i]->setText(Text(kLineLabels[i]));
+    for (const features::TextFieldDef& row : LineRows()) {
+        m_labels[static_cast<std::size_t>(row.index)]->setText(Text(row.labelId));
     }
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));

@@ -16,6 +16,7 @@
 
 #include "channels/key_filter.h"
 #include "codec/message_ids.h"
+#include "features/field_schema.h"
 #include "shell/main_window_state.h"
 #include "ui/channel_text_box.h"
 #include "ui/main_window.h"
@@ -44,7 +45,7 @@ RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) :
         m_radio = std::make_unique<features::RadioFrePresenter>(ctx);
     }
 
-    m_table = new QTableWidget(kMemories, 2, this);
+    m_table = new QTableWidget(kMemories, static_cast<int>(features::FmColumns().size()), this);
     m_table->setObjectName("grdFmMemories");
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -145,8 +146,8 @@ void RadioFreWindow::ApplyTexts() {
     }
     m_namedRow = 0;  // named again in the language in force
     QStringList headings;
-    for (int col = 0; col < 2; ++col) {
-        headings << Text(features::RadioFrePresenter::Heading(col).messageId);
+    for (const features::TableColumn& column : features::FmColumns()) {
+        headings << Text(column.headingId);
     }
     m_table->setHorizontalHeaderLabels(headings);
     m_helpButton->setText(Text(msg::ButtonHelp));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "features/field_schema.h"
 #include "shell/document_commands.h"
 #include "ui/channel_text_box.h"
 #include "ui/dialog_buttons.h"
@@ -53,11 +54,12 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
-    for (int i = 0; i < features::kTestDataBoxes; ++i) {
+    for (const features::TextFieldDef& row : features::TextFields(features::TextBlock::TestData)) {
+        const int i = row.index;
         const auto index = static_cast<std::size_t>(i);
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("TextTestData%1").arg(i));
-        box->setMaxLength(features::kTestDataBoxLength);
+        box->setMaxLength(row.maxLength);
         box->setAlignment(Qt::AlignRight);
         box->setFixedWidth(boxWidth);
         box->setContextMenuPolicy(Qt::NoContextMenu);
@@ -74,7 +76,7 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
             }
             Sync(i);
         });
-        auto* label = new QLabel(Str(features::TestDataLabel(i)), this);
+        auto* label = new QLabel(Str(row.caption), this);
         label->setObjectName(QStringLiteral("LabelTestData%1").arg(i));
         label->setBuddy(box);
         m_boxes[index] = box;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
 #include "codec/message_ids.h"
 #include "feature_test_support.h"
+#include "features/dtmf_presenter.h"
 #include "features/named_settings.h"
+#include "features/test_data_presenter.h"
 
 namespace veloran::features {
 namespace {
@@ -167,6 +170,149 @@ TEST(FieldSchema, EveryFieldRoundTripsThroughGetAndSet) {
                 ASSERT_EQ(SetSetting(doc, name, value, FakeLanguage).status, SettingStatus::Ok);
                 EXPECT_EQ(GetSetting(doc, name, FakeLanguage).value, value);
             }
+        }
+    }
+}
+
+// ---- the text blocks: the embedded message, the FM memories, the test data ---------------------
+
+/// A blank radio's image, and one whose lines and memories hold bytes above 0x7F.
+std::vector<std::pair<std::string, model::Document>> TextBlockDocs() {
+    model::Document blank;
+    model::Document filled = FilledDoc("ZT515");
+    auto& lines = filled.Working.RadioSetting.EmbMsg.EmbMsgLine;
+    lines[0].Set("\xC4\xE3\xBA\xC3 ok");
+    lines[1].SetWithNul("A~ ");
+    lines[3].Set("0123456789ABCDEF");
+    UseFm(filled.Working, 9, std::string("\xC4") + "1");
+    return {{"blank", blank}, {"filled", filled}};
+}
+
+TEST(FieldSchema, EveryTextRowIsNamedOnceAndGetTakesTheImageRowsAlone) {
+    std::set<std::string> names;
+    for (const auto& def : OptFields()) {
+        names.emplace(def.name);
+    }
+    for (const auto& def : DtmfFields()) {
+        names.emplace(def.name);
+    }
+    for (int box = 0; box < kDtmfCodeBoxes; ++box) {
+        names.emplace(DtmfCodeOf(box).name);
+    }
+    const std::vector<std::string> settings = SettingNames();
+    for (const TextFieldDef& def : AllTextFields()) {
+        SCOPED_TRACE(def.name);
+        EXPECT_TRUE(names.emplace(def.name).second);
+        EXPECT_EQ(FindTextField(def.name), &def);
+        EXPECT_EQ(TextFieldOf(def.block, def.index), &def);
+        EXPECT_EQ(std::count(settings.begin(), settings.end(), def.name), def.setting ? 1 : 0);
+        EXPECT_EQ(IsTextSetting(def.name), def.setting);
+        EXPECT_EQ(def.keys.has_value(), def.kind == BoxKind::Text);
+        EXPECT_GT(def.maxLength, 0);
+        EXPECT_FALSE(TextFieldCaption(def, FakeLanguage).empty());
+        // Only the image's boxes are settings; the test data is not part of the image.
+        EXPECT_EQ(def.setting, def.block != TextBlock::TestData);
+    }
+    // The blocks' boxes, in the order of their screens.
+    struct Block {
+        TextBlock block;
+        std::size_t rows;
+        int first;
+        const char* firstName;
+        std::string firstCaption;
+    };
+    const Block blocks[] = {
+        {TextBlock::Message, model::kEmbMsgLines, 0, "EmbMsgLine0", FakeLanguage(msg::EmgLine1)},
+        {TextBlock::FmMemory, model::kFmMemories, 1, "RadioFre1",
+         FakeLanguage(msg::FmNumberHeading) + " 1"},
+        {TextBlock::TestData, kTestDataBoxes, 0, "TestData0", "Freq"}};
+    for (const Block& block : blocks) {
+        const auto rows = TextFields(block.block);
+        ASSERT_EQ(rows.size(), block.rows);
+        EXPECT_EQ(rows.front().index, block.first);
+        EXPECT_EQ(rows.front().name, block.firstName);
+        EXPECT_EQ(TextFieldCaption(rows.front(), FakeLanguage), block.firstCaption);
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_LT(rows[i - 1].place.order, rows[i].place.order);
+        }
+    }
+    EXPECT_EQ(TextFieldOf(TextBlock::FmMemory, 0), nullptr);
+    EXPECT_EQ(TextFieldOf(TextBlock::Message, 4), nullptr);
+    EXPECT_EQ(GetSetting(model::Document{}, "TestData0", FakeLanguage).status,
+              SettingStatus::UnknownName);
+    ASSERT_EQ(FmColumns().size(), 2u);
+    EXPECT_EQ(FmColumns()[0].headingId, msg::FmNumberHeading);
+    EXPECT_FALSE(FmColumns()[0].editable);
+    EXPECT_EQ(FmColumns()[1].headingId, msg::FmFrequencyHeading);
+}
+
+TEST(FieldSchema, EveryTextSettingIsGotAsTheImageHoldsItAndRoundTripsThroughSet) {
+    for (auto& [what, doc] : TextBlockDocs()) {
+        for (const TextFieldDef& def : AllTextFields()) {
+            if (!def.setting) {
+                continue;
+            }
+            SCOPED_TRACE(what + " " + std::string(def.name));
+            const model::RadioData before = doc.Working;
+            const SettingResult got = GetSetting(doc, def.name, FakeLanguage);
+            ASSERT_EQ(got.status, SettingStatus::Ok);
+            EXPECT_TRUE(doc.Working == before);  // get only looks
+            const auto stored = StoredFieldText(def, doc.Working);
+            if (def.block == TextBlock::Message) {
+                EXPECT_EQ(got.value, stored.value());
+            } else {
+                EXPECT_EQ(got.value.empty(), !stored.has_value());
+            }
+            // What get shows, where its box would take it, set takes back; a typed value is stored
+            // and shown as the screen shows it.
+            model::Document copy = doc;
+            if (AcceptFeatureText(got.value, def.maxLength, *def.keys)) {
+                ASSERT_EQ(SetSetting(copy, def.name, got.value, FakeLanguage).status,
+                          SettingStatus::Ok);
+                EXPECT_EQ(GetSetting(copy, def.name, FakeLanguage).value, got.value);
+            }
+            const std::string typed = def.block == TextBlock::Message ? "Hi ~there" : "100.1";
+            ASSERT_EQ(SetSetting(copy, def.name, typed, FakeLanguage).status, SettingStatus::Ok);
+            EXPECT_EQ(GetSetting(copy, def.name, FakeLanguage).value,
+                      def.block == TextBlock::Message ? typed : "100.10000");
+            // A value longer than the box is refused, naming the box's length; nothing changes.
+            const model::RadioData kept = copy.Working;
+            const SettingResult refused = SetSetting(
+                copy, def.name, std::string(static_cast<std::size_t>(def.maxLength) + 1, '1'),
+                FakeLanguage);
+            EXPECT_EQ(refused.status, SettingStatus::ValueRefused);
+            EXPECT_EQ(refused.maxLength, def.maxLength);
+            EXPECT_EQ(refused.keys, def.keys);
+            EXPECT_TRUE(copy.Working == kept);
+        }
+    }
+}
+
+TEST(FieldSchema, TheTextRowsLimitsAreWhatTheirBoxesKeep) {
+    struct Case {
+        TextBlock block;
+        std::string typed;
+        std::string kept;
+    };
+    // A value beyond a limit is kept at the limit; a number box keeps no leading zero.
+    const Case cases[] = {
+        {TextBlock::FmMemory, "200", "108.00000"},   {TextBlock::FmMemory, "1", "076.00000"},
+        {TextBlock::FmMemory, "99.98", "100.00000"}, {TextBlock::TestData, "999", "255"},
+        {TextBlock::TestData, "007", "7"},           {TextBlock::TestData, "", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TextFieldDef& def = TextFields(c.block).front();
+        if (c.block == TextBlock::FmMemory) {
+            EXPECT_EQ(CheckRadioFre(c.typed), c.kept);
+            EXPECT_EQ(CheckRadioFre(std::to_string(def.high)), "108.00000");
+            EXPECT_EQ(CheckRadioFre(std::to_string(def.low)), "076.00000");
+        } else {
+            TestDataPresenter presenter(link::TestDataBytes{});
+            presenter.SetBoxText(def.index, c.typed);
+            EXPECT_EQ(presenter.BoxText(def.index), c.kept);
+            EXPECT_EQ(link::NormaliseTestDataEntry(std::to_string(def.high + 1)), def.high);
+            EXPECT_EQ(link::NormaliseTestDataEntry(std::to_string(def.low)), def.low);
         }
     }
 }

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "channels/grid_presenter.h"
+#include "common/test_files.h"
+#include "common/test_paths.h"
+#include "model/data_file.h"
+#include "shell/lang_text.h"
 #include "shell/sample_radio.h"
 
 namespace veloran::shell {
@@ -136,6 +140,60 @@ TEST(DocumentReport, SettingsSectionsCarryTheScreenLabelsAndShownValues) {
     // The document is only looked at.
     model::Document copy = SampleRadioDocument();
     EXPECT_TRUE(copy.Working == doc.Working);
+}
+
+/// The report as plain text: the heading, the channel table and every section, one line each.
+std::string ReportText(const DocumentReport& report) {
+    std::string text = report.documentName + " | " + report.model + " | " + report.band + "\n";
+    const auto row = [&text](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            text += (i == 0 ? "" : " | ") + cells[i];
+        }
+        text += "\n";
+    };
+    row(report.channelHeadings);
+    for (const auto& cells : report.channelRows) {
+        row(cells);
+    }
+    for (const auto& section : report.sections) {
+        text += "[" + section.title + "]\n";
+        for (const auto& setting : section.settings) {
+            text += "  " + setting.label + ": " + setting.value + "\n";
+        }
+    }
+    return text;
+}
+
+TEST(DocumentReport, AFilledDocumentPrintsAsItAlwaysHasInBothLanguages) {
+    // A document with channels, every settings block filled and texts with bytes above 0x7F;
+    // the expected reports are those of the program before its settings were declared once.
+    const std::filesystem::path data =
+        std::filesystem::path(VELORAN_SOURCE_DIR) / "tests/data/settings_blocks";
+    model::Document doc;
+    ASSERT_EQ(model::ReadDataFile(data / "filled.dat", false, doc.Working, doc.WorkingTestData),
+              model::FileError::None);
+    doc.Saved = doc.Working;
+    model::SilentReporter silent;
+    model::ApplyModelInfo(doc, silent);
+    doc.DocFileName = data / "filled.dat";
+    for (const char* language : {"english", "chinese"}) {
+        SCOPED_TRACE(language);
+        const std::filesystem::path file = std::filesystem::path(VELORAN_SOURCE_DIR) /
+                                           "resources/language" / (std::string(language) + ".ini");
+        const std::string content = testfiles::ReadText(file);
+        const TextLookup text = [&content](int id) { return LangTextIn(content, id); };
+        const std::string shown = ReportText(BuildDocumentReport(doc, {}, true, text));
+        const std::filesystem::path expected =
+            data / ("filled.report." + std::string(language) + ".txt");
+        EXPECT_EQ(shown, testfiles::ReadText(expected));
+        if (shown != testfiles::ReadText(expected)) {
+            const auto actual = std::filesystem::temp_directory_path() /
+                                ("filled.report." + std::string(language) + ".actual.txt");
+            testfiles::WriteText(actual, shown);
+            ADD_FAILURE() << "the report printed is in " << actual;
+        }
+    }
+    EXPECT_TRUE(doc.Working == doc.Saved);
 }
 
 }  // namespace
