@@ -216,7 +216,7 @@ void ThreadedRadioJob::Start(shell::MultiRadioSink& sink) {
     };
     if (!shared.setup.Document) {
         finish(std::make_shared<ThreadedJobOutputs>(),
-               FailedWith(shared.setup, msg::MultiJobNotStarted, "no document"));
+               FailedWith(shared.setup, msg::MultiJobNotStarted, {}));
         return;
     }
     shared.thread.reset(QThread::create([&shared, finish] {

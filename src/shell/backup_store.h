@@ -9,9 +9,10 @@
 /// (local time; kind "read" or "written"; the band without spaces, any character but letters,
 /// digits, "." and "-" left out); a second backup of the same second, kind, model and band gets
 /// "_2", "_3"... (up to "_999") before ".dat". A name is taken atomically (the file is created
-/// exclusively), so that jobs on several radios keeping backups at once never share one. The content is the data file exactly as saving the document
-/// writes it (the record of its working image, written atomically); a document in factory test
-/// mode keeps no companion test-data file here.
+/// exclusively), so that jobs on several radios keeping backups at once never share one. The
+/// content is the data file exactly as saving the document writes it (the record of its working
+/// image, written atomically); a document in factory test mode keeps no companion test-data file
+/// here.
 /// After each new backup the folder keeps kBackupsKept backups: the one just written and those
 /// written last before it (by the time the file was written, not the time in its name, which a
 /// wrong clock or files copied in can put in the future); older ones are removed, each with its

@@ -168,8 +168,8 @@ TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesI
         EXPECT_EQ(json[2]["result"], c.result);
         const std::string message = json[2]["message"];
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
-        EXPECT_EQ(message.find('?'), std::string::npos) << "a statement, not a question: "
-                                                        << message;
+        EXPECT_EQ(message.find('?'), std::string::npos)
+            << "a statement, not a question: " << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         // The exit status follows the report: 3 when a radio is partly written, else 1.
         const bool partly = json[2]["result"] == "partly-written";
