@@ -36,19 +36,20 @@ using channels::BatchTxMode;
 namespace {
 
 constexpr std::array<const char*, kBatchBoxCount> kBoxNames{
-    "txtRangeFrom", "txtRangeTo",  "txtRxStart",        "txtRxStep",         "txtShift",
-    "txtTxStart",   "txtTxStep",   "txtDecodeInterval", "txtEncodeInterval", "txtNameText",
-    "txtNameStart", "txtNameStep", "txtIdStart",        "txtIdInterval",
+    "TextRangeFrom", "TextRangeTo",  "TextRxStart",        "TextRxStep",         "TextShift",
+    "TextTxStart",   "TextTxStep",   "TextDecodeInterval", "TextEncodeInterval", "TextNameText",
+    "TextNameStart", "TextNameStep", "TextIdStart",        "TextIdInterval",
 };
 
 /// In the order of channels::BatchChoice.
 constexpr std::array<const char*, kBatchChoiceCount> kChoiceNames{
-    "cboRxDirection",     "cboTxMode",   "cboShiftSign",     "cboTxDirection", "cboDecodeDirection",
-    "cboEncodeDirection", "cboNameMode", "cboNameDirection", "cboIdDirection",
+    "ComboRxDirection", "ComboTxMode",          "ComboShiftSign",
+    "ComboTxDirection", "ComboDecodeDirection", "ComboEncodeDirection",
+    "ComboNameMode",    "ComboNameDirection",   "ComboIdDirection",
 };
 /// In the order of channels::BatchOption, with the caption of each.
 constexpr std::array<const char*, channels::kBatchOptionCount> kOptionNames{
-    "chkDecodeRandom", "chkEncodeSame", "chkEncodeRandom"};
+    "CheckDecodeRandom", "CheckEncodeSame", "CheckEncodeRandom"};
 constexpr std::array<int, channels::kBatchOptionCount> kOptionCaptions{
     msg::BatchRandom, msg::BatchSameAsDecode, msg::BatchRandom};
 
@@ -80,7 +81,7 @@ BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& fl
     }
 
     m_pages = new QStackedWidget(this);
-    m_pages->setObjectName("Pages");
+    m_pages->setObjectName("TabPages");
     m_pages->addWidget(BuildSettingsPage());
     m_pages->addWidget(BuildItemPage());
 
@@ -108,7 +109,7 @@ BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& fl
     // in either language), wrapped to the pages' width. The label takes neither its width nor its
     // height from its text, so the dialog keeps its size as items are ticked.
     m_summary = new QLabel(this);
-    m_summary->setObjectName("lblApplySummary");
+    m_summary->setObjectName("LabelApplySummary");
     m_summary->setWordWrap(true);
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -201,7 +202,7 @@ QComboBox* BatchWindow::MakeChoice(BatchChoice choice, QWidget* parent) {
 
 QComboBox* BatchWindow::MakeList(int item, QWidget* parent) {
     auto* list = new QComboBox(parent);
-    list->setObjectName(QString("cboItem%1").arg(item));
+    list->setObjectName(QString("ComboItem%1").arg(item));
     list->setMaxVisibleItems(20);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(list, &QComboBox::activated, this, [this, item](int index) {
@@ -222,11 +223,11 @@ QComboBox* BatchWindow::MakeList(int item, QWidget* parent) {
 QLayout* BatchWindow::BuildRangeRow(QWidget* page) {
     auto* rangeRow = new QHBoxLayout;
     m_allChannels = new QRadioButton(page);
-    m_allChannels->setObjectName("optAllChannels");
+    m_allChannels->setObjectName("OptionAllChannels");
     m_allChannels->setProperty("textId", msg::BatchAllChannels);
     m_captioned.push_back(m_allChannels);
     m_range = new QRadioButton(page);
-    m_range->setObjectName("optRange");
+    m_range->setObjectName("OptionRange");
     m_range->setProperty("textId", msg::BatchChannelRange);
     m_captioned.push_back(m_range);
     for (QRadioButton* option : {m_allChannels, m_range}) {
@@ -247,7 +248,7 @@ QLayout* BatchWindow::BuildRangeRow(QWidget* page) {
     rangeRow->addWidget(MakeBox(BatchBox::RangeTo, page));
     rangeRow->addSpacing(12);
     m_deleteOutside =
-        MakeCheck(msg::BatchDeleteOutside, "chkDeleteOutside", page,
+        MakeCheck(msg::BatchDeleteOutside, "CheckDeleteOutside", page,
                   [this](bool checked) { m_presenter->Inputs().deleteOutside = checked; });
     rangeRow->addWidget(m_deleteOutside);
     m_settingsOrder.push_back(m_deleteOutside);
@@ -277,7 +278,7 @@ QWidget* BatchWindow::MakeControl(const channels::BatchControl& control, int ite
         }
         case BatchControlKind::NamePreview:
             m_namePreview = new QLabel(parent);
-            m_namePreview->setObjectName("lblNamePreview");
+            m_namePreview->setObjectName("LabelNamePreview");
             m_namePreview->setTextFormat(Qt::PlainText);
             return m_namePreview;
         case BatchControlKind::None:
@@ -288,7 +289,7 @@ QWidget* BatchWindow::MakeControl(const channels::BatchControl& control, int ite
 
 QWidget* BatchWindow::BuildGroup(int item, QWidget* page) {
     auto* box = new QGroupBox(page);
-    box->setObjectName(QString("fraItem%1").arg(item));
+    box->setObjectName(QString("FrameItem%1").arg(item));
     box->setProperty("textId", channels::BatchItemFieldOf(item).CaptionId());
     m_captioned.push_back(box);
     auto* grid = new QGridLayout(box);
@@ -306,7 +307,7 @@ QWidget* BatchWindow::BuildGroup(int item, QWidget* page) {
             grid->addWidget(control, r, 0, 1, 3, Qt::AlignLeft);
         } else if (row.first.kind == channels::BatchControlKind::NamePreview) {
             // The preview may take two lines: its caption stands at the top beside them.
-            label->setObjectName("lblNamePreviewCaption");
+            label->setObjectName("LabelNamePreviewCaption");
             grid->addWidget(label, r, 0, Qt::AlignTop);
             grid->addWidget(control, r, 1, 1, 2, Qt::AlignLeft | Qt::AlignTop);
         } else if (second == nullptr) {
@@ -331,7 +332,7 @@ QWidget* BatchWindow::BuildGroup(int item, QWidget* page) {
 
 QWidget* BatchWindow::BuildListCell(int item, QWidget* page) {
     auto* cell = new QWidget(page);
-    cell->setObjectName(QString("fraItem%1").arg(item));
+    cell->setObjectName(QString("FrameItem%1").arg(item));
     auto* cellLayout = new QVBoxLayout(cell);
     cellLayout->setContentsMargins(0, 0, 0, 0);
     cellLayout->setSpacing(1);
@@ -345,7 +346,7 @@ QWidget* BatchWindow::BuildListCell(int item, QWidget* page) {
 
 QCheckBox* BatchWindow::BuildValueCheck(int item, QWidget* page) {
     QCheckBox* box = MakeCheck(
-        channels::BatchItemFieldOf(item).CaptionId(), QString("chkValue%1").arg(item), page,
+        channels::BatchItemFieldOf(item).CaptionId(), QString("CheckValue%1").arg(item), page,
         [this, item](bool checked) { m_presenter->SetValueChecked(item, checked); });
     m_valueChecks[static_cast<std::size_t>(item)] = box;
     m_settingsOrder.push_back(box);
@@ -390,7 +391,7 @@ QWidget* BatchWindow::BuildSettingsPage() {
         m_editors[static_cast<std::size_t>(field.item)] = editor;
     }
     auto* options = new QGroupBox(page);
-    options->setObjectName("fraOptions");
+    options->setObjectName("FrameOptions");
     auto* optionsLayout = new QVBoxLayout(options);
     optionsLayout->addLayout(lists);
     optionsLayout->addSpacing(4);
@@ -415,7 +416,7 @@ QWidget* BatchWindow::BuildItemPage() {
     constexpr int rows = (channels::kBatchItemCount + kItemColumns - 1) / kItemColumns;
     for (int item = 0; item < channels::kBatchItemCount; ++item) {
         QCheckBox* box =
-            MakeCheck(channels::kMsgBatchItemFirst + item, QString("chkItem%1").arg(item), page,
+            MakeCheck(channels::kMsgBatchItemFirst + item, QString("CheckItem%1").arg(item), page,
                       [this, item](bool checked) { m_presenter->SetItem(item, checked); });
         m_itemChecks[static_cast<std::size_t>(item)] = box;
         m_itemOrder.push_back(box);

@@ -33,8 +33,9 @@ class RadioInfoWindow final : public QWidget, public EditorScreen {
     int HelpTopic() const override { return kRadioInfoHelpContext; }
     void ApplyTexts() override;
 
-    /// The boxes by field name ("SalesAreaCode", "BatchNo", ... "SalesPerson"; "RepairReason" is
-    /// the several-line box), for tests.
+    /// The boxes by field name ("SalesAreaCode", "BatchNo", ... "SalesPerson"), for tests. A box is
+    /// named "Text" and its field ("TextSerialNo"); the lists are "ComboInfoModel" and
+    /// "ComboInfoBand", the several-line box "TextRepairReason".
     QLineEdit* Field(const QString& fieldName) const;
     QPlainTextEdit* RepairReasonBox() const { return m_repairReason; }
     QComboBox* ModelList() const { return m_model; }

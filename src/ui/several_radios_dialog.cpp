@@ -58,23 +58,23 @@ SeveralRadiosDialog::SeveralRadiosDialog(SeveralRadiosSetup setup, QWidget* pare
       m_echoOff(m_setup.echoOff),
       m_presenter(std::make_unique<shell::SeveralRadiosPresenter>(
           m_setup.documentName, m_setup.factoryMode, m_setup.sticky, m_setup.password, StdText)) {
-    setObjectName("frmSeveralRadios");
+    setObjectName("FrmSeveralRadios");
     setWindowTitle(Text(msg::SeveralTitle));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* intro = new QLabel(FilledText(msg::SeveralIntro, Str(m_setup.documentName)), this);
-    intro->setObjectName("lblIntro");
+    intro->setObjectName("LabelIntro");
     intro->setWordWrap(true);
     auto* verify =
         new QLabel(Text(m_setup.verify ? msg::SeveralVerifyOn : msg::SeveralVerifyOff), this);
-    verify->setObjectName("lblVerify");
+    verify->setObjectName("LabelVerify");
     verify->setWordWrap(true);
 
     auto* passwordLabel = new QLabel(Text(msg::SeveralPassword), this);
-    passwordLabel->setObjectName("lblPassword");
+    passwordLabel->setObjectName("LabelPassword");
     m_password = new QLineEdit(Str(m_setup.password), this);
-    m_password->setObjectName("txtPassword");
+    m_password->setObjectName("TextPassword");
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(6);
     passwordLabel->setBuddy(m_password);
@@ -86,9 +86,9 @@ SeveralRadiosDialog::SeveralRadiosDialog(SeveralRadiosSetup setup, QWidget* pare
     passwordRow->addStretch(1);
 
     m_frame = new QGroupBox(Text(msg::SeveralPorts), this);
-    m_frame->setObjectName("fraPorts");
+    m_frame->setObjectName("FramePorts");
     m_scroll = new QScrollArea(m_frame);
-    m_scroll->setObjectName("lstPorts");
+    m_scroll->setObjectName("ListPorts");
     m_scroll->setAccessibleName(Text(msg::SeveralPortList));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -100,14 +100,14 @@ SeveralRadiosDialog::SeveralRadiosDialog(SeveralRadiosSetup setup, QWidget* pare
         }
     });
     m_noPorts = new QLabel(Text(msg::SeveralNoPorts), m_frame);
-    m_noPorts->setObjectName("lblNoPorts");
+    m_noPorts->setObjectName("LabelNoPorts");
     m_noPorts->setWordWrap(true);
     auto* frameLayout = new QVBoxLayout(m_frame);
     frameLayout->addWidget(m_scroll, 1);
     frameLayout->addWidget(m_noPorts);
 
     m_summary = new QLabel(this);
-    m_summary->setObjectName("lblSummary");
+    m_summary->setObjectName("LabelSummary");
     m_summary->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
@@ -227,15 +227,15 @@ void SeveralRadiosDialog::BuildRows() {
         const QString suffix = QString::number(line);
         RowWidgets widgets;
         widgets.tick = new QCheckBox(port, m_grid);
-        widgets.tick->setObjectName("chkPort" + suffix);
+        widgets.tick->setObjectName("CheckPort" + suffix);
         connect(widgets.tick, &QCheckBox::toggled, this,
                 [this, i](bool on) { m_presenter->SetTicked(i, on); });
         widgets.description = new QLabel(Str(row.description), m_grid);
-        widgets.description->setObjectName("lblDevice" + suffix);
+        widgets.description->setObjectName("LabelDevice" + suffix);
         widgets.description->setWordWrap(true);
         widgets.description->setMinimumWidth(200);
         widgets.answer = new QLabel(m_grid);
-        widgets.answer->setObjectName("lblAnswer" + suffix);
+        widgets.answer->setObjectName("LabelAnswer" + suffix);
         widgets.check = new QPushButton(Text(msg::SeveralCheck), m_grid);
         widgets.check->setObjectName("CommandCheck" + suffix);
         SetAccessibleText(*widgets.check, FilledText(msg::SeveralCheckName, port));
@@ -246,9 +246,9 @@ void SeveralRadiosDialog::BuildRows() {
         widgets.progress->setMinimumWidth(140);
         SetAccessibleText(*widgets.progress, FilledText(msg::SeveralProgressName, port));
         widgets.state = new QLabel(m_grid);
-        widgets.state->setObjectName("lblState" + suffix);
+        widgets.state->setObjectName("LabelState" + suffix);
         widgets.result = new QLabel(m_grid);
-        widgets.result->setObjectName("lblResult" + suffix);
+        widgets.result->setObjectName("LabelResult" + suffix);
         widgets.result->setWordWrap(true);
         widgets.result->setMinimumWidth(280);
         widgets.result->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -221,7 +221,7 @@ class SeveralRadiosKeysTest : public ::testing::Test {
 TEST_F(SeveralRadiosKeysTest, SpaceTicksEnterStartsAndEscapeAsksBeforeItStopsAndCloses) {
     auto dialog = Make();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    auto* password = dialog->findChild<QLineEdit*>("txtPassword");
+    auto* password = dialog->findChild<QLineEdit*>("TextPassword");
     ASSERT_NE(password, nullptr);
     EXPECT_EQ(password->text(), "12");
     // Tab order follows the layout: the password, then each row's tick, Check and Stop.
@@ -284,7 +284,7 @@ TEST_F(SeveralRadiosKeysTest, InBothLanguagesTheEndedRunFitsA1366By768ScreenWith
         EXPECT_LE(dialog->minimumSizeHint().height(), 768);
         uitest::ExpectNothingClipped(*dialog);
         // Every column shows without scrolling sideways.
-        auto* list = dialog->findChild<QScrollArea*>("lstPorts");
+        auto* list = dialog->findChild<QScrollArea*>("ListPorts");
         ASSERT_NE(list, nullptr);
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
         EXPECT_EQ(dialog->RowState(0)->text(), Text(msg::MultiResultPartlyWritten));

@@ -65,7 +65,7 @@ TEST_P(TextBlockScreens, TheMessageScreenShowsEveryLineOfItsRows) {
             QLineEdit* box = window.LineBox(def.index);
             EXPECT_TRUE(box->isVisible());
             EXPECT_EQ(box->maxLength(), def.maxLength);
-            EXPECT_EQ(box->objectName(), QString("txtMessageLine%1").arg(def.index));
+            EXPECT_EQ(box->objectName(), QString("TextMessageLine%1").arg(def.index));
             const QLabel* label = LabelOf(window, box);
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->text().toStdString(), Caption(def));
