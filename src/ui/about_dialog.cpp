@@ -18,12 +18,12 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Text(msg::AboutCaption));
 
     auto* logo = new QLabel(this);
-    logo->setObjectName("picIcon");
+    logo->setObjectName("PictureIcon");
     logo->setPixmap(LogoPixmap(96, devicePixelRatioF()));
     logo->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     auto* title = new QLabel(Text(msg::AboutTitle), this);
-    title->setObjectName("lblTitle");
+    title->setObjectName("LabelTitle");
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);
@@ -31,24 +31,24 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     title->setWordWrap(true);
 
     auto* description = new QLabel(Text(msg::AboutDescription), this);
-    description->setObjectName("lblDescription");
+    description->setObjectName("LabelDescription");
     description->setWordWrap(true);
 
     auto* programVersion = new QLabel(
         Text(msg::AboutVersion) + QStringLiteral(" ") + QStringLiteral(VELORAN_PROGRAM_VERSION),
         this);
-    programVersion->setObjectName("lblProgramVersion");
+    programVersion->setObjectName("LabelProgramVersion");
     programVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* version = new QLabel(Text(msg::AboutDataVersion), this);
-    version->setObjectName("lblVersion");
+    version->setObjectName("LabelVersion");
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
     auto* disclaimer = new QLabel(Text(msg::AboutDisclaimer), this);
-    disclaimer->setObjectName("lblDisclaimer");
+    disclaimer->setObjectName("LabelDisclaimer");
     disclaimer->setWordWrap(true);
     QPalette muted = disclaimer->palette();
     muted.setColor(QPalette::WindowText, palette().color(QPalette::PlaceholderText));

@@ -36,13 +36,13 @@ QString BandShown(const std::string& nameBand) {
 
 BackupsDialog::BackupsDialog(const std::filesystem::path& folder, QWidget* parent)
     : QDialog(parent), m_entries(shell::ListBackups(folder)) {
-    setObjectName("frmBackups");
+    setObjectName("FrmBackups");
     setWindowTitle(Text(msg::BackupsCaption));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_list = new QTreeWidget(this);
-    m_list->setObjectName("lstBackups");
+    m_list->setObjectName("ListBackups");
     m_list->setAccessibleName(windowTitle());
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
@@ -65,7 +65,7 @@ BackupsDialog::BackupsDialog(const std::filesystem::path& folder, QWidget* paren
     m_list->header()->setStretchLastSection(true);
 
     m_empty = new QLabel(FilledText(msg::BackupsNone, {Str(folder.string())}), this);
-    m_empty->setObjectName("lblNoBackups");
+    m_empty->setObjectName("LabelNoBackups");
     m_empty->setWordWrap(true);
     m_empty->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

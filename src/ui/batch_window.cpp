@@ -36,9 +36,9 @@ using channels::BatchTxMode;
 namespace {
 
 constexpr std::array<const char*, kBatchBoxCount> kBoxNames{
-    "txtRangeFrom", "txtRangeTo",  "txtRxStart",        "txtRxStep",         "txtShift",
-    "txtTxStart",   "txtTxStep",   "txtDecodeInterval", "txtEncodeInterval", "txtNameText",
-    "txtNameStart", "txtNameStep", "txtIdStart",        "txtIdInterval",
+    "TextRangeFrom", "TextRangeTo",  "TextRxStart",        "TextRxStep",         "TextShift",
+    "TextTxStart",   "TextTxStep",   "TextDecodeInterval", "TextEncodeInterval", "TextNameText",
+    "TextNameStart", "TextNameStep", "TextIdStart",        "TextIdInterval",
 };
 
 struct ChoiceDef {
@@ -49,15 +49,15 @@ struct ChoiceDef {
 const ChoiceDef& ChoiceDefOf(BatchChoice choice) {
     static const std::vector<int> kDirections{msg::BatchIncreasing, msg::BatchDecreasing};
     static const std::array<ChoiceDef, kBatchChoiceCount> kDefs{{
-        {"cboRxDirection", kDirections},
-        {"cboTxMode", {msg::BatchTxSimplex, msg::BatchTxShift, msg::BatchTxStart}},
-        {"cboShiftSign", {msg::BatchPlus, msg::BatchMinus}},
-        {"cboTxDirection", kDirections},
-        {"cboDecodeDirection", kDirections},
-        {"cboEncodeDirection", kDirections},
-        {"cboNameMode", {msg::BatchNameFixed, msg::BatchNameNumbered}},
-        {"cboNameDirection", kDirections},
-        {"cboIdDirection", kDirections},
+        {"ComboRxDirection", kDirections},
+        {"ComboTxMode", {msg::BatchTxSimplex, msg::BatchTxShift, msg::BatchTxStart}},
+        {"ComboShiftSign", {msg::BatchPlus, msg::BatchMinus}},
+        {"ComboTxDirection", kDirections},
+        {"ComboDecodeDirection", kDirections},
+        {"ComboEncodeDirection", kDirections},
+        {"ComboNameMode", {msg::BatchNameFixed, msg::BatchNameNumbered}},
+        {"ComboNameDirection", kDirections},
+        {"ComboIdDirection", kDirections},
     }};
     return kDefs[static_cast<std::size_t>(choice)];
 }
@@ -95,7 +95,7 @@ BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& fl
     }
 
     m_pages = new QStackedWidget(this);
-    m_pages->setObjectName("Pages");
+    m_pages->setObjectName("TabPages");
     m_pages->addWidget(BuildSettingsPage());
     m_pages->addWidget(BuildItemPage());
 
@@ -123,7 +123,7 @@ BatchWindow::BatchWindow(channels::ChannelContext& ctx, channels::BatchFlags& fl
     // in either language), wrapped to the pages' width. The label takes neither its width nor its
     // height from its text, so the dialog keeps its size as items are ticked.
     m_summary = new QLabel(this);
-    m_summary->setObjectName("lblApplySummary");
+    m_summary->setObjectName("LabelApplySummary");
     m_summary->setWordWrap(true);
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -214,7 +214,7 @@ QComboBox* BatchWindow::MakeChoice(BatchChoice choice, QWidget* parent) {
 
 QComboBox* BatchWindow::MakeList(int item, QWidget* parent) {
     auto* list = new QComboBox(parent);
-    list->setObjectName(QString("cboItem%1").arg(item));
+    list->setObjectName(QString("ComboItem%1").arg(item));
     list->setMaxVisibleItems(20);
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(list, &QComboBox::activated, this, [this, item](int index) {
@@ -246,11 +246,11 @@ QWidget* BatchWindow::BuildSettingsPage() {
     // The range.
     auto* rangeRow = new QHBoxLayout;
     m_allChannels = new QRadioButton(page);
-    m_allChannels->setObjectName("optAllChannels");
+    m_allChannels->setObjectName("OptionAllChannels");
     m_allChannels->setProperty("textId", msg::BatchAllChannels);
     m_captioned.push_back(m_allChannels);
     m_range = new QRadioButton(page);
-    m_range->setObjectName("optRange");
+    m_range->setObjectName("OptionRange");
     m_range->setProperty("textId", msg::BatchChannelRange);
     m_captioned.push_back(m_range);
     for (QRadioButton* option : {m_allChannels, m_range}) {
@@ -270,7 +270,7 @@ QWidget* BatchWindow::BuildSettingsPage() {
     rangeRow->addWidget(MakeLabel(msg::BatchRangeTo, page));
     rangeRow->addWidget(MakeBox(BatchBox::RangeTo, page));
     rangeRow->addSpacing(12);
-    m_deleteOutside = MakeCheck(msg::BatchDeleteOutside, "chkDeleteOutside", page);
+    m_deleteOutside = MakeCheck(msg::BatchDeleteOutside, "CheckDeleteOutside", page);
     connect(m_deleteOutside, &QCheckBox::clicked, this, [this](bool checked) {
         if (m_busy == 0) {
             m_presenter->Inputs().deleteOutside = checked;
@@ -284,7 +284,7 @@ QWidget* BatchWindow::BuildSettingsPage() {
     // One group box per frequency, tone, name and ID item, each a column of label and control.
     auto group = [this, page](int item) {
         auto* box = new QGroupBox(page);
-        box->setObjectName(QString("fraItem%1").arg(item));
+        box->setObjectName(QString("FrameItem%1").arg(item));
         box->setProperty("textId", channels::kMsgBatchItemFirst + item);
         m_captioned.push_back(box);
         m_editors[static_cast<std::size_t>(item)] = box;
@@ -334,12 +334,12 @@ QWidget* BatchWindow::BuildSettingsPage() {
         MakeBox(BatchBox::DecodeInterval, decode));
     row(decodeGrid, MakeLabel(msg::BatchDirection, decode),
         MakeChoice(BatchChoice::DecodeDirection, decode));
-    m_decodeRandom = MakeCheck(msg::BatchRandom, "chkDecodeRandom", decode);
+    m_decodeRandom = MakeCheck(msg::BatchRandom, "CheckDecodeRandom", decode);
     row(decodeGrid, nullptr, m_decodeRandom);
     m_settingsOrder.push_back(m_decodeRandom);
 
     auto [encode, encodeGrid] = group(channels::kBatchTxTone);
-    m_encodeSame = MakeCheck(msg::BatchSameAsDecode, "chkEncodeSame", encode);
+    m_encodeSame = MakeCheck(msg::BatchSameAsDecode, "CheckEncodeSame", encode);
     row(encodeGrid, nullptr, m_encodeSame);
     m_settingsOrder.push_back(m_encodeSame);
     row(encodeGrid, MakeLabel(msg::BatchStartTone, encode),
@@ -348,7 +348,7 @@ QWidget* BatchWindow::BuildSettingsPage() {
         MakeBox(BatchBox::EncodeInterval, encode));
     row(encodeGrid, MakeLabel(msg::BatchDirection, encode),
         MakeChoice(BatchChoice::EncodeDirection, encode));
-    m_encodeRandom = MakeCheck(msg::BatchRandom, "chkEncodeRandom", encode);
+    m_encodeRandom = MakeCheck(msg::BatchRandom, "CheckEncodeRandom", encode);
     row(encodeGrid, nullptr, m_encodeRandom);
     m_settingsOrder.push_back(m_encodeRandom);
     for (QCheckBox* box : {m_decodeRandom, m_encodeRandom, m_encodeSame}) {
@@ -368,11 +368,11 @@ QWidget* BatchWindow::BuildSettingsPage() {
     row(nameGrid, MakeLabel(msg::BatchDirection, name),
         MakeChoice(BatchChoice::NameDirection, name));
     m_namePreview = new QLabel(name);
-    m_namePreview->setObjectName("lblNamePreview");
+    m_namePreview->setObjectName("LabelNamePreview");
     m_namePreview->setTextFormat(Qt::PlainText);
     {
         QLabel* caption = MakeLabel(msg::BatchNamePreview, name);
-        caption->setObjectName("lblNamePreviewCaption");
+        caption->setObjectName("LabelNamePreviewCaption");
         const int r = nameGrid->rowCount();
         nameGrid->addWidget(caption, r, 0, Qt::AlignTop);
         nameGrid->addWidget(m_namePreview, r, 1, 1, 2, Qt::AlignLeft | Qt::AlignTop);
@@ -402,7 +402,7 @@ QWidget* BatchWindow::BuildSettingsPage() {
     lists->setVerticalSpacing(2);
     for (int item = kFirstListItem; item <= kLastListItem; ++item) {
         auto* cell = new QWidget(page);
-        cell->setObjectName(QString("fraItem%1").arg(item));
+        cell->setObjectName(QString("FrameItem%1").arg(item));
         auto* cellLayout = new QVBoxLayout(cell);
         cellLayout->setContentsMargins(0, 0, 0, 0);
         cellLayout->setSpacing(1);
@@ -419,7 +419,7 @@ QWidget* BatchWindow::BuildSettingsPage() {
     checks->setHorizontalSpacing(12);
     for (int item = kFirstCheckItem; item < channels::kBatchItemCount; ++item) {
         QCheckBox* box =
-            MakeCheck(channels::kMsgBatchItemFirst + item, QString("chkValue%1").arg(item), page);
+            MakeCheck(channels::kMsgBatchItemFirst + item, QString("CheckValue%1").arg(item), page);
         connect(box, &QCheckBox::clicked, this, [this, item](bool checked) {
             if (m_busy == 0) {
                 m_presenter->Inputs()
@@ -435,7 +435,7 @@ QWidget* BatchWindow::BuildSettingsPage() {
         checks->addWidget(box, at / kListColumns, at % kListColumns, Qt::AlignLeft);
     }
     auto* options = new QGroupBox(page);
-    options->setObjectName("fraOptions");
+    options->setObjectName("FrameOptions");
     auto* optionsLayout = new QVBoxLayout(options);
     optionsLayout->addLayout(lists);
     optionsLayout->addSpacing(4);
@@ -491,7 +491,7 @@ QWidget* BatchWindow::BuildItemPage() {
     constexpr int rows = (channels::kBatchItemCount + kItemColumns - 1) / kItemColumns;
     for (int item = 0; item < channels::kBatchItemCount; ++item) {
         QCheckBox* box =
-            MakeCheck(channels::kMsgBatchItemFirst + item, QString("chkItem%1").arg(item), page);
+            MakeCheck(channels::kMsgBatchItemFirst + item, QString("CheckItem%1").arg(item), page);
         connect(box, &QCheckBox::clicked, this, [this, item](bool checked) {
             if (m_busy == 0) {
                 m_presenter->SetItem(item, checked);

@@ -19,15 +19,16 @@
 /// or option button. A box is normalised as well when it loses the focus.
 ///
 /// Under the pages a line says what Apply will change with the items and inputs as they stand
-/// ("lblApplySummary", BatchPresenter::ApplySummary), and the name editor shows the names of the
-/// range's first and last channels ("lblNamePreview", BatchPresenter::NamePreview); both follow
+/// ("LabelApplySummary", BatchPresenter::ApplySummary), and the name editor shows the names of the
+/// range's first and last channels ("LabelNamePreview", BatchPresenter::NamePreview); both follow
 /// every tick, choice and key at once, on either page.
 ///
-/// Controls are named for tests: "optAllChannels", "optRange", "txt<Box>" (txtRangeFrom,
-/// txtRxStart, ...), "chkDeleteOutside", "fraItem<i>" (the editor of item i), "cboItem<i>" (the
-/// lists of items 2, 3 and 6 to 13), "chkValue<i>" (items 14 to 20), "cbo<Choice>" (the mode and
-/// direction lists), "chkDecodeRandom", "chkEncodeRandom", "chkEncodeSame", "chkItem<i>" (item
-/// page), "CommandSelectAll", "CommandSelectNone", "CommandPage", "CommandApply", "CommandClose".
+/// Controls are named for tests: "OptionAllChannels", "OptionRange", "Text<Box>" (TextRangeFrom,
+/// TextRxStart, ...), "CheckDeleteOutside", "FrameItem<i>" (the editor of item i), "ComboItem<i>"
+/// (the lists of items 2, 3 and 6 to 13), "CheckValue<i>" (items 14 to 20), "Combo<Choice>" (the
+/// mode and direction lists), "CheckDecodeRandom", "CheckEncodeRandom", "CheckEncodeSame",
+/// "CheckItem<i>" (item page), "CommandSelectAll", "CommandSelectNone", "CommandPage",
+/// "CommandApply", "CommandClose".
 
 #include <QDialog>
 #include <array>

@@ -317,7 +317,7 @@ ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* par
 
     m_model = new ChannelGridModel(*m_grid, this);
     m_view = new QTableView(this);
-    m_view->setObjectName("grdChannels");
+    m_view->setObjectName("GridChannels");
     m_view->setModel(m_model);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -342,7 +342,7 @@ ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* par
     m_model->SetLook(m_view->palette(), m_view->verticalHeader()->font());
 
     m_textEditor = new QLineEdit(m_view->viewport());
-    m_textEditor->setObjectName("txtCellEditor");
+    m_textEditor->setObjectName("TextCellEditor");
     m_textEditor->setFrame(false);
     m_textEditor->setAlignment(Qt::AlignCenter);
     m_textEditor->setContextMenuPolicy(Qt::NoContextMenu);
@@ -353,7 +353,7 @@ ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* par
     connect(m_textEditor, &QLineEdit::textEdited, this, &ChannelGridWindow::OnTextEdited);
 
     m_listEditor = new QComboBox(m_view->viewport());
-    m_listEditor->setObjectName("cboCellEditor");
+    m_listEditor->setObjectName("ComboCellEditor");
     m_listEditor->setEditable(false);
     m_listEditor->setMaxVisibleItems(20);
     m_listEditor->setContextMenuPolicy(Qt::NoContextMenu);

@@ -25,15 +25,15 @@ QTableWidgetItem* ReadOnlyItem(const std::string& text) {
 CompareDialog::CompareDialog(const std::vector<shell::DiffLine>& lines, const QString& fileName,
                              QWidget* parent)
     : QDialog(parent) {
-    setObjectName("frmCompare");
+    setObjectName("FrmCompare");
     setWindowTitle(FilledText(msg::DiffTitle, {fileName}));
     setModal(true);
 
     m_summary = new QLabel(Text(lines.empty() ? msg::DiffNoDifferences : msg::DiffDifferent), this);
-    m_summary->setObjectName("lblSummary");
+    m_summary->setObjectName("LabelSummary");
 
     m_table = new QTableWidget(static_cast<int>(lines.size()), 3, this);
-    m_table->setObjectName("grdDifferences");
+    m_table->setObjectName("GridDifferences");
     m_table->setAccessibleName(m_summary->text());
     m_table->setHorizontalHeaderLabels(
         {Text(msg::DiffColumnField), Text(msg::DiffColumnThis), Text(msg::DiffColumnOther)});

@@ -65,7 +65,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
         metrics.horizontalAdvance(QString(features::kDtmfCodeMaxLength, QChar('D'))) + 16;
 
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName("SSTab1");
+    m_pages->setObjectName("TabPages");
     m_pages->tabBar()->installEventFilter(this);
     std::array<QFormLayout*, 3> forms{};
     std::array<QWidget*, 3> pages{};
@@ -88,7 +88,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
         const DtmfField field = def.field;
         if (def.control == features::ControlKind::Check) {
             m_sideTone = new QCheckBox(owner);
-            m_sideTone->setObjectName(Str(def.name));
+            m_sideTone->setObjectName(QStringLiteral("Check") + Str(def.name));
             m_sideTone->setProperty("textId", def.labelId);
             connect(m_sideTone, &QCheckBox::clicked, this, [this, field](bool checked) {
                 {
@@ -103,7 +103,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
             return m_sideTone;
         }
         auto* box = new QComboBox(owner);
-        box->setObjectName(Str(def.name));
+        box->setObjectName(QStringLiteral("Combo") + Str(def.name));
         box->setMaxVisibleItems(20);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         connect(box, &QComboBox::activated, this, [this, field](int index) {
@@ -152,7 +152,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
         const features::DtmfCodeDef def = features::DtmfCodeOf(box);
         const auto page = static_cast<std::size_t>(def.page);
         auto* edit = new QLineEdit(pages[page]);
-        edit->setObjectName(QString::fromStdString(def.name));
+        edit->setObjectName(QStringLiteral("Text") + QString::fromStdString(def.name));
         edit->setMaxLength(features::kDtmfCodeMaxLength);
         edit->setFixedWidth(codeWidth);
         edit->setContextMenuPolicy(Qt::NoContextMenu);

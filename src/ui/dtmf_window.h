@@ -36,7 +36,9 @@ class DtmfWindow : public QWidget, public EditorScreen {
     Q_OBJECT
   public:
     /// Opens the screen on ctx (which must outlive it): the stored selections are normalised and
-    /// the channels' ID code length follows DtmfSignal. The object name is "FrmDTMF".
+    /// the channels' ID code length follows DtmfSignal. The object name is "FrmDTMF"; a
+    /// control is named by its kind and its field ("ComboDtmfRate", "CheckDtmfSideTone",
+    /// "TextPttIdBot"), the pages "Page0" to "Page2" in "TabPages".
     explicit DtmfWindow(channels::ChannelContext& ctx, QWidget* parent = nullptr);
     ~DtmfWindow() override;
 

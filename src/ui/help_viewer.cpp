@@ -16,7 +16,7 @@
 namespace veloran::ui {
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName("frmHelp");
+    setObjectName("FrmHelp");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -31,14 +31,14 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
         bar->addWidget(button);
         return button;
     };
-    m_back = makeButton("cmdBack", QStyle::SP_ArrowBack);
-    m_forward = makeButton("cmdForward", QStyle::SP_ArrowForward);
-    m_home = makeButton("cmdHome", QStyle::SP_DirHomeIcon);
+    m_back = makeButton("CommandBack", QStyle::SP_ArrowBack);
+    m_forward = makeButton("CommandForward", QStyle::SP_ArrowForward);
+    m_home = makeButton("CommandHome", QStyle::SP_DirHomeIcon);
     bar->addStretch();
     layout->addLayout(bar);
 
     m_browser = new QTextBrowser(this);
-    m_browser->setObjectName("txtHelp");
+    m_browser->setObjectName("TextHelp");
     m_browser->setOpenExternalLinks(true);
     m_browser->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_browser);

@@ -36,11 +36,11 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     if (!m_lister) {
         m_lister = [] { return platform::ListSerialDevices(); };
     }
-    setObjectName("frmInitialSetup");
+    setObjectName("FrmInitialSetup");
     setWindowTitle(Text(msg::InitialSetupCaption));
 
     m_instructions = new QPlainTextEdit(this);
-    m_instructions->setObjectName("txtInstructions");
+    m_instructions->setObjectName("TextInstructions");
     m_instructions->setReadOnly(true);
     m_instructions->setAccessibleName(windowTitle());
     m_instructions->setPlainText(Text(msg::LinkInstructions) + "\n\n" + Text(msg::LinkStep1) +
@@ -49,7 +49,7 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     m_instructions->setMinimumSize(520, m_instructions->fontMetrics().lineSpacing() * 8);
 
     m_list = new QComboBox(this);
-    m_list->setObjectName("cboComPort");
+    m_list->setObjectName("ComboComPort");
     m_list->setMinimumWidth(120);
     m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* label = new QLabel(Text(msg::InitialSetupComPort), this);
@@ -60,14 +60,14 @@ LinkCheckWindow::LinkCheckWindow(bool& echoOff, int portNo, model::Reporter& rep
     });
 
     m_ok = new QPushButton(Text(msg::InitialSetupOk), this);
-    m_ok->setObjectName("cmdOK");
+    m_ok->setObjectName("CommandOK");
     m_ok->setDefault(true);
     m_cancel = new QPushButton(Text(msg::InitialSetupCancel), this);
-    m_cancel->setObjectName("cmdCancel");
+    m_cancel->setObjectName("CommandCancel");
     connect(m_ok, &QPushButton::clicked, this, &LinkCheckWindow::RunCheck);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_simulate = new QPushButton(Text(msg::UseSimulatedRadio), this);
-    m_simulate->setObjectName("cmdSimulatedRadio");
+    m_simulate->setObjectName("CommandSimulatedRadio");
     m_simulate->setAutoDefault(false);
     connect(m_simulate, &QPushButton::clicked, this, &LinkCheckWindow::UseSimulatedRadio);
 

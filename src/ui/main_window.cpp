@@ -146,7 +146,7 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     BuildTreePanel();
     m_treePanel->setMinimumWidth(shell::TwipsToPixels(shell::kTreeMinWidthTwips, Dpi()));
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName("splTreePanel");
+    m_splitter->setObjectName("CommandMove");
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_treePanel);
     m_splitter->addWidget(m_mdiArea);
@@ -283,19 +283,19 @@ void MainWindow::BuildToolBar() {
 
 void MainWindow::BuildTreePanel() {
     m_treePanel = new QWidget(this);
-    m_treePanel->setObjectName("picTreePanel");
+    m_treePanel->setObjectName("Picture1");
     auto* layout = new QVBoxLayout(m_treePanel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* bar = new QToolBar(m_treePanel);
-    bar->setObjectName("tbTreePanel");
+    bar->setObjectName("Toolbar1");
     bar->setIconSize(QSize(14, 14));
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
     QAction* close = bar->addAction(ArtIcon("Close"), QString());
-    close->setObjectName("cmdTreeClose");
+    close->setObjectName("CommandTreeClose");
     connect(close, &QAction::triggered, this, [this] {
         m_treePanel->hide();
         Action(Command::TreeView)->setChecked(false);
@@ -303,7 +303,7 @@ void MainWindow::BuildTreePanel() {
     layout->addWidget(bar);
 
     m_tree = new QTreeWidget(m_treePanel);
-    m_tree->setObjectName("tvwNavigation");
+    m_tree->setObjectName("TreeView1");
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setIconSize(QSize(20, 20));
@@ -325,7 +325,7 @@ void MainWindow::BuildStatusBar() {
     bar->setObjectName("sbStatusBar");
     for (int i = 1; i <= 5; ++i) {
         auto* panel = new QLabel(bar);
-        panel->setObjectName(QString("sbPanel%1").arg(i));
+        panel->setObjectName(QString("Panel%1").arg(i));
         panel->setContentsMargins(6, 0, 6, 0);
         if (i == 1) {
             bar->addWidget(panel, 1);
@@ -455,10 +455,10 @@ void MainWindow::ApplyMainTexts() {
     statusBar()->setAccessibleName(NameFromCaption(Text(msg::MenuStatusBar)));
     // The tree, its panel's bar and the bar's icon-only Close button, named for a screen reader.
     m_tree->setAccessibleName(NameFromCaption(Text(msg::MenuTreeView)));
-    if (auto* bar = m_treePanel->findChild<QToolBar*>("tbTreePanel")) {
+    if (auto* bar = m_treePanel->findChild<QToolBar*>("Toolbar1")) {
         bar->setAccessibleName(m_tree->accessibleName());
     }
-    if (auto* close = m_treePanel->findChild<QAction*>("cmdTreeClose")) {
+    if (auto* close = m_treePanel->findChild<QAction*>("CommandTreeClose")) {
         close->setText(Text(msg::ButtonClose));
         close->setToolTip(Text(msg::ButtonClose));
     }

@@ -108,7 +108,7 @@ QString MessageBoxReporter::MessageText(const model::Message& message) {
 std::unique_ptr<QMessageBox> MessageBoxReporter::BuildBox(const model::Message& message,
                                                           QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
-    box->setObjectName("MessageBox");
+    box->setObjectName("FrmMessageBox");
     box->setWindowTitle(Text(message.titleId != 0 ? message.titleId : msg::ProgramTitle));
     box->setText(MessageText(message));
     box->setIcon(IconOf(message.icon));

@@ -43,7 +43,7 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
         auto* label = new QLabel(this);
         m_labels[index] = label;
         auto* box = new QLineEdit(this);
-        box->setObjectName(QString("txtMessageLine%1").arg(i));
+        box->setObjectName(QString("TextMessageLine%1").arg(i));
         label->setBuddy(box);
         box->setAlignment(Qt::AlignCenter);
         box->setMaxLength(features::kEmbMsgLineLength);

@@ -4,7 +4,7 @@
 ///
 /// The widget draws features::MessagePresenter and hands each change of a box to it. Clipboard
 /// keys, characters above 127, the middle-button paste, drops and the context menu of the boxes
-/// are refused; Enter moves the focus to the next control. The boxes are "txtMessageLine<n>" (n
+/// are refused; Enter moves the focus to the next control. The boxes are "TextMessageLine<n>" (n
 /// 0..3).
 
 #include <QWidget>

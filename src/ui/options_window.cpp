@@ -66,7 +66,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
         const std::size_t i = Index(def.field);
         if (def.control == ControlKind::List) {
             auto* box = new QComboBox(this);
-            box->setObjectName(QStringLiteral("cbo") + Str(def.name));
+            box->setObjectName(QStringLiteral("Combo") + Str(def.name));
             box->setMaxVisibleItems(20);
             box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             const OptField field = def.field;
@@ -83,7 +83,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
             m_controls[i] = box;
         } else if (def.control == ControlKind::Check) {
             auto* box = new QCheckBox(this);
-            box->setObjectName(QStringLiteral("chk") + Str(def.name));
+            box->setObjectName(QStringLiteral("Check") + Str(def.name));
             const OptField field = def.field;
             connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
                 if (m_busy != 0) {
@@ -120,7 +120,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
     textRow->setSpacing(3);
     for (int b = 0; b < features::kPowerOnBoxes; ++b) {
         auto* box = new QLineEdit(this);
-        box->setObjectName(QString("txtPowerOnText%1").arg(b));
+        box->setObjectName(QString("TextPowerOnText%1").arg(b));
         box->setAlignment(Qt::AlignCenter);
         box->setMaxLength(1);
         box->setFixedWidth(metrics.horizontalAdvance("WW") + 12);

@@ -10,8 +10,8 @@
 /// shown. Enter in a list, check box or text box moves the focus to the next control; a character
 /// accepted in a power-on text box moves it on by itself.
 ///
-/// Controls are named after the fields they store: "cbo<Field>" for a list, "chk<Field>" for a
-/// check box (such as cboFreStep, chkWireClone) and "txtPowerOnText<n>" (n 0..11) for the
+/// Controls are named after the fields they store: "Combo<Field>" for a list, "Check<Field>" for a
+/// check box (such as ComboFreStep, CheckWireClone) and "TextPowerOnText<n>" (n 0..11) for the
 /// power-on text boxes.
 
 #include <QWidget>

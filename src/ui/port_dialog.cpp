@@ -83,7 +83,7 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister, const s
         const int column = 2 * ((k - 1) / (link::kPortDialogChoices / kChoiceColumns));
         grid->addWidget(choice, row, column);
         auto* label = new QLabel(frame);
-        label->setObjectName(QStringLiteral("lblDevice%1").arg(k));
+        label->setObjectName(QStringLiteral("LabelDevice%1").arg(k));
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(label, row, column + 1);
         m_choices[static_cast<std::size_t>(k - 1)] = choice;
@@ -96,7 +96,7 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister, const s
     });
 
     m_deviceLine = new QLabel(this);
-    m_deviceLine->setObjectName("lblDevice");
+    m_deviceLine->setObjectName("LabelDevice");
     QPalette muted = m_deviceLine->palette();
     muted.setColor(QPalette::WindowText, palette().color(QPalette::PlaceholderText));
     m_deviceLine->setPalette(muted);

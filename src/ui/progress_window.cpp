@@ -17,18 +17,18 @@
 namespace veloran::ui {
 
 ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(parent) {
-    setObjectName("frmProgress");
+    setObjectName("FrmProgress");
     setWindowTitle(Text(msg::ProgressRead - 1 + static_cast<int>(kind)));
     setModal(true);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* label = new QLabel(Text(msg::ProgressLabel), this);
-    label->setObjectName("lblPleaseWait");
+    label->setObjectName("LabelPleaseWait");
     label->setWordWrap(true);
 
     m_bar = new QProgressBar(this);
-    m_bar->setObjectName("prgTransfer");
+    m_bar->setObjectName("ProgressTransfer");
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
@@ -37,13 +37,13 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
     SetAccessibleText(*m_bar, windowTitle(), label->text());
 
     m_percent = new QLabel(QStringLiteral("0%"), this);
-    m_percent->setObjectName("lblPercent");
+    m_percent->setObjectName("LabelPercent");
     m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) +
                                4);
 
     m_device = new QLabel(this);
-    m_device->setObjectName("lblDevice");
+    m_device->setObjectName("LabelDevice");
     m_device->setWordWrap(true);
     m_device->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette muted = m_device->palette();
@@ -52,7 +52,7 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
     m_device->hide();
 
     m_cancel = new QPushButton(Text(msg::InitialSetupCancel), this);
-    m_cancel->setObjectName("cmdCancel");
+    m_cancel->setObjectName("CommandCancel");
     m_cancel->setAccessibleName(NameFromCaption(m_cancel->text()));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::CancelRequested);

@@ -45,7 +45,7 @@ RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) :
     }
 
     m_table = new QTableWidget(kMemories, 2, this);
-    m_table->setObjectName("grdFmMemories");
+    m_table->setObjectName("GridFmMemories");
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setTabKeyNavigation(false);
@@ -73,7 +73,7 @@ RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) :
     m_table->viewport()->installEventFilter(this);
 
     m_editor = new QLineEdit(m_table->viewport());
-    m_editor->setObjectName("txtFmEditor");
+    m_editor->setObjectName("TextFmEditor");
     m_editor->setFrame(false);
     m_editor->setAlignment(Qt::AlignCenter);
     m_editor->setMaxLength(features::kRadioEditorMaxLength);

@@ -65,7 +65,7 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
 
     auto field = [this](const char* name, std::string_view value) {
         auto* box = new QLineEdit(Shown(value), this);
-        box->setObjectName(QString::fromLatin1(name));
+        box->setObjectName(QStringLiteral("Text") + QString::fromLatin1(name));
         box->setReadOnly(true);
         box->setFrame(false);
         LookReadOnly(box);
@@ -74,13 +74,13 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     };
 
     m_model = new QComboBox(this);
-    m_model->setObjectName("InfoModel");
+    m_model->setObjectName("ComboInfoModel");
     m_model->addItem(Shown(info.InfoModel));
     m_model->setCurrentIndex(0);
     MakeDisplayOnly(m_model);
 
     m_band = new QComboBox(this);
-    m_band->setObjectName("InfoBand");
+    m_band->setObjectName("ComboInfoBand");
     for (std::string_view band : model::BandTexts()) {
         m_band->addItem(QString::fromLatin1(band.data(), static_cast<qsizetype>(band.size())));
     }
@@ -89,7 +89,7 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
     MakeDisplayOnly(m_band);
 
     m_repairReason = new QPlainTextEdit(Shown(info.RepairReason.Raw()), this);
-    m_repairReason->setObjectName("RepairReason");
+    m_repairReason->setObjectName("TextRepairReason");
     m_repairReason->setReadOnly(true);
     m_repairReason->setFrameShape(QFrame::NoFrame);
     LookReadOnly(m_repairReason);
@@ -159,7 +159,7 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
 }
 
 QLineEdit* RadioInfoWindow::Field(const QString& fieldName) const {
-    return findChild<QLineEdit*>(fieldName);
+    return findChild<QLineEdit*>(QStringLiteral("Text") + fieldName);
 }
 
 }  // namespace veloran::ui

@@ -25,8 +25,9 @@ class RadioInfoWindow final : public QWidget {
     /// ShowChildWindow / CloseWindowByName find it.
     explicit RadioInfoWindow(const model::LocalInfo& info, QWidget* parent = nullptr);
 
-    /// The boxes by field name ("SalesAreaCode", "BatchNo", ... "SalesPerson"; "RepairReason" is
-    /// the several-line box), for tests.
+    /// The boxes by field name ("SalesAreaCode", "BatchNo", ... "SalesPerson"), for tests. A box is
+    /// named "Text" and its field ("TextSerialNo"); the lists are "ComboInfoModel" and
+    /// "ComboInfoBand", the several-line box "TextRepairReason".
     QLineEdit* Field(const QString& fieldName) const;
     QPlainTextEdit* RepairReasonBox() const { return m_repairReason; }
     QComboBox* ModelList() const { return m_model; }

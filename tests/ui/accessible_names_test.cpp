@@ -338,7 +338,7 @@ TEST_P(AccessibleNamesTest, KeysReachTheTreeTheScreensAndEachChildWindow) {
     EXPECT_EQ(area->activeSubWindow(), message);
 
     // F6 moves between the tree and the screen in front.
-    auto* tree = Window().findChild<QWidget*>("tvwNavigation");
+    auto* tree = Window().findChild<QWidget*>("TreeView1");
     ASSERT_NE(tree, nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     QApplication::processEvents();

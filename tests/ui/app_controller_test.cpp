@@ -748,11 +748,11 @@ TEST_F(AppControllerTest, ExitStoresTheFmFrequencyBeingTypedBeforeAskingToSave) 
     window.RunCommand(Command::RadioFre);
     QMdiSubWindow* sub = window.FindChildWindow("FrmRadio");
     ASSERT_NE(sub, nullptr);
-    auto* table = sub->widget()->findChild<QTableView*>("grdFmMemories");
+    auto* table = sub->widget()->findChild<QTableView*>("GridFmMemories");
     ASSERT_NE(table, nullptr);
     const QModelIndex cell = table->model()->index(19, 1);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
-    auto* editor = sub->widget()->findChild<QLineEdit*>("txtFmEditor");
+    auto* editor = sub->widget()->findChild<QLineEdit*>("TextFmEditor");
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->isVisible());
     QTest::keyClicks(editor, "99.9");

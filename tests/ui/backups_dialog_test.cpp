@@ -102,7 +102,7 @@ TEST_F(BackupsDialogTest, EmptyFolderSaysWhereBackupsGoAndOffersNoOpen) {
     dialog.show();
     EXPECT_FALSE(dialog.List()->isVisible());
     EXPECT_FALSE(dialog.OpenButton()->isEnabled());
-    auto* note = dialog.findChild<QLabel*>("lblNoBackups");
+    auto* note = dialog.findChild<QLabel*>("LabelNoBackups");
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(note->text().contains(QString::fromStdString((dir / "missing").string())));

@@ -702,7 +702,7 @@ TEST_F(BatchWindowTest, BothLanguagesCaptionEveryControlAndFitTheMainWindow) {
                 }
             }
             for (auto* box : window.findChildren<QGroupBox*>()) {
-                if (shown(box) && box->objectName().startsWith("fraItem")) {
+                if (shown(box) && box->objectName().startsWith("FrameItem")) {
                     EXPECT_FALSE(box->title().isEmpty()) << box->objectName().toStdString();
                 }
             }

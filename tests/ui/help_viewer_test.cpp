@@ -28,9 +28,9 @@ TEST_F(HelpViewerTest, OpensTopicsAndNavigatesBackAndHome) {
     EXPECT_EQ(viewer.CurrentPage().fileName(), "3400.html");
     viewer.ShowContextHelp(english, 3500);
     EXPECT_EQ(viewer.CurrentPage().fileName(), "3500.html");
-    viewer.findChild<QToolButton*>("cmdBack")->click();
+    viewer.findChild<QToolButton*>("CommandBack")->click();
     EXPECT_EQ(viewer.CurrentPage().fileName(), "3400.html");
-    viewer.findChild<QToolButton*>("cmdHome")->click();
+    viewer.findChild<QToolButton*>("CommandHome")->click();
     EXPECT_EQ(viewer.CurrentPage().fileName(), "index.html");
     // A topic without a page opens the default topic.
     viewer.ShowContextHelp(english, 9999);
@@ -39,7 +39,7 @@ TEST_F(HelpViewerTest, OpensTopicsAndNavigatesBackAndHome) {
 
 TEST_F(HelpViewerTest, EscapeClosesTheWindowWhereverTheFocusIs) {
     const QString english = QString::fromStdString((kProgramFolder / "help/english").string());
-    for (const char* focus : {"txtHelp", "cmdHome"}) {
+    for (const char* focus : {"TextHelp", "CommandHome"}) {
         SCOPED_TRACE(focus);
         HelpViewer viewer;
         viewer.ShowHelpTopics(english);

@@ -321,9 +321,9 @@ TEST_F(MainWindowTest, ViewCommandsToggleTheirPanels) {
     EXPECT_TRUE(window->TreePanel()->isVisible());
 
     // The tree panel's own close button hides it and clears the check mark.
-    auto* closeBar = window->TreePanel()->findChild<QToolBar*>("tbTreePanel");
+    auto* closeBar = window->TreePanel()->findChild<QToolBar*>("Toolbar1");
     ASSERT_NE(closeBar, nullptr);
-    closeBar->findChild<QAction*>("cmdTreeClose")->trigger();
+    closeBar->findChild<QAction*>("CommandTreeClose")->trigger();
     EXPECT_FALSE(window->TreePanel()->isVisible());
     EXPECT_FALSE(tree->isChecked());
 

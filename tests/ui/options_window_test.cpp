@@ -199,8 +199,8 @@ TEST_F(OptionsWindowTest, FieldsNotOfferedKeepHiddenControlsThatStoreBack) {
     Block().ScanMode = 9;  // outside the list: shown and stored as entry 0
     Block().FeatSpare = 77;
     auto& window = Open();
-    QCheckBox* wire = window.findChild<QCheckBox*>("chkWireClone");
-    QComboBox* scan = window.findChild<QComboBox*>("cboScanMode");
+    QCheckBox* wire = window.findChild<QCheckBox*>("CheckWireClone");
+    QComboBox* scan = window.findChild<QComboBox*>("ComboScanMode");
     ASSERT_NE(wire, nullptr);
     ASSERT_NE(scan, nullptr);
     EXPECT_EQ(wire, window.Check(F::WireClone));
@@ -279,12 +279,12 @@ TEST_F(OptionsWindowTest, EveryFieldHasOneControlLaidOutFromTheSchemaWithItsLabe
                 case features::ControlKind::List:
                     control = window.List(def.field);
                     ASSERT_NE(control, nullptr);
-                    EXPECT_EQ(control->objectName(), "cbo" + Str(def.name));
+                    EXPECT_EQ(control->objectName(), "Combo" + Str(def.name));
                     break;
                 case features::ControlKind::Check:
                     control = window.Check(def.field);
                     ASSERT_NE(control, nullptr);
-                    EXPECT_EQ(control->objectName(), "chk" + Str(def.name));
+                    EXPECT_EQ(control->objectName(), "Check" + Str(def.name));
                     EXPECT_EQ(window.Check(def.field)->text(), Text(def.labelId));
                     break;
                 case features::ControlKind::Text:
