@@ -21,6 +21,7 @@
 #include "codec/message_ids.h"
 #include "model/file_io.h"
 #include "platform/link_check_driver.h"
+#include "shell/undo_history.h"
 #include "ui/accessible_names.h"
 #include "ui/ui_text.h"
 
@@ -366,6 +367,10 @@ void SeveralRadiosDialog::StartRun() {
     ShowState();
 }
 
+QString SeveralRadiosDialog::ReportDialogTitle() {
+    return Str(shell::ActionName(Text(msg::SeveralSaveReport).toStdString()));
+}
+
 bool SeveralRadiosDialog::SaveReport() {
     if (!m_presenter->Ended()) {
         return false;
@@ -374,8 +379,8 @@ bool SeveralRadiosDialog::SaveReport() {
     if (m_setup.chooseReport) {
         file = m_setup.chooseReport();
     } else {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, Text(msg::SeveralSaveReport), "report.csv", Text(msg::SeveralReportFilter));
+        const QString chosen = QFileDialog::getSaveFileName(this, ReportDialogTitle(), "report.csv",
+                                                            Text(msg::SeveralReportFilter));
         if (!chosen.isEmpty()) {
             file = chosen.toStdString();
         }

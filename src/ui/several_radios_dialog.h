@@ -77,6 +77,8 @@ class SeveralRadiosDialog final : public QDialog {
     void StartRun();
     /// Save Report…: writes the report to the file chosen; false when it was not written.
     bool SaveReport();
+    /// The title of the report's save dialog: the button's caption without its access key.
+    static QString ReportDialogTitle();
 
     QCheckBox* RowTick(std::size_t row) const;
     QPushButton* RowCheck(std::size_t row) const;

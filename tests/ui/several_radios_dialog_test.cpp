@@ -126,6 +126,10 @@ TEST_P(SeveralRadiosAppTest, WritesThreeRadiosAtOnceOneFailsOneIsStoppedAndTheRe
         EXPECT_FALSE(dialog.RowStop(0)->isEnabled());
 
         ASSERT_TRUE(dialog.SaveReportButton()->isEnabled());
+        // The save dialog's title is the caption as words: no access key marker shows in it.
+        const QString title = SeveralRadiosDialog::ReportDialogTitle();
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_FALSE(title.contains('&')) << title.toStdString();
         QTest::mouseClick(dialog.SaveReportButton(), Qt::LeftButton);
         QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
