@@ -119,7 +119,8 @@ bool RenderSeveralRadios(QWidget& window, const QDir& out, const QString& suffix
     }
     jobs[0]->m_sink->Progress(62);
     jobs[1]->m_sink->Progress(35);
-    jobs[2]->End(shell::RadioOutcome::Failed, shell::LangText(msg::CommunicationFailed));
+    jobs[2]->End(shell::RadioOutcome::Failed,
+                 shell::FillArgs(shell::LangText(msg::MultiNoAnswerAtBlock), {"0x0100", "1"}));
     dialog.show();
     bool ok = Save(dialog, out, "several_radios_running" + suffix);
     jobs[0]->End(shell::RadioOutcome::Ok, shell::LangText(msg::VerifyPassed));
