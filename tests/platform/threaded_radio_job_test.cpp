@@ -89,7 +89,7 @@ class ThreadedRadioJobTest : public ::testing::Test {
         }
     }
 
-    ThreadedJobSetup Setup(std::size_t i, shell::RadioJobKind kind) const {
+    ThreadedJobSetup JobSetup(std::size_t i, shell::RadioJobKind kind) const {
         ThreadedJobSetup setup;
         setup.Kind = kind;
         setup.Port = lines[i]->SlavePath().toStdString();
@@ -107,7 +107,7 @@ class ThreadedRadioJobTest : public ::testing::Test {
                                                                 link::StickyFeatureBits{}, English);
         for (std::size_t i = 0; i < kRadios; ++i) {
             runner->Add(lines[i]->SlavePath().toStdString(), "",
-                        std::make_unique<ThreadedRadioJob>(Setup(i, kind), handOver));
+                        std::make_unique<ThreadedRadioJob>(JobSetup(i, kind), handOver));
         }
         return runner;
     }
@@ -256,12 +256,12 @@ TEST_F(ThreadedRadioJobTest, AJobDestroyedWhileItRunsStopsTheRadioAndReportsNoth
     shell::MultiRadioRunner runner(shell::RadioJobKind::Write, false, {}, English);
     runner.SetObserver(&watch);
     runner.Add(lines[0]->SlavePath().toStdString(), "",
-               std::make_unique<ThreadedRadioJob>(Setup(0, shell::RadioJobKind::Write)));
+               std::make_unique<ThreadedRadioJob>(JobSetup(0, shell::RadioJobKind::Write)));
     runner.Start();
     ASSERT_TRUE(RunUntil([&] { return radios[0].WriteCount() >= 5; }, 20000));
     {
         // The runner owns the job; a job alone shows the same on its own.
-        auto job = std::make_unique<ThreadedRadioJob>(Setup(1, shell::RadioJobKind::Write));
+        auto job = std::make_unique<ThreadedRadioJob>(JobSetup(1, shell::RadioJobKind::Write));
         class Sink final : public shell::MultiRadioSink {
           public:
             void Progress(int) override {}
@@ -285,7 +285,7 @@ TEST_F(ThreadedRadioJobTest, AnExceptionInAJobEndsThatJobOnly) {
     auto runner = std::make_unique<shell::MultiRadioRunner>(shell::RadioJobKind::Write, false,
                                                             link::StickyFeatureBits{}, English);
     for (std::size_t i = 0; i < kRadios; ++i) {
-        ThreadedJobSetup setup = Setup(i, shell::RadioJobKind::Write);
+        ThreadedJobSetup setup = JobSetup(i, shell::RadioJobKind::Write);
         if (i == 1) {
             // Its lookup fails once the write is done, outside any transfer.
             setup.Options.Text = [](int id) -> std::string {
@@ -312,7 +312,7 @@ TEST_F(ThreadedRadioJobTest, BackupsOfJobsEndingAtOnceAreKeptOnePerRadio) {
     auto runner = std::make_unique<shell::MultiRadioRunner>(shell::RadioJobKind::Write, false,
                                                             link::StickyFeatureBits{}, English);
     for (std::size_t i = 0; i < kRadios; ++i) {
-        ThreadedJobSetup setup = Setup(i, shell::RadioJobKind::Write);
+        ThreadedJobSetup setup = JobSetup(i, shell::RadioJobKind::Write);
         setup.Options.Verify = false;
         setup.Options.BackupFolder = backups.path();
         runner->Add(setup.Port, "", std::make_unique<ThreadedRadioJob>(std::move(setup)));
