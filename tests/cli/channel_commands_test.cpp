@@ -31,22 +31,17 @@ using testfiles::ReadText;
 using tooltest::RunTool;
 using tooltest::ToolRun;
 
-struct ChannelCommandsTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("veloran_cli_set_" + std::to_string(::getpid()));
-    fs::path root = dir / "root";
-    fs::path file = dir / "doc.dat";
+struct ChannelCommandsTest : tooltest::ToolTest {
+    const fs::path dir = m_dir;
+    const fs::path root = m_root;
+    const fs::path file = dir / "doc.dat";
 
     std::string clampText;  ///< the installation's text of message 9021
 
     void SetUp() override {
-        const fs::path language = root / VELORAN_DATA_VERSION / "language";
-        fs::create_directories(language);
-        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language" / "english.ini",
-                      language / "english.ini");
-        clampText = shell::LangTextFromFile(language / "english.ini", msg::OutOfBand);
+        clampText = Text(msg::OutOfBand);
         ASSERT_FALSE(clampText.empty());
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     /// A new document of the band and area, as the core builds it for this root.
     model::Document CoreNew(const std::string& band, int area) {

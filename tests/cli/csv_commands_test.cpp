@@ -1,7 +1,6 @@
 // The tool's export-csv and import-csv against the core functions they stand for.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,29 +40,9 @@ std::string CsvRow(int location, const std::string& frequency, const std::string
            ",,0.000000,Tone,100.0,88.5,023,NN,023,Tone->Tone,NFM,5.00,,Low,,,,,\r\n";
 }
 
-struct CsvCommandsTest : ::testing::Test {
-    fs::path dir;
-    fs::path root;
-    fs::path language;
-
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("veloran_cli_csv_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        root = dir / "root";
-        language = root / VELORAN_DATA_VERSION / "language";
-        fs::create_directories(language);
-        fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language" / "english.ini",
-                      language / "english.ini");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Text(int id) const { return shell::LangTextFromFile(language / "english.ini", id); }
-
-    ToolRun Run(std::vector<std::string> args) const {
-        return tooltest::RunToolAt(root, std::move(args));
-    }
+struct CsvCommandsTest : tooltest::ToolTest {
+    const fs::path dir = m_dir;
+    const fs::path root = m_root;
 
     /// A new document as the core builds it for this root.
     model::Document CoreNew() const { return tooltest::CoreNewDocument(root); }
