@@ -13,6 +13,7 @@
 #include "channels/batch_presenter.h"
 #include "cli/cli_app.h"
 #include "cli/setting_commands.h"
+#include "cli/terminal_text.h"
 #include "codec/message_ids.h"
 #include "codec/number.h"
 #include "codec/tone.h"
@@ -87,10 +88,6 @@ model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     env.versions = model::LoadVersionTable(folders.root);
     env.rootFolder = folders.root;
     return env;
-}
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
 }
 
 /// Puts the options into the dialog, one input at a time; the first mistake stops it with a

@@ -29,6 +29,10 @@ std::string CliContext::MessageText(int id) const {
                                    id);
 }
 
+std::string CliContext::MessageText(int id, std::initializer_list<std::string_view> args) const {
+    return shell::FillArgs(MessageText(id), args);
+}
+
 std::string CliContext::MessageText(const model::Message& message) const {
     return codec::ComposeText(message, [this](int id) {
         std::string text = MessageText(id);
@@ -96,9 +100,11 @@ std::string MessageOr(const CliContext& context, int id, const char* fallback) {
 /// The message of an exception that reached the top of the tool.
 void ReportUnexpected(const CliContext& context, std::string_view what) {
     context.err << "veloran-cli: "
-                << MessageOr(context, msg::UnexpectedError,
-                             "An unexpected error occurred. The operation was abandoned:")
-                << " " << what << "\n";
+                << shell::FillArgs(
+                       MessageOr(context, msg::UnexpectedError,
+                                 "An unexpected error occurred. The operation was abandoned: %1"),
+                       {what})
+                << "\n";
 }
 
 /// Every command works in an installation: a --root without this version's program folder is
@@ -156,7 +162,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } catch (const std::exception& e) {
         ReportUnexpected(context, e.what());
     } catch (...) {
-        ReportUnexpected(context, "unknown exception");
+        ReportUnexpected(context, MessageOr(context, msg::UnknownErrorKind, "unknown exception"));
     }
     return FinishOutput(context, status);
 }

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ struct CliContext {
     platform::Folders Folders() const;
     /// Text of a message number in the installation's language ("" when unknown).
     std::string MessageText(int id) const;
+    /// The text of a message number with its placeholders (%1, %2, ...) filled with args.
+    std::string MessageText(int id, std::initializer_list<std::string_view> args) const;
     /// The whole text of a message, each numbered piece looked up.
     std::string MessageText(const model::Message& message) const;
 };
@@ -40,6 +43,8 @@ struct CliContext {
 class TerminalReporter final : public model::Reporter {
   public:
     explicit TerminalReporter(const CliContext& context) : m_context(context) {}
+    /// Where the lines go and whose language they speak.
+    const CliContext& Context() const { return m_context; }
     model::Answer Show(const model::Message& message) override;
     /// Answer given to questions (OK/Yes style buttons); unset means Cancel/No, and the line
     /// after the question says so.

@@ -112,7 +112,7 @@ std::unique_ptr<QCoreApplication> EnsureApplication() {
 }
 
 model::Answer AskOnTerminal(const CliContext& context, const model::Message& message) {
-    context.err << "[y/N] " << std::flush;
+    context.err << context.MessageText(msg::ToolYesNoPrompt) << " " << std::flush;
     std::string line;
     if (!std::getline(std::cin, line)) {
         return model::NegativeAnswer(message.buttons);
@@ -298,12 +298,9 @@ bool OutputsCanBeWritten(TerminalReporter& reporter,
         const int reason = problem == OutputProblem::FolderMissing ? msg::OutputFolderMissing
                            : problem == OutputProblem::NotAFile    ? msg::OutputNotAFile
                                                                    : msg::OutputNotWritable;
-        model::Message message =
-            model::Message::Numbered(msg::OutputCannotBeOpened, model::Icon::Critical);
-        message.pieces.push_back(model::TextPiece{0, " " + *output + " ("});
-        message.pieces.push_back(model::TextPiece{reason, {}});
-        message.pieces.push_back(model::TextPiece{0, ")"});
-        reporter.Show(message);
+        reporter.Show(model::Message::Filled(msg::OutputCannotBeOpened,
+                                             {*output, reporter.Context().MessageText(reason)},
+                                             model::Icon::Critical));
         return false;
     }
     return true;

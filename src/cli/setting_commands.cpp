@@ -51,10 +51,6 @@ bool IsSettingName(const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 /// The text of message id in the installation's language, its placeholders filled with args.
 std::string Said(const CliContext& context, int id, std::initializer_list<std::string_view> args) {
     return shell::FillArgs(context.MessageText(id), args);
@@ -237,12 +233,16 @@ int RunNamedSet(CliContext& context, const std::string& file, const std::string&
 
 void PrintNamedSettings(const model::Document& doc, const features::TextLookup& text,
                         bool utf8Locale, std::ostream& out) {
-    out << "Settings:\n";
+    // The words of the listing are the language file's, shown as the values are.
+    const auto said = [&](int id, std::initializer_list<std::string_view> args = {}) {
+        return LanguageTextShown(shell::FillArgs(text(id), args), utf8Locale);
+    };
+    out << said(msg::ShowSettingsHeading) << "\n";
     for (const auto& name : features::SettingNames()) {
         const SettingResult shown = features::GetSetting(doc, name, text);
         out << "  " << name << ": ";
         if (shown.status != SettingStatus::Ok) {
-            out << "[not offered]\n";
+            out << said(msg::ShowNotOffered) << "\n";
             continue;
         }
         out << (features::IsTextSetting(name) ? model::EscapeText(shown.value)
@@ -251,9 +251,9 @@ void PrintNamedSettings(const model::Document& doc, const features::TextLookup& 
         model::Document copy = doc;
         const SettingResult tried = features::SetSetting(copy, name, shown.value, text);
         if (tried.status == SettingStatus::Locked) {
-            out << "  [locked by " << tried.dependsOn << "]";
+            out << "  " << said(msg::ShowLockedBy, {tried.dependsOn});
         } else if (tried.status == SettingStatus::NotOffered) {
-            out << "  [not offered]";
+            out << "  " << said(msg::ShowNotOffered);
         }
         out << "\n";
     }

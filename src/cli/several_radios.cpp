@@ -282,7 +282,7 @@ bool WriteReport(const CliContext& context, const std::string& file,
         model::FileError::None) {
         return true;
     }
-    context.err << context.MessageText(msg::OutputCannotBeOpened) << " " << file << "\n";
+    context.err << context.MessageText(msg::SeveralReportFailed, {file}) << "\n";
     return false;
 }
 

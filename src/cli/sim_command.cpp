@@ -32,6 +32,8 @@
 
 #include "cli/cli_app.h"
 #include "cli/interrupt_signals.h"
+#include "cli/terminal_text.h"
+#include "codec/message_ids.h"
 #include "link/memory_map.h"
 #include "link/sim_radio.h"
 #include "model/data_file.h"
@@ -116,8 +118,9 @@ constexpr const char* kFaultHelp =
     "never answered), slow:on=write,times=-1,delay=500 (every write late),\n"
     "flip:addr=0x0043 (byte 0x0043 differs from what was written)";
 
-/// Parses NAME[:key=value,...]; an error text on failure.
-std::optional<std::string> ParseFault(const std::string& faultText, link::SimFaultRule& rule) {
+/// Parses NAME[:key=value,...]; the reason in the installation's language on failure.
+std::optional<std::string> ParseFault(const CliContext& context, const std::string& faultText,
+                                      link::SimFaultRule& rule) {
     std::string name = faultText.substr(0, faultText.find(':'));
     static const std::pair<const char*, link::SimFault> kNames[] = {
         {"silent", link::SimFault::Silent},
@@ -138,7 +141,7 @@ std::optional<std::string> ParseFault(const std::string& faultText, link::SimFau
         }
     }
     if (!known) {
-        return "unknown fault \"" + name + "\"";
+        return context.MessageText(msg::SimUnknownFault, {Quoted(name)});
     }
     if (name.size() == faultText.size()) {
         return std::nullopt;
@@ -148,7 +151,7 @@ std::optional<std::string> ParseFault(const std::string& faultText, link::SimFau
     while (std::getline(settings, setting, ',')) {
         std::size_t eq = setting.find('=');
         if (eq == std::string::npos) {
-            return "fault setting \"" + setting + "\" is not key=value";
+            return context.MessageText(msg::SimFaultNotKeyValue, {Quoted(setting)});
         }
         std::string key = setting.substr(0, eq);
         std::string value = setting.substr(eq + 1);
@@ -166,13 +169,13 @@ std::optional<std::string> ParseFault(const std::string& faultText, link::SimFau
                 }
             }
             if (!found) {
-                return "unknown request \"" + value + "\"";
+                return context.MessageText(msg::SimUnknownRequest, {Quoted(value)});
             }
             continue;
         }
         std::optional<int> number = ParseNumber(value);
         if (!number) {
-            return "fault setting \"" + setting + "\" needs a number";
+            return context.MessageText(msg::SimFaultNeedsNumber, {Quoted(setting)});
         }
         if (key == "addr" && *number >= 0 && *number <= 0xFFFF) {
             rule.address = static_cast<std::uint16_t>(*number);
@@ -187,7 +190,7 @@ std::optional<std::string> ParseFault(const std::string& faultText, link::SimFau
         } else if (key == "gap" && *number >= 0) {
             rule.gapMs = *number;
         } else {
-            return "fault setting \"" + setting + "\" is not known or out of range";
+            return context.MessageText(msg::SimFaultSettingRefused, {Quoted(setting)});
         }
     }
     return std::nullopt;
@@ -200,7 +203,7 @@ std::optional<int> FaultsOfEachRadio(CliContext& context, const SimOptions& opti
     faults.assign(static_cast<std::size_t>(options.count), {});
     for (const std::string& faultText : options.faults) {
         link::SimFaultRule rule;
-        if (auto error = ParseFault(faultText, rule)) {
+        if (auto error = ParseFault(context, faultText, rule)) {
             context.err << "--fault " << faultText << ": " << *error << "\n";
             return kExitUsage;
         }
@@ -213,12 +216,14 @@ std::optional<int> FaultsOfEachRadio(CliContext& context, const SimOptions& opti
         const std::optional<int> radio =
             colon == std::string::npos ? std::nullopt : ParseNumber(faultOn.substr(0, colon));
         if (!radio || *radio < 1 || *radio > options.count) {
-            context.err << "--fault-on " << faultOn << ": K:NAME needs a radio number K from 1 to "
-                        << options.count << "\n";
+            context.err << "--fault-on " << faultOn << ": "
+                        << context.MessageText(msg::SimFaultOnRadioNumber,
+                                               {std::to_string(options.count)})
+                        << "\n";
             return kExitUsage;
         }
         link::SimFaultRule rule;
-        if (auto error = ParseFault(faultOn.substr(colon + 1), rule)) {
+        if (auto error = ParseFault(context, faultOn.substr(colon + 1), rule)) {
             context.err << "--fault-on " << faultOn << ": " << *error << "\n";
             return kExitUsage;
         }
@@ -247,8 +252,9 @@ int RunSim(CliContext& context, const SimOptions& options) {
             return kExitFailed;
         }
         if (!bytes || !link::MemImageFromBytes(*bytes, radio.mem).ok()) {
-            context.err << options.image << ": not a memory image of " << radio.mem.size()
-                        << " bytes\n";
+            context.err << context.MessageText(msg::SimNotMemImage,
+                                               {options.image, std::to_string(radio.mem.size())})
+                        << "\n";
             return kExitFailed;
         }
     } else if (!options.file.empty()) {
@@ -273,8 +279,10 @@ int RunSim(CliContext& context, const SimOptions& options) {
             return kExitFailed;
         }
         if (!bytes || !link::InfoImageFromBytes(*bytes, radio.info).ok()) {
-            context.err << options.infoImage << ": not an information image of "
-                        << radio.info.size() << " bytes\n";
+            context.err << context.MessageText(
+                               msg::SimNotInfoImage,
+                               {options.infoImage, std::to_string(radio.info.size())})
+                        << "\n";
             return kExitFailed;
         }
     }
@@ -312,7 +320,7 @@ int RunSim(CliContext& context, const SimOptions& options) {
             std::make_unique<platform::SimPty>(platform::SimRadioPeer(radios[k], options.paced));
         pty->SetPaced(options.paced);
         if (!pty->Open()) {
-            context.err << "cannot open a pseudo-terminal: " << pty->ErrorText().toStdString()
+            context.err << context.MessageText(msg::SimNoPty, {pty->ErrorText().toStdString()})
                         << "\n";
             return kExitFailed;
         }
@@ -321,7 +329,7 @@ int RunSim(CliContext& context, const SimOptions& options) {
 
     InterruptSignals interrupts;
     if (!interrupts.Installed()) {
-        context.err << "cannot set up signal handling\n";
+        context.err << context.MessageText(msg::SimNoSignals) << "\n";
         return kExitFailed;
     }
 
@@ -330,8 +338,9 @@ int RunSim(CliContext& context, const SimOptions& options) {
         registrations.push_back(std::make_unique<platform::SimDeviceRegistration>(
             pty->SlavePath().toStdString(), static_cast<int>(registrations.size()) + 1));
         if (!registrations.back()->Registered()) {
-            context.err << "the simulated radio is not offered in the port lists: "
-                        << registrations.back()->Error() << "\n";
+            context.err << context.MessageText(msg::SimNotListed,
+                                               {context.MessageText(registrations.back()->Error())})
+                        << "\n";
         }
     }
 

@@ -64,4 +64,8 @@ std::string LanguageTextShown(std::string_view text, bool utf8) {
     return model::EscapeText(text);
 }
 
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
 }  // namespace veloran::cli

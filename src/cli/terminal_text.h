@@ -22,4 +22,7 @@ bool LocaleIsUtf8();
 /// valid UTF-8 without control characters; otherwise in the escaped form.
 std::string LanguageTextShown(std::string_view text, bool utf8);
 
+/// A value the user typed, in double quotes, as the tool's refusals name it.
+std::string Quoted(std::string_view text);
+
 }  // namespace veloran::cli

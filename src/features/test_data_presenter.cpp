@@ -48,7 +48,8 @@ model::Message TestDataFileMessage(TestDataFileResult result, const std::filesys
             id = msg::TestDataFileNotWritten;
             break;
     }
-    return model::Message{{model::TextPiece{id, {}}, model::TextPiece{0, "\n" + file.string()}},
+    return model::Message{{model::TextPiece{id, {}}, model::TextPiece{0, "\n"},
+                           model::TextPiece{msg::FileNamed, {}, {file.string()}}},
                           model::Icon::Warning,
                           model::Buttons::Ok,
                           0};

@@ -502,14 +502,8 @@ void DecodeImage(const MemImage& image, model::Document& doc, StickyFeatureBits&
         MakeModelBandValid(doc.Working.ModelInfo, previousModel, previousBand, radio);
     model::ApplyModelInfo(doc, reporter);
     if (replaced) {
-        model::Message message =
-            model::Message::Numbered(msg::NoValidModelBand, model::Icon::Warning);
-        std::string chosen(" ");
-        chosen += doc.CurModel;
-        chosen += ", ";
-        chosen += doc.Band.FreBandText;
-        message.pieces.push_back(model::TextPiece{0, std::move(chosen)});
-        reporter.Show(message);
+        reporter.Show(model::Message::Filled(
+            msg::NoValidModelBand, {doc.CurModel, doc.Band.FreBandText}, model::Icon::Warning));
     }
     MergeFeatureByte(image[kFeatureByteAddr], sticky);
     // Every channel just read keeps the ID code the radio holds: its IdCodeLen is set to the

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <utility>
 
+#include "codec/message_ids.h"
 #include "link/port_name.h"
 #include "model/file_io.h"
 
@@ -194,19 +195,19 @@ std::vector<SerialDevice> RegisteredSimDevices() {
 
 SimDeviceRegistration::SimDeviceRegistration(const std::string& devicePath, int radio) {
     if (!IsPtsPath(devicePath)) {
-        m_error = "not a pseudo-terminal path: " + devicePath;
+        m_error = model::Message::Filled(msg::SimNotPtyPath, {devicePath});
         return;
     }
     const std::filesystem::path folder = SimRegistryFolder();
     if (!MakePrivateFolder(folder.parent_path()) || !MakePrivateFolder(folder) ||
         !IsPrivateFolder(folder.parent_path()) || !IsPrivateFolder(folder)) {
-        m_error = "the folder " + folder.string() + " cannot be used";
+        m_error = model::Message::Filled(msg::SimFolderUnusable, {folder.string()});
         return;
     }
     const long pid = static_cast<long>(::getpid());
     std::optional<unsigned long long> start = ProcessStartTime(pid);
     if (!start) {
-        m_error = "the start time of this process is not known";
+        m_error = model::Message::Numbered(msg::SimNoStartTime);
         return;
     }
     const std::filesystem::path file =
@@ -218,7 +219,7 @@ SimDeviceRegistration::SimDeviceRegistration(const std::string& devicePath, int 
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
     if (model::ReplaceFileContent(file, std::span(bytes, content.size()), model::OldTail::Drop) !=
         model::FileError::None) {
-        m_error = "cannot write " + file.string();
+        m_error = model::Message::Filled(msg::SimCannotWrite, {file.string()});
         return;
     }
     m_file = file;

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/report.h"
+
 namespace veloran::platform {
 
 struct SerialDevice {
@@ -60,12 +62,13 @@ class SimDeviceRegistration {
     bool Registered() const { return !m_file.empty(); }
     /// The registration file (empty when not registered).
     const std::filesystem::path& File() const { return m_file; }
-    /// Why the registration failed.
-    const std::string& Error() const { return m_error; }
+    /// Why the registration failed, as a message of the language files (no pieces when it
+    /// worked).
+    const model::Message& Error() const { return m_error; }
 
   private:
     std::filesystem::path m_file;
-    std::string m_error;
+    model::Message m_error;
 };
 
 /// The start time of a running process (field 22 of /proc/<pid>/stat, clock ticks since boot);

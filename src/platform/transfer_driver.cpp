@@ -174,9 +174,8 @@ void TransferDriver::Carry(const link::Action& action, link::Actions& followUp) 
                            a.message.FirstId() == msg::ConfirmWrite) {
                     model::Message confirmation = a.message;
                     confirmation.pieces.push_back(model::TextPiece{0, "\n\n"});
-                    confirmation.pieces.push_back(model::TextPiece{msg::DeviceLine, {}});
                     confirmation.pieces.push_back(
-                        model::TextPiece{0, " " + DeviceLabel().toStdString()});
+                        model::TextPiece{msg::DeviceLine, {}, {DeviceLabel().toStdString()}});
                     answered.answer = m_reporter.Show(confirmation);
                 } else {
                     answered.answer = m_reporter.Show(a.message);

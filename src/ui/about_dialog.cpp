@@ -34,9 +34,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     description->setObjectName("LabelDescription");
     description->setWordWrap(true);
 
-    auto* programVersion = new QLabel(
-        Text(msg::AboutVersion) + QStringLiteral(" ") + QStringLiteral(VELORAN_PROGRAM_VERSION),
-        this);
+    auto* programVersion =
+        new QLabel(FilledText(msg::AboutVersion, QStringLiteral(VELORAN_PROGRAM_VERSION)), this);
     programVersion->setObjectName("LabelProgramVersion");
     programVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -5,6 +5,7 @@
 
 #include "codec/message_ids.h"
 #include "model/report.h"
+#include "shell/lang_text.h"
 #include "ui/accessible_names.h"
 #include "ui/message_box_reporter.h"
 
@@ -51,7 +52,7 @@ bool GuardedApplication::GuardedNotify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& e) {
         detail = e.what();
     } catch (...) {
-        detail = "unknown exception";
+        detail = shell::LangText(msg::UnknownErrorKind);
     }
     try {
         if (onUnexpected) {
@@ -64,8 +65,8 @@ bool GuardedApplication::GuardedNotify(QObject* receiver, QEvent* event) {
 }
 
 void GuardedApplication::ShowUnexpected(const std::string& detail) {
-    model::Message message = model::Message::Numbered(msg::UnexpectedError, model::Icon::Critical);
-    message.pieces.push_back(model::TextPiece{0, " " + detail});
+    const model::Message message =
+        model::Message::Filled(msg::UnexpectedError, {detail}, model::Icon::Critical);
     MessageBoxReporter reporter(nullptr);
     reporter.Show(message);
 }

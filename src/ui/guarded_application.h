@@ -1,7 +1,7 @@
 #pragma once
 /// The window program's application object: no exception escapes an event handler. Qt cannot
 /// carry an exception through its event loop, so one that reaches notify() is caught there, shown
-/// (message 9067 followed by its detail) and the event counts as not handled; the step that threw
+/// (message 9067 with its detail) and the event counts as not handled; the step that threw
 /// is abandoned and the program goes on.
 
 #include <QApplication>
@@ -32,7 +32,7 @@ class GuardedApplication final : public QApplication {
     /// Shows an exception's detail to the user; by default a message box with message 9067.
     std::function<void(const std::string& detail)> onUnexpected = ShowUnexpected;
 
-    /// The default of onUnexpected: a critical message box, message 9067 and the detail.
+    /// The default of onUnexpected: a critical message box, message 9067 with the detail.
     static void ShowUnexpected(const std::string& detail);
 
     /// Observers are told in the order added; one must be removed before it goes.

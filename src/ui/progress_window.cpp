@@ -77,7 +77,7 @@ ProgressWindow::ProgressWindow(link::OpKind kind, QWidget* parent) : QDialog(par
 }
 
 void ProgressWindow::SetDevice(const QString& label) {
-    m_device->setText(Text(msg::DeviceLine) + QStringLiteral(" ") + label);
+    m_device->setText(FilledText(msg::DeviceLine, label));
     m_device->setVisible(!label.isEmpty());
 }
 

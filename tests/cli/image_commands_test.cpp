@@ -155,7 +155,8 @@ TEST_F(ImageCommandsTest, DecodeOfAnUnknownBandCodeSaysSoAndKeepsTheGivenBand) {
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.err.find("GetFreBand Error!"), std::string::npos) << run.err;
     // The message, then the model and band the data were set to.
-    EXPECT_NE(run.err.find(installation.Text(msg::NoValidModelBand) + " ZT515, 136 - 174 MHz"),
+    EXPECT_NE(run.err.find(shell::FillArgs(installation.Text(msg::NoValidModelBand),
+                                           {"ZT515", "136 - 174 MHz"})),
               std::string::npos)
         << run.err;
     const model::RadioData decoded = ReadData(back);

@@ -15,6 +15,7 @@
 #include "channels/batch_presenter.h"
 #include "channels/channel_write.h"
 #include "cli/cli_app.h"
+#include "cli/terminal_text.h"
 #include "cli/tool_test_support.h"
 #include "codec/frequency.h"
 #include "codec/message_ids.h"
@@ -59,6 +60,11 @@ model::RadioData Record(const std::vector<int>& numbers) {
     data.RadioSetting.Dtmf.DtmfSignal = 0;
     model::RefreshIdCodeLen(data);
     return data;
+}
+
+/// A text of the language file as the tool prints it in this test's locale.
+std::string Shown(const std::string& text) {
+    return LanguageTextShown(text, LocaleIsUtf8());
 }
 
 class ToolMessages : public tooltest::ToolTest {
@@ -239,6 +245,47 @@ TEST_F(ToolMessages, EveryLineIsItsMessageFilledInBothLanguages) {
          false,
          [memPath](const Texts& t) {
              return t(msg::MemImageWrongSize, {"5", std::to_string(link::kMemImageSize), memPath});
+         }},
+        {"show: the settings' heading",
+         {"show", "FILE"},
+         kExitOk,
+         true,
+         [](const Texts& t) { return Shown(t(msg::ShowSettingsHeading)); }},
+        {"show: a setting locked by another",
+         {"show", "FILE"},
+         kExitOk,
+         true,
+         [](const Texts& t) { return "  " + Shown(t(msg::ShowLockedBy, {"DtmfSignal"})); }},
+        {"show: a setting not offered",
+         {"show", "FILE"},
+         kExitOk,
+         true,
+         [](const Texts& t) { return "  " + Shown(t(msg::ShowNotOffered)); }},
+        {"sim: unknown fault",
+         {"sim", "--fault", "bogus"},
+         kExitUsage,
+         false,
+         [](const Texts& t) { return "--fault bogus: " + t(msg::SimUnknownFault, {"\"bogus\""}); }},
+        {"sim: a fault setting without its number",
+         {"sim", "--fault", "slow:delay=x"},
+         kExitUsage,
+         false,
+         [](const Texts& t) {
+             return "--fault slow:delay=x: " + t(msg::SimFaultNeedsNumber, {"\"delay=x\""});
+         }},
+        {"sim: a fault for a radio that does not run",
+         {"sim", "--count", "2", "--fault-on", "3:silent"},
+         kExitUsage,
+         false,
+         [](const Texts& t) {
+             return "--fault-on 3:silent: " + t(msg::SimFaultOnRadioNumber, {"2"});
+         }},
+        {"sim: an image of the wrong size",
+         {"sim", "--image", memPath},
+         kExitFailed,
+         false,
+         [memPath](const Texts& t) {
+             return t(msg::SimNotMemImage, {memPath, std::to_string(link::kMemImageSize)});
          }},
         {"question answered without asking",
          {"show", Path("old.dat").string()},

@@ -220,8 +220,10 @@ TEST(TestDataMessagesTest, EachFailureHasItsWarningNamingTheFile) {
         const model::Message message = TestDataFileMessage(c.result, "/x/y.ted");
         EXPECT_EQ(message.FirstId(), c.id);
         EXPECT_EQ(message.icon, model::Icon::Warning);
-        ASSERT_EQ(message.pieces.size(), 2u);
-        EXPECT_EQ(message.pieces[1].literal, "\n/x/y.ted");
+        ASSERT_EQ(message.pieces.size(), 3u);
+        EXPECT_EQ(message.pieces[1].literal, "\n");
+        EXPECT_EQ(message.pieces[2].id, msg::FileNamed);
+        EXPECT_EQ(message.pieces[2].args, std::vector<std::string>{"/x/y.ted"});
     }
     EXPECT_TRUE(TestDataFileMessage(TestDataFileResult::Done, "/x/y.ted").pieces.empty());
 }

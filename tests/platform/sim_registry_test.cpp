@@ -79,7 +79,7 @@ TEST_F(SimRegistryTest, RegisteredDeviceIsListedAfterTheRealOnesWhileItLives) {
     std::filesystem::path file;
     {
         SimDeviceRegistration registration(pty.SlavePath().toStdString());
-        ASSERT_TRUE(registration.Registered()) << registration.Error();
+        ASSERT_TRUE(registration.Registered());
         file = registration.File();
         EXPECT_EQ(file.filename().string(), std::to_string(::getpid()));
         // The folders are private.
@@ -104,7 +104,7 @@ TEST_F(SimRegistryTest, OnlyPseudoTerminalPathsAreRegistered) {
         SCOPED_TRACE(path);
         SimDeviceRegistration registration(path);
         EXPECT_FALSE(registration.Registered());
-        EXPECT_FALSE(registration.Error().empty());
+        EXPECT_FALSE(registration.Error().pieces.empty());
     }
     EXPECT_TRUE(IsPtsPath("/dev/pts/12"));
     EXPECT_FALSE(IsPtsPath("/dev/pts/1a"));

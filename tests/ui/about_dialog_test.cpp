@@ -37,8 +37,8 @@ TEST_F(DialogsTest, AboutWindowShowsItsMessages) {
         }
         // The program's version as the build names it.
         EXPECT_FALSE(FileText(language, msg::AboutVersion).isEmpty());
-        EXPECT_TRUE(
-            texts.contains(FileText(language, msg::AboutVersion) + " " + VELORAN_PROGRAM_VERSION))
+        EXPECT_TRUE(texts.contains(
+            FileText(language, msg::AboutVersion).replace("%1", VELORAN_PROGRAM_VERSION)))
             << texts.join(" | ").toStdString();
     }
     shell::SetLangFile(kProgramFolder / "language" / "english.ini");
