@@ -263,14 +263,13 @@ std::set<char> PlaceholdersOf(std::string_view text) {
     return found;
 }
 
-TEST(LanguageFiles, OurMessagesTakeTheSamePlaceholdersInBothLanguages) {
-    // A translation puts each value where its grammar wants it, but must take every value.
+TEST(LanguageFiles, EveryMessageTakesTheSamePlaceholdersInBothLanguages) {
+    // A translation puts each value where its grammar wants it, but must take every value. The
+    // given messages have none; ours among the lower numbers (the device line, the version line,
+    // the unexpected error) have theirs like the others.
     const std::string english = ReadText(kLanguageFolder / "english.ini");
     const std::string chinese = ReadText(kLanguageFolder / "chinese.ini");
     for (const auto& message : msg::kAll) {
-        if (message.number < 27000) {
-            continue;
-        }
         SCOPED_TRACE(message.name);
         const auto inEnglish = PlaceholdersOf(LangTextIn(english, message.number));
         EXPECT_EQ(inEnglish, PlaceholdersOf(LangTextIn(chinese, message.number)));
