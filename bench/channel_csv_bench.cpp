@@ -17,7 +17,7 @@ void BM_ExportCsv128(benchmark::State& state) {
     FullTable table;
     for (auto _ : state) {
         const auto result = channels::ExportChannelsCsv(table.data);
-        benchmark::DoNotOptimize(result.text.size());
+        benchmark::DoNotOptimize(result.Text.size());
     }
 }
 BENCHMARK(BM_ExportCsv128)->Unit(benchmark::kMicrosecond);
@@ -25,7 +25,7 @@ BENCHMARK(BM_ExportCsv128)->Unit(benchmark::kMicrosecond);
 /// Check and apply of a 128-row file over a full table (every row replaces its channel).
 void BM_ImportCsv128(benchmark::State& state) {
     FullTable table;
-    const std::string text = channels::ExportChannelsCsv(table.data).text;
+    const std::string text = channels::ExportChannelsCsv(table.data).Text;
     const model::RadioData full = table.data;
     for (auto _ : state) {
         state.PauseTiming();
@@ -41,10 +41,10 @@ BENCHMARK(BM_ImportCsv128)->Unit(benchmark::kMicrosecond);
 /// The check pass alone (what the window shows before it asks).
 void BM_CheckCsv128(benchmark::State& state) {
     FullTable table;
-    const std::string text = channels::ExportChannelsCsv(table.data).text;
+    const std::string text = channels::ExportChannelsCsv(table.data).Text;
     for (auto _ : state) {
         const auto check = channels::CheckCsvImport(text, table.band, {});
-        benchmark::DoNotOptimize(check.rows.size());
+        benchmark::DoNotOptimize(check.Rows.size());
     }
 }
 BENCHMARK(BM_CheckCsv128)->Unit(benchmark::kMicrosecond);

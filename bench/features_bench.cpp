@@ -23,7 +23,7 @@ void BM_DeleteChannelWithOptionsOpen(benchmark::State& state) {
     }
     table.data.RadioSetting.OptFeature.PriorityCh = 64;
     table.data.RadioSetting.OptFeature.UhfCurCh = 64;
-    table.ctx.habits.DeleteNoPrompt = true;
+    table.ctx.Habits.DeleteNoPrompt = true;
     const model::RadioData full = table.data;
     features::OptionsPresenter options(table.ctx, "ZT515");
     for (auto _ : state) {
@@ -31,7 +31,7 @@ void BM_DeleteChannelWithOptionsOpen(benchmark::State& state) {
         table.data = full;
         state.ResumeTiming();
         channels::DeleteChannel(table.ctx, 64);
-        benchmark::DoNotOptimize(options.State(features::OptField::UhfCurCh).selected);
+        benchmark::DoNotOptimize(options.State(features::OptField::UhfCurCh).Selected);
     }
 }
 BENCHMARK(BM_DeleteChannelWithOptionsOpen)->Unit(benchmark::kMicrosecond);
@@ -42,7 +42,7 @@ void BM_ReshowByCh(benchmark::State& state) {
     features::OptionsPresenter options(table.ctx, "ZT515");
     for (auto _ : state) {
         options.ReshowByCh();
-        benchmark::DoNotOptimize(options.State(features::OptField::PriorityCh).entries.size());
+        benchmark::DoNotOptimize(options.State(features::OptField::PriorityCh).Entries.size());
     }
 }
 BENCHMARK(BM_ReshowByCh)->Unit(benchmark::kMicrosecond);

@@ -18,13 +18,13 @@ struct FullTable {
 
     FullTable() {
         model::ApplyBuiltInDefaults(data, "ZT515", band);
-        auto text = [](const std::string& t) { return channels::ChannelValue::Text(t); };
+        auto text = [](const std::string& t) { return channels::ChannelValue::OfText(t); };
         for (int n = 1; n <= 128; ++n) {
             channels::SetChannelValue(ctx, n, channels::kItemRxFre,
                                       text(std::to_string(430 + n % 30) + ".0125"));
             channels::SetChannelValue(ctx, n, channels::kItemTxFre, text("440"));
             channels::SetChannelValue(ctx, n, channels::kItemRxTone,
-                                      channels::ChannelValue::Number(n));
+                                      channels::ChannelValue::OfNumber(n));
             channels::SetChannelValue(ctx, n, channels::kItemChName,
                                       text("CH" + std::to_string(n)));
         }

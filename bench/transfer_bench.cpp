@@ -14,11 +14,11 @@ using namespace veloran::link;
 
 SimRadio BenchRadio() {
     SimRadio radio;
-    for (std::size_t i = 0; i < radio.mem.size(); ++i) {
-        radio.mem[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    for (std::size_t i = 0; i < radio.Mem.size(); ++i) {
+        radio.Mem[i] = static_cast<std::uint8_t>(i * 31 + 7);
     }
     radio.SetPassword("");
-    radio.identity = SimIdentity{"ZT515", 0x0A, "V200", 0, 0};
+    radio.Identity = SimIdentity{"ZT515", 0x0A, "V200", 0, 0};
     return radio;
 }
 
@@ -33,11 +33,11 @@ int RunFullRead(Transfer& engine, SimRadio& radio, std::vector<Bytes>* replies) 
         for (auto& action : actions) {
             if (auto* send = std::get_if<Send>(&action)) {
                 ++exchanges;
-                for (auto& delivery : radio.Receive(send->bytes)) {
+                for (auto& delivery : radio.Receive(send->Bytes)) {
                     if (replies != nullptr) {
-                        replies->push_back(delivery.bytes);
+                        replies->push_back(delivery.Bytes);
                     }
-                    Actions more = engine.Handle(BytesReceived{std::move(delivery.bytes)});
+                    Actions more = engine.Handle(BytesReceived{std::move(delivery.Bytes)});
                     next.insert(next.end(), more.begin(), more.end());
                 }
             } else if (std::holds_alternative<Ask>(action)) {
@@ -91,7 +91,7 @@ void BM_FullReadAgainstSimRadio(benchmark::State& state) {
         exchanges = RunFullRead(engine, radio, nullptr);
         benchmark::DoNotOptimize(engine.Mem());
     }
-    if (engine.Mem() != radio.mem) {
+    if (engine.Mem() != radio.Mem) {
         state.SkipWithError("read image differs from the radio");
     }
     state.SetItemsProcessed(state.iterations() * exchanges);

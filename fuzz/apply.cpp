@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cli::JsonRefusal refusal;
     const std::optional<model::RadioData> record = cli::RadioDataFromJson(text, refusal);
     if (!record) {
-        if (!refusal.path.starts_with("$") || refusal.messageId == 0) {
+        if (!refusal.Path.starts_with("$") || refusal.MessageId == 0) {
             std::abort();
         }
         return 0;

@@ -17,14 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const codec::BandState band = codec::MakeBandState("400 - 470 MHz");
 
     channels::CsvImportOptions options;
-    options.renumberFrom = size > 0 && data[0] == 'R' ? 1 : 0;
+    options.RenumberFrom = size > 0 && data[0] == 'R' ? 1 : 0;
     const channels::CsvImportCheck check = channels::CheckCsvImport(text, band, options);
     int lines = 1;
     for (char c : text) {
         lines += c == '\n' || c == '\r' ? 1 : 0;
     }
-    for (const auto& refusal : check.refusals) {
-        if (refusal.line < 1 || refusal.line > lines) {
+    for (const auto& refusal : check.Refusals) {
+        if (refusal.Line < 1 || refusal.Line > lines) {
             std::abort();
         }
     }
@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const channels::CsvExportResult exported = channels::ExportChannelsCsv(image);
-    const channels::CsvImportCheck again = channels::CheckCsvImport(exported.text, band, {});
-    if (!again.refusals.empty() ||
-        again.rows.size() != static_cast<std::size_t>(exported.channels)) {
+    const channels::CsvImportCheck again = channels::CheckCsvImport(exported.Text, band, {});
+    if (!again.Refusals.empty() ||
+        again.Rows.size() != static_cast<std::size_t>(exported.Channels)) {
         std::abort();
     }
     return 0;

@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Document doc;
     const RadioData before = doc.Working;
     RecordingReporter reporter;
-    reporter.answers = {Answer::Yes};  // take the version question's hand-over path too
+    reporter.Answers = {Answer::Yes};  // take the version question's hand-over path too
     NoProcess process;
     VersionEnv env;
-    env.rootFolder = "/nonexistent-root";
-    env.executableName = "veloran";
-    env.process = &process;
+    env.RootFolder = "/nonexistent-root";
+    env.ExecutableName = "veloran";
+    env.Process = &process;
     const LoadResult result = LoadDocument(doc, path, env, reporter);
     if (result != LoadResult::Loaded) {
         if (!(doc.Working == before) || doc.DocFileName != "new.dat") {

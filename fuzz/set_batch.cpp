@@ -40,10 +40,10 @@ class Scratch {
         if (::mkdtemp(name.data()) == nullptr) {
             std::abort();
         }
-        dir = name;
-        root = dir / "root";
-        file = dir / "radio.dat";
-        const fs::path language = root / VELORAN_DATA_VERSION / "language";
+        Dir = name;
+        Root = Dir / "root";
+        File = Dir / "radio.dat";
+        const fs::path language = Root / VELORAN_DATA_VERSION / "language";
         fs::create_directories(language);
         fs::copy_file(fs::path(VELORAN_SOURCE_DIR) / "resources" / "language" / "english.ini",
                       language / "english.ini");
@@ -54,10 +54,10 @@ class Scratch {
         model::SilentReporter silent;
         channels::ChannelContext context(data, band, silent);
         const struct {
-            int chNo;
-            int item;
-            const char* text;
-            int number;
+            int ChNo;
+            int Item;
+            const char* Text;
+            int Number;
         } fields[] = {
             {2, 1, "435.125", 0}, {2, 3, "RPT", 0},       {2, 4, nullptr, 12},
             {2, 20, "123", 0},    {5, 1, "446.00625", 0}, {5, 2, "441.00625", 0},
@@ -65,25 +65,25 @@ class Scratch {
             {128, 3, "LAST", 0},  {128, 7, nullptr, 1},
         };
         for (const auto& field : fields) {
-            channels::SetChannelValue(context, field.chNo, field.item,
-                                      field.text ? channels::ChannelValue::Text(field.text)
-                                                 : channels::ChannelValue::Number(field.number));
+            channels::SetChannelValue(context, field.ChNo, field.Item,
+                                      field.Text ? channels::ChannelValue::OfText(field.Text)
+                                                 : channels::ChannelValue::OfNumber(field.Number));
         }
-        original = model::ToFileImage(data);
-        commands = CommandNames();
+        Original = model::ToFileImage(data);
+        Commands = CommandNames();
     }
     ~Scratch() {
         std::error_code ec;
-        fs::remove_all(dir, ec);
+        fs::remove_all(Dir, ec);
     }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
-    fs::path dir;
-    fs::path root;
-    fs::path file;
-    model::RadioImage original{};
-    std::set<std::string, std::less<>> commands;  ///< every command but set and batch
+    fs::path Dir;
+    fs::path Root;
+    fs::path File;
+    model::RadioImage Original{};
+    std::set<std::string, std::less<>> Commands;  ///< every command but set and batch
 
   private:
     /// The tool's commands, from the list its --help prints.
@@ -136,17 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const auto& word : words) {
-        if (scratch.commands.contains(word)) {
+        if (scratch.Commands.contains(word)) {
             return 0;
         }
     }
-    std::vector<std::string> args{"--root", scratch.root.string(), words[0], scratch.file.string()};
+    std::vector<std::string> args{"--root", scratch.Root.string(), words[0], scratch.File.string()};
     args.insert(args.end(), words.begin() + 1, words.end());
 
     {
-        std::ofstream out(scratch.file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(scratch.original.data()),
-                  static_cast<std::streamsize>(scratch.original.size()));
+        std::ofstream out(scratch.File, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(scratch.Original.data()),
+                  static_cast<std::streamsize>(scratch.Original.size()));
         if (!out.flush()) {
             std::abort();
         }
@@ -156,9 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cli::CliContext context{out, err, {}, false};
     const int status = cli::RunCliCommand(args, context);
 
-    const std::vector<char> bytes = FileBytes(scratch.file);
-    const bool unchanged = bytes.size() == scratch.original.size() &&
-                           std::equal(bytes.begin(), bytes.end(), scratch.original.begin(),
+    const std::vector<char> bytes = FileBytes(scratch.File);
+    const bool unchanged = bytes.size() == scratch.Original.size() &&
+                           std::equal(bytes.begin(), bytes.end(), scratch.Original.begin(),
                                       [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
     if (status != cli::kExitOk) {
         if ((status != cli::kExitFailed && status != cli::kExitUsage) || !unchanged) {

@@ -48,49 +48,49 @@ void Check(bool condition) {
 }
 
 struct Runner {
-    explicit Runner(Input& input) : in(input) {}
+    explicit Runner(Input& input) : In(input) {}
 
-    Input& in;
-    SimRadio radio;
-    LinkSession session;
-    Transfer engine{session};
-    std::deque<Bytes> pending;
-    bool finished = false;
-    int lastProgress = 0;
+    Input& In;
+    SimRadio Radio;
+    LinkSession Session;
+    Transfer Engine{Session};
+    std::deque<Bytes> Pending;
+    bool Finished = false;
+    int LastProgress = 0;
 
     void Carry(Actions actions, int depth) {
         Check(depth < 64);
         for (std::size_t i = 0; i < actions.size(); ++i) {
-            Check(!finished);
+            Check(!Finished);
             const Action& action = actions[i];
             const bool last = i + 1 == actions.size();
             if (const auto* send = std::get_if<Send>(&action)) {
-                Check(!send->bytes.empty());
-                for (auto& delivery : radio.Receive(send->bytes)) {
-                    pending.push_back(std::move(delivery.bytes));
+                Check(!send->Bytes.empty());
+                for (auto& delivery : Radio.Receive(send->Bytes)) {
+                    Pending.push_back(std::move(delivery.Bytes));
                 }
             } else if (const auto* progress = std::get_if<Progress>(&action)) {
-                Check(progress->percent >= 0 && progress->percent <= 100);
-                Check(progress->percent == 0 || progress->percent > lastProgress);
-                lastProgress = progress->percent;
+                Check(progress->Percent >= 0 && progress->Percent <= 100);
+                Check(progress->Percent == 0 || progress->Percent > LastProgress);
+                LastProgress = progress->Percent;
             } else if (const auto* ask = std::get_if<Ask>(&action)) {
                 Check(last);
-                Carry(engine.Handle(AnswerFor(*ask)), depth + 1);
-            } else if (std::holds_alternative<Finished>(action)) {
+                Carry(Engine.Handle(AnswerFor(*ask)), depth + 1);
+            } else if (std::holds_alternative<veloran::link::Finished>(action)) {
                 Check(last);
-                Check(!engine.Running());
-                finished = true;
+                Check(!Engine.Running());
+                Finished = true;
             } else if (const auto* threshold = std::get_if<SetReceiveThreshold>(&action)) {
-                Check(threshold->bytes >= 1 && threshold->bytes <= 64);
+                Check(threshold->Bytes >= 1 && threshold->Bytes <= 64);
             }
         }
     }
 
     Answered AnswerFor(const Ask& ask) {
-        const std::uint8_t choice = in.Next();
+        const std::uint8_t choice = In.Next();
         switch (choice % 5) {
             case 0:
-                return Answered{veloran::model::NegativeAnswer(ask.message.buttons), {}};
+                return Answered{veloran::model::NegativeAnswer(ask.Message.Buttons), {}};
             case 1:
                 return Answered{veloran::model::Answer::Ok, {}};
             case 2:
@@ -99,9 +99,9 @@ struct Runner {
                 return Answered{veloran::model::Answer::Yes, {}};
             default: {
                 std::string text;
-                const int n = in.Next() % 6;
+                const int n = In.Next() % 6;
                 for (int k = 0; k < n; ++k) {
-                    text.push_back(static_cast<char>(in.Next()));
+                    text.push_back(static_cast<char>(In.Next()));
                 }
                 return Answered{veloran::model::Answer::Ok, text};
             }
@@ -109,17 +109,17 @@ struct Runner {
     }
 
     Bytes TakePending() {
-        if (pending.empty()) {
+        if (Pending.empty()) {
             return {};
         }
-        Bytes bytes = std::move(pending.front());
-        pending.pop_front();
+        Bytes bytes = std::move(Pending.front());
+        Pending.pop_front();
         return bytes;
     }
 
     void Deliver(Bytes bytes) {
         if (!bytes.empty()) {
-            Carry(engine.Handle(BytesReceived{std::move(bytes)}), 0);
+            Carry(Engine.Handle(BytesReceived{std::move(bytes)}), 0);
         }
     }
 };
@@ -132,23 +132,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t setup = in.Next();
     const std::uint8_t quirks = in.Next();
     const auto kind = static_cast<OpKind>(1 + setup % 3);
-    run.session.EchoOff = (setup & 0x04) == 0;
-    run.session.Factory.FactoryMode = (setup & 0x08) != 0;
+    run.Session.EchoOff = (setup & 0x04) == 0;
+    run.Session.Factory.FactoryMode = (setup & 0x08) != 0;
     if (setup & 0x10) {
-        run.session.ProgPassword = "pw";
+        run.Session.ProgPassword = "pw";
     }
-    run.radio.echoingCable = (setup & 0x20) != 0;
+    run.Radio.EchoingCable = (setup & 0x20) != 0;
     if (setup & 0x40) {
-        run.radio.SetPassword("pw");
+        run.Radio.SetPassword("pw");
     }
-    run.radio.identity.model = (quirks & 0x01) ? "ZT515G" : "ZT515";
-    run.radio.identity.bandCode = static_cast<std::uint8_t>(quirks & 0x0E);
-    run.radio.identity.version = (quirks & 0x10) ? "V100" : "V200";
-    run.radio.identity.featureByte = static_cast<std::uint8_t>((quirks >> 5) & 0x07) << 1;
+    run.Radio.Identity.Model = (quirks & 0x01) ? "ZT515G" : "ZT515";
+    run.Radio.Identity.BandCode = static_cast<std::uint8_t>(quirks & 0x0E);
+    run.Radio.Identity.Version = (quirks & 0x10) ? "V100" : "V200";
+    run.Radio.Identity.FeatureByte = static_cast<std::uint8_t>((quirks >> 5) & 0x07) << 1;
 
-    run.Carry(run.engine.Start(kind, DocumentFacts{"ZT515", 0x0A}), 0);
+    run.Carry(run.Engine.Start(kind, DocumentFacts{"ZT515", 0x0A}), 0);
     int operations = 0;
-    while (!run.finished && !in.Empty() && operations++ < 100000) {
+    while (!run.Finished && !in.Empty() && operations++ < 100000) {
         const std::uint8_t op = in.Next() % 10;
         switch (op) {
             case 0:
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 7:
-                run.Carry(run.engine.Handle(ReplyTimerExpired{}), 0);
+                run.Carry(run.Engine.Handle(ReplyTimerExpired{}), 0);
                 break;
             case 8:
                 run.TakePending();
@@ -196,11 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    if (!run.finished) {
+    if (!run.Finished) {
         // Whatever state the engine is in, Abort must end it.
-        const Actions end = run.engine.Abort();
+        const Actions end = run.Engine.Abort();
         Check(end.empty() || std::holds_alternative<Finished>(end.back()));
-        Check(!run.engine.Running());
+        Check(!run.Engine.Running());
     }
     return 0;
 }

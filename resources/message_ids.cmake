@@ -44,8 +44,8 @@ namespace veloran::msg {
 ${constants}
 /// A message of the table: its number and its name.
 struct Named {
-    int number;
-    std::string_view name;
+    int Number;
+    std::string_view Name;
 };
 
 /// Every message of the table, in table order.

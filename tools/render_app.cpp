@@ -122,14 +122,14 @@ bool RenderRecentFiles(const std::filesystem::path& root, const QTemporaryDir& s
     for (int language : {1, 2}) {
         const QString suffix = language == 2 ? "_zh" : "_en";
         ui::AppEnv env;
-        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
+        env.Folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
                                              scratch.filePath("recent-config").toStdString(), true};
-        std::filesystem::remove_all(env.folders.userConfig);
-        env.state.Versions = model::LoadVersionTable(root);
-        env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        env.geometryFile = scratch.filePath("window.ini");
-        env.port = "/dev/ttyUSB0";
-        env.screenArea = QRect(0, 0, 1366, 768);
+        std::filesystem::remove_all(env.Folders.UserConfig);
+        env.State.Versions = model::LoadVersionTable(root);
+        env.State.CurrentLanguage = env.State.PrevLanguage = language;
+        env.GeometryFile = scratch.filePath("window.ini");
+        env.Port = "/dev/ttyUSB0";
+        env.ScreenArea = QRect(0, 0, 1366, 768);
         ui::AppController controller(env);
         controller.LoadFirstDocument();
         controller.Window().resize(1000, 640);
@@ -147,7 +147,7 @@ bool RenderRecentFiles(const std::filesystem::path& root, const QTemporaryDir& s
 
         // A change made: the Edit menu names it and the title carries the modified mark.
         channels::SetChannelValue(controller.Channels(), 1, channels::kItemChName,
-                                  channels::ChannelValue::Text("EDIT"));
+                                  channels::ChannelValue::OfText("EDIT"));
         controller.Undo().RecordNow(msg::UndoTyping);
         ok &= SaveOpenMenu(controller.Window(), out, "app_undo" + suffix, QStringLiteral("mnuEdit"),
                            nullptr);
@@ -164,31 +164,31 @@ int main(int argc, char** argv) {
     if (!arguments) {
         return 2;
     }
-    const std::filesystem::path root = arguments->folder;
-    const QDir out = arguments->out;
+    const std::filesystem::path root = arguments->Folder;
+    const QDir out = arguments->Out;
     QTemporaryDir scratch;
     bool ok = true;
 
     for (int language : {1, 2}) {
         const QString suffix = language == 2 ? "_zh" : "_en";
         ui::AppEnv env;
-        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
+        env.Folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
                                              scratch.filePath("config").toStdString()};
-        env.state.Versions = model::LoadVersionTable(root);
-        env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        env.geometryFile = scratch.filePath("window.ini");
-        env.port = "/dev/ttyUSB0";
+        env.State.Versions = model::LoadVersionTable(root);
+        env.State.CurrentLanguage = env.State.PrevLanguage = language;
+        env.GeometryFile = scratch.filePath("window.ini");
+        env.Port = "/dev/ttyUSB0";
 
         // The window as it first opens (no saved geometry) on a large screen; the rest on a
         // small one.
-        env.screenArea = QRect(0, 0, 1600, 1000);
+        env.ScreenArea = QRect(0, 0, 1600, 1000);
         {
             ui::AppController large(env);
             large.LoadFirstDocument();
             large.Window().show();
             ok &= Save(large.Window(), out, "app_1600x1000" + suffix);
         }
-        env.screenArea = QRect(0, 0, 1366, 768);
+        env.ScreenArea = QRect(0, 0, 1366, 768);
         ui::AppController controller(env);
         controller.LoadFirstDocument();
         auto& window = controller.Window();
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
         const char* frequencies[] = {"438.5", "439.125", "462.5625", "446.00625"};
         for (int n = 0; n < 4; ++n) {
             channels::SetChannelValue(channels, 3 + n, 1,
-                                      channels::ChannelValue::Text(frequencies[n]));
+                                      channels::ChannelValue::OfText(frequencies[n]));
         }
         channels.NotifyAll();
         window.RunCommand(shell::Command::ChannelInfo);
@@ -216,33 +216,33 @@ int main(int argc, char** argv) {
     // The desktop's icon theme for the standard actions, a light and a dark one.
     const QPalette lightPalette = QApplication::palette();
     struct Theme {
-        const char* name;
-        const char* file;
-        bool dark;
+        const char* Name;
+        const char* File;
+        bool Dark;
     };
     for (const Theme& theme : {Theme{"Adwaita", "app_theme_light", false},
                                Theme{"breeze-dark", "app_theme_dark", true}}) {
-        if (!QDir(QStringLiteral("/usr/share/icons/") + theme.name).exists()) {
-            std::fprintf(stderr, "icon theme %s is not installed; not rendered\n", theme.name);
+        if (!QDir(QStringLiteral("/usr/share/icons/") + theme.Name).exists()) {
+            std::fprintf(stderr, "icon theme %s is not installed; not rendered\n", theme.Name);
             continue;
         }
         QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
-        QIcon::setThemeName(theme.name);
-        QApplication::setPalette(theme.dark ? DarkPalette() : lightPalette);
+        QIcon::setThemeName(theme.Name);
+        QApplication::setPalette(theme.Dark ? DarkPalette() : lightPalette);
         for (int language : {1, 2}) {
             ui::AppEnv env;
-            env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
+            env.Folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION,
                                                  scratch.filePath("config").toStdString()};
-            env.state.Versions = model::LoadVersionTable(root);
-            env.state.CurrentLanguage = env.state.PrevLanguage = language;
-            env.geometryFile = scratch.filePath("window.ini");
-            env.port = "/dev/ttyUSB0";
-            env.screenArea = QRect(0, 0, 1366, 768);
+            env.State.Versions = model::LoadVersionTable(root);
+            env.State.CurrentLanguage = env.State.PrevLanguage = language;
+            env.GeometryFile = scratch.filePath("window.ini");
+            env.Port = "/dev/ttyUSB0";
+            env.ScreenArea = QRect(0, 0, 1366, 768);
             ui::AppController controller(env);
             controller.LoadFirstDocument();
             controller.Window().show();
             ok &= Save(controller.Window(), out,
-                       QString(theme.file) + (language == 2 ? "_zh" : "_en"));
+                       QString(theme.File) + (language == 2 ? "_zh" : "_en"));
         }
     }
     QApplication::setPalette(lightPalette);

@@ -46,35 +46,35 @@ using veloran::render::Save;
 
 /// A document with a dozen varied channels and the VFO.
 struct Document {
-    codec::BandState band = codec::MakeBandState("400 - 470 MHz");
-    model::SilentReporter reporter;
-    model::RadioData data;
-    channels::ChannelContext ctx{data, band, reporter};
+    codec::BandState Band = codec::MakeBandState("400 - 470 MHz");
+    model::SilentReporter Reporter;
+    model::RadioData Data;
+    channels::ChannelContext Ctx{Data, Band, Reporter};
 
     Document() {
-        model::ApplyBuiltInDefaults(data, "ZT515", band);
-        data.ChCount = 0;
-        model::AppendChannel(data, model::kVfoChNo, "44000000");
-        data.RadioSetting.Dtmf.DtmfMem[2].CodeLen = 4;
+        model::ApplyBuiltInDefaults(Data, "ZT515", Band);
+        Data.ChCount = 0;
+        model::AppendChannel(Data, model::kVfoChNo, "44000000");
+        Data.RadioSetting.Dtmf.DtmfMem[2].CodeLen = 4;
         const char* names[] = {"REP1", "SIMP", "CALL", "", "EMRG", "AB", "", "NET7", "", "X1"};
         for (int n = 1; n <= 10; ++n) {
-            auto text = [](const std::string& t) { return channels::ChannelValue::Text(t); };
-            auto number = [](int v) { return channels::ChannelValue::Number(v); };
-            channels::SetChannelValue(ctx, n, channels::kItemRxFre,
+            auto text = [](const std::string& t) { return channels::ChannelValue::OfText(t); };
+            auto number = [](int v) { return channels::ChannelValue::OfNumber(v); };
+            channels::SetChannelValue(Ctx, n, channels::kItemRxFre,
                                       text(std::to_string(430 + n) + ".0125"));
-            channels::SetChannelValue(ctx, n, channels::kItemTxFre,
+            channels::SetChannelValue(Ctx, n, channels::kItemTxFre,
                                       text(std::to_string(435 + n % 3) + ".0125"));
-            channels::SetChannelValue(ctx, n, channels::kItemChName, text(names[n - 1]));
-            channels::SetChannelValue(ctx, n, channels::kItemRxTone, number(n * 17 % 200));
-            channels::SetChannelValue(ctx, n, channels::kItemTxPower, number(n % 3));
-            channels::SetChannelValue(ctx, n, channels::kItemScanSkip, number(n % 4 == 0));
-            channels::SetChannelValue(ctx, n, channels::kItemOptSignal, number(n % 5 == 0));
-            channels::SetChannelValue(ctx, n, channels::kItemChSpacing, number(n % 3));
+            channels::SetChannelValue(Ctx, n, channels::kItemChName, text(names[n - 1]));
+            channels::SetChannelValue(Ctx, n, channels::kItemRxTone, number(n * 17 % 200));
+            channels::SetChannelValue(Ctx, n, channels::kItemTxPower, number(n % 3));
+            channels::SetChannelValue(Ctx, n, channels::kItemScanSkip, number(n % 4 == 0));
+            channels::SetChannelValue(Ctx, n, channels::kItemOptSignal, number(n % 5 == 0));
+            channels::SetChannelValue(Ctx, n, channels::kItemChSpacing, number(n % 3));
         }
-        channels::SetChannelValue(ctx, 2, channels::kItemBusyLock,
-                                  channels::ChannelValue::Number(2));
-        channels::SetChannelValue(ctx, 2, channels::kItemAutoDialMem,
-                                  channels::ChannelValue::Number(3));
+        channels::SetChannelValue(Ctx, 2, channels::kItemBusyLock,
+                                  channels::ChannelValue::OfNumber(2));
+        channels::SetChannelValue(Ctx, 2, channels::kItemAutoDialMem,
+                                  channels::ChannelValue::OfNumber(3));
     }
 };
 
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     if (!arguments) {
         return 2;
     }
-    const std::filesystem::path program = arguments->folder;
-    const QDir out = arguments->out;
+    const std::filesystem::path program = arguments->Folder;
+    const QDir out = arguments->Out;
     QTemporaryDir settings;
     bool ok = true;
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         shell::SetLangFile(program / "language" / shell::LanguageFileName(language));
         {
             Document doc;
-            ui::ChannelGridWindow grid(doc.ctx);
+            ui::ChannelGridWindow grid(doc.Ctx);
             grid.resize(1000, 560);
             grid.show();
             ClickCell(grid, 3, channels::kColRxFre);
@@ -115,12 +115,12 @@ int main(int argc, char** argv) {
             ClickCell(grid, 2, channels::kColRxTone);
             ok &= Save(grid, out, "channel_grid_list" + suffix);
 
-            doc.ctx.editRow = 2;
-            ui::ChannelDialogWindow dialog(doc.ctx);
+            doc.Ctx.EditRow = 2;
+            ui::ChannelDialogWindow dialog(doc.Ctx);
             dialog.show();
             dialog.resize(dialog.sizeHint());
             ok &= Save(dialog, out, "channel_dialog" + suffix);
-            doc.ctx.editRow = 129;
+            doc.Ctx.EditRow = 129;
             ClickCell(grid, 129, channels::kColRxFre);
             ok &= Save(dialog, out, "channel_dialog_vfo" + suffix);
         }
@@ -128,24 +128,24 @@ int main(int argc, char** argv) {
             // The dialog laid out on an empty channel, then given a frequency, then showing a
             // full channel: its lists keep their widths.
             Document doc;
-            doc.ctx.editRow = 40;
-            ui::ChannelDialogWindow dialog(doc.ctx);
+            doc.Ctx.EditRow = 40;
+            ui::ChannelDialogWindow dialog(doc.Ctx);
             dialog.show();
             ok &= Save(dialog, out, "channel_dialog_empty" + suffix);
-            channels::SetChannelValue(doc.ctx, 40, channels::kItemRxFre,
-                                      channels::ChannelValue::Text("435.5"));
+            channels::SetChannelValue(doc.Ctx, 40, channels::kItemRxFre,
+                                      channels::ChannelValue::OfText("435.5"));
             ok &= Save(dialog, out, "channel_dialog_empty_typed" + suffix);
-            doc.ctx.NotifyEditRow(2, true);
+            doc.Ctx.NotifyEditRow(2, true);
             ok &= Save(dialog, out, "channel_dialog_empty_switched" + suffix);
         }
         {
             Document doc;
-            auto& dtmf = doc.data.RadioSetting.Dtmf;
+            auto& dtmf = doc.Data.RadioSetting.Dtmf;
             dtmf.PttIdBot.Code.Set("123A");
             dtmf.PttIdBot.CodeLen = 4;
             dtmf.DtmfMem[0].Code.Set("0123456789ABCD*#");
             dtmf.DtmfMem[0].CodeLen = 16;
-            ui::DtmfWindow window(doc.ctx);
+            ui::DtmfWindow window(doc.Ctx);
             window.show();
             window.resize(window.sizeHint());
             for (int page = 0; page < 3; ++page) {
@@ -153,11 +153,11 @@ int main(int argc, char** argv) {
                 ok &= Save(window, out, QString("dtmf_page%1").arg(page) + suffix);
             }
             for (int n = 1; n <= 6; ++n) {
-                auto& memory = doc.data.RadioFreList[static_cast<std::size_t>(n - 1)];
+                auto& memory = doc.Data.RadioFreList[static_cast<std::size_t>(n - 1)];
                 memory.RadioFreMark = 0;
                 memory.RadioFre.Set(std::to_string(8750000 + n * 150000).insert(0, "0"));
             }
-            ui::RadioFreWindow radio(doc.ctx);
+            ui::RadioFreWindow radio(doc.Ctx);
             radio.show();
             radio.resize(radio.sizeHint());
             QTableWidget* table = radio.Table();
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
             Document doc;
             channels::BatchFlags flags;
             flags.fill(true);
-            ui::BatchWindow batch(doc.ctx, flags, {});
+            ui::BatchWindow batch(doc.Ctx, flags, {});
             batch.show();
             ok &= Save(batch, out, "batch_settings" + suffix);
             std::printf("batch dialog %dx%d\n", batch.width(), batch.height());
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
             ok &= Save(habitsDialog, out, "habits_dialog" + suffix);
             model::Message question = model::Message::Numbered(
                 msg::PromptDelete, model::Icon::Question, model::Buttons::YesNo);
-            question.titleId = msg::PromptCaption;
+            question.TitleId = msg::PromptCaption;
             ui::ConfirmPrompt prompt(question);
             prompt.show();
             ok &= Save(prompt, out, "confirm_prompt" + suffix);
@@ -222,11 +222,11 @@ int main(int argc, char** argv) {
         {
             Document doc;
             ui::MainWindowConfig config;
-            config.programFolder = program;
-            config.settingsFile = settings.filePath("window.ini");
-            config.language = language;
+            config.ProgramFolder = program;
+            config.SettingsFile = settings.filePath("window.ini");
+            config.Language = language;
             ui::MainWindow window(config);
-            ui::ChannelScreens screens(window, doc.ctx, doc.reporter);
+            ui::ChannelScreens screens(window, doc.Ctx, doc.Reporter);
             screens.Install();
             window.resize(1280, 800);
             window.show();
@@ -243,10 +243,10 @@ int main(int argc, char** argv) {
             // The feature screens in the main window at its first size on a common screen.
             window.CloseCurAllWindows();
             window.resize(1086, 760);
-            ui::ShowRadioFreWindow(window, doc.ctx);
+            ui::ShowRadioFreWindow(window, doc.Ctx);
             ok &= Save(window, out, "main_with_radio" + suffix);
             window.CloseCurAllWindows();
-            ui::DtmfWindow* dtmf = ui::ShowDtmfWindow(window, doc.ctx);
+            ui::DtmfWindow* dtmf = ui::ShowDtmfWindow(window, doc.Ctx);
             ok &= Save(window, out, "main_with_dtmf" + suffix);
             if (dtmf != nullptr) {
                 for (int page = 0; page < 3; ++page) {

@@ -33,27 +33,27 @@ using veloran::render::Save;
 
 /// A document with a few channels, FM memories, a power-on text and a message.
 struct Document {
-    codec::BandState band = codec::MakeBandState("400 - 470 MHz");
-    model::SilentReporter reporter;
-    model::RadioData data;
-    channels::ChannelContext ctx{data, band, reporter};
+    codec::BandState Band = codec::MakeBandState("400 - 470 MHz");
+    model::SilentReporter Reporter;
+    model::RadioData Data;
+    channels::ChannelContext Ctx{Data, Band, Reporter};
 
     Document() {
-        model::ApplyBuiltInDefaults(data, "ZT515G", band);
+        model::ApplyBuiltInDefaults(Data, "ZT515G", Band);
         for (int n = 1; n <= 6; ++n) {
-            channels::SetChannelValue(ctx, n, channels::kItemRxFre,
-                                      channels::ChannelValue::Text(std::to_string(430 + n)));
+            channels::SetChannelValue(Ctx, n, channels::kItemRxFre,
+                                      channels::ChannelValue::OfText(std::to_string(430 + n)));
         }
         for (std::size_t i = 0; i < 4; ++i) {
-            data.RadioFreList[i].RadioFreMark = 0;
-            data.RadioFreList[i].RadioFre.Set("08800000");
+            Data.RadioFreList[i].RadioFreMark = 0;
+            Data.RadioFreList[i].RadioFre.Set("08800000");
         }
-        auto& opt = data.RadioSetting.OptFeature;
+        auto& opt = Data.RadioSetting.OptFeature;
         opt.PowerOnText.Set("HELLO 515");
         opt.PriorityCh = 3;
         opt.ChDisplayMode = 1;
         opt.DisplayModeOption = 1;
-        auto& lines = data.RadioSetting.EmbMsg.EmbMsgLine;
+        auto& lines = Data.RadioSetting.EmbMsg.EmbMsgLine;
         lines[0].SetWithNul("Veloran");
         lines[1].SetWithNul("0123456789ABCDEF");
         lines[2].SetWithNul("WWWWWWWWWWWWWWWW");
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     if (!arguments) {
         return 2;
     }
-    const std::filesystem::path program = arguments->folder;
-    const QDir out = arguments->out;
+    const std::filesystem::path program = arguments->Folder;
+    const QDir out = arguments->Out;
     QTemporaryDir settings;
     bool ok = true;
 
@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
         shell::SetLangFile(program / "language" / shell::LanguageFileName(language));
         {
             Document doc;
-            ui::OptionsWindow options(doc.ctx, "ZT515G");
+            ui::OptionsWindow options(doc.Ctx, "ZT515G");
             options.show();
             options.resize(options.sizeHint());
             ok &= Save(options, out, "options_window" + suffix);
-            ui::MessageWindow message(doc.data);
+            ui::MessageWindow message(doc.Data);
             message.show();
             message.resize(message.sizeHint());
             ok &= Save(message, out, "message_window" + suffix);
@@ -99,12 +99,12 @@ int main(int argc, char** argv) {
             // The main window at its first size (no saved geometry) on a 1366 x 768 screen.
             Document doc;
             ui::MainWindowConfig config;
-            config.programFolder = program;
-            config.settingsFile = settings.filePath("window" + suffix + ".ini");
-            config.language = language;
-            config.screenArea = QRect(0, 0, 1366, 728);
+            config.ProgramFolder = program;
+            config.SettingsFile = settings.filePath("window" + suffix + ".ini");
+            config.Language = language;
+            config.ScreenArea = QRect(0, 0, 1366, 728);
             ui::MainWindow window(config);
-            ui::ChannelScreens screens(window, doc.ctx, doc.reporter);
+            ui::ChannelScreens screens(window, doc.Ctx, doc.Reporter);
             screens.Install();
             window.RunCommand(shell::Command::ChannelInfo);
             window.show();
@@ -114,14 +114,14 @@ int main(int argc, char** argv) {
             const QSize area = window.DocumentArea()->contentsRect().size();
             std::printf("main window %dx%d, document area %dx%d\n", window.width(), window.height(),
                         area.width(), area.height());
-            ui::OptionsWindow* options = ui::ShowOptionsWindow(window, doc.ctx, "ZT515G");
+            ui::OptionsWindow* options = ui::ShowOptionsWindow(window, doc.Ctx, "ZT515G");
             ok &= Save(window, out, "main_with_options" + suffix);
             if (options != nullptr) {
                 // The child window's frame and title bar take their share of the area.
                 const QSize frame = options->parentWidget()->size() - options->size();
                 PrintFit("options", *options, area - frame);
             }
-            ui::MessageWindow* message = ui::ShowMessageWindow(window, doc.data);
+            ui::MessageWindow* message = ui::ShowMessageWindow(window, doc.Data);
             ok &= Save(window, out, "main_with_message" + suffix);
             if (message != nullptr) {
                 PrintFit("message", *message,

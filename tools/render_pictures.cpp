@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     struct Picture {
-        QString path;
-        QImage image;
+        QString Path;
+        QImage Image;
     };
     const Picture pictures[] = {
         {resources.filePath("program/StartE.jpg"), veloran::ui::PaintSplash(1)},
@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
         {resources.filePath("PIC/BK_2.jpg"), veloran::ui::PaintBackground(2)},
     };
     for (const auto& picture : pictures) {
-        if (!picture.image.save(picture.path, "JPG", 92)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(picture.path));
+        if (!picture.Image.save(picture.Path, "JPG", 92)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(picture.Path));
             return 1;
         }
-        std::printf("%s\n", qPrintable(picture.path));
+        std::printf("%s\n", qPrintable(picture.Path));
     }
     return 0;
 }

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     if (!arguments) {
         return 2;
     }
-    const std::filesystem::path program = arguments->folder / VELORAN_DATA_VERSION;
-    const QDir out = arguments->out;
+    const std::filesystem::path program = arguments->Folder / VELORAN_DATA_VERSION;
+    const QDir out = arguments->Out;
     bool ok = true;
 
     model::Document doc = shell::SampleRadioDocument();
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     for (int language : {1, 2}) {
         const std::string suffix = language == 2 ? "_zh" : "_en";
         shell::SetLangFile(program / "language" / shell::LanguageFileName(language));
-        const auto report = shell::BuildDocumentReport(doc, ctx.habits, true,
+        const auto report = shell::BuildDocumentReport(doc, ctx.Habits, true,
                                                        [](int id) { return shell::LangText(id); });
         for (const auto& [size, name] :
              {std::pair{QPageSize::A4, "a4"}, std::pair{QPageSize::Letter, "letter"}}) {

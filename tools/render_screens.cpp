@@ -83,10 +83,10 @@ class HeldJob final : public veloran::shell::MultiRadioJob {
     void End(veloran::shell::RadioOutcome outcome, const std::string& message,
              const std::string& model = "ZT515") {
         veloran::shell::MultiRadioResult result;
-        result.outcome = outcome;
-        result.message = message;
-        result.model = model;
-        result.band = "400 - 470 MHz";
+        result.Outcome = outcome;
+        result.Message = message;
+        result.Model = model;
+        result.Band = "400 - 470 MHz";
         m_sink->Finished(result);
     }
     veloran::shell::MultiRadioSink* m_sink = nullptr;
@@ -98,12 +98,12 @@ bool RenderSeveralRadios(QWidget& window, const QDir& out, const QString& suffix
     using namespace veloran;
     std::vector<HeldJob*> jobs;
     model::RecordingReporter asker;
-    asker.answers = {model::Answer::Ok};
+    asker.Answers = {model::Answer::Ok};
     ui::SeveralRadiosSetup setup;
-    setup.documentName = "club.dat";
-    setup.reporter = &asker;
-    setup.lister = SampleDevices;
-    setup.jobs = [&jobs](const std::string&, const std::string&) {
+    setup.DocumentName = "club.dat";
+    setup.Reporter = &asker;
+    setup.Lister = SampleDevices;
+    setup.Jobs = [&jobs](const std::string&, const std::string&) {
         auto job = std::make_unique<HeldJob>();
         jobs.push_back(job.get());
         return job;
@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
     if (!arguments) {
         return 2;
     }
-    const std::filesystem::path program = arguments->folder;
-    const QDir out = arguments->out;
+    const std::filesystem::path program = arguments->Folder;
+    const QDir out = arguments->Out;
     QTemporaryDir settings;
     bool ok = true;
 
@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
     // commands' (in the order of the command table), the tree panel's close button, the tree's.
     QList<QIcon> icons;
     for (const auto& row : veloran::shell::CommandTable()) {
-        if (!row.icon.file.empty()) {
-            icons << veloran::ui::ArtIcon(row.icon);
+        if (!row.Icon.File.empty()) {
+            icons << veloran::ui::ArtIcon(row.Icon);
         }
     }
     for (const char* key : {"Close", "N0", "N1", "N2", "N3", "N4", "N6", "N7", "N11"}) {
@@ -171,9 +171,9 @@ int main(int argc, char** argv) {
         const QString suffix = language == 2 ? "_zh" : "_en";
         using namespace veloran;
         ui::MainWindowConfig config;
-        config.programFolder = program;
-        config.settingsFile = settings.filePath("window.ini");
-        config.language = language;
+        config.ProgramFolder = program;
+        config.SettingsFile = settings.filePath("window.ini");
+        config.Language = language;
 
         ui::MainWindow window(config);
         window.resize(1000, 680);
@@ -268,8 +268,8 @@ int main(int argc, char** argv) {
         const std::uint8_t values[] = {128, 200, 150, 60, 95, 255, 7, 0, 88, 101, 233};
         std::copy(std::begin(values), std::end(values), bench.begin());
         ui::TestDataWindowSetup testDataSetup;
-        testDataSetup.language = language;
-        testDataSetup.reporter = &silent;
+        testDataSetup.Language = language;
+        testDataSetup.Reporter = &silent;
         ui::TestDataWindow testData(bench, testDataSetup, &window);
         testData.show();
         ok &= Save(testData, out, "test_data" + suffix);

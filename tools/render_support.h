@@ -16,8 +16,8 @@
 namespace veloran::render {
 
 struct Arguments {
-    std::filesystem::path folder;  ///< the program or root folder the tool reads
-    QDir out;                      ///< where the pictures go (created)
+    std::filesystem::path Folder;  ///< the program or root folder the tool reads
+    QDir Out;                      ///< where the pictures go (created)
 };
 
 /// VELORAN_RENDER_PALETTE=dark or =contrast renders under a dark or a high-contrast palette (the
@@ -69,7 +69,7 @@ inline std::optional<Arguments> ParseArguments(int argc, char** argv, const char
     }
     ApplyRenderPalette();
     Arguments arguments{std::filesystem::path(argv[1]), QDir(QString::fromLocal8Bit(argv[2]))};
-    arguments.out.mkpath(".");
+    arguments.Out.mkpath(".");
     return arguments;
 }
 

@@ -37,27 +37,27 @@ using namespace veloran;
 class AgreeingReporter final : public model::Reporter {
   public:
     model::Answer Show(const model::Message& message) override {
-        if (message.buttons == model::Buttons::YesNo ||
-            message.buttons == model::Buttons::YesNoCancel) {
+        if (message.Buttons == model::Buttons::YesNo ||
+            message.Buttons == model::Buttons::YesNoCancel) {
             return model::Answer::Yes;
         }
-        return message.buttons == model::Buttons::RetryCancel ? model::Answer::Retry
+        return message.Buttons == model::Buttons::RetryCancel ? model::Answer::Retry
                                                               : model::Answer::Ok;
     }
 };
 
 struct RunFigures {
-    bool success = false;
-    double seconds = 0;
-    double wireSeconds = 0;
-    std::vector<double> turnaroundsUs;
+    bool Success = false;
+    double Seconds = 0;
+    double WireSeconds = 0;
+    std::vector<double> TurnaroundsUs;
 };
 
 RunFigures RunOnce(link::OpKind kind, bool paced) {
     link::SimRadio radio;
-    radio.turnaroundMs = 0;
-    for (std::size_t i = 0; i < radio.mem.size(); ++i) {
-        radio.mem[i] = static_cast<std::uint8_t>(i * 7);
+    radio.TurnaroundMs = 0;
+    for (std::size_t i = 0; i < radio.Mem.size(); ++i) {
+        radio.Mem[i] = static_cast<std::uint8_t>(i * 7);
     }
     platform::SimPty pty(platform::SimRadioPeer(radio, paced));
     pty.SetPaced(paced);
@@ -88,11 +88,11 @@ RunFigures RunOnce(link::OpKind kind, bool paced) {
         loop.exec();
     }
     RunFigures figures;
-    figures.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    figures.success = result && result->success;
-    figures.wireSeconds =
+    figures.Seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    figures.Success = result && result->Success;
+    figures.WireSeconds =
         static_cast<double>(pty.BytesReceived() + pty.BytesSent()) * platform::kByteTimeUs / 1e6;
-    figures.turnaroundsUs = pty.TurnaroundsUs();
+    figures.TurnaroundsUs = pty.TurnaroundsUs();
     return figures;
 }
 
@@ -115,20 +115,20 @@ double TimeTransfer(platform::TransferDriver& driver, const QString& port, link:
         loop.exec();
     }
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    return result && result->success ? seconds : -1;
+    return result && result->Success ? seconds : -1;
 }
 
 /// A paced write followed by its read-back, as `write --verify` and Verify after Write run them.
 struct VerifiedWrite {
-    bool success = false;
-    double writeSeconds = 0;
-    double readBackSeconds = 0;
-    double readBackWireSeconds = 0;
+    bool Success = false;
+    double WriteSeconds = 0;
+    double ReadBackSeconds = 0;
+    double ReadBackWireSeconds = 0;
 };
 
 VerifiedWrite RunVerifiedWrite() {
     link::SimRadio radio;
-    radio.turnaroundMs = 0;
+    radio.TurnaroundMs = 0;
     platform::SimPty pty(platform::SimRadioPeer(radio, true));
     pty.SetPaced(true);
     if (!pty.Open()) {
@@ -141,15 +141,15 @@ VerifiedWrite RunVerifiedWrite() {
     platform::TransferDriver driver(session, reporter, passwords);
     driver.Engine().Mem().fill(0x5A);
     VerifiedWrite figures;
-    figures.writeSeconds = TimeTransfer(driver, pty.SlavePath(), link::OpKind::OpWriteAll, false);
+    figures.WriteSeconds = TimeTransfer(driver, pty.SlavePath(), link::OpKind::OpWriteAll, false);
     const link::MemImage sent = driver.Engine().Mem();
     const auto bytesBefore = pty.BytesReceived() + pty.BytesSent();
-    figures.readBackSeconds = TimeTransfer(driver, pty.SlavePath(), link::OpKind::OpReadAll, true);
-    figures.readBackWireSeconds =
+    figures.ReadBackSeconds = TimeTransfer(driver, pty.SlavePath(), link::OpKind::OpReadAll, true);
+    figures.ReadBackWireSeconds =
         static_cast<double>(pty.BytesReceived() + pty.BytesSent() - bytesBefore) *
         platform::kByteTimeUs / 1e6;
-    figures.success = figures.writeSeconds >= 0 && figures.readBackSeconds >= 0 &&
-                      link::CompareWritten(sent, driver.Engine().Mem()).equal;
+    figures.Success = figures.WriteSeconds >= 0 && figures.ReadBackSeconds >= 0 &&
+                      link::CompareWritten(sent, driver.Engine().Mem()).Equal;
     return figures;
 }
 
@@ -183,28 +183,28 @@ int main(int argc, char** argv) {
     if (paced) {
         for (link::OpKind kind : {link::OpKind::OpReadAll, link::OpKind::OpWriteAll}) {
             RunFigures f = RunOnce(kind, true);
-            double ratio = f.wireSeconds > 0 ? f.seconds / f.wireSeconds : 0;
-            bool ok = f.success && ratio <= 1.03;
+            double ratio = f.WireSeconds > 0 ? f.Seconds / f.WireSeconds : 0;
+            bool ok = f.Success && ratio <= 1.03;
             met = met && ok;
             std::printf(
                 "paced %-10s  %s  %.3f s, wire time %.3f s, ratio %.4f (target <= 1.03) %s; per "
                 "exchange p50 %.3f ms, p99 %.3f ms\n",
-                Name(kind), f.success ? "ok    " : "FAILED", f.seconds, f.wireSeconds, ratio,
-                ok ? "met" : "NOT MET", Percentile(f.turnaroundsUs, 0.5) / 1000.0,
-                Percentile(f.turnaroundsUs, 0.99) / 1000.0);
+                Name(kind), f.Success ? "ok    " : "FAILED", f.Seconds, f.WireSeconds, ratio,
+                ok ? "met" : "NOT MET", Percentile(f.TurnaroundsUs, 0.5) / 1000.0,
+                Percentile(f.TurnaroundsUs, 0.99) / 1000.0);
         }
         const VerifiedWrite v = RunVerifiedWrite();
         const double ratio =
-            v.readBackWireSeconds > 0 ? v.readBackSeconds / v.readBackWireSeconds : 0;
-        const bool ok = v.success && ratio <= 1.03;
+            v.ReadBackWireSeconds > 0 ? v.ReadBackSeconds / v.ReadBackWireSeconds : 0;
+        const bool ok = v.Success && ratio <= 1.03;
         met = met && ok;
         std::printf(
             "paced verified write  %s  write %.3f s + read-back %.3f s = %.3f s; read-back wire "
             "time %.3f s, ratio %.4f (target <= 1.03) %s; read-back share %.1f %%\n",
-            v.success ? "ok    " : "FAILED", v.writeSeconds, v.readBackSeconds,
-            v.writeSeconds + v.readBackSeconds, v.readBackWireSeconds, ratio,
+            v.Success ? "ok    " : "FAILED", v.WriteSeconds, v.ReadBackSeconds,
+            v.WriteSeconds + v.ReadBackSeconds, v.ReadBackWireSeconds, ratio,
             ok ? "met" : "NOT MET",
-            100.0 * v.readBackSeconds / (v.writeSeconds + v.readBackSeconds));
+            100.0 * v.ReadBackSeconds / (v.WriteSeconds + v.ReadBackSeconds));
         return met ? 0 : 1;
     }
     for (link::OpKind kind : {link::OpKind::OpReadAll, link::OpKind::OpWriteAll}) {
@@ -213,9 +213,9 @@ int main(int argc, char** argv) {
         bool allOk = true;
         for (int run = 0; run < runs; ++run) {
             RunFigures f = RunOnce(kind, false);
-            allOk = allOk && f.success;
-            times.push_back(f.seconds * 1000.0);
-            turnarounds.insert(turnarounds.end(), f.turnaroundsUs.begin(), f.turnaroundsUs.end());
+            allOk = allOk && f.Success;
+            times.push_back(f.Seconds * 1000.0);
+            turnarounds.insert(turnarounds.end(), f.TurnaroundsUs.begin(), f.TurnaroundsUs.end());
         }
         double p99 = Percentile(turnarounds, 0.99) / 1000.0;
         double median = Percentile(times, 0.5);

@@ -56,25 +56,25 @@ std::filesystem::path OutFolder() {
 }
 
 struct Figures {
-    double wall = 0;
-    double cpu = 0;
-    int ok = 0;
+    double Wall = 0;
+    double Cpu = 0;
+    int Ok = 0;
 };
 
 Figures RunCount(cli::CliContext& context, const cli::PortJobShared& shared, int count) {
     std::vector<std::unique_ptr<link::SimRadio>> radios;
     std::vector<std::unique_ptr<platform::SimPty>> lines;
-    shell::MultiRadioRunner runner(shared.kind, false, {},
+    shell::MultiRadioRunner runner(shared.Kind, false, {},
                                    [&context](int id) { return context.MessageText(id); });
     for (int i = 0; i < count; ++i) {
         auto radio = std::make_unique<link::SimRadio>();
-        radio->turnaroundMs = 0;
-        for (std::size_t b = 0; b < radio->mem.size(); ++b) {
-            radio->mem[b] = static_cast<std::uint8_t>(b * 7 + i);
+        radio->TurnaroundMs = 0;
+        for (std::size_t b = 0; b < radio->Mem.size(); ++b) {
+            radio->Mem[b] = static_cast<std::uint8_t>(b * 7 + i);
         }
-        radio->identity.model = "ZT515";
-        radio->identity.bandCode = 0;
-        radio->identity.version = "V200";
+        radio->Identity.Model = "ZT515";
+        radio->Identity.BandCode = 0;
+        radio->Identity.Version = "V200";
         auto line = std::make_unique<platform::SimPty>(platform::SimRadioPeer(*radio, true));
         line->SetPaced(true);
         if (!line->Open()) {
@@ -83,8 +83,8 @@ Figures RunCount(cli::CliContext& context, const cli::PortJobShared& shared, int
         }
         const std::string port = line->SlavePath().toStdString();
         cli::PortJobFiles files;
-        if (shared.kind == shell::RadioJobKind::Read) {
-            files.out = (OutFolder() / ("radio-" + std::to_string(i) + ".dat")).string();
+        if (shared.Kind == shell::RadioJobKind::Read) {
+            files.Out = (OutFolder() / ("radio-" + std::to_string(i) + ".dat")).string();
         }
         runner.Add(port, "", cli::MakePortLinkJob(shared, port, files));
         radios.push_back(std::move(radio));
@@ -114,12 +114,12 @@ Figures RunCount(cli::CliContext& context, const cli::PortJobShared& shared, int
         loop.exec();
     }
     Figures figures;
-    figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.cpu = CpuSeconds() - cpuBefore;
+    figures.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.Cpu = CpuSeconds() - cpuBefore;
     for (const shell::MultiRadioResult& result : runner.Results()) {
-        figures.ok += result.outcome == shell::RadioOutcome::Ok ? 1 : 0;
-        if (result.outcome != shell::RadioOutcome::Ok) {
-            std::fprintf(stderr, "%s: %s\n", result.port.c_str(), result.message.c_str());
+        figures.Ok += result.Outcome == shell::RadioOutcome::Ok ? 1 : 0;
+        if (result.Outcome != shell::RadioOutcome::Ok) {
+            std::fprintf(stderr, "%s: %s\n", result.Port.c_str(), result.Message.c_str());
         }
     }
     return figures;
@@ -148,32 +148,32 @@ int main(int argc, char** argv) {
     bool allMet = true;
     for (const shell::RadioJobKind kind : {shell::RadioJobKind::Write, shell::RadioJobKind::Read}) {
         cli::PortJobShared shared;
-        shared.context = &context;
-        shared.kind = kind;
-        shared.backup = false;
-        shared.verify = true;
+        shared.Context = &context;
+        shared.Kind = kind;
+        shared.Backup = false;
+        shared.Verify = true;
         model::NewDocumentEnv env;
-        env.programFolder = VELORAN_PROGRAM_DIR;
+        env.ProgramFolder = VELORAN_PROGRAM_DIR;
         model::SilentReporter silent;
         model::Document document;
         shell::NewDocument(document, env, silent);
-        shared.document = std::make_shared<const model::Document>(std::move(document));
+        shared.Document = std::make_shared<const model::Document>(std::move(document));
         const char* name = kind == shell::RadioJobKind::Write ? "write+verify" : "read";
         double one = 0;
         for (int count : counts) {
             const Figures figures = RunCount(context, shared, count);
             if (count == counts.front()) {
-                one = figures.wall;
+                one = figures.Wall;
             }
-            const double ratio = figures.wall / one;
-            const double cpuShare = figures.cpu / count / one;
-            const bool met = figures.ok == count && (count > 4 || ratio <= 1.10) && cpuShare < 0.01;
+            const double ratio = figures.Wall / one;
+            const double cpuShare = figures.Cpu / count / one;
+            const bool met = figures.Ok == count && (count > 4 || ratio <= 1.10) && cpuShare < 0.01;
             allMet = allMet && met;
             std::printf(
                 "%-12s %d radio(s): %d ok, %.3f s, ratio to one %.3f%s; CPU %.4f s per radio = "
                 "%.3f %% of one radio's wire time (target < 1 %%) %s\n",
-                name, count, figures.ok, figures.wall, ratio,
-                count > 1 && count <= 4 ? " (target <= 1.10)" : "", figures.cpu / count,
+                name, count, figures.Ok, figures.Wall, ratio,
+                count > 1 && count <= 4 ? " (target <= 1.10)" : "", figures.Cpu / count,
                 cpuShare * 100.0, met ? "met" : "MISSED");
             std::fflush(stdout);
         }

@@ -29,19 +29,19 @@ void BM_UndoRedoWithGridOpen(benchmark::State& state) {
     QTemporaryDir config;
     const std::filesystem::path program(VELORAN_PROGRAM_DIR);
     ui::AppEnv env;
-    env.folders =
+    env.Folders =
         shell::SettingsFolders{program.parent_path(), program, config.path().toStdString()};
-    env.state.Versions = model::LoadVersionTable(program.parent_path());
-    env.geometryFile = config.filePath("window.ini");
+    env.State.Versions = model::LoadVersionTable(program.parent_path());
+    env.GeometryFile = config.filePath("window.ini");
     model::SilentReporter reporter;
-    env.reporter = &reporter;
-    env.listDevices = [] { return std::vector<platform::SerialDevice>{}; };
+    env.Reporter = &reporter;
+    env.ListDevices = [] { return std::vector<platform::SerialDevice>{}; };
     ui::AppController app(env);
     app.LoadFirstDocument();
     app.Window().resize(1200, 760);
     app.Window().show();
     QApplication::processEvents();
-    auto text = [](const std::string& t) { return channels::ChannelValue::Text(t); };
+    auto text = [](const std::string& t) { return channels::ChannelValue::OfText(t); };
     for (int n = 1; n <= 128; ++n) {
         channels::SetChannelValue(app.Channels(), n, channels::kItemRxFre,
                                   text(std::to_string(430 + n % 30) + ".0125"));

@@ -81,9 +81,9 @@ std::string SignedShiftText(std::int64_t d) {
 /// The value an option item (6 to 20) writes.
 std::int16_t OptionValue(const BatchInputs& in, int batchItem) {
     if (batchItem >= kBatchScanSkip) {
-        return in.checkValues[static_cast<std::size_t>(batchItem - kBatchScanSkip)];
+        return in.CheckValues[static_cast<std::size_t>(batchItem - kBatchScanSkip)];
     }
-    return in.listValues[static_cast<std::size_t>(batchItem - kBatchTxPower)];
+    return in.ListValues[static_cast<std::size_t>(batchItem - kBatchTxPower)];
 }
 
 std::int16_t StepTone(int start, std::string_view interval, bool decreasing, int k, bool randomTone,
@@ -125,8 +125,8 @@ bool WriteBatchFlags(const std::filesystem::path& path, const BatchFlags& flags)
 
 BatchInputs DefaultBatchInputs(const codec::BandState& band) {
     BatchInputs inputs;
-    inputs.rxStart = codec::FormatMhz(band.FreLowLimit);
-    inputs.txStart = codec::FormatMhz(band.FreLowLimit);
+    inputs.RxStart = codec::FormatMhz(band.FreLowLimit);
+    inputs.TxStart = codec::FormatMhz(band.FreLowLimit);
     return inputs;
 }
 
@@ -197,59 +197,59 @@ std::string NormalizeIdInterval(std::string_view interval, std::string_view star
 }
 
 void NormalizeNameInputs(BatchInputs& in) {
-    in.nameStart = NormalizeNumberBox(in.nameStart).substr(0, 5);
-    in.nameStep = NormalizeNameStep(in.nameStep, in.nameStart);
+    in.NameStart = NormalizeNumberBox(in.NameStart).substr(0, 5);
+    in.NameStep = NormalizeNameStep(in.NameStep, in.NameStart);
 }
 
 void NormalizeBatchInputs(BatchInputs& in, const BatchFlags& flags, const codec::BandState& band,
                           const RadioData& data) {
-    in.rangeFrom = NormalizeRangeBox(in.rangeFrom);
-    in.rangeTo = NormalizeRangeBox(in.rangeTo);
+    in.RangeFrom = NormalizeRangeBox(in.RangeFrom);
+    in.RangeTo = NormalizeRangeBox(in.RangeTo);
     if (flags[kBatchRxFre]) {
-        in.rxStart = NormalizeStartFre(in.rxStart, band);
-        in.rxStep = NormalizeStep(in.rxStep);
+        in.RxStart = NormalizeStartFre(in.RxStart, band);
+        in.RxStep = NormalizeStep(in.RxStep);
     }
     if (flags[kBatchTxFre]) {
-        if (in.txMode == BatchTxMode::Shift) {
-            in.shift = NormalizeShift(in.shift);
-        } else if (in.txMode == BatchTxMode::Start) {
-            in.txStart = NormalizeStartFre(in.txStart, band);
-            in.txStep = NormalizeStep(in.txStep);
+        if (in.TxMode == BatchTxMode::Shift) {
+            in.Shift = NormalizeShift(in.Shift);
+        } else if (in.TxMode == BatchTxMode::Start) {
+            in.TxStart = NormalizeStartFre(in.TxStart, band);
+            in.TxStep = NormalizeStep(in.TxStep);
         }
     }
     if (flags[kBatchRxTone]) {
-        in.decodeInterval = NormalizeNumberBox(in.decodeInterval);
+        in.DecodeInterval = NormalizeNumberBox(in.DecodeInterval);
     }
     if (flags[kBatchTxTone]) {
-        in.encodeInterval = NormalizeNumberBox(in.encodeInterval);
+        in.EncodeInterval = NormalizeNumberBox(in.EncodeInterval);
     }
-    if (flags[kBatchChName] && in.nameMode == BatchNameMode::Numbered) {
+    if (flags[kBatchChName] && in.NameMode == BatchNameMode::Numbered) {
         NormalizeNameInputs(in);
     }
     if (flags[kBatchIdCode]) {
-        in.idStart = NormalizeIdStart(in.idStart, BatchIdStartMaxLength(data));
-        in.idInterval = NormalizeIdInterval(in.idInterval, in.idStart);
+        in.IdStart = NormalizeIdStart(in.IdStart, BatchIdStartMaxLength(data));
+        in.IdInterval = NormalizeIdInterval(in.IdInterval, in.IdStart);
     }
 }
 
 std::pair<int, int> BatchRange(const BatchInputs& in) {
-    if (in.allChannels) {
+    if (in.AllChannels) {
         return {1, model::kMaxMemoryChannel};
     }
-    const auto from = static_cast<int>(IntValue(NormalizeRangeBox(in.rangeFrom)));
-    const auto to = static_cast<int>(IntValue(NormalizeRangeBox(in.rangeTo)));
+    const auto from = static_cast<int>(IntValue(NormalizeRangeBox(in.RangeFrom)));
+    const auto to = static_cast<int>(IntValue(NormalizeRangeBox(in.RangeTo)));
     return {std::min(from, to), std::max(from, to)};
 }
 
 std::string BatchChannelName(const BatchInputs& in, int k) {
-    if (in.nameMode == BatchNameMode::Fixed) {
-        return in.nameText;
+    if (in.NameMode == BatchNameMode::Fixed) {
+        return in.NameText;
     }
-    const std::size_t w = std::clamp<std::size_t>(in.nameStart.size(), 1, 5);
+    const std::size_t w = std::clamp<std::size_t>(in.NameStart.size(), 1, 5);
     const std::int64_t m = Pow10(w);
-    const std::string prefix = in.nameText.substr(0, 5 - w);
-    const std::int64_t step = IntValue(in.nameStep) * k;
-    const std::int64_t x = FloorMod(IntValue(in.nameStart) + (in.nameDecreasing ? -step : step), m);
+    const std::string prefix = in.NameText.substr(0, 5 - w);
+    const std::int64_t step = IntValue(in.NameStep) * k;
+    const std::int64_t x = FloorMod(IntValue(in.NameStart) + (in.NameDecreasing ? -step : step), m);
     return prefix + Digits(x, w);
 }
 
@@ -265,48 +265,48 @@ BatchRandom SeededRandom(std::uint32_t seed) {
 
 BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs& in,
                        const BatchRandom& random) {
-    RadioData& data = *ctx.data;
-    const codec::BandState& band = *ctx.band;
-    model::Reporter& reporter = *ctx.reporter;
+    RadioData& data = *ctx.Data;
+    const codec::BandState& band = *ctx.Band;
+    model::Reporter& reporter = *ctx.Reporter;
     model::SilentReporter silent;  // batch setting clamps without warning
 
     // 1. Range; 2. normalised inputs and the random generator.
     NormalizeBatchInputs(in, flags, band, data);
     BatchResult result;
-    std::tie(result.first, result.last) = BatchRange(in);
+    std::tie(result.First, result.Last) = BatchRange(in);
     BatchRandom rnd = random;
     if (!rnd && (flags[kBatchRxTone] || flags[kBatchTxTone])) {
         rnd = ClockSeededRandom();
     }
 
     // 3. Delete the memory channels outside the range.
-    if (in.deleteOutside) {
-        result.deleted = RemoveChannels(data, [&result](const ChInfo& ch) {
+    if (in.DeleteOutside) {
+        result.Deleted = RemoveChannels(data, [&result](const ChInfo& ch) {
             return ch.ChNo <= model::kMaxMemoryChannel &&
-                   (ch.ChNo < result.first || ch.ChNo > result.last);
+                   (ch.ChNo < result.First || ch.ChNo > result.Last);
         });
     }
 
-    const std::int64_t rxStart = TenHz(codec::ParseNumber(in.rxStart).value_or(band.FreLowLimit));
+    const std::int64_t rxStart = TenHz(codec::ParseNumber(in.RxStart).value_or(band.FreLowLimit));
     const std::int64_t rxStep =
-        codec::RoundHalfEven(codec::ParseNumber(in.rxStep).value_or(0) * 100);
-    const std::int64_t txStart = TenHz(codec::ParseNumber(in.txStart).value_or(band.FreLowLimit));
+        codec::RoundHalfEven(codec::ParseNumber(in.RxStep).value_or(0) * 100);
+    const std::int64_t txStart = TenHz(codec::ParseNumber(in.TxStart).value_or(band.FreLowLimit));
     const std::int64_t txStep =
-        codec::RoundHalfEven(codec::ParseNumber(in.txStep).value_or(0) * 100);
-    const std::int64_t shift = TenHz(codec::ParseNumber(in.shift).value_or(0));
+        codec::RoundHalfEven(codec::ParseNumber(in.TxStep).value_or(0) * 100);
+    const std::int64_t shift = TenHz(codec::ParseNumber(in.Shift).value_or(0));
     const bool anyItem = std::find(flags.begin(), flags.end(), true) != flags.end();
 
     // 4. Channel by channel, every field through the write path's field writes.
-    for (int n = result.first; n <= result.last; ++n) {
-        const int k = n - result.first;
+    for (int n = result.First; n <= result.Last; ++n) {
+        const int k = n - result.First;
         int slot = model::FindChannel(data, n);
 
         if (flags[kBatchRxFre]) {
-            const std::int64_t f = rxStart + (in.rxDecreasing ? -1 : 1) * rxStep * k;
+            const std::int64_t f = rxStart + (in.RxDecreasing ? -1 : 1) * rxStep * k;
             const std::string t = codec::FormatFreLimited(MhzText(f), false, band, silent);
             if (slot < 0) {
                 slot = AddChannel(data, n, t, band, reporter);
-                ++result.created;
+                ++result.Created;
             } else {
                 WriteRxFre(data.ChList[static_cast<std::size_t>(slot)], t, band, reporter);
             }
@@ -317,15 +317,15 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
         ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
 
         if (flags[kBatchTxFre]) {
-            if (in.txMode == BatchTxMode::Simplex) {
+            if (in.TxMode == BatchTxMode::Simplex) {
                 ch.TxDir = 0;
                 ch.TxOffset.Set("0000000");
             } else if (const auto rx = codec::ParseNumber(
                            codec::StoredFreToShow(ch.RxFre.Text(), band, reporter))) {
                 const std::int64_t r = TenHz(*rx);
-                const std::int64_t t = in.txMode == BatchTxMode::Shift
-                                           ? r + (in.shiftMinus ? -shift : shift)
-                                           : txStart + (in.txDecreasing ? -1 : 1) * txStep * k;
+                const std::int64_t t = in.TxMode == BatchTxMode::Shift
+                                           ? r + (in.ShiftMinus ? -shift : shift)
+                                           : txStart + (in.TxDecreasing ? -1 : 1) * txStep * k;
                 // Written as the signed shift: a transmit frequency equal to the receive
                 // frequency leaves no shift behind.
                 const std::string limited =
@@ -337,15 +337,15 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
 
         if (flags[kBatchRxTone]) {
             WriteNumberItem(ch, kItemRxTone,
-                            StepTone(in.decodeStart, in.decodeInterval, in.decodeDecreasing, k,
-                                     in.decodeRandom, rnd));
+                            StepTone(in.DecodeStart, in.DecodeInterval, in.DecodeDecreasing, k,
+                                     in.DecodeRandom, rnd));
         }
         if (flags[kBatchTxTone]) {
             WriteNumberItem(ch, kItemTxTone,
-                            in.encodeSameAsDecode
+                            in.EncodeSameAsDecode
                                 ? ch.RxTone
-                                : StepTone(in.encodeStart, in.encodeInterval, in.encodeDecreasing,
-                                           k, in.encodeRandom, rnd));
+                                : StepTone(in.EncodeStart, in.EncodeInterval, in.EncodeDecreasing,
+                                           k, in.EncodeRandom, rnd));
         }
 
         if (flags[kBatchChName]) {
@@ -353,24 +353,24 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
         }
 
         if (flags[kBatchIdCode]) {
-            const std::size_t w = std::clamp<std::size_t>(in.idStart.size(), 1, 10);
+            const std::size_t w = std::clamp<std::size_t>(in.IdStart.size(), 1, 10);
             const std::int64_t m = Pow10(w);
-            const std::int64_t step = IntValue(in.idInterval) * k;
+            const std::int64_t step = IntValue(in.IdInterval) * k;
             const std::int64_t x =
-                FloorMod(IntValue(in.idStart) + (in.idDecreasing ? -step : step), m);
+                FloorMod(IntValue(in.IdStart) + (in.IdDecreasing ? -step : step), m);
             WriteTextItem(ch, kItemIdCode, Digits(x, w));
         }
 
         // The option items (6 to 20) in item order, the busy lock last: its rule reads the tones
         // and the other items written here.
         for (const BatchItemField& option : BatchItemFields()) {
-            if (option.editor != BatchEditor::Group && option.item != kBatchBusyLock &&
-                flags[static_cast<std::size_t>(option.item)]) {
-                WriteNumberItem(ch, option.channelItem, OptionValue(in, option.item));
+            if (option.Editor != BatchEditor::Group && option.Item != kBatchBusyLock &&
+                flags[static_cast<std::size_t>(option.Item)]) {
+                WriteNumberItem(ch, option.ChannelItem, OptionValue(in, option.Item));
             }
         }
         if (flags[kBatchBusyLock]) {
-            WriteNumberItem(ch, BatchItemFieldOf(kBatchBusyLock).channelItem,
+            WriteNumberItem(ch, BatchItemFieldOf(kBatchBusyLock).ChannelItem,
                             OptionValue(in, kBatchBusyLock));
         }
         // Busy lock 2 needs the relevant tone, also when the tones or Reverse changed here.
@@ -380,7 +380,7 @@ BatchResult ApplyBatch(ChannelContext& ctx, const BatchFlags& flags, BatchInputs
     }
 
     // 5. References, then every view redraws.
-    if (result.created > 0 || result.deleted > 0 || flags[kBatchScanSkip]) {
+    if (result.Created > 0 || result.Deleted > 0 || flags[kBatchScanSkip]) {
         ctx.CheckRefs();
     }
     ctx.NotifyAll();

@@ -67,48 +67,48 @@ enum class BatchNameMode { Fixed, Numbered };
 
 /// The dialog's inputs, as the texts of its boxes and the states of its choices.
 struct BatchInputs {
-    bool allChannels = true;
-    std::string rangeFrom = "1";  ///< 1..128
-    std::string rangeTo = "128";
-    bool deleteOutside = false;  ///< delete the memory channels outside the range
+    bool AllChannels = true;
+    std::string RangeFrom = "1";  ///< 1..128
+    std::string RangeTo = "128";
+    bool DeleteOutside = false;  ///< delete the memory channels outside the range
 
-    std::string rxStart;       ///< MHz
-    std::string rxStep = "0";  ///< kHz
-    bool rxDecreasing = false;
+    std::string RxStart;       ///< MHz
+    std::string RxStep = "0";  ///< kHz
+    bool RxDecreasing = false;
 
-    BatchTxMode txMode = BatchTxMode::Simplex;
-    std::string shift = "0.00000";  ///< MHz, magnitude
-    bool shiftMinus = false;
-    std::string txStart;       ///< MHz
-    std::string txStep = "0";  ///< kHz
-    bool txDecreasing = false;
+    BatchTxMode TxMode = BatchTxMode::Simplex;
+    std::string Shift = "0.00000";  ///< MHz, magnitude
+    bool ShiftMinus = false;
+    std::string TxStart;       ///< MHz
+    std::string TxStep = "0";  ///< kHz
+    bool TxDecreasing = false;
 
-    int decodeStart = 0;  ///< ToneList position (= ToneCode)
-    std::string decodeInterval = "0";
-    bool decodeDecreasing = false;
-    bool decodeRandom = false;
+    int DecodeStart = 0;  ///< ToneList position (= ToneCode)
+    std::string DecodeInterval = "0";
+    bool DecodeDecreasing = false;
+    bool DecodeRandom = false;
 
-    int encodeStart = 0;
-    std::string encodeInterval = "0";
-    bool encodeDecreasing = false;
-    bool encodeRandom = false;
-    bool encodeSameAsDecode = true;
+    int EncodeStart = 0;
+    std::string EncodeInterval = "0";
+    bool EncodeDecreasing = false;
+    bool EncodeRandom = false;
+    bool EncodeSameAsDecode = true;
 
-    BatchNameMode nameMode = BatchNameMode::Fixed;
-    std::string nameText;
-    std::string nameStart = "0";
-    std::string nameStep = "0";
-    bool nameDecreasing = false;
+    BatchNameMode NameMode = BatchNameMode::Fixed;
+    std::string NameText;
+    std::string NameStart = "0";
+    std::string NameStep = "0";
+    bool NameDecreasing = false;
 
-    std::string idStart = "000";
-    std::string idInterval = "0";
-    bool idDecreasing = false;
+    std::string IdStart = "000";
+    std::string IdInterval = "0";
+    bool IdDecreasing = false;
 
     /// Values stored by the list items 6..13: the chosen position, except item 12 (AutoDialMem)
     /// which holds the memory number (0 for its first entry).
-    std::array<std::int16_t, 8> listValues{};
+    std::array<std::int16_t, 8> ListValues{};
     /// Check boxes of items 14..20, 0 or 1.
-    std::array<std::int16_t, 7> checkValues{};
+    std::array<std::int16_t, 7> CheckValues{};
 };
 
 /// The inputs a freshly opened dialog shows: both start frequencies at the lower band limit.
@@ -166,10 +166,10 @@ BatchRandom SeededRandom(std::uint32_t seed);
 
 /// What one Apply did.
 struct BatchResult {
-    int first = 1;  ///< the range applied
-    int last = 128;
-    int created = 0;
-    int deleted = 0;
+    int First = 1;  ///< the range applied
+    int Last = 128;
+    int Created = 0;
+    int Deleted = 0;
 };
 
 /// Runs the batch over the range on ctx's image: normalises the enabled inputs, deletes outside

@@ -111,15 +111,15 @@ constexpr auto kGroupRows = std::to_array<BatchGroupRow>({
 
 constexpr bool ItemsInOrderAndPlacesUnique() {
     for (std::size_t i = 0; i < kItems.size(); ++i) {
-        if (kItems[i].item != static_cast<int>(i) ||
-            (kItems[i].editor == E::Group) != (kItems[i].place.part == P::Groups)) {
+        if (kItems[i].Item != static_cast<int>(i) ||
+            (kItems[i].Editor == E::Group) != (kItems[i].Place.Part == P::Groups)) {
             return false;
         }
         for (std::size_t j = i + 1; j < kItems.size(); ++j) {
-            const BatchPlace& a = kItems[i].place;
-            const BatchPlace& b = kItems[j].place;
-            if (kItems[i].name == kItems[j].name ||
-                (a.part == b.part && a.row == b.row && a.column == b.column)) {
+            const BatchPlace& a = kItems[i].Place;
+            const BatchPlace& b = kItems[j].Place;
+            if (kItems[i].Name == kItems[j].Name ||
+                (a.Part == b.Part && a.Row == b.Row && a.Column == b.Column)) {
                 return false;
             }
         }
@@ -136,17 +136,17 @@ constexpr bool GroupRowsComplete() {
     std::array<int, kBatchOptionCount> options{};
     int previous = 0;
     for (const BatchGroupRow& row : kGroupRows) {
-        if (row.item < previous || kItems[static_cast<std::size_t>(row.item)].editor != E::Group) {
+        if (row.Item < previous || kItems[static_cast<std::size_t>(row.Item)].Editor != E::Group) {
             return false;
         }
-        previous = row.item;
-        for (const BatchControl& control : {row.first, row.second}) {
-            if (control.kind == K::Box) {
-                ++boxes[static_cast<std::size_t>(control.index)];
-            } else if (control.kind == K::Choice) {
-                ++choices[static_cast<std::size_t>(control.index)];
-            } else if (control.kind == K::Option) {
-                ++options[static_cast<std::size_t>(control.index)];
+        previous = row.Item;
+        for (const BatchControl& control : {row.First, row.Second}) {
+            if (control.Kind == K::Box) {
+                ++boxes[static_cast<std::size_t>(control.Index)];
+            } else if (control.Kind == K::Choice) {
+                ++choices[static_cast<std::size_t>(control.Index)];
+            } else if (control.Kind == K::Option) {
+                ++options[static_cast<std::size_t>(control.Index)];
             }
         }
     }

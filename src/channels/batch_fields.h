@@ -94,23 +94,23 @@ enum class BatchValueRule {
 /// the lists and the check boxes in item order.
 enum class BatchPart { Groups, Lists, Checks };
 struct BatchPlace {
-    BatchPart part;
-    int row;
-    int column;
+    BatchPart Part;
+    int Row;
+    int Column;
 };
 
 /// One batch item.
 struct BatchItemField {
-    int item;               ///< BatchItem
-    std::string_view name;  ///< the data model's name of the channel field it writes
-    BatchEditor editor;
-    BatchListSource source;
-    std::span<const int> entries;  ///< a fixed list's entries, in stored order
-    BatchValueRule rule;
-    int channelItem;  ///< the channel item (kItem...) Apply writes
-    BatchPlace place;
+    int Item;               ///< BatchItem
+    std::string_view Name;  ///< the data model's name of the channel field it writes
+    BatchEditor Editor;
+    BatchListSource Source;
+    std::span<const int> Entries;  ///< a fixed list's entries, in stored order
+    BatchValueRule Rule;
+    int ChannelItem;  ///< the channel item (kItem...) Apply writes
+    BatchPlace Place;
 
-    constexpr int CaptionId() const { return kMsgBatchItemFirst + item; }
+    constexpr int CaptionId() const { return kMsgBatchItemFirst + Item; }
 };
 
 /// Every item, in item order (index = item).
@@ -128,17 +128,17 @@ enum class BatchControlKind {
     NamePreview,  ///< the names the name item writes (BatchPresenter::NamePreview)
 };
 struct BatchControl {
-    BatchControlKind kind = BatchControlKind::None;
-    int index = 0;
+    BatchControlKind Kind = BatchControlKind::None;
+    int Index = 0;
 };
 
 /// One row of a group: its label (0: the first control spans the row, as a check box does) and
 /// one control, or two side by side.
 struct BatchGroupRow {
-    int item;
-    int labelId;
-    BatchControl first;
-    BatchControl second;
+    int Item;
+    int LabelId;
+    BatchControl First;
+    BatchControl Second;
 };
 
 /// The rows of every group, item by item, top to bottom (which is also the focus order).

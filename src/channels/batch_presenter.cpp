@@ -22,7 +22,7 @@ std::string Fill(const BatchMessageText& messageText, int id,
 BatchPresenter::BatchPresenter(ChannelContext& ctx, BatchFlags& flags,
                                std::filesystem::path batchFile)
     : m_ctx(ctx), m_flags(flags), m_file(std::move(batchFile)) {
-    m_inputs = DefaultBatchInputs(*ctx.band);
+    m_inputs = DefaultBatchInputs(*ctx.Band);
 }
 
 int BatchPresenter::PageButtonId() const {
@@ -63,35 +63,35 @@ std::string& BatchPresenter::MutableBox(BatchBox box) {
     BatchInputs& in = m_inputs;
     switch (box) {
         case BatchBox::RangeFrom:
-            return in.rangeFrom;
+            return in.RangeFrom;
         case BatchBox::RangeTo:
-            return in.rangeTo;
+            return in.RangeTo;
         case BatchBox::RxStart:
-            return in.rxStart;
+            return in.RxStart;
         case BatchBox::RxStep:
-            return in.rxStep;
+            return in.RxStep;
         case BatchBox::Shift:
-            return in.shift;
+            return in.Shift;
         case BatchBox::TxStart:
-            return in.txStart;
+            return in.TxStart;
         case BatchBox::TxStep:
-            return in.txStep;
+            return in.TxStep;
         case BatchBox::DecodeInterval:
-            return in.decodeInterval;
+            return in.DecodeInterval;
         case BatchBox::EncodeInterval:
-            return in.encodeInterval;
+            return in.EncodeInterval;
         case BatchBox::NameText:
-            return in.nameText;
+            return in.NameText;
         case BatchBox::NameStart:
-            return in.nameStart;
+            return in.NameStart;
         case BatchBox::NameStep:
-            return in.nameStep;
+            return in.NameStep;
         case BatchBox::IdStart:
-            return in.idStart;
+            return in.IdStart;
         case BatchBox::IdInterval:
-            return in.idInterval;
+            return in.IdInterval;
     }
-    return in.rangeFrom;
+    return in.RangeFrom;
 }
 
 const std::string& BatchPresenter::BoxText(BatchBox box) const {
@@ -149,7 +149,7 @@ bool BatchBoxTakes(BatchBox box, std::string_view text, const model::RadioData& 
 }
 
 int BatchPresenter::BoxMaxLength(BatchBox box) const {
-    return BatchBoxMaxLength(box, *m_ctx.data);
+    return BatchBoxMaxLength(box, *m_ctx.Data);
 }
 
 bool BatchPresenter::BoxKey(BatchBox box, char32_t key) {
@@ -166,7 +166,7 @@ bool BatchPresenter::BoxKey(BatchBox box, char32_t key) {
 }
 
 bool BatchPresenter::BoxTakes(BatchBox box, std::string_view text) const {
-    return BatchBoxTakes(box, text, *m_ctx.data);
+    return BatchBoxTakes(box, text, *m_ctx.Data);
 }
 
 void BatchPresenter::SetBoxText(BatchBox box, const std::string& text) {
@@ -181,7 +181,7 @@ void BatchPresenter::SetBoxText(BatchBox box, const std::string& text) {
 
 void BatchPresenter::NormalizeBox(BatchBox box) {
     BatchInputs& in = m_inputs;
-    const codec::BandState& band = *m_ctx.band;
+    const codec::BandState& band = *m_ctx.Band;
     switch (box) {
         case BatchBox::RangeFrom:
         case BatchBox::RangeTo:
@@ -196,7 +196,7 @@ void BatchPresenter::NormalizeBox(BatchBox box) {
             MutableBox(box) = NormalizeStep(BoxText(box));
             break;
         case BatchBox::Shift:
-            in.shift = NormalizeShift(in.shift);
+            in.Shift = NormalizeShift(in.Shift);
             break;
         case BatchBox::DecodeInterval:
         case BatchBox::EncodeInterval:
@@ -204,15 +204,15 @@ void BatchPresenter::NormalizeBox(BatchBox box) {
             MutableBox(box) = NormalizeNumberBox(BoxText(box));
             break;
         case BatchBox::NameStep:
-            in.nameStep = NormalizeNameStep(in.nameStep, in.nameStart);
+            in.NameStep = NormalizeNameStep(in.NameStep, in.NameStart);
             break;
         case BatchBox::NameText:
             break;
         case BatchBox::IdStart:
-            in.idStart = NormalizeIdStart(in.idStart, BoxMaxLength(BatchBox::IdStart));
+            in.IdStart = NormalizeIdStart(in.IdStart, BoxMaxLength(BatchBox::IdStart));
             break;
         case BatchBox::IdInterval:
-            in.idInterval = NormalizeIdInterval(in.idInterval, in.idStart);
+            in.IdInterval = NormalizeIdInterval(in.IdInterval, in.IdStart);
             break;
     }
 }
@@ -224,19 +224,19 @@ namespace {
 bool BatchInputs::*FlagOf(BatchChoice choice) {
     switch (choice) {
         case BatchChoice::RxDirection:
-            return &BatchInputs::rxDecreasing;
+            return &BatchInputs::RxDecreasing;
         case BatchChoice::ShiftSign:
-            return &BatchInputs::shiftMinus;
+            return &BatchInputs::ShiftMinus;
         case BatchChoice::TxDirection:
-            return &BatchInputs::txDecreasing;
+            return &BatchInputs::TxDecreasing;
         case BatchChoice::DecodeDirection:
-            return &BatchInputs::decodeDecreasing;
+            return &BatchInputs::DecodeDecreasing;
         case BatchChoice::EncodeDirection:
-            return &BatchInputs::encodeDecreasing;
+            return &BatchInputs::EncodeDecreasing;
         case BatchChoice::NameDirection:
-            return &BatchInputs::nameDecreasing;
+            return &BatchInputs::NameDecreasing;
         case BatchChoice::IdDirection:
-            return &BatchInputs::idDecreasing;
+            return &BatchInputs::IdDecreasing;
         case BatchChoice::TxMode:
         case BatchChoice::NameMode:
             break;
@@ -251,31 +251,31 @@ int BatchPresenter::ChoiceIndex(BatchChoice choice) const {
         return m_inputs.*flag ? 1 : 0;
     }
     if (choice == BatchChoice::TxMode) {
-        return static_cast<int>(m_inputs.txMode);
+        return static_cast<int>(m_inputs.TxMode);
     }
-    return m_inputs.nameMode == BatchNameMode::Numbered ? 1 : 0;
+    return m_inputs.NameMode == BatchNameMode::Numbered ? 1 : 0;
 }
 
 void BatchPresenter::SetChoice(BatchChoice choice, int index) {
     if (bool BatchInputs::*flag = FlagOf(choice)) {
         m_inputs.*flag = index == 1;
     } else if (choice == BatchChoice::TxMode) {
-        m_inputs.txMode = index == 1   ? BatchTxMode::Shift
+        m_inputs.TxMode = index == 1   ? BatchTxMode::Shift
                           : index == 2 ? BatchTxMode::Start
                                        : BatchTxMode::Simplex;
     } else {
-        m_inputs.nameMode = index == 1 ? BatchNameMode::Numbered : BatchNameMode::Fixed;
+        m_inputs.NameMode = index == 1 ? BatchNameMode::Numbered : BatchNameMode::Fixed;
     }
 }
 
 bool BatchPresenter::OptionChecked(BatchOption option) const {
     switch (option) {
         case BatchOption::DecodeRandom:
-            return m_inputs.decodeRandom;
+            return m_inputs.DecodeRandom;
         case BatchOption::EncodeSame:
-            return m_inputs.encodeSameAsDecode;
+            return m_inputs.EncodeSameAsDecode;
         case BatchOption::EncodeRandom:
-            return m_inputs.encodeRandom;
+            return m_inputs.EncodeRandom;
     }
     return false;
 }
@@ -283,25 +283,25 @@ bool BatchPresenter::OptionChecked(BatchOption option) const {
 void BatchPresenter::SetOption(BatchOption option, bool checked) {
     switch (option) {
         case BatchOption::DecodeRandom:
-            m_inputs.decodeRandom = checked;
+            m_inputs.DecodeRandom = checked;
             break;
         case BatchOption::EncodeSame:
-            m_inputs.encodeSameAsDecode = checked;
+            m_inputs.EncodeSameAsDecode = checked;
             break;
         case BatchOption::EncodeRandom:
-            m_inputs.encodeRandom = checked;
+            m_inputs.EncodeRandom = checked;
             break;
     }
 }
 
 bool BatchPresenter::ValueChecked(int item) const {
     return item >= kBatchScanSkip && item < kBatchItemCount &&
-           m_inputs.checkValues[static_cast<std::size_t>(item - kBatchScanSkip)] != 0;
+           m_inputs.CheckValues[static_cast<std::size_t>(item - kBatchScanSkip)] != 0;
 }
 
 void BatchPresenter::SetValueChecked(int item, bool checked) {
     if (item >= kBatchScanSkip && item < kBatchItemCount) {
-        m_inputs.checkValues[static_cast<std::size_t>(item - kBatchScanSkip)] = checked ? 1 : 0;
+        m_inputs.CheckValues[static_cast<std::size_t>(item - kBatchScanSkip)] = checked ? 1 : 0;
     }
 }
 
@@ -310,14 +310,14 @@ std::vector<ShownText> BatchPresenter::ListEntries(int item) const {
         return {};
     }
     const BatchItemField& field = BatchItemFieldOf(item);
-    switch (field.source) {
+    switch (field.Source) {
         case BatchListSource::Tones:
             return ToneEntries(msg::DialogOff);
         case BatchListSource::AutoDial:
-            return AutoDialEntries(AutoDialValues(*m_ctx.data));
+            return AutoDialEntries(AutoDialValues(*m_ctx.Data));
         case BatchListSource::Fixed: {
             std::vector<ShownText> out;
-            for (int id : field.entries) {
+            for (int id : field.Entries) {
                 out.push_back(ShownText::Message(id));
             }
             return out;
@@ -330,8 +330,8 @@ std::vector<ShownText> BatchPresenter::ListEntries(int item) const {
 
 std::int16_t BatchPresenter::ListValue(int item, int position) const {
     if (item >= 0 && item < kBatchItemCount &&
-        BatchItemFieldOf(item).rule == BatchValueRule::MemoryNumber) {
-        const auto values = AutoDialValues(*m_ctx.data);
+        BatchItemFieldOf(item).Rule == BatchValueRule::MemoryNumber) {
+        const auto values = AutoDialValues(*m_ctx.Data);
         return position >= 0 && static_cast<std::size_t>(position) < values.size()
                    ? values[static_cast<std::size_t>(position)]
                    : 0;
@@ -341,15 +341,15 @@ std::int16_t BatchPresenter::ListValue(int item, int position) const {
 
 int BatchPresenter::ListPositionShown(int item) const {
     if (item == kBatchRxTone) {
-        return m_inputs.decodeStart;
+        return m_inputs.DecodeStart;
     }
     if (item == kBatchTxTone) {
-        return m_inputs.encodeStart;
+        return m_inputs.EncodeStart;
     }
     if (item < kBatchTxPower || item > kBatchSignalRelation) {
         return 0;
     }
-    const std::int16_t value = m_inputs.listValues[static_cast<std::size_t>(item - kBatchTxPower)];
+    const std::int16_t value = m_inputs.ListValues[static_cast<std::size_t>(item - kBatchTxPower)];
     const int count = static_cast<int>(ListEntries(item).size());
     for (int p = 0; p < count; ++p) {
         if (ListValue(item, p) == value) {
@@ -365,11 +365,11 @@ void BatchPresenter::ChooseListEntry(int item, int position) {
         return;
     }
     if (item == kBatchRxTone) {
-        m_inputs.decodeStart = position;
+        m_inputs.DecodeStart = position;
     } else if (item == kBatchTxTone) {
-        m_inputs.encodeStart = position;
+        m_inputs.EncodeStart = position;
     } else {
-        m_inputs.listValues[static_cast<std::size_t>(item - kBatchTxPower)] =
+        m_inputs.ListValues[static_cast<std::size_t>(item - kBatchTxPower)] =
             ListValue(item, position);
     }
 }
@@ -378,9 +378,9 @@ std::vector<std::string> BatchPresenter::ListTexts(int item,
                                                    const BatchMessageText& messageText) const {
     std::vector<std::string> texts;
     for (const ShownText& entry : ListEntries(item)) {
-        texts.push_back(entry.messageId == 0 ? entry.text
-                        : messageText        ? messageText(entry.messageId)
-                                             : std::to_string(entry.messageId));
+        texts.push_back(entry.MessageId == 0 ? entry.Text
+                        : messageText        ? messageText(entry.MessageId)
+                                             : std::to_string(entry.MessageId));
     }
     return texts;
 }
@@ -418,9 +418,9 @@ std::string BatchPresenter::ApplySummary(const BatchMessageText& messageText) co
     }
     bool writes = ItemSelected(kBatchRxFre);
     for (int n = first; n <= last && !writes; ++n) {
-        writes = model::FindChannel(*m_ctx.data, n) >= 0;
+        writes = model::FindChannel(*m_ctx.Data, n) >= 0;
     }
-    const bool clears = m_inputs.deleteOutside;
+    const bool clears = m_inputs.DeleteOutside;
     if (items.empty() || !writes) {
         if (clears) {
             return Fill(messageText, msg::BatchSummaryClear, {range});

@@ -22,26 +22,26 @@ ChInfo& Slot(RadioData& data, int slot) {
 void AskConfirmation(ChannelContext& ctx, bool paste) {
     model::Message message = model::Message::Numbered(paste ? msg::PromptPaste : msg::PromptDelete,
                                                       model::Icon::Question, model::Buttons::YesNo);
-    message.titleId = msg::PromptCaption;
+    message.TitleId = msg::PromptCaption;
     ConfirmReply reply;
-    if (ctx.confirm) {
-        reply = ctx.confirm(message);
+    if (ctx.Confirm) {
+        reply = ctx.Confirm(message);
     } else {
-        reply.answer = ctx.reporter->Show(message);
+        reply.Answer = ctx.Reporter->Show(message);
     }
-    if (reply.answer != model::Answer::Yes && reply.answer != model::Answer::No) {
+    if (reply.Answer != model::Answer::Yes && reply.Answer != model::Answer::No) {
         return;
     }
-    const bool yes = reply.answer == model::Answer::Yes;
+    const bool yes = reply.Answer == model::Answer::Yes;
     if (paste) {
-        ctx.habits.PasteInsert = yes;
-        ctx.habits.PasteNoPrompt = reply.dontAskAgain;
+        ctx.Habits.PasteInsert = yes;
+        ctx.Habits.PasteNoPrompt = reply.DontAskAgain;
     } else {
-        ctx.habits.DeleteRemoveSlot = yes;
-        ctx.habits.DeleteNoPrompt = reply.dontAskAgain;
+        ctx.Habits.DeleteRemoveSlot = yes;
+        ctx.Habits.DeleteNoPrompt = reply.DontAskAgain;
     }
-    if (!ctx.habitFile.empty()) {
-        WriteHabits(ctx.habitFile, ctx.habits);
+    if (!ctx.HabitFile.empty()) {
+        WriteHabits(ctx.HabitFile, ctx.Habits);
     }
 }
 
@@ -57,7 +57,7 @@ void Renumber(RadioData& data, const std::function<int(int)>& newNumber) {
 }
 
 int ExchangeChannels(ChannelContext& ctx, int n, int target) {
-    Renumber(*ctx.data, [n, target](int k) { return k == n ? target : k == target ? n : k; });
+    Renumber(*ctx.Data, [n, target](int k) { return k == n ? target : k == target ? n : k; });
     ctx.CheckRefs();
     ctx.NotifyRow(n);
     ctx.NotifyRow(target);
@@ -124,11 +124,11 @@ const ChInfo& ClipRecord(const ChannelClipboard& clip, int i) {
 
 /// The memory rows of a selection: first..min(last, 128); empty (first > last) for the VFO alone.
 RowRange MemoryRows(RowRange rows) {
-    return {rows.first, std::min(rows.last, static_cast<int>(model::kMaxMemoryChannel))};
+    return {rows.First, std::min(rows.Last, static_cast<int>(model::kMaxMemoryChannel))};
 }
 
 bool AnyChannel(const RadioData& data, RowRange rows) {
-    for (int n = rows.first; n <= rows.last; ++n) {
+    for (int n = rows.First; n <= rows.Last; ++n) {
         if (model::FindChannel(data, n) >= 0) {
             return true;
         }
@@ -137,7 +137,7 @@ bool AnyChannel(const RadioData& data, RowRange rows) {
 }
 
 bool AnyProgrammed(const RadioData& data, RowRange rows) {
-    for (int n = rows.first; n <= rows.last; ++n) {
+    for (int n = rows.First; n <= rows.Last; ++n) {
         if (model::IsChannelProgrammed(data, n)) {
             return true;
         }
@@ -146,12 +146,12 @@ bool AnyProgrammed(const RadioData& data, RowRange rows) {
 }
 
 void CopyRows(ChannelContext& ctx, RowRange rows) {
-    const RadioData& data = *ctx.data;
+    const RadioData& data = *ctx.Data;
     if (!AnyChannel(data, rows)) {
         return;  // as a copy of an empty row: the clipboard stays as it was
     }
     std::vector<ChInfo> records;
-    for (int n = rows.first; n <= rows.last; ++n) {
+    for (int n = rows.First; n <= rows.Last; ++n) {
         const int slot = model::FindChannel(data, n);
         ChInfo record;
         if (slot >= 0) {
@@ -162,38 +162,38 @@ void CopyRows(ChannelContext& ctx, RowRange rows) {
         }
         records.push_back(record);
     }
-    ctx.clipboard.Record = records.front();
-    ctx.clipboard.More.assign(records.begin() + 1, records.end());
-    ctx.clipboard.ClipValid = true;
+    ctx.Clipboard.Record = records.front();
+    ctx.Clipboard.More.assign(records.begin() + 1, records.end());
+    ctx.Clipboard.ClipValid = true;
 }
 
 void DeleteRows(ChannelContext& ctx, RowRange rows) {
-    if (!ctx.habits.DeleteNoPrompt) {
+    if (!ctx.Habits.DeleteNoPrompt) {
         AskConfirmation(ctx, false);
     }
-    RemoveRows(*ctx.data, rows.first, rows.last, ctx.habits.DeleteRemoveSlot);
+    RemoveRows(*ctx.Data, rows.First, rows.Last, ctx.Habits.DeleteRemoveSlot);
     ctx.CheckRefs();
     ctx.NotifyAll();
 }
 
 void InsertRowsCommand(ChannelContext& ctx, RowRange rows) {
-    InsertRows(*ctx.data, rows.first, rows.Count());
+    InsertRows(*ctx.Data, rows.First, rows.Count());
     ctx.CheckRefs();
     ctx.NotifyAll();
 }
 
 /// Pastes the whole clipboard from row first on (first 1..128); returns the rows written.
 RowRange PasteRows(ChannelContext& ctx, int first) {
-    const int rows = std::min(ctx.clipboard.Rows(), model::kMaxMemoryChannel - first + 1);
-    if (!ctx.habits.PasteNoPrompt) {
+    const int rows = std::min(ctx.Clipboard.Rows(), model::kMaxMemoryChannel - first + 1);
+    if (!ctx.Habits.PasteNoPrompt) {
         AskConfirmation(ctx, true);
     }
-    RadioData& data = *ctx.data;
-    if (ctx.habits.PasteInsert) {
+    RadioData& data = *ctx.Data;
+    if (ctx.Habits.PasteInsert) {
         InsertRows(data, first, rows);
     }
     for (int i = 0; i < rows; ++i) {
-        PlaceRecord(data, ClipRecord(ctx.clipboard, i), first + i);
+        PlaceRecord(data, ClipRecord(ctx.Clipboard, i), first + i);
     }
     ctx.CheckRefs();
     ctx.NotifyAll();
@@ -202,12 +202,12 @@ RowRange PasteRows(ChannelContext& ctx, int first) {
 
 /// Moves the block of memory rows by one row (up: delta -1); the neighbour goes to the other end.
 RowRange MoveRows(ChannelContext& ctx, RowRange rows, int delta) {
-    const int neighbour = delta < 0 ? rows.first - 1 : rows.last + 1;
+    const int neighbour = delta < 0 ? rows.First - 1 : rows.Last + 1;
     if (!IsMemoryChannel(neighbour)) {
         return rows;  // a block does not wrap
     }
-    const int otherEnd = delta < 0 ? rows.last : rows.first;
-    Renumber(*ctx.data, [rows, delta, neighbour, otherEnd](int k) {
+    const int otherEnd = delta < 0 ? rows.Last : rows.First;
+    Renumber(*ctx.Data, [rows, delta, neighbour, otherEnd](int k) {
         if (k == neighbour) {
             return otherEnd;
         }
@@ -215,19 +215,19 @@ RowRange MoveRows(ChannelContext& ctx, RowRange rows, int delta) {
     });
     ctx.CheckRefs();
     ctx.NotifyAll();
-    return {rows.first + delta, rows.last + delta};
+    return {rows.First + delta, rows.Last + delta};
 }
 
 }  // namespace
 
 void CopyChannel(ChannelContext& ctx, int n) {
-    const int slot = model::FindChannel(*ctx.data, n);
+    const int slot = model::FindChannel(*ctx.Data, n);
     if (slot < 0) {
         return;
     }
-    ctx.clipboard.Record = Slot(*ctx.data, slot);
-    ctx.clipboard.More.clear();
-    ctx.clipboard.ClipValid = true;
+    ctx.Clipboard.Record = Slot(*ctx.Data, slot);
+    ctx.Clipboard.More.clear();
+    ctx.Clipboard.ClipValid = true;
 }
 
 void CutChannel(ChannelContext& ctx, int n) {
@@ -239,11 +239,11 @@ void DeleteChannel(ChannelContext& ctx, int n) {
     if (!IsMemoryChannel(n)) {
         return;  // the VFO can never be deleted
     }
-    if (!ctx.habits.DeleteNoPrompt) {
+    if (!ctx.Habits.DeleteNoPrompt) {
         AskConfirmation(ctx, false);
     }
-    const bool closeGap = ctx.habits.DeleteRemoveSlot;
-    RemoveRows(*ctx.data, n, n, closeGap);
+    const bool closeGap = ctx.Habits.DeleteRemoveSlot;
+    RemoveRows(*ctx.Data, n, n, closeGap);
     ctx.CheckRefs();
     if (closeGap) {
         ctx.NotifyAll();
@@ -256,27 +256,27 @@ void InsertChannel(ChannelContext& ctx, int n) {
     if (!IsMemoryChannel(n)) {
         return;
     }
-    InsertRows(*ctx.data, n, 1);
+    InsertRows(*ctx.Data, n, 1);
     ctx.CheckRefs();
     ctx.NotifyAll();
 }
 
 void PasteChannel(ChannelContext& ctx, int n) {
-    if (!ctx.clipboard.ClipValid || n < 1 || n > model::kVfoChNo) {
+    if (!ctx.Clipboard.ClipValid || n < 1 || n > model::kVfoChNo) {
         return;
     }
-    RadioData& data = *ctx.data;
+    RadioData& data = *ctx.Data;
     bool inserted = false;
     if (IsMemoryChannel(n)) {
-        if (!ctx.habits.PasteNoPrompt) {
+        if (!ctx.Habits.PasteNoPrompt) {
             AskConfirmation(ctx, true);
         }
-        if (ctx.habits.PasteInsert) {
+        if (ctx.Habits.PasteInsert) {
             InsertRows(data, n, 1);
             inserted = true;
         }
     }
-    PlaceRecord(data, ctx.clipboard.Record, n);
+    PlaceRecord(data, ctx.Clipboard.Record, n);
     ctx.CheckRefs();
     if (inserted) {
         ctx.NotifyAll();
@@ -327,16 +327,16 @@ int RunChannelCommand(ChannelContext& ctx, ChannelCommand command, int n) {
 }
 
 RowRange RunChannelCommand(ChannelContext& ctx, ChannelCommand command, RowRange rows) {
-    rows.first = std::clamp(rows.first, 1, static_cast<int>(model::kVfoChNo));
-    rows.last = std::clamp(rows.last, rows.first, static_cast<int>(model::kVfoChNo));
+    rows.First = std::clamp(rows.First, 1, static_cast<int>(model::kVfoChNo));
+    rows.Last = std::clamp(rows.Last, rows.First, static_cast<int>(model::kVfoChNo));
     const RowRange memory = MemoryRows(rows);
-    if (command == ChannelCommand::Paste && ctx.clipboard.Rows() > 1 &&
-        IsMemoryChannel(rows.first)) {
-        return PasteRows(ctx, rows.first);
+    if (command == ChannelCommand::Paste && ctx.Clipboard.Rows() > 1 &&
+        IsMemoryChannel(rows.First)) {
+        return PasteRows(ctx, rows.First);
     }
     if (memory.Count() <= 1) {
         // One row (the VFO alone, or one memory row with or without the VFO): the one-row command.
-        const int n = memory.Count() == 1 ? memory.first : rows.first;
+        const int n = memory.Count() == 1 ? memory.First : rows.First;
         const int target = RunChannelCommand(ctx, command, n);
         return {target, target};
     }
@@ -349,8 +349,8 @@ RowRange RunChannelCommand(ChannelContext& ctx, ChannelCommand command, RowRange
             CopyRows(ctx, memory);
             break;
         case ChannelCommand::Paste:
-            if (ctx.clipboard.ClipValid) {
-                return PasteRows(ctx, memory.first);
+            if (ctx.Clipboard.ClipValid) {
+                return PasteRows(ctx, memory.First);
             }
             break;
         case ChannelCommand::Insert:
@@ -373,35 +373,35 @@ RowRange RunChannelCommand(ChannelContext& ctx, ChannelCommand command, RowRange
 
 EditCommandState UpdateChEditCommands(const ChannelContext& ctx, int n) {
     EditCommandState state;
-    const bool programmed = model::IsChannelProgrammed(*ctx.data, n);
+    const bool programmed = model::IsChannelProgrammed(*ctx.Data, n);
     const bool memory = IsMemoryChannel(n);
-    state.cut = memory && programmed;
-    state.copy = programmed;
-    state.paste = ctx.clipboard.ClipValid;
-    state.insert = state.del = state.moveUp = state.moveDown = memory;
+    state.Cut = memory && programmed;
+    state.Copy = programmed;
+    state.Paste = ctx.Clipboard.ClipValid;
+    state.Insert = state.Del = state.MoveUp = state.MoveDown = memory;
     return state;
 }
 
 EditCommandState UpdateChEditCommands(const ChannelContext& ctx, RowRange rows) {
     const RowRange memory = MemoryRows(rows);
     if (memory.Count() <= 1) {
-        return UpdateChEditCommands(ctx, memory.Count() == 1 ? memory.first : rows.first);
+        return UpdateChEditCommands(ctx, memory.Count() == 1 ? memory.First : rows.First);
     }
     EditCommandState state;
-    state.cut = state.copy = AnyProgrammed(*ctx.data, memory);
-    state.paste = ctx.clipboard.ClipValid;
-    state.insert = state.del = true;
-    state.moveUp = memory.first > 1;
-    state.moveDown = memory.last < model::kMaxMemoryChannel;
+    state.Cut = state.Copy = AnyProgrammed(*ctx.Data, memory);
+    state.Paste = ctx.Clipboard.ClipValid;
+    state.Insert = state.Del = true;
+    state.MoveUp = memory.First > 1;
+    state.MoveDown = memory.Last < model::kMaxMemoryChannel;
     return state;
 }
 
 bool ApplyHabits(ChannelContext& ctx, const HabitData& habits) {
-    const bool offsetChanged = habits.UseOffset != ctx.habits.UseOffset;
-    ctx.habits = habits;
-    const bool written = ctx.habitFile.empty() || WriteHabits(ctx.habitFile, habits);
+    const bool offsetChanged = habits.UseOffset != ctx.Habits.UseOffset;
+    ctx.Habits = habits;
+    const bool written = ctx.HabitFile.empty() || WriteHabits(ctx.HabitFile, habits);
     if (offsetChanged) {
-        const auto current = ctx.views;
+        const auto current = ctx.Views;
         for (ChannelView* view : current) {
             view->UseOffsetChanged(habits.UseOffset);
         }

@@ -57,10 +57,10 @@ int RunChannelCommand(ChannelContext& ctx, ChannelCommand command, int n);
 
 /// A block of grid rows first..last (1..129, first <= last): the grid's row selection.
 struct RowRange {
-    int first = 1;
-    int last = 1;
-    int Count() const { return last - first + 1; }
-    bool Contains(int row) const { return row >= first && row <= last; }
+    int First = 1;
+    int Last = 1;
+    int Count() const { return Last - First + 1; }
+    bool Contains(int row) const { return row >= First && row <= Last; }
     bool operator==(const RowRange&) const = default;
 };
 
@@ -99,13 +99,13 @@ RowRange RunChannelCommand(ChannelContext& ctx, ChannelCommand command, RowRange
 
 /// Which of the seven commands are offered for the selected channel.
 struct EditCommandState {
-    bool cut = false;
-    bool copy = false;
-    bool paste = false;
-    bool insert = false;
-    bool del = false;
-    bool moveUp = false;
-    bool moveDown = false;
+    bool Cut = false;
+    bool Copy = false;
+    bool Paste = false;
+    bool Insert = false;
+    bool Del = false;
+    bool MoveUp = false;
+    bool MoveDown = false;
     bool operator==(const EditCommandState&) const = default;
 };
 EditCommandState UpdateChEditCommands(const ChannelContext& ctx, int n);

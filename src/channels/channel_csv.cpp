@@ -88,11 +88,11 @@ bool ModeFits(const CsvToneMode& mode, int tx, int rx) {
         }
         return IsCtcssColumn(column) ? IsCtcss(code) : IsDcs(code);
     };
-    if (!sideFits(mode.txColumn, tx) || !sideFits(mode.rxColumn, rx)) {
+    if (!sideFits(mode.TxColumn, tx) || !sideFits(mode.RxColumn, rx)) {
         return false;
     }
     // One column for both sides: the same tone (a DCS code may differ in polarity only).
-    if (mode.txColumn != kCsvNoColumn && mode.txColumn == mode.rxColumn) {
+    if (mode.TxColumn != kCsvNoColumn && mode.TxColumn == mode.RxColumn) {
         return IsCtcss(tx) ? tx == rx : DcsIndex(tx) == DcsIndex(rx);
     }
     return true;
@@ -131,25 +131,25 @@ class RowReader {
     RowReader(const CsvRecord& record, const CsvHeader& header, CsvRowResult& result)
         : m_record(record), m_header(header), m_result(result) {}
 
-    bool Has(int column) const { return m_header.index[column] != kCsvNoColumn; }
+    bool Has(int column) const { return m_header.Index[column] != kCsvNoColumn; }
 
     /// The field of a column as it stands; empty when the column or the field is missing.
     std::string_view RawField(int column) const {
-        const int index = m_header.index[column];
-        if (index == kCsvNoColumn || static_cast<std::size_t>(index) >= m_record.fields.size()) {
+        const int index = m_header.Index[column];
+        if (index == kCsvNoColumn || static_cast<std::size_t>(index) >= m_record.Fields.size()) {
             return {};
         }
-        return m_record.fields[static_cast<std::size_t>(index)];
+        return m_record.Fields[static_cast<std::size_t>(index)];
     }
     /// The field without surrounding blanks.
     std::string_view Field(int column) const { return Trim(RawField(column)); }
 
     void Refuse(int column, int messageId, std::string_view detail) {
-        m_result.refusals.push_back(CsvRefusal{m_record.line, std::string(kCsvColumnNames[column]),
+        m_result.Refusals.push_back(CsvRefusal{m_record.Line, std::string(kCsvColumnNames[column]),
                                                messageId, std::string(detail)});
     }
     void AddNote(int chNo, int column, int messageId, std::string detail) {
-        Note(&m_result.notes, m_record.line, chNo, column, messageId, std::move(detail));
+        Note(&m_result.Notes, m_record.Line, chNo, column, messageId, std::move(detail));
     }
 
     /// A non-negative MHz value of a column in 10 Hz; refuses a missing or malformed value.
@@ -228,7 +228,7 @@ class RowReader {
     const typename Table::value_type* Lookup(const Table& table, int column, std::string_view text,
                                              Pred accept) {
         for (const auto& entry : table) {
-            if (accept(entry) && EqualNoCase(entry.text, text)) {
+            if (accept(entry) && EqualNoCase(entry.Text, text)) {
                 return &entry;
             }
         }
@@ -254,7 +254,7 @@ void ReadTones(RowReader& row, CsvChannel& ch) {
     }
     const CsvToneMode* mode = nullptr;
     for (const auto& entry : kCsvToneModes) {
-        if (EqualNoCase(entry.tone, toneText) && EqualNoCase(entry.cross, crossText)) {
+        if (EqualNoCase(entry.Tone, toneText) && EqualNoCase(entry.Cross, crossText)) {
             mode = &entry;
             break;
         }
@@ -266,8 +266,8 @@ void ReadTones(RowReader& row, CsvChannel& ch) {
         return;
     }
 
-    const bool usesDcs = (mode->txColumn != kCsvNoColumn && !IsCtcssColumn(mode->txColumn)) ||
-                         (mode->rxColumn != kCsvNoColumn && !IsCtcssColumn(mode->rxColumn));
+    const bool usesDcs = (mode->TxColumn != kCsvNoColumn && !IsCtcssColumn(mode->TxColumn)) ||
+                         (mode->RxColumn != kCsvNoColumn && !IsCtcssColumn(mode->RxColumn));
     std::string_view polarity = kCsvNeutralPolarity;
     if (usesDcs && !row.Field(kCsvDtcsPolarity).empty()) {
         polarity = row.Field(kCsvDtcsPolarity);
@@ -301,10 +301,10 @@ void ReadTones(RowReader& row, CsvChannel& ch) {
         return static_cast<std::int16_t>(
             (inverted ? codec::kFirstDcsInverted : codec::kFirstDcsNormal) + *index);
     };
-    const auto tx = side(mode->txColumn, polarity[0]);
+    const auto tx = side(mode->TxColumn, polarity[0]);
     std::optional<std::int16_t> rx;
-    if (mode->rxColumn != mode->txColumn || mode->txColumn == kCsvNoColumn) {
-        rx = side(mode->rxColumn, polarity[1]);
+    if (mode->RxColumn != mode->TxColumn || mode->TxColumn == kCsvNoColumn) {
+        rx = side(mode->RxColumn, polarity[1]);
     } else if (tx) {
         // TSQL and DTCS: one column for both sides, read once; DCS takes the receive polarity.
         const bool inverted = polarity[1] == 'R' || polarity[1] == 'r';
@@ -314,8 +314,8 @@ void ReadTones(RowReader& row, CsvChannel& ch) {
                                 DcsIndex(*tx));
     }
     if (tx && rx) {
-        ch.txTone = *tx;
-        ch.rxTone = *rx;
+        ch.TxTone = *tx;
+        ch.RxTone = *rx;
     }
 }
 
@@ -326,13 +326,13 @@ void ReadPower(RowReader& row, CsvChannel& ch) {
         return;
     }
     for (const auto& entry : kCsvPowerTable) {
-        if (EqualNoCase(entry.text, text)) {
-            ch.txPower = entry.power;
+        if (EqualNoCase(entry.Text, text)) {
+            ch.TxPower = entry.Power;
             return;
         }
     }
     if (EqualNoCase(text, "Med") || EqualNoCase(text, "Medium") || EqualNoCase(text, "Middle")) {
-        ch.txPower = 1;
+        ch.TxPower = 1;
         return;
     }
     std::string_view number = text;
@@ -346,14 +346,14 @@ void ReadPower(RowReader& row, CsvChannel& ch) {
     }
     const CsvPowerEntry* nearest = &kCsvPowerTable.front();
     for (const auto& entry : kCsvPowerTable) {
-        if (std::fabs(entry.watts - *watts) < std::fabs(nearest->watts - *watts)) {
+        if (std::fabs(entry.Watts - *watts) < std::fabs(nearest->Watts - *watts)) {
             nearest = &entry;
         }
     }
-    ch.txPower = nearest->power;
-    if (std::fabs(nearest->watts - *watts) > 1e-9) {
-        row.AddNote(ch.chNo, kCsvPower, msg::CsvNotePower,
-                    std::string(text) + " -> " + std::string(nearest->text));
+    ch.TxPower = nearest->Power;
+    if (std::fabs(nearest->Watts - *watts) > 1e-9) {
+        row.AddNote(ch.ChNo, kCsvPower, msg::CsvNotePower,
+                    std::string(text) + " -> " + std::string(nearest->Text));
     }
 }
 
@@ -371,18 +371,18 @@ std::int64_t OnRaster(std::int64_t value, std::int64_t from) {
 /// differ from what the row gave.
 void NoteStoredFrequencies(RowReader& row, const CsvChannel& ch, std::int64_t bandLow, bool rxExact,
                            bool txExact, std::int64_t txGiven, bool split) {
-    const std::int64_t rx = OnRaster(ch.rxFre, bandLow);
-    if (rx != ch.rxFre || !rxExact) {
-        row.AddNote(ch.chNo, kCsvFrequency, msg::CsvNoteFrequency,
+    const std::int64_t rx = OnRaster(ch.RxFre, bandLow);
+    if (rx != ch.RxFre || !rxExact) {
+        row.AddNote(ch.ChNo, kCsvFrequency, msg::CsvNoteFrequency,
                     std::string(row.Field(kCsvFrequency)) + " -> " + CsvMhzText(rx));
     }
-    if (ch.txDir == 0) {
+    if (ch.TxDir == 0) {
         return;
     }
-    const std::int64_t shift = OnRaster(ch.txShift, 0);
-    const std::int64_t tx = ch.txDir == 1 ? rx - shift : rx + shift;
+    const std::int64_t shift = OnRaster(ch.TxShift, 0);
+    const std::int64_t tx = ch.TxDir == 1 ? rx - shift : rx + shift;
     if (tx != txGiven || !txExact) {
-        row.AddNote(ch.chNo, kCsvOffset, msg::CsvNoteFrequency,
+        row.AddNote(ch.ChNo, kCsvOffset, msg::CsvNoteFrequency,
                     std::string(row.Field(kCsvOffset)) + " -> " + CsvMhzText(split ? tx : shift));
     }
 }
@@ -402,16 +402,16 @@ std::string CsvReasonText(int messageId, const std::string& detail, const CsvMes
 }
 
 std::string CsvRefusalText(const CsvRefusal& refusal, const CsvMessageText& text) {
-    return PlaceText(msg::CsvLinePlace, msg::CsvLineColumnPlace, refusal.line, refusal.column,
-                     CsvReasonText(refusal.messageId, refusal.detail, text), text);
+    return PlaceText(msg::CsvLinePlace, msg::CsvLineColumnPlace, refusal.Line, refusal.Column,
+                     CsvReasonText(refusal.MessageId, refusal.Detail, text), text);
 }
 
 std::string CsvNoteText(const CsvNote& note, const CsvMessageText& text) {
-    const std::string reason = CsvReasonText(note.messageId, note.detail, text);
-    return note.line != 0 ? PlaceText(msg::CsvLinePlace, msg::CsvLineColumnPlace, note.line,
-                                      note.column, reason, text)
-                          : PlaceText(msg::CsvChannelPlace, msg::CsvChannelColumnPlace, note.chNo,
-                                      note.column, reason, text);
+    const std::string reason = CsvReasonText(note.MessageId, note.Detail, text);
+    return note.Line != 0 ? PlaceText(msg::CsvLinePlace, msg::CsvLineColumnPlace, note.Line,
+                                      note.Column, reason, text)
+                          : PlaceText(msg::CsvChannelPlace, msg::CsvChannelColumnPlace, note.ChNo,
+                                      note.Column, reason, text);
 }
 
 std::string CsvMhzText(std::int64_t tenHz) {
@@ -424,13 +424,13 @@ std::string CsvMhzText(std::int64_t tenHz) {
 
 CsvHeader ReadCsvHeader(const CsvRecord& record) {
     CsvHeader header;
-    header.index.fill(kCsvNoColumn);
-    for (std::size_t i = 0; i < record.fields.size(); ++i) {
-        const std::string_view name = Trim(record.fields[i]);
+    header.Index.fill(kCsvNoColumn);
+    for (std::size_t i = 0; i < record.Fields.size(); ++i) {
+        const std::string_view name = Trim(record.Fields[i]);
         for (int column = 0; column < kCsvColumnCount; ++column) {
-            if (header.index[column] == kCsvNoColumn &&
+            if (header.Index[column] == kCsvNoColumn &&
                 EqualNoCase(kCsvColumnNames[column], name)) {
-                header.index[column] = static_cast<int>(i);
+                header.Index[column] = static_cast<int>(i);
             }
         }
     }
@@ -440,15 +440,15 @@ CsvHeader ReadCsvHeader(const CsvRecord& record) {
 std::string_view CsvStepText(std::int64_t rx, int freStep) {
     const bool known = freStep >= 0 && freStep < static_cast<int>(kCsvStepTable.size());
     const CsvStepEntry& document = kCsvStepTable[known ? static_cast<std::size_t>(freStep) : 0];
-    if (known && rx % document.tenHz == 0) {
-        return document.text;
+    if (known && rx % document.TenHz == 0) {
+        return document.Text;
     }
     for (const CsvStepEntry& step : kCsvFallbackSteps) {
-        if (rx % step.tenHz == 0) {
-            return step.text;
+        if (rx % step.TenHz == 0) {
+            return step.Text;
         }
     }
-    return document.text;
+    return document.Text;
 }
 
 std::vector<std::string> ToCsvRow(const ChInfo& ch, int freStep, std::vector<CsvNote>* notes) {
@@ -504,9 +504,9 @@ std::vector<std::string> ToCsvRow(const ChInfo& ch, int freStep, std::vector<Csv
         if (!ModeFits(mode, txCode, rxCode)) {
             continue;
         }
-        row[kCsvTone] = mode.tone;
-        if (!mode.cross.empty()) {
-            row[kCsvCrossMode] = mode.cross;
+        row[kCsvTone] = mode.Tone;
+        if (!mode.Cross.empty()) {
+            row[kCsvCrossMode] = mode.Cross;
         }
         auto put = [&row](int column, int code) {
             if (column == kCsvNoColumn) {
@@ -517,30 +517,30 @@ std::vector<std::string> ToCsvRow(const ChInfo& ch, int freStep, std::vector<Csv
                     ? CtcssText(code)
                     : std::string(codec::DcsCodes()[static_cast<std::size_t>(DcsIndex(code))]);
         };
-        put(mode.txColumn, txCode);
-        put(mode.rxColumn, rxCode);
+        put(mode.TxColumn, txCode);
+        put(mode.RxColumn, rxCode);
         row[kCsvDtcsPolarity] =
             std::string{IsDcsInverted(txCode) ? 'R' : 'N', IsDcsInverted(rxCode) ? 'R' : 'N'};
         break;
     }
 
     for (const auto& entry : kCsvModeTable) {
-        if (entry.spacing == ch.ChSpacing) {
-            row[kCsvMode] = entry.text;
-            if (!entry.exact) {
+        if (entry.Spacing == ch.ChSpacing) {
+            row[kCsvMode] = entry.Text;
+            if (!entry.Exact) {
                 Note(notes, 0, chNo, kCsvMode, msg::CsvNoteSpacing, {});
             }
         }
     }
     row[kCsvTStep] = CsvStepText(*rx, freStep);
     for (const auto& entry : kCsvSkipTable) {
-        if (entry.scanSkip == (ch.ScanSkip != 0 ? 1 : 0)) {
-            row[kCsvSkip] = entry.text;
+        if (entry.ScanSkip == (ch.ScanSkip != 0 ? 1 : 0)) {
+            row[kCsvSkip] = entry.Text;
         }
     }
     for (const auto& entry : kCsvPowerTable) {
-        if (entry.power == ch.TxPower) {
-            row[kCsvPower] = entry.text;
+        if (entry.Power == ch.TxPower) {
+            row[kCsvPower] = entry.Text;
         }
     }
     return row;
@@ -554,7 +554,7 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
 
     // Location.
     if (chNo != 0) {
-        ch.chNo = chNo;
+        ch.ChNo = chNo;
         if (!IsMemoryChannel(chNo)) {
             row.Refuse(kCsvLocation, msg::CsvNoSuchLocation, std::to_string(chNo));
         }
@@ -568,16 +568,16 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
         } else if (*value < 1 || *value > model::kMaxMemoryChannel) {
             row.Refuse(kCsvLocation, msg::CsvNoSuchLocation, text);
         } else {
-            ch.chNo = static_cast<int>(*value);
+            ch.ChNo = static_cast<int>(*value);
         }
     }
 
     // Leading blanks are part of a name (an empty first name box stores one).
     // A name written as text for spreadsheets (ProtectCsvCell) loses its apostrophe first.
     const std::string_view nameText = UnprotectCsvCell(row.RawField(kCsvName));
-    ch.name = RadioName(nameText);
-    if (ch.name != nameText.substr(0, nameText.find_last_not_of(" \t") + 1)) {
-        row.AddNote(ch.chNo, kCsvName, msg::CsvNoteName, std::string(nameText) + " -> " + ch.name);
+    ch.Name = RadioName(nameText);
+    if (ch.Name != nameText.substr(0, nameText.find_last_not_of(" \t") + 1)) {
+        row.AddNote(ch.ChNo, kCsvName, msg::CsvNoteName, std::string(nameText) + " -> " + ch.Name);
     }
 
     // Frequency, Duplex and Offset.
@@ -591,20 +591,20 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
     }
     const bool rxValid = rx && inBand(*rx);
     if (rxValid) {
-        ch.rxFre = *rx;
+        ch.RxFre = *rx;
     }
 
     const std::string_view duplexText = row.Field(kCsvDuplex);
     const auto* duplex =
         row.Lookup(kCsvDuplexTable, kCsvDuplex, duplexText, [](const auto&) { return true; });
     bool txExact = true;
-    std::int64_t txGiven = ch.rxFre;
+    std::int64_t txGiven = ch.RxFre;
     if (duplex != nullptr) {
-        switch (duplex->duplex) {
+        switch (duplex->Duplex) {
             case CsvDuplex::Simplex:
                 break;
             case CsvDuplex::Off:
-                ch.txInhibit = true;
+                ch.TxInhibit = true;
                 break;
             case CsvDuplex::Plus:
             case CsvDuplex::Minus: {
@@ -612,13 +612,13 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
                 if (offset && *offset < 0) {
                     row.Refuse(kCsvOffset, msg::CsvOutOfBand, row.Field(kCsvOffset));
                 } else if (offset && rxValid) {
-                    const bool minus = duplex->duplex == CsvDuplex::Minus;
+                    const bool minus = duplex->Duplex == CsvDuplex::Minus;
                     txGiven = minus ? *rx - *offset : *rx + *offset;
                     if (!inBand(txGiven)) {
                         row.Refuse(kCsvOffset, msg::CsvOutOfBand, row.Field(kCsvOffset));
                     } else {
-                        ch.txDir = minus ? 1 : 2;
-                        ch.txShift = *offset;
+                        ch.TxDir = minus ? 1 : 2;
+                        ch.TxShift = *offset;
                     }
                 }
                 break;
@@ -629,8 +629,8 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
                     row.Refuse(kCsvOffset, msg::CsvOutOfBand, row.Field(kCsvOffset));
                 } else if (tx && rxValid) {
                     txGiven = *tx;
-                    ch.txDir = *tx > *rx ? 2 : *tx < *rx ? 1 : 0;
-                    ch.txShift = *tx > *rx ? *tx - *rx : *rx - *tx;
+                    ch.TxDir = *tx > *rx ? 2 : *tx < *rx ? 1 : 0;
+                    ch.TxShift = *tx > *rx ? *tx - *rx : *rx - *tx;
                 }
                 break;
             }
@@ -642,28 +642,28 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
     const std::string_view modeText = row.Field(kCsvMode);
     if (!modeText.empty()) {
         const auto* mode = row.Lookup(kCsvModeTable, kCsvMode, modeText,
-                                      [](const CsvModeEntry& entry) { return entry.exact; });
+                                      [](const CsvModeEntry& entry) { return entry.Exact; });
         if (mode != nullptr) {
-            ch.chSpacing = mode->spacing;
+            ch.ChSpacing = mode->Spacing;
         }
     }
 
     const std::string_view skipText = row.Field(kCsvSkip);
     if (EqualNoCase(skipText, "P")) {
-        row.AddNote(ch.chNo, kCsvSkip, msg::CsvNotePriorityScan, std::string(skipText));
+        row.AddNote(ch.ChNo, kCsvSkip, msg::CsvNotePriorityScan, std::string(skipText));
     } else if (const auto* skip = row.Lookup(kCsvSkipTable, kCsvSkip, skipText,
                                              [](const auto&) { return true; })) {
-        ch.scanSkip = skip->scanSkip;
+        ch.ScanSkip = skip->ScanSkip;
     }
 
     ReadPower(row, ch);
 
-    if (result.refusals.empty()) {
+    if (result.Refusals.empty()) {
         NoteStoredFrequencies(row, ch, low, rxExact, txExact, txGiven,
-                              duplex != nullptr && duplex->duplex == CsvDuplex::Split);
-        result.channel = ch;
+                              duplex != nullptr && duplex->Duplex == CsvDuplex::Split);
+        result.Channel = ch;
     } else {
-        result.notes.clear();
+        result.Notes.clear();
     }
     return result;
 }
@@ -672,69 +672,69 @@ CsvImportCheck CheckCsvImport(std::string_view text, const codec::BandState& ban
                               const CsvImportOptions& options) {
     CsvImportCheck check;
     const CsvReadResult read = ReadCsv(text);
-    if (read.records.empty()) {
-        check.fileRefused = true;
-        check.refusals.push_back(CsvRefusal{1, {}, msg::CsvNoHeader, {}});
+    if (read.Records.empty()) {
+        check.FileRefused = true;
+        check.Refusals.push_back(CsvRefusal{1, {}, msg::CsvNoHeader, {}});
         return check;
     }
-    const CsvHeader header = ReadCsvHeader(read.records.front());
+    const CsvHeader header = ReadCsvHeader(read.Records.front());
     for (int column : {kCsvLocation, kCsvFrequency}) {
-        if (column == kCsvLocation && options.renumberFrom != 0) {
+        if (column == kCsvLocation && options.RenumberFrom != 0) {
             continue;
         }
-        if (header.index[column] == kCsvNoColumn) {
-            check.fileRefused = true;
-            check.refusals.push_back(CsvRefusal{read.records.front().line,
+        if (header.Index[column] == kCsvNoColumn) {
+            check.FileRefused = true;
+            check.Refusals.push_back(CsvRefusal{read.Records.front().Line,
                                                 {},
                                                 msg::CsvColumnMissing,
                                                 std::string(kCsvColumnNames[column])});
         }
     }
-    if (check.fileRefused) {
+    if (check.FileRefused) {
         return check;
     }
 
     std::map<int, int> lineOfChannel;
-    int next = options.renumberFrom;
-    for (std::size_t i = 1; i < read.records.size(); ++i) {
-        const CsvRecord& record = read.records[i];
-        CsvRowResult row = FromCsvRow(record, header, band, options.renumberFrom != 0 ? next++ : 0);
-        if (row.channel) {
-            const auto [it, first] = lineOfChannel.emplace(row.channel->chNo, record.line);
+    int next = options.RenumberFrom;
+    for (std::size_t i = 1; i < read.Records.size(); ++i) {
+        const CsvRecord& record = read.Records[i];
+        CsvRowResult row = FromCsvRow(record, header, band, options.RenumberFrom != 0 ? next++ : 0);
+        if (row.Channel) {
+            const auto [it, first] = lineOfChannel.emplace(row.Channel->ChNo, record.Line);
             if (!first) {
-                row.refusals.push_back(
-                    CsvRefusal{record.line, std::string(kCsvColumnNames[kCsvLocation]),
+                row.Refusals.push_back(
+                    CsvRefusal{record.Line, std::string(kCsvColumnNames[kCsvLocation]),
                                msg::CsvLocationRepeated, std::to_string(it->second)});
-                row.channel.reset();
+                row.Channel.reset();
             }
         }
-        if (row.channel) {
-            check.rows.push_back(CsvImportRow{record.line, *row.channel});
-            check.notes.insert(check.notes.end(), row.notes.begin(), row.notes.end());
+        if (row.Channel) {
+            check.Rows.push_back(CsvImportRow{record.Line, *row.Channel});
+            check.Notes.insert(check.Notes.end(), row.Notes.begin(), row.Notes.end());
         }
-        check.refusals.insert(check.refusals.end(), row.refusals.begin(), row.refusals.end());
-        check.refusedRows += row.refusals.empty() ? 0 : 1;
+        check.Refusals.insert(check.Refusals.end(), row.Refusals.begin(), row.Refusals.end());
+        check.RefusedRows += row.Refusals.empty() ? 0 : 1;
     }
-    if (read.unclosedQuoteLine != 0) {
-        check.refusals.push_back(
-            CsvRefusal{read.unclosedQuoteLine, {}, msg::CsvQuoteNotClosed, {}});
-        ++check.refusedRows;
+    if (read.UnclosedQuoteLine != 0) {
+        check.Refusals.push_back(
+            CsvRefusal{read.UnclosedQuoteLine, {}, msg::CsvQuoteNotClosed, {}});
+        ++check.RefusedRows;
     }
     return check;
 }
 
 int ApplyCsvImport(ChannelContext& ctx, const CsvImportCheck& check,
                    const CsvImportOptions& options) {
-    if (check.fileRefused) {
+    if (check.FileRefused) {
         return 0;
     }
-    model::RadioData& data = *ctx.data;
-    if (options.replaceAll) {
+    model::RadioData& data = *ctx.Data;
+    if (options.ReplaceAll) {
         // Channels the file gives are replaced one by one below, so that the settings referring
         // to them (current channel, priority channel) still find them.
         std::vector<bool> given(model::kVfoChNo + 1, false);
-        for (const auto& row : check.rows) {
-            given[static_cast<std::size_t>(row.channel.chNo)] = true;
+        for (const auto& row : check.Rows) {
+            given[static_cast<std::size_t>(row.Channel.ChNo)] = true;
         }
         RemoveChannels(data, [&given](const ChInfo& ch) {
             return IsMemoryChannel(ch.ChNo) && !given[static_cast<std::size_t>(ch.ChNo)];
@@ -742,54 +742,55 @@ int ApplyCsvImport(ChannelContext& ctx, const CsvImportCheck& check,
     }
 
     // The shift is stored as a signed shift, whatever the user's habit.
-    const bool useOffset = ctx.habits.UseOffset;
-    ctx.habits.UseOffset = true;
+    const bool useOffset = ctx.Habits.UseOffset;
+    ctx.Habits.UseOffset = true;
     int written = 0;
-    for (const auto& row : check.rows) {
-        const CsvChannel& ch = row.channel;
-        const int n = ch.chNo;
+    for (const auto& row : check.Rows) {
+        const CsvChannel& ch = row.Channel;
+        const int n = ch.ChNo;
         RemoveChannel(data, n);
         SetChannelValue(
             ctx, n, kItemRxFre,
-            ChannelValue::Text(codec::FormatMhz(static_cast<double>(ch.rxFre) / kTenHzPerMhz)));
+            ChannelValue::OfText(codec::FormatMhz(static_cast<double>(ch.RxFre) / kTenHzPerMhz)));
         if (model::FindChannel(data, n) < 0) {
             continue;
         }
-        if (ch.txDir != 0) {
+        if (ch.TxDir != 0) {
             const std::string shift =
-                (ch.txDir == 1 ? "-" : "+") +
-                codec::FormatMhz(static_cast<double>(ch.txShift) / kTenHzPerMhz);
-            SetChannelValue(ctx, n, kItemTxFre, ChannelValue::Text(shift));
+                (ch.TxDir == 1 ? "-" : "+") +
+                codec::FormatMhz(static_cast<double>(ch.TxShift) / kTenHzPerMhz);
+            SetChannelValue(ctx, n, kItemTxFre, ChannelValue::OfText(shift));
         }
         // Each field the row gives a value other than a new channel's default.
         const CsvChannel fresh;
-        if (!ch.name.empty()) {
-            SetChannelValue(ctx, n, kItemChName, ChannelValue::Text(ch.name));
+        if (!ch.Name.empty()) {
+            SetChannelValue(ctx, n, kItemChName, ChannelValue::OfText(ch.Name));
         }
         // The write path copies a tone set on a channel without tones to the other side: the
         // side that stays off is stored last.
-        if (ch.rxTone == 0 && ch.txTone != 0) {
-            SetChannelValue(ctx, n, kItemTxTone, ChannelValue::Number(ch.txTone));
-            SetChannelValue(ctx, n, kItemRxTone, ChannelValue::Number(0));
-        } else if (ch.rxTone != 0) {
-            SetChannelValue(ctx, n, kItemRxTone, ChannelValue::Number(ch.rxTone));
-            SetChannelValue(ctx, n, kItemTxTone, ChannelValue::Number(ch.txTone));
+        if (ch.RxTone == 0 && ch.TxTone != 0) {
+            SetChannelValue(ctx, n, kItemTxTone, ChannelValue::OfNumber(ch.TxTone));
+            SetChannelValue(ctx, n, kItemRxTone, ChannelValue::OfNumber(0));
+        } else if (ch.RxTone != 0) {
+            SetChannelValue(ctx, n, kItemRxTone, ChannelValue::OfNumber(ch.RxTone));
+            SetChannelValue(ctx, n, kItemTxTone, ChannelValue::OfNumber(ch.TxTone));
         }
         const std::pair<int, std::int16_t> numbers[] = {
-            {kItemTxPower, ch.txPower},
-            {kItemChSpacing, ch.chSpacing},
-            {kItemTxInhibit, ch.txInhibit ? 1 : 0},
-            {kItemScanSkip, ch.scanSkip},
+            {kItemTxPower, ch.TxPower},
+            {kItemChSpacing, ch.ChSpacing},
+            {kItemTxInhibit, ch.TxInhibit ? 1 : 0},
+            {kItemScanSkip, ch.ScanSkip},
         };
-        const std::int16_t defaults[] = {fresh.txPower, fresh.chSpacing, 0, fresh.scanSkip};
+        const std::int16_t defaults[] = {fresh.TxPower, fresh.ChSpacing, 0, fresh.ScanSkip};
         for (std::size_t i = 0; i < std::size(numbers); ++i) {
             if (numbers[i].second != defaults[i]) {
-                SetChannelValue(ctx, n, numbers[i].first, ChannelValue::Number(numbers[i].second));
+                SetChannelValue(ctx, n, numbers[i].first,
+                                ChannelValue::OfNumber(numbers[i].second));
             }
         }
         ++written;
     }
-    ctx.habits.UseOffset = useOffset;
+    ctx.Habits.UseOffset = useOffset;
     ctx.CheckRefs();
     ctx.NotifyAll();
     return written;
@@ -797,8 +798,8 @@ int ApplyCsvImport(ChannelContext& ctx, const CsvImportCheck& check,
 
 CsvExportResult ExportChannelsCsv(const model::RadioData& data) {
     CsvExportResult result;
-    result.text.reserve(128 * 120);
-    AppendCsvRecord(result.text,
+    result.Text.reserve(128 * 120);
+    AppendCsvRecord(result.Text,
                     std::vector<std::string>(kCsvColumnNames.begin(), kCsvColumnNames.end()));
     const int freStep = data.RadioSetting.OptFeature.FreStep;
     for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
@@ -807,12 +808,12 @@ CsvExportResult ExportChannelsCsv(const model::RadioData& data) {
             continue;
         }
         const auto row =
-            ToCsvRow(data.ChList[static_cast<std::size_t>(slot)], freStep, &result.notes);
+            ToCsvRow(data.ChList[static_cast<std::size_t>(slot)], freStep, &result.Notes);
         if (row.empty()) {
             continue;
         }
-        AppendCsvRecord(result.text, row);
-        ++result.channels;
+        AppendCsvRecord(result.Text, row);
+        ++result.Channels;
     }
     return result;
 }

@@ -88,8 +88,8 @@ inline constexpr std::array<std::string_view, kCsvColumnCount> kCsvColumnNames{
 /// Duplex of a row. Split appears only on import: it is stored as the shift it amounts to.
 enum class CsvDuplex { Simplex, Plus, Minus, Split, Off };
 struct CsvDuplexEntry {
-    std::string_view text;
-    CsvDuplex duplex;
+    std::string_view Text;
+    CsvDuplex Duplex;
 };
 inline constexpr std::array<CsvDuplexEntry, 5> kCsvDuplexTable{{{"", CsvDuplex::Simplex},
                                                                 {"+", CsvDuplex::Plus},
@@ -103,10 +103,10 @@ inline constexpr std::array<CsvDuplexEntry, 5> kCsvDuplexTable{{{"", CsvDuplex::
 /// DtcsPolarity column, transmit first, receive second (N normal, R inverted). In table order
 /// the first entry that states a channel exactly is the shortest, which export writes.
 struct CsvToneMode {
-    std::string_view tone;
-    std::string_view cross;
-    int txColumn;
-    int rxColumn;
+    std::string_view Tone;
+    std::string_view Cross;
+    int TxColumn;
+    int RxColumn;
 };
 inline constexpr std::array<CsvToneMode, 11> kCsvToneModes{{
     {"", "", kCsvNoColumn, kCsvNoColumn},
@@ -131,33 +131,33 @@ inline constexpr std::string_view kCsvNeutralCross = "Tone->Tone";
 /// Mode and channel spacing (ChSpacing 0 12.5 kHz, 1 20 kHz, 2 25 kHz). An entry with `exact`
 /// false is export-only and noted: no mode of the layout means 20 kHz.
 struct CsvModeEntry {
-    std::string_view text;
-    std::int16_t spacing;
-    bool exact;
+    std::string_view Text;
+    std::int16_t Spacing;
+    bool Exact;
 };
 inline constexpr std::array<CsvModeEntry, 3> kCsvModeTable{
     {{"NFM", 0, true}, {"FM", 1, false}, {"FM", 2, true}}};
 
 /// Power levels (TxPower 0..2) with the nominal watts a watt text is matched against.
 struct CsvPowerEntry {
-    std::string_view text;
-    std::int16_t power;
-    double watts;
+    std::string_view Text;
+    std::int16_t Power;
+    double Watts;
 };
 inline constexpr std::array<CsvPowerEntry, 3> kCsvPowerTable{
     {{"Low", 0, 1.0}, {"Mid", 1, 2.5}, {"High", 2, 5.0}}};
 
 /// Scan skip.
 struct CsvSkipEntry {
-    std::string_view text;
-    std::int16_t scanSkip;
+    std::string_view Text;
+    std::int16_t ScanSkip;
 };
 inline constexpr std::array<CsvSkipEntry, 2> kCsvSkipTable{{{"", 0}, {"S", 1}}};
 
 /// A frequency step: its TStep text and its size in 10 Hz.
 struct CsvStepEntry {
-    std::string_view text;
-    std::int64_t tenHz;
+    std::string_view Text;
+    std::int64_t TenHz;
 };
 /// TStep for each OptFeature.FreStep position; other positions count as the first.
 inline constexpr std::array<CsvStepEntry, 9> kCsvStepTable{{{"5.00", 500},
@@ -181,27 +181,27 @@ std::string_view CsvStepText(std::int64_t rx, int freStep);
 
 /// A channel as one row states it, in the radio's terms.
 struct CsvChannel {
-    int chNo = 0;              ///< 1..128
-    std::int64_t rxFre = 0;    ///< receive frequency, 10 Hz
-    int txDir = 0;             ///< 0 simplex, 1 minus, 2 plus
-    std::int64_t txShift = 0;  ///< shift magnitude, 10 Hz
-    bool txInhibit = false;
-    std::string name;         ///< at most 5 characters
-    std::int16_t rxTone = 0;  ///< ToneCode 0..282
-    std::int16_t txTone = 0;  ///< ToneCode 0..282
-    std::int16_t chSpacing = 0;
-    std::int16_t txPower = 2;
-    std::int16_t scanSkip = 0;
+    int ChNo = 0;              ///< 1..128
+    std::int64_t RxFre = 0;    ///< receive frequency, 10 Hz
+    int TxDir = 0;             ///< 0 simplex, 1 minus, 2 plus
+    std::int64_t TxShift = 0;  ///< shift magnitude, 10 Hz
+    bool TxInhibit = false;
+    std::string Name;         ///< at most 5 characters
+    std::int16_t RxTone = 0;  ///< ToneCode 0..282
+    std::int16_t TxTone = 0;  ///< ToneCode 0..282
+    std::int16_t ChSpacing = 0;
+    std::int16_t TxPower = 2;
+    std::int16_t ScanSkip = 0;
 };
 
 /// A row that cannot be taken: the line it starts on (the header is line 1), the column (its
 /// header name; empty for the row as a whole), and why: a message number with a detail (the
 /// offending value, or a line number for a repeated location).
 struct CsvRefusal {
-    int line = 0;
-    std::string column;
-    int messageId = 0;
-    std::string detail;
+    int Line = 0;
+    std::string Column;
+    int MessageId = 0;
+    std::string Detail;
     bool operator==(const CsvRefusal&) const = default;
 };
 
@@ -209,11 +209,11 @@ struct CsvRefusal {
 /// layout has): line 0 on export, the channel number, the column, a message and a detail
 /// ("given -> taken").
 struct CsvNote {
-    int line = 0;
-    int chNo = 0;
-    std::string column;
-    int messageId = 0;
-    std::string detail;
+    int Line = 0;
+    int ChNo = 0;
+    std::string Column;
+    int MessageId = 0;
+    std::string Detail;
     bool operator==(const CsvNote&) const = default;
 };
 
@@ -230,7 +230,7 @@ std::string CsvNoteText(const CsvNote& note, const CsvMessageText& text);
 
 /// Where each column is in a file: position of the field, or kCsvNoColumn when absent.
 struct CsvHeader {
-    std::array<int, kCsvColumnCount> index{};
+    std::array<int, kCsvColumnCount> Index{};
 };
 /// Reads a header record: names are matched without regard to case or surrounding blanks;
 /// unknown names are ignored; of a repeated name the first counts.
@@ -245,9 +245,9 @@ std::vector<std::string> ToCsvRow(const model::ChInfo& ch, int freStep,
 
 /// Outcome of reading one row.
 struct CsvRowResult {
-    std::optional<CsvChannel> channel;  ///< set when the row can be taken
-    std::vector<CsvRefusal> refusals;   ///< every reason it cannot, in column order
-    std::vector<CsvNote> notes;
+    std::optional<CsvChannel> Channel;  ///< set when the row can be taken
+    std::vector<CsvRefusal> Refusals;   ///< every reason it cannot, in column order
+    std::vector<CsvNote> Notes;
 };
 
 /// The import direction: one record read against the header. chNo 0 takes the channel number
@@ -264,26 +264,26 @@ CsvRowResult FromCsvRow(const CsvRecord& record, const CsvHeader& header,
 struct CsvImportOptions {
     /// 0: rows go to their Location. N (1..128): rows go to N, N+1, ... in file order (each row
     /// takes the next number, taken or refused) and Location is ignored.
-    int renumberFrom = 0;
+    int RenumberFrom = 0;
     /// Empty the channel table (the VFO stays) before the rows are written.
-    bool replaceAll = false;
+    bool ReplaceAll = false;
 };
 
 struct CsvImportRow {
-    int line = 0;
-    CsvChannel channel;
+    int Line = 0;
+    CsvChannel Channel;
 };
 
 /// What the check pass found. Nothing in it is shown text: the window and the tool turn the
 /// message numbers into texts.
 struct CsvImportCheck {
-    std::vector<CsvImportRow> rows;    ///< rows that can be taken, in file order
-    std::vector<CsvRefusal> refusals;  ///< in line order
-    int refusedRows = 0;               ///< rows with at least one refusal
-    std::vector<CsvNote> notes;        ///< of the rows that can be taken
+    std::vector<CsvImportRow> Rows;    ///< rows that can be taken, in file order
+    std::vector<CsvRefusal> Refusals;  ///< in line order
+    int RefusedRows = 0;               ///< rows with at least one refusal
+    std::vector<CsvNote> Notes;        ///< of the rows that can be taken
     /// The file as a whole cannot be imported (no header, Frequency or Location column missing):
     /// its refusals say why and no row can be taken.
-    bool fileRefused = false;
+    bool FileRefused = false;
 };
 
 /// Checks every row of a CSV text against the band; nothing is written.
@@ -300,9 +300,9 @@ int ApplyCsvImport(ChannelContext& ctx, const CsvImportCheck& check,
                    const CsvImportOptions& options);
 
 struct CsvExportResult {
-    std::string text;  ///< UTF-8 without byte-order mark, header line, CRLF line ends
-    int channels = 0;
-    std::vector<CsvNote> notes;
+    std::string Text;  ///< UTF-8 without byte-order mark, header line, CRLF line ends
+    int Channels = 0;
+    std::vector<CsvNote> Notes;
 };
 
 /// The memory channels that have a receive frequency, by number.

@@ -90,7 +90,7 @@ std::optional<RecordFault> CheckChannelRecord(const model::ChInfo& ch) {
             if (static_cast<const void*>(NumberItemField(ch, item)) ==
                 static_cast<const void*>(&field)) {
                 const ItemRange range = ItemRecordRange(item);
-                number(name, *NumberItemField(ch, item), range.low, range.high);
+                number(name, *NumberItemField(ch, item), range.Low, range.High);
             }
         }
     });
@@ -102,15 +102,15 @@ EntryCheck CheckChannelEntry(const model::RadioData& data, const codec::BandStat
                              int item, std::string_view value, bool useOffset) {
     EntryCheck check;
     if (chNo == model::kVfoChNo && (item == kItemChName || item == kItemScanSkip)) {
-        check.fault = EntryFault::NotOnVfo;
+        check.Fault = EntryFault::NotOnVfo;
         return check;
     }
     if (!IsTextItem(item)) {
         return check;
     }
     const BatchBox box = ItemBox(item, useOffset);
-    check.keys = BatchBoxKeyClass(box);
-    check.maxLength = BatchBoxMaxLength(box, data);
+    check.Keys = BatchBoxKeyClass(box);
+    check.MaxLength = BatchBoxMaxLength(box, data);
     const bool frequency = item == kItemRxFre || item == kItemTxFre;
     // A shift's sign is its direction; the box takes the magnitude.
     std::string_view boxed = value;
@@ -119,19 +119,19 @@ EntryCheck CheckChannelEntry(const model::RadioData& data, const codec::BandStat
         boxed.remove_prefix(1);
     }
     const int offset = static_cast<int>(value.size() - boxed.size());
-    if (const int bad = FirstRefused(boxed, check.keys); bad >= 0) {
-        check.fault = EntryFault::BadCharacter;
-        check.badAt = bad + offset;
+    if (const int bad = FirstRefused(boxed, check.Keys); bad >= 0) {
+        check.Fault = EntryFault::BadCharacter;
+        check.BadAt = bad + offset;
         return check;
     }
-    if (static_cast<int>(boxed.size()) > check.maxLength) {
-        check.fault = EntryFault::TooLong;
+    if (static_cast<int>(boxed.size()) > check.MaxLength) {
+        check.Fault = EntryFault::TooLong;
         return check;
     }
-    check.text = std::string(value.substr(0, static_cast<std::size_t>(offset))) +
-                 FilterText(std::string(boxed), check.maxLength, check.keys);
+    check.Text = std::string(value.substr(0, static_cast<std::size_t>(offset))) +
+                 FilterText(std::string(boxed), check.MaxLength, check.Keys);
     if (item == kItemIdCode && static_cast<int>(boxed.size()) < kMinIdCodeLength) {
-        check.fault = EntryFault::TooShort;
+        check.Fault = EntryFault::TooShort;
         return check;
     }
     if (!frequency || boxed.empty()) {
@@ -139,10 +139,10 @@ EntryCheck CheckChannelEntry(const model::RadioData& data, const codec::BandStat
     }
     const auto number = codec::ParseNumber(boxed);
     if (!number) {
-        check.fault = EntryFault::NotNumber;
+        check.Fault = EntryFault::NotNumber;
         return check;
     }
-    check.mhz = *number;
+    check.Mhz = *number;
     if (item == kItemTxFre && useOffset) {
         if (offset == 0) {
             return check;  // no sign: no shift, whatever the magnitude
@@ -157,10 +157,10 @@ EntryCheck CheckChannelEntry(const model::RadioData& data, const codec::BandStat
         if (!rx) {
             return check;
         }
-        check.mhz = *rx + (value.front() == '-' ? -*number : *number);
+        check.Mhz = *rx + (value.front() == '-' ? -*number : *number);
     }
-    if (!codec::InBand(check.mhz, band)) {
-        check.fault = EntryFault::OutOfBand;
+    if (!codec::InBand(check.Mhz, band)) {
+        check.Fault = EntryFault::OutOfBand;
     }
     return check;
 }

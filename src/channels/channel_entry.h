@@ -33,13 +33,13 @@ inline constexpr int kMinIdCodeLength = 3;
 
 /// The verdict on one value.
 struct EntryCheck {
-    EntryFault fault = EntryFault::None;
-    int badAt = -1;     ///< BadCharacter: the byte's position
-    int maxLength = 0;  ///< the box's length (text items)
-    KeyClass keys = KeyClass::Digits;
-    double mhz = 0;    ///< OutOfBand: the frequency the value would give
-    std::string text;  ///< accepted: the value as its box holds it (a name in capitals)
-    bool Ok() const { return fault == EntryFault::None; }
+    EntryFault Fault = EntryFault::None;
+    int BadAt = -1;     ///< BadCharacter: the byte's position
+    int MaxLength = 0;  ///< the box's length (text items)
+    KeyClass Keys = KeyClass::Digits;
+    double Mhz = 0;    ///< OutOfBand: the frequency the value would give
+    std::string Text;  ///< accepted: the value as its box holds it (a name in capitals)
+    bool Ok() const { return Fault == EntryFault::None; }
 };
 
 /// Checks value for item (1..21) of channel chNo (1..129) of data. Text items (1, 2, 3, 20) are
@@ -53,12 +53,12 @@ EntryCheck CheckChannelEntry(const model::RadioData& data, const codec::BandStat
 
 /// A field of a channel record that holds what no channel can hold.
 struct RecordFault {
-    std::string field;  ///< its data-model name ("TxPower")
-    bool number = false;
-    int value = 0;  ///< number: the value held, low..high the values it can hold
-    int low = 0;
-    int high = 0;
-    int allowedId = 0;  ///< text: the message that says what it can hold
+    std::string Field;  ///< its data-model name ("TxPower")
+    bool Number = false;
+    int Value = 0;  ///< number: the value held, low..high the values it can hold
+    int Low = 0;
+    int High = 0;
+    int AllowedId = 0;  ///< text: the message that says what it can hold
 };
 
 /// The first field of a used channel record (ChNo aside, which the list decides) that holds what

@@ -14,12 +14,12 @@ namespace veloran::channels {
 
 /// One text of a screen: messageId != 0 means "the text of that message", else text as it stands.
 struct ShownText {
-    int messageId = 0;
-    std::string text;
+    int MessageId = 0;
+    std::string Text;
 
     static ShownText Message(int id) { return {id, {}}; }
     static ShownText Literal(std::string t) { return {0, std::move(t)}; }
-    bool Empty() const { return messageId == 0 && text.empty(); }
+    bool Empty() const { return MessageId == 0 && Text.empty(); }
     bool operator==(const ShownText&) const = default;
 };
 

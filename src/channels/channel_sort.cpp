@@ -83,28 +83,28 @@ int CompareNames(std::string_view a, std::string_view b) {
 
 /// One memory channel as the sort sees it.
 struct Entry {
-    int slot = 0;
-    int number = 0;
-    bool hasValue = false;
-    std::int64_t frequency = 0;
-    std::string name;
+    int Slot = 0;
+    int Number = 0;
+    bool HasValue = false;
+    std::int64_t Frequency = 0;
+    std::string Name;
 };
 
 Entry MakeEntry(const ChInfo& ch, int slot, SortKey key) {
     Entry entry;
-    entry.slot = slot;
-    entry.number = ch.ChNo;
+    entry.Slot = slot;
+    entry.Number = ch.ChNo;
     switch (key) {
         case SortKey::RxFrequency:
         case SortKey::TxFrequency: {
             const auto value = key == SortKey::RxFrequency ? RxValue(ch) : TxValue(ch);
-            entry.hasValue = value.has_value();
-            entry.frequency = value.value_or(0);
+            entry.HasValue = value.has_value();
+            entry.Frequency = value.value_or(0);
             break;
         }
         case SortKey::Name:
-            entry.name = ch.ChName.Text();
-            entry.hasValue = !entry.name.empty();
+            entry.Name = ch.ChName.Text();
+            entry.HasValue = !entry.Name.empty();
             break;
     }
     return entry;
@@ -112,20 +112,20 @@ Entry MakeEntry(const ChInfo& ch, int slot, SortKey key) {
 
 /// True when a goes before b: by value, those without a value last, equal ones by number.
 bool Before(const Entry& a, const Entry& b, SortKey key) {
-    if (a.hasValue != b.hasValue) {
-        return a.hasValue;
+    if (a.HasValue != b.HasValue) {
+        return a.HasValue;
     }
-    if (a.hasValue) {
+    if (a.HasValue) {
         if (key == SortKey::Name) {
-            const int order = CompareNames(a.name, b.name);
+            const int order = CompareNames(a.Name, b.Name);
             if (order != 0) {
                 return order < 0;
             }
-        } else if (a.frequency != b.frequency) {
-            return a.frequency < b.frequency;
+        } else if (a.Frequency != b.Frequency) {
+            return a.Frequency < b.Frequency;
         }
     }
-    return a.number < b.number;
+    return a.Number < b.Number;
 }
 
 int UsedSlots(const RadioData& data) {
@@ -140,7 +140,7 @@ std::span<const SortChoice> SortChoices() {
 
 const SortChoice& SortChoiceOf(SortKey key) {
     for (const SortChoice& choice : kChoices) {
-        if (choice.key == key) {
+        if (choice.Key == key) {
             return choice;
         }
     }
@@ -149,8 +149,8 @@ const SortChoice& SortChoiceOf(SortKey key) {
 
 std::optional<SortKey> SortKeyFromWord(std::string_view word) {
     for (const SortChoice& choice : kChoices) {
-        if (choice.word == word) {
-            return choice.key;
+        if (choice.Word == word) {
+            return choice.Key;
         }
     }
     return std::nullopt;
@@ -173,7 +173,7 @@ std::vector<int> SortedNumbers(const RadioData& data, SortKey key) {
     std::sort(entries.begin(), entries.end(),
               [key](const Entry& a, const Entry& b) { return Before(a, b, key); });
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        numbers[static_cast<std::size_t>(entries[i].slot)] = static_cast<int>(i) + 1;
+        numbers[static_cast<std::size_t>(entries[i].Slot)] = static_cast<int>(i) + 1;
     }
     return numbers;
 }
@@ -184,11 +184,11 @@ SortResult SortChannels(RadioData& data, SortKey key) {
     for (std::size_t slot = 0; slot < numbers.size(); ++slot) {
         const ChInfo& ch = data.ChList[slot];
         if (IsMemoryChannel(ch.ChNo)) {
-            ++result.channels;
-            result.renumbered += ch.ChNo != numbers[slot] ? 1 : 0;
+            ++result.Channels;
+            result.Renumbered += ch.ChNo != numbers[slot] ? 1 : 0;
         }
     }
-    if (result.renumbered == 0) {
+    if (result.Renumbered == 0) {
         return result;
     }
     RenumberChannels(data, numbers);
@@ -196,8 +196,8 @@ SortResult SortChannels(RadioData& data, SortKey key) {
 }
 
 SortResult SortChannels(ChannelContext& ctx, SortKey key) {
-    const SortResult result = SortChannels(*ctx.data, key);
-    if (result.renumbered > 0) {
+    const SortResult result = SortChannels(*ctx.Data, key);
+    if (result.Renumbered > 0) {
         ctx.CheckRefs();
         ctx.NotifyAll();
     }

@@ -48,9 +48,9 @@ enum class SortKey {
 
 /// One order as the sort dialog offers it and the tool names it.
 struct SortChoice {
-    SortKey key = SortKey::RxFrequency;
-    int messageId = 0;      ///< caption of its radio button
-    std::string_view word;  ///< the tool's name for it: "rx", "name", "tx"
+    SortKey Key = SortKey::RxFrequency;
+    int MessageId = 0;      ///< caption of its radio button
+    std::string_view Word;  ///< the tool's name for it: "rx", "name", "tx"
 };
 
 /// The three orders in the order the dialog lists them (the first is the default).
@@ -62,8 +62,8 @@ std::optional<SortKey> SortKeyFromWord(std::string_view word);
 
 /// What a sort did.
 struct SortResult {
-    int channels = 0;    ///< memory channels in the table (they are now 1..channels)
-    int renumbered = 0;  ///< how many of them got another number (0: nothing changed)
+    int Channels = 0;    ///< memory channels in the table (they are now 1..channels)
+    int Renumbered = 0;  ///< how many of them got another number (0: nothing changed)
 };
 
 /// The new numbers without changing anything: for each used slot (0..ChCount - 1) the number its

@@ -20,9 +20,9 @@ ChInfo& Slot(RadioData& data, int slot) {
 /// Item 1 on an existing channel: the receive frequency changes, the transmit frequency follows
 /// the habit (kept with UseOffset off, moved with the shift with it on) and is clamped.
 void StoreRxFre(ChannelContext& ctx, ChInfo& ch, const std::string& value) {
-    const codec::BandState& band = *ctx.band;
-    model::Reporter& reporter = *ctx.reporter;
-    const bool useOffset = ctx.habits.UseOffset;
+    const codec::BandState& band = *ctx.Band;
+    model::Reporter& reporter = *ctx.Reporter;
+    const bool useOffset = ctx.Habits.UseOffset;
     const std::string oldTx =
         codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir, useOffset, band, reporter);
     ch.RxFre.Set(codec::ShowFreToStored(value, band));
@@ -212,55 +212,55 @@ ItemRange ItemValueRange(int item) {
 }
 
 void ChannelContext::AddView(ChannelView* view) {
-    if (std::find(views.begin(), views.end(), view) == views.end()) {
-        views.push_back(view);
+    if (std::find(Views.begin(), Views.end(), view) == Views.end()) {
+        Views.push_back(view);
     }
 }
 
 void ChannelContext::RemoveView(ChannelView* view) {
-    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+    Views.erase(std::remove(Views.begin(), Views.end(), view), Views.end());
 }
 
 void ChannelContext::NotifyRow(int row) {
     // A view may register or leave while being told; walk a copy.
-    const auto current = views;
+    const auto current = Views;
     for (ChannelView* view : current) {
         view->ChannelRowChanged(row);
     }
 }
 
 void ChannelContext::NotifyAll() {
-    const auto current = views;
+    const auto current = Views;
     for (ChannelView* view : current) {
         view->ChannelsChanged();
     }
 }
 
 void ChannelContext::NotifyEditRow(int row, bool fromGrid) {
-    editRow = row;
-    const auto current = views;
+    EditRow = row;
+    const auto current = Views;
     for (ChannelView* view : current) {
         view->EditRowChanged(row, fromGrid);
     }
 }
 
 void ChannelContext::NotifyAutoDialMemories() {
-    const auto current = views;
+    const auto current = Views;
     for (ChannelView* view : current) {
         view->AutoDialMemoriesChanged();
     }
 }
 
 void ChannelContext::NotifyImageReplaced() {
-    editRow = std::clamp(editRow, 1, static_cast<int>(model::kVfoChNo));
-    const auto current = views;
+    EditRow = std::clamp(EditRow, 1, static_cast<int>(model::kVfoChNo));
+    const auto current = Views;
     for (ChannelView* view : current) {
         view->ImageReplaced();
     }
 }
 
 void ChannelContext::CheckRefs() {
-    model::CheckFeatureRefs(*data, openFeatureScreen);
+    model::CheckFeatureRefs(*Data, OpenFeatureScreen);
 }
 
 std::int16_t BusyLockTone(const ChInfo& ch) {
@@ -284,12 +284,12 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
     if (chNo < 1 || chNo > model::kVfoChNo || item < kFirstItem || item > kLastItem) {
         return;
     }
-    RadioData& data = *ctx.data;
-    const codec::BandState& band = *ctx.band;
-    model::Reporter& reporter = *ctx.reporter;
-    const bool useOffset = ctx.habits.UseOffset;
+    RadioData& data = *ctx.Data;
+    const codec::BandState& band = *ctx.Band;
+    model::Reporter& reporter = *ctx.Reporter;
+    const bool useOffset = ctx.Habits.UseOffset;
 
-    std::string value = input.text;
+    std::string value = input.Text;
     if (!value.empty() && (item == kItemRxFre || (item == kItemTxFre && !useOffset))) {
         value = codec::FormatFreLimited(value, true, band, reporter);
     }
@@ -327,7 +327,7 @@ void SetChannelValue(ChannelContext& ctx, int chNo, int item, const ChannelValue
         }
     }
 
-    const std::int16_t v = input.number;
+    const std::int16_t v = input.Number;
     switch (item) {
         case kItemRxFre:
             StoreRxFre(ctx, ch, value);

@@ -55,8 +55,8 @@ bool IsTextItem(int item);
 /// Values a number item can take on the screens (inclusive): power 0..2, tones 0..282, ...
 /// For a text item both are 0.
 struct ItemRange {
-    int low = 0;
-    int high = 0;
+    int Low = 0;
+    int High = 0;
 };
 ItemRange ItemValueRange(int item);
 /// The field of a number item (4 to 19 and 21); nullptr for the text items and numbers outside
@@ -66,10 +66,10 @@ const std::int16_t* NumberItemField(const model::ChInfo& ch, int item);
 
 /// A value to store: text for the text items, number for the others.
 struct ChannelValue {
-    std::string text;
-    std::int16_t number = 0;
-    static ChannelValue Text(std::string_view t) { return {std::string(t), 0}; }
-    static ChannelValue Number(int n) { return {{}, static_cast<std::int16_t>(n)}; }
+    std::string Text;
+    std::int16_t Number = 0;
+    static ChannelValue OfText(std::string_view t) { return {std::string(t), 0}; }
+    static ChannelValue OfNumber(int n) { return {{}, static_cast<std::int16_t>(n)}; }
 };
 
 /// The channel clipboard: one whole channel record, valid once something was copied. A copy of
@@ -109,32 +109,32 @@ class ChannelView {
 
 /// Answer of the confirmation prompt (paste or delete form).
 struct ConfirmReply {
-    model::Answer answer = model::Answer::Cancel;  ///< Yes, No, or anything else = closed
-    bool dontAskAgain = false;                     ///< state of the check box (message 25003)
+    model::Answer Answer = model::Answer::Cancel;  ///< Yes, No, or anything else = closed
+    bool DontAskAgain = false;                     ///< state of the check box (message 25003)
 };
 
 /// What the channel rules work on. The pointers must outlive the context.
 struct ChannelContext {
-    model::RadioData* data = nullptr;
-    const codec::BandState* band = nullptr;
-    model::Reporter* reporter = nullptr;
-    HabitData habits;
-    ChannelClipboard clipboard;
+    model::RadioData* Data = nullptr;
+    const codec::BandState* Band = nullptr;
+    model::Reporter* Reporter = nullptr;
+    HabitData Habits;
+    ChannelClipboard Clipboard;
     /// Where the habits are written when the prompt is answered; empty: not written.
-    std::filesystem::path habitFile;
+    std::filesystem::path HabitFile;
     /// Puts the confirmation prompt. The message names caption 25000, question 25001 (paste) or
     /// 25002 (delete), buttons Yes/No. When unset, the reporter is asked and the check box counts
     /// as clear.
-    std::function<ConfirmReply(const model::Message&)> confirm;
+    std::function<ConfirmReply(const model::Message&)> Confirm;
     /// The open optional-features screen's rebuild, handed to CheckFeatureRefs; unset when closed.
-    std::function<void()> openFeatureScreen;
+    std::function<void()> OpenFeatureScreen;
     /// The row the grid and the dialog both store into.
-    int editRow = 1;
+    int EditRow = 1;
     /// Registered open views (grid, dialog).
-    std::vector<ChannelView*> views;
+    std::vector<ChannelView*> Views;
 
     ChannelContext(model::RadioData& d, const codec::BandState& b, model::Reporter& r)
-        : data(&d), band(&b), reporter(&r) {}
+        : Data(&d), Band(&b), Reporter(&r) {}
 
     void AddView(ChannelView* view);
     void RemoveView(ChannelView* view);

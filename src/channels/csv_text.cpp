@@ -8,7 +8,7 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 /// A record of blank fields only: an empty line, or the ",,,," rows spreadsheets leave.
 bool IsEmptyRecord(const CsvRecord& record) {
-    for (const std::string& field : record.fields) {
+    for (const std::string& field : record.Fields) {
         if (field.find_first_not_of(" \t") != std::string::npos) {
             return false;
         }
@@ -32,7 +32,7 @@ CsvReadResult ReadCsv(std::string_view text) {
 
     auto endRecord = [&](int nextLine) {
         if (!IsEmptyRecord(record)) {
-            result.records.push_back(std::move(record));
+            result.Records.push_back(std::move(record));
         }
         record = CsvRecord{nextLine, {std::string()}};
         fieldStart = true;
@@ -43,7 +43,7 @@ CsvReadResult ReadCsv(std::string_view text) {
         if (quoted) {
             if (c == '"') {
                 if (i + 1 < text.size() && text[i + 1] == '"') {
-                    record.fields.back() += '"';
+                    record.Fields.back() += '"';
                     ++i;
                 } else {
                     quoted = false;
@@ -53,11 +53,11 @@ CsvReadResult ReadCsv(std::string_view text) {
             if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
                 ++line;
             }
-            record.fields.back() += c;
+            record.Fields.back() += c;
             continue;
         }
         if (c == ',') {
-            record.fields.emplace_back();
+            record.Fields.emplace_back();
             fieldStart = true;
             continue;
         }
@@ -75,11 +75,11 @@ CsvReadResult ReadCsv(std::string_view text) {
             fieldStart = false;
             continue;
         }
-        record.fields.back() += c;
+        record.Fields.back() += c;
         fieldStart = false;
     }
     if (quoted) {
-        result.unclosedQuoteLine = quoteOpenedAt;
+        result.UnclosedQuoteLine = quoteOpenedAt;
         return result;
     }
     endRecord(line);

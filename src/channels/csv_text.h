@@ -16,16 +16,16 @@ namespace veloran::channels {
 
 /// One record: its fields and the line (1 = first line of the text) it starts on.
 struct CsvRecord {
-    int line = 0;
-    std::vector<std::string> fields;
+    int Line = 0;
+    std::vector<std::string> Fields;
 };
 
 /// Outcome of reading a whole text.
 struct CsvReadResult {
-    std::vector<CsvRecord> records;
+    std::vector<CsvRecord> Records;
     /// 0 when the text was read to its end; else the line on which a quoted field opened that is
     /// still open at the end of the text (the records before it are kept).
-    int unclosedQuoteLine = 0;
+    int UnclosedQuoteLine = 0;
 };
 
 /// Splits text into records. Line ends are LF, CRLF or a lone CR; a UTF-8 byte-order mark at the

@@ -35,9 +35,9 @@ int PositionOf(int value, std::size_t count) {
 
 template <std::size_t N>
 void SetList(DialogListState& state, const std::array<int, N>& ids, int value) {
-    state.entries = Entries(ids);
-    state.selected = PositionOf(value, N);
-    state.enabled = true;
+    state.Entries = Entries(ids);
+    state.Selected = PositionOf(value, N);
+    state.Enabled = true;
 }
 
 std::string FormatRxEntry(const std::string& text) {
@@ -137,15 +137,15 @@ const DialogCheckState& ChannelDialogPresenter::Check(DialogCheck check) const {
 }
 
 const model::ChInfo* ChannelDialogPresenter::CurrentChannel() const {
-    const int slot = model::FindChannel(*m_ctx.data, m_channel);
-    return slot < 0 ? nullptr : &m_ctx.data->ChList[static_cast<std::size_t>(slot)];
+    const int slot = model::FindChannel(*m_ctx.Data, m_channel);
+    return slot < 0 ? nullptr : &m_ctx.Data->ChList[static_cast<std::size_t>(slot)];
 }
 
 // ---- showing a channel -------------------------------------------------------------------------
 
 void ChannelDialogPresenter::SetGridEditData(bool isGridChange) {
     if (isGridChange) {
-        m_channel = std::clamp(m_ctx.editRow, 1, static_cast<int>(model::kVfoChNo));
+        m_channel = std::clamp(m_ctx.EditRow, 1, static_cast<int>(model::kVfoChNo));
     } else {
         m_ctx.NotifyEditRow(m_channel, false);
     }
@@ -178,15 +178,15 @@ void ChannelDialogPresenter::AutoDialMemoriesChanged() {
     if (!CurrentChannel()) {
         return;  // a missing channel offers no list
     }
-    const int before = list.selected;
+    const int before = list.Selected;
     const std::int16_t value =
         before >= 0 && static_cast<std::size_t>(before) < m_autoDialValues.size()
             ? m_autoDialValues[static_cast<std::size_t>(before)]
             : 0;
-    m_autoDialValues = AutoDialValues(*m_ctx.data);
-    list.entries = AutoDialEntries(m_autoDialValues);
+    m_autoDialValues = AutoDialValues(*m_ctx.Data);
+    list.Entries = AutoDialEntries(m_autoDialValues);
     const auto it = std::find(m_autoDialValues.begin(), m_autoDialValues.end(), value);
-    list.selected =
+    list.Selected =
         it == m_autoDialValues.end() ? 0 : static_cast<int>(it - m_autoDialValues.begin());
 }
 
@@ -197,29 +197,29 @@ void ChannelDialogPresenter::ShowMissing() {
         box = {"", false, 1};
     }
     for (auto& list : m_lists) {
-        list.entries = {ShownText{}};
-        list.selected = 0;
-        list.enabled = false;
+        list.Entries = {ShownText{}};
+        list.Selected = 0;
+        list.Enabled = false;
     }
     m_autoDialValues = {0};
     for (auto& check : m_checks) {
         check = {};
     }
-    m_idCode = {"", false, model::IdCodeLenFor(*m_ctx.data)};
+    m_idCode = {"", false, model::IdCodeLenFor(*m_ctx.Data)};
 }
 
 void ChannelDialogPresenter::BuildBusyLockList(const model::ChInfo& ch) {
     DialogListState& list = MutableList(DialogList::BusyLock);
     const std::size_t offered = BusyLockTone(ch) != 0 ? 3 : 2;
-    list.entries = Entries(kBusyLockEntries, offered);
-    list.selected = PositionOf(ch.BusyLock, offered);
-    list.enabled = true;
+    list.Entries = Entries(kBusyLockEntries, offered);
+    list.Selected = PositionOf(ch.BusyLock, offered);
+    list.Enabled = true;
 }
 
 void ChannelDialogPresenter::Show(bool storeBack) {
     m_showing = true;
     m_wandToSave = false;
-    m_txLabel = m_ctx.habits.UseOffset ? msg::DialogTxOffset : msg::DialogTxFrequency;
+    m_txLabel = m_ctx.Habits.UseOffset ? msg::DialogTxOffset : msg::DialogTxFrequency;
     m_nameFocus = -1;
     m_rxTyped = m_txTyped = m_nameTyped = m_idTyped = false;
 
@@ -227,19 +227,19 @@ void ChannelDialogPresenter::Show(bool storeBack) {
         ShowMissing();
     } else {
         model::ChInfo& stored =
-            m_ctx.data
-                ->ChList[static_cast<std::size_t>(model::FindChannel(*m_ctx.data, m_channel))];
+            m_ctx.Data
+                ->ChList[static_cast<std::size_t>(model::FindChannel(*m_ctx.Data, m_channel))];
         if (storeBack) {
             NormalizeBusyLock(stored);
         }
         // The fields are filled from a copy, so that showing alone changes nothing stored.
         model::ChInfo ch = stored;
         NormalizeBusyLock(ch);
-        const codec::BandState& band = *m_ctx.band;
-        model::Reporter& reporter = *m_ctx.reporter;
+        const codec::BandState& band = *m_ctx.Band;
+        model::Reporter& reporter = *m_ctx.Reporter;
         m_rx = {codec::StoredFreToShow(ch.RxFre.Text(), band, reporter), true, kDialogFreMaxLength};
         m_tx = {codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir,
-                                  m_ctx.habits.UseOffset, band, reporter),
+                                  m_ctx.Habits.UseOffset, band, reporter),
                 true, kDialogFreMaxLength};
 
         const bool memory = IsMemoryChannel(m_channel);
@@ -249,13 +249,13 @@ void ChannelDialogPresenter::Show(bool storeBack) {
         }
 
         DialogListState& decode = MutableList(DialogList::Decode);
-        decode.entries = ToneEntries(msg::DialogOff);
-        decode.selected = PositionOf(ch.RxTone, decode.entries.size());
-        decode.enabled = true;
+        decode.Entries = ToneEntries(msg::DialogOff);
+        decode.Selected = PositionOf(ch.RxTone, decode.Entries.size());
+        decode.Enabled = true;
         DialogListState& encode = MutableList(DialogList::Encode);
-        encode.entries = decode.entries;
-        encode.selected = PositionOf(ch.TxTone, encode.entries.size());
-        encode.enabled = true;
+        encode.Entries = decode.Entries;
+        encode.Selected = PositionOf(ch.TxTone, encode.Entries.size());
+        encode.Enabled = true;
         SetList(MutableList(DialogList::Power), kPowerEntries, ch.TxPower);
         SetList(MutableList(DialogList::OptSignal), kOptSignalEntries, ch.OptSignal);
         SetList(MutableList(DialogList::PttId), kPttIdEntries, ch.PttId);
@@ -263,7 +263,7 @@ void ChannelDialogPresenter::Show(bool storeBack) {
         SetList(MutableList(DialogList::RevTalkAround), kRevTalkAroundEntries, ch.RevTalkAround);
         SetList(MutableList(DialogList::SignalRelation), kSignalRelationEntries, ch.SignalRelation);
         BuildBusyLockList(ch);
-        if (ch.BusyLock != MutableList(DialogList::BusyLock).selected) {
+        if (ch.BusyLock != MutableList(DialogList::BusyLock).Selected) {
             // A stored value the list does not offer (3) is shown as the first entry and
             // stored back as 0.
             ch.BusyLock = 0;
@@ -271,13 +271,13 @@ void ChannelDialogPresenter::Show(bool storeBack) {
                 stored.BusyLock = 0;
             }
         }
-        m_autoDialValues = AutoDialValues(*m_ctx.data);
+        m_autoDialValues = AutoDialValues(*m_ctx.Data);
         DialogListState& autoDial = MutableList(DialogList::AutoDial);
-        autoDial.entries = AutoDialEntries(m_autoDialValues);
+        autoDial.Entries = AutoDialEntries(m_autoDialValues);
         const auto it = std::find(m_autoDialValues.begin(), m_autoDialValues.end(), ch.AutoDialMem);
-        autoDial.selected =
+        autoDial.Selected =
             it == m_autoDialValues.end() ? 0 : static_cast<int>(it - m_autoDialValues.begin());
-        autoDial.enabled = true;
+        autoDial.Enabled = true;
 
         const std::array<std::int16_t, kDialogCheckCount> values{
             ch.ScanSkip, ch.VoiceEncrypt, ch.TxInhibit, ch.TalkAround,
@@ -285,9 +285,9 @@ void ChannelDialogPresenter::Show(bool storeBack) {
         for (std::size_t i = 0; i < m_checks.size(); ++i) {
             m_checks[i] = {values[i] != 0, true};
         }
-        m_checks[Index(DialogCheck::ScanSkip)].enabled = memory;
-        m_checks[Index(DialogCheck::Reverse)].enabled = ch.RevTalkAround == 0;
-        m_checks[Index(DialogCheck::TalkAround)].enabled = ch.RevTalkAround != 0;
+        m_checks[Index(DialogCheck::ScanSkip)].Enabled = memory;
+        m_checks[Index(DialogCheck::Reverse)].Enabled = ch.RevTalkAround == 0;
+        m_checks[Index(DialogCheck::TalkAround)].Enabled = ch.RevTalkAround != 0;
 
         m_idCode = {ch.IdCode.Text(), true, ch.IdCodeLen};
     }
@@ -298,12 +298,12 @@ void ChannelDialogPresenter::Show(bool storeBack) {
 // ---- storing -----------------------------------------------------------------------------------
 
 void ChannelDialogPresenter::StoreNumber(int item, int value) {
-    SetChannelValue(m_ctx, m_channel, item, ChannelValue::Number(value));
+    SetChannelValue(m_ctx, m_channel, item, ChannelValue::OfNumber(value));
     Show();
 }
 
 void ChannelDialogPresenter::StoreText(int item, const std::string& text) {
-    SetChannelValue(m_ctx, m_channel, item, ChannelValue::Text(text));
+    SetChannelValue(m_ctx, m_channel, item, ChannelValue::OfText(text));
     Show();
 }
 
@@ -313,27 +313,27 @@ bool ChannelDialogPresenter::RxKey(char32_t key) {
         return true;
     }
     const bool changed =
-        m_rx.enabled && TypeKey(m_rx.text, m_rx.maxLength, KeyClass::Frequency, key);
+        m_rx.Enabled && TypeKey(m_rx.Text, m_rx.MaxLength, KeyClass::Frequency, key);
     m_rxTyped = m_rxTyped || changed;
     return changed;
 }
 
 void ChannelDialogPresenter::SetRxText(const std::string& text) {
-    if (m_rx.enabled) {
-        m_rx.text = FilterText(text, m_rx.maxLength, KeyClass::Frequency);
+    if (m_rx.Enabled) {
+        m_rx.Text = FilterText(text, m_rx.MaxLength, KeyClass::Frequency);
         m_rxTyped = true;
     }
 }
 
 void ChannelDialogPresenter::LeaveRx() {
-    if (m_rx.enabled) {
-        StoreText(kItemRxFre, FormatRxEntry(m_rx.text));
+    if (m_rx.Enabled) {
+        StoreText(kItemRxFre, FormatRxEntry(m_rx.Text));
     }
 }
 
 void ChannelDialogPresenter::FocusTx() {
-    if (m_tx.enabled && m_tx.text.empty()) {
-        m_tx.text = m_rx.text;  // a new channel starts simplex
+    if (m_tx.Enabled && m_tx.Text.empty()) {
+        m_tx.Text = m_rx.Text;  // a new channel starts simplex
     }
 }
 
@@ -343,29 +343,29 @@ bool ChannelDialogPresenter::TxKey(char32_t key) {
         return true;
     }
     const KeyClass keyClass =
-        m_ctx.habits.UseOffset ? KeyClass::SignedFrequency : KeyClass::Frequency;
-    const bool changed = m_tx.enabled && TypeKey(m_tx.text, m_tx.maxLength, keyClass, key);
+        m_ctx.Habits.UseOffset ? KeyClass::SignedFrequency : KeyClass::Frequency;
+    const bool changed = m_tx.Enabled && TypeKey(m_tx.Text, m_tx.MaxLength, keyClass, key);
     m_txTyped = m_txTyped || changed;
     return changed;
 }
 
 void ChannelDialogPresenter::SetTxText(const std::string& text) {
-    if (m_tx.enabled) {
-        m_tx.text =
-            FilterText(text, m_tx.maxLength,
-                       m_ctx.habits.UseOffset ? KeyClass::SignedFrequency : KeyClass::Frequency);
+    if (m_tx.Enabled) {
+        m_tx.Text =
+            FilterText(text, m_tx.MaxLength,
+                       m_ctx.Habits.UseOffset ? KeyClass::SignedFrequency : KeyClass::Frequency);
         m_txTyped = true;
     }
 }
 
 void ChannelDialogPresenter::LeaveTx() {
-    if (m_tx.enabled) {
-        StoreText(kItemTxFre, m_tx.text);
+    if (m_tx.Enabled) {
+        StoreText(kItemTxFre, m_tx.Text);
     }
 }
 
 bool ChannelDialogPresenter::NameKey(int box, char32_t key) {
-    if (box < 0 || box >= kDialogNameBoxes || !m_name[static_cast<std::size_t>(box)].enabled) {
+    if (box < 0 || box >= kDialogNameBoxes || !m_name[static_cast<std::size_t>(box)].Enabled) {
         return false;
     }
     DialogText& field = m_name[static_cast<std::size_t>(box)];
@@ -374,7 +374,7 @@ bool ChannelDialogPresenter::NameKey(int box, char32_t key) {
         return false;
     }
     if (key == kKeyBackspace) {
-        field.text.clear();
+        field.Text.clear();
         m_nameTyped = true;
         return true;
     }
@@ -382,26 +382,26 @@ bool ChannelDialogPresenter::NameKey(int box, char32_t key) {
     if (!c || static_cast<unsigned char>(*c) < 32) {
         return false;
     }
-    field.text = std::string(1, *c);
+    field.Text = std::string(1, *c);
     m_nameTyped = true;
     m_nameFocus = box + 1;  // 5: the control after the name boxes
     return true;
 }
 
 void ChannelDialogPresenter::SetNameBox(int box, const std::string& text) {
-    if (box >= 0 && box < kDialogNameBoxes && m_name[static_cast<std::size_t>(box)].enabled) {
-        m_name[static_cast<std::size_t>(box)].text = FilterText(text, 1, KeyClass::Name);
+    if (box >= 0 && box < kDialogNameBoxes && m_name[static_cast<std::size_t>(box)].Enabled) {
+        m_name[static_cast<std::size_t>(box)].Text = FilterText(text, 1, KeyClass::Name);
         m_nameTyped = true;
     }
 }
 
 void ChannelDialogPresenter::LeaveName() {
-    if (!m_name[0].enabled) {
+    if (!m_name[0].Enabled) {
         return;
     }
     std::string name;
     for (const auto& box : m_name) {
-        name += box.text.empty() ? std::string(" ") : box.text.substr(0, 1);
+        name += box.Text.empty() ? std::string(" ") : box.Text.substr(0, 1);
     }
     const int focus = m_nameFocus;
     StoreText(kItemChName, name);
@@ -414,14 +414,14 @@ bool ChannelDialogPresenter::IdCodeKey(char32_t key) {
         return true;
     }
     const bool changed =
-        m_idCode.enabled && TypeKey(m_idCode.text, m_idCode.maxLength, KeyClass::Digits, key);
+        m_idCode.Enabled && TypeKey(m_idCode.Text, m_idCode.MaxLength, KeyClass::Digits, key);
     m_idTyped = m_idTyped || changed;
     return changed;
 }
 
 void ChannelDialogPresenter::SetIdCodeText(const std::string& text) {
-    if (m_idCode.enabled) {
-        m_idCode.text = FilterText(text, m_idCode.maxLength, KeyClass::Digits);
+    if (m_idCode.Enabled) {
+        m_idCode.Text = FilterText(text, m_idCode.MaxLength, KeyClass::Digits);
         m_idTyped = true;
     }
 }
@@ -429,19 +429,19 @@ void ChannelDialogPresenter::SetIdCodeText(const std::string& text) {
 void ChannelDialogPresenter::LeaveIdCode() {
     // An untouched box stores nothing: a new channel's "000" is followed by zero bytes, which the
     // box's store would pad with spaces.
-    if (!m_idCode.enabled || !m_idTyped) {
+    if (!m_idCode.Enabled || !m_idTyped) {
         return;
     }
-    StoreText(kItemIdCode, m_idCode.text.size() < 3 ? std::string("000") : m_idCode.text);
+    StoreText(kItemIdCode, m_idCode.Text.size() < 3 ? std::string("000") : m_idCode.Text);
 }
 
 void ChannelDialogPresenter::ChooseEntry(DialogList list, int position) {
     DialogListState& state = MutableList(list);
-    if (!m_wandToSave || !state.enabled || position < 0 ||
-        position >= static_cast<int>(state.entries.size())) {
+    if (!m_wandToSave || !state.Enabled || position < 0 ||
+        position >= static_cast<int>(state.Entries.size())) {
         return;
     }
-    state.selected = position;
+    state.Selected = position;
     const int value = list == DialogList::AutoDial
                           ? m_autoDialValues[static_cast<std::size_t>(position)]
                           : position;  // busy lock: the offered entries lead the master list
@@ -450,8 +450,8 @@ void ChannelDialogPresenter::ChooseEntry(DialogList list, int position) {
 
 void ChannelDialogPresenter::LeaveList(DialogList list) {
     const DialogListState& state = List(list);
-    if (m_wandToSave && state.enabled && state.selected >= 0) {
-        ChooseEntry(list, state.selected);
+    if (m_wandToSave && state.Enabled && state.Selected >= 0) {
+        ChooseEntry(list, state.Selected);
     }
     if ((list == DialogList::Decode || list == DialogList::OptSignal) && CurrentChannel()) {
         // The busy-lock list follows the tone that matters (the encode tone while Reverse is
@@ -462,17 +462,17 @@ void ChannelDialogPresenter::LeaveList(DialogList list) {
 
 void ChannelDialogPresenter::ClickCheck(DialogCheck check, bool checked) {
     DialogCheckState& state = m_checks[Index(check)];
-    if (!m_wandToSave || !state.enabled) {
+    if (!m_wandToSave || !state.Enabled) {
         return;
     }
-    state.checked = checked;
+    state.Checked = checked;
     StoreNumber(kCheckItems[Index(check)], checked ? 1 : 0);
 }
 
 void ChannelDialogPresenter::ReShowEditTxFre(bool rOffSet) {
     m_txLabel = rOffSet ? msg::DialogTxOffset : msg::DialogTxFrequency;
-    const auto tx = codec::ParseNumber(m_tx.text);
-    const auto rx = codec::ParseNumber(m_rx.text);
+    const auto tx = codec::ParseNumber(m_tx.Text);
+    const auto rx = codec::ParseNumber(m_rx.Text);
     if (!tx || !rx) {
         return;
     }
@@ -480,10 +480,10 @@ void ChannelDialogPresenter::ReShowEditTxFre(bool rOffSet) {
         const std::int64_t d = codec::RoundHalfEven(*tx * 1e5) - codec::RoundHalfEven(*rx * 1e5);
         const std::string magnitude =
             codec::FormatMhz(static_cast<double>(d < 0 ? -d : d) / 100000.0);
-        m_tx.text = d > 0 ? "+" + magnitude : d < 0 ? "-" + magnitude : std::string("0.00000");
+        m_tx.Text = d > 0 ? "+" + magnitude : d < 0 ? "-" + magnitude : std::string("0.00000");
     } else {
         const std::int64_t sum = codec::RoundHalfEven(*rx * 1e5) + codec::RoundHalfEven(*tx * 1e5);
-        m_tx.text = codec::FormatFixed(static_cast<double>(sum) / 100000.0, 5, 3);
+        m_tx.Text = codec::FormatFixed(static_cast<double>(sum) / 100000.0, 5, 3);
     }
 }
 

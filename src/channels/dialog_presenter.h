@@ -77,18 +77,18 @@ inline constexpr std::array<int, kDialogFieldCount> kDialogFieldLabels{
 std::vector<int> DialogHeadings(int txLabelId);
 
 struct DialogText {
-    std::string text;
-    bool enabled = false;
-    int maxLength = 0;
+    std::string Text;
+    bool Enabled = false;
+    int MaxLength = 0;
 };
 struct DialogListState {
-    std::vector<ShownText> entries;
-    int selected = 0;  ///< -1 none
-    bool enabled = false;
+    std::vector<ShownText> Entries;
+    int Selected = 0;  ///< -1 none
+    bool Enabled = false;
 };
 struct DialogCheckState {
-    bool checked = false;
-    bool enabled = false;
+    bool Checked = false;
+    bool Enabled = false;
 };
 
 class ChannelDialogPresenter final : public ChannelView {

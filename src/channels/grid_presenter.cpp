@@ -54,7 +54,7 @@ std::string FormatRxEntry(const std::string& text) {
 }  // namespace
 
 GridPresenter::GridPresenter(ChannelContext& ctx) : m_ctx(ctx) {
-    m_offsetHeading = ctx.habits.UseOffset;
+    m_offsetHeading = ctx.Habits.UseOffset;
     for (int col = 0; col < kGridCols; ++col) {
         m_cells[0][static_cast<std::size_t>(col)] = Heading(col);
     }
@@ -110,7 +110,7 @@ KeyClass GridPresenter::EditorKeyClass() const {
     if (m_col == kColName) {
         return KeyClass::Name;
     }
-    return m_col == kColTxFre && m_ctx.habits.UseOffset ? KeyClass::SignedFrequency
+    return m_col == kColTxFre && m_ctx.Habits.UseOffset ? KeyClass::SignedFrequency
                                                         : KeyClass::Frequency;
 }
 
@@ -123,14 +123,14 @@ void GridPresenter::ClearRow(int row) {
 }
 
 void GridPresenter::FillRow(int row) {
-    const int slot = model::FindChannel(*m_ctx.data, row);
+    const int slot = model::FindChannel(*m_ctx.Data, row);
     if (slot < 0) {
         ClearRow(row);
         return;
     }
-    const model::ChInfo& ch = m_ctx.data->ChList[static_cast<std::size_t>(slot)];
-    const codec::BandState& band = *m_ctx.band;
-    model::Reporter& reporter = *m_ctx.reporter;
+    const model::ChInfo& ch = m_ctx.Data->ChList[static_cast<std::size_t>(slot)];
+    const codec::BandState& band = *m_ctx.Band;
+    model::Reporter& reporter = *m_ctx.Reporter;
     MutableCell(row, kColRxFre) =
         ShownText::Literal(codec::StoredFreToShow(ch.RxFre.Text(), band, reporter));
     MutableCell(row, kColTxFre) = ShownText::Literal(codec::TxShowText(
@@ -148,7 +148,7 @@ void GridPresenter::SetGridData() {
     for (int row = 1; row < kGridRows; ++row) {
         ClearRow(row);
     }
-    const model::RadioData& data = *m_ctx.data;
+    const model::RadioData& data = *m_ctx.Data;
     for (int slot = 0; slot < data.ChCount; ++slot) {
         const int chNo = data.ChList[static_cast<std::size_t>(slot)].ChNo;
         if (IsEditableRow(chNo)) {
@@ -159,7 +159,7 @@ void GridPresenter::SetGridData() {
 
 void GridPresenter::ReShowAllGrid() {
     for (int row = 1; row < kGridRows; ++row) {
-        if (model::FindChannel(*m_ctx.data, row) >= 0) {
+        if (model::FindChannel(*m_ctx.Data, row) >= 0) {
             FillRow(row);
         } else if (!Cell(row, kColRxFre).Empty()) {
             ClearRow(row);
@@ -188,7 +188,7 @@ void GridPresenter::ReShowGrid(int rRow) {
         return;
     }
     FillRow(rRow);
-    NormalizeBusyLock(*m_ctx.data, rRow);
+    NormalizeBusyLock(*m_ctx.Data, rRow);
     if (rRow == m_row) {
         UpdateCommands();
         SyncEditorFromCell();
@@ -200,13 +200,13 @@ void GridPresenter::ReShowGrid(int rRow) {
 void GridPresenter::ReShowAllTxFre(bool rOffSet) {
     m_offsetHeading = rOffSet;
     m_cells[0][kColTxFre] = Heading(kColTxFre);
-    const model::RadioData& data = *m_ctx.data;
+    const model::RadioData& data = *m_ctx.Data;
     for (int slot = 0; slot < data.ChCount; ++slot) {
         const model::ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
         if (IsEditableRow(ch.ChNo)) {
             MutableCell(ch.ChNo, kColTxFre) =
                 ShownText::Literal(codec::TxShowText(ch.RxFre.Raw(), ch.TxOffset.Raw(), ch.TxDir,
-                                                     rOffSet, *m_ctx.band, *m_ctx.reporter));
+                                                     rOffSet, *m_ctx.Band, *m_ctx.Reporter));
         }
     }
     if (m_col == kColTxFre) {
@@ -217,7 +217,7 @@ void GridPresenter::ReShowAllTxFre(bool rOffSet) {
 /// The open editor shows the current cell's (new) text.
 void GridPresenter::SyncEditorFromCell() {
     if (m_editor == EditorKind::Text) {
-        const std::string& text = Cell(m_row, m_col).text;
+        const std::string& text = Cell(m_row, m_col).Text;
         if (text != m_editorText) {
             m_editorText = text;
             m_allSelected = true;  // a new text is shown as on entering the cell
@@ -288,7 +288,7 @@ void GridPresenter::EnterGridEdit() {
         case kColTxFre:
         case kColName:
             m_editor = EditorKind::Text;
-            m_editorText = Cell(m_row, m_col).text;
+            m_editorText = Cell(m_row, m_col).Text;
             m_allSelected = true;
             ++m_editorVersion;
             return;
@@ -372,7 +372,7 @@ void GridPresenter::SetEditorText(const std::string& text) {
 
 void GridPresenter::RevertEditor() {
     if (m_editor == EditorKind::Text) {
-        m_editorText = Cell(m_row, m_col).text;
+        m_editorText = Cell(m_row, m_col).Text;
         m_allSelected = true;
         ++m_editorVersion;
     } else if (m_editor == EditorKind::List) {
@@ -397,7 +397,7 @@ void GridPresenter::StoreEditor(bool byEnter) {
         case kColRxFre: {
             const std::string formatted = FormatRxEntry(text);
             MutableCell(row, kColRxFre) = ShownText::Literal(formatted);
-            SetChannelValue(m_ctx, row, kItemRxFre, ChannelValue::Text(formatted));
+            SetChannelValue(m_ctx, row, kItemRxFre, ChannelValue::OfText(formatted));
             break;
         }
         case kColTxFre: {
@@ -410,16 +410,16 @@ void GridPresenter::StoreEditor(bool byEnter) {
                 MutableCell(row, kColTxFre) = ShownText::Literal(
                     sign ? text.substr(0, 1) + codec::FormatMhz(*value < 0 ? -*value : *value)
                          : codec::FormatMhz(*value));
-                SetChannelValue(m_ctx, row, kItemTxFre, ChannelValue::Text(text));
+                SetChannelValue(m_ctx, row, kItemTxFre, ChannelValue::OfText(text));
             } else {
-                const std::string value = m_ctx.habits.UseOffset ? text : FormatRxEntry(text);
-                SetChannelValue(m_ctx, row, kItemTxFre, ChannelValue::Text(value));
+                const std::string value = m_ctx.Habits.UseOffset ? text : FormatRxEntry(text);
+                SetChannelValue(m_ctx, row, kItemTxFre, ChannelValue::OfText(value));
             }
             break;
         }
         case kColName:
             MutableCell(row, kColName) = ShownText::Literal(text);
-            SetChannelValue(m_ctx, row, kItemChName, ChannelValue::Text(text));
+            SetChannelValue(m_ctx, row, kItemChName, ChannelValue::OfText(text));
             break;
         default:
             return;
@@ -473,7 +473,7 @@ void GridPresenter::ChooseEntry(int position) {
     const int row = m_row;
     m_selection = position;
     MutableCell(row, m_col) = (*m_entries)[static_cast<std::size_t>(position)];
-    SetChannelValue(m_ctx, row, ItemOfColumn(m_col), ChannelValue::Number(position));
+    SetChannelValue(m_ctx, row, ItemOfColumn(m_col), ChannelValue::OfNumber(position));
     ReShowGrid(row);
 }
 
@@ -525,16 +525,16 @@ void GridPresenter::RunCommand(ChannelCommand command) {
     }
     m_codeMoveTopRow = true;
     const RowRange before = m_rows;
-    const bool cursorAtEnd = before.Count() > 1 && m_row == before.last;
+    const bool cursorAtEnd = before.Count() > 1 && m_row == before.Last;
     const RowRange after = RunChannelCommand(m_ctx, command, before);
-    const int target = cursorAtEnd ? after.last : after.first;
+    const int target = cursorAtEnd ? after.Last : after.First;
     m_rowToShow = 0;
     if (target != m_row) {
         m_rowToShow = target;
         MoveKeepingSelection(target);
     }
     m_rows = after;
-    m_anchor = target == after.first ? after.last : after.first;
+    m_anchor = target == after.First ? after.Last : after.First;
     UpdateCommands();
     m_codeMoveTopRow = false;
 }
@@ -639,7 +639,7 @@ KeyResult GridPresenter::PressKey(GridKey key, KeyPlace place, int pageRows) {
                 Enter();
                 return KeyResult::Taken;
             case GridKey::Escape:
-                if (m_editorText == Cell(m_row, m_col).text) {
+                if (m_editorText == Cell(m_row, m_col).Text) {
                     return KeyResult::Ignored;  // nothing typed: the key is the window's
                 }
                 RevertEditor();

@@ -31,9 +31,9 @@ using channels::BatchPresenter;
 
 /// An option that sets one list or check item.
 struct ItemOption {
-    const char* name;
-    int item;
-    const char* help;
+    const char* Name;
+    int Item;
+    const char* Help;
 };
 
 constexpr std::array<ItemOption, 8> kListOptions{{
@@ -65,28 +65,28 @@ constexpr std::array<ItemOption, 7> kCheckOptions{{
 /// The command line as given: every value option keeps all the words it took, so that a
 /// repeated or incomplete option can be named.
 struct BatchOptions {
-    std::string file;
-    bool all = false;
-    std::vector<std::string> from;
-    std::vector<std::string> to;
-    bool deleteOutside = false;
-    std::vector<std::string> rx;
-    std::vector<std::string> tx;
-    std::vector<std::string> decode;
-    std::vector<std::string> encode;
-    std::vector<std::string> name;
-    std::vector<std::string> nameNumbered;
-    std::vector<std::string> id;
-    std::vector<std::string> seed;
-    std::array<std::vector<std::string>, kListOptions.size()> lists;
-    std::array<std::vector<std::string>, kCheckOptions.size()> checks;
+    std::string File;
+    bool All = false;
+    std::vector<std::string> From;
+    std::vector<std::string> To;
+    bool DeleteOutside = false;
+    std::vector<std::string> Rx;
+    std::vector<std::string> Tx;
+    std::vector<std::string> Decode;
+    std::vector<std::string> Encode;
+    std::vector<std::string> Name;
+    std::vector<std::string> NameNumbered;
+    std::vector<std::string> Id;
+    std::vector<std::string> Seed;
+    std::array<std::vector<std::string>, kListOptions.size()> Lists;
+    std::array<std::vector<std::string>, kCheckOptions.size()> Checks;
 };
 
 /// The version environment of the tool: the installation's version table, no hand-over.
 model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     model::VersionEnv env;
-    env.versions = model::LoadVersionTable(folders.root);
-    env.rootFolder = folders.root;
+    env.Versions = model::LoadVersionTable(folders.Root);
+    env.RootFolder = folders.Root;
     return env;
 }
 
@@ -110,7 +110,7 @@ class BatchRun {
     /// syntax of --help.
     std::string GiveOnce(std::string_view form) const { return Message(msg::ToolGiveOnce, {form}); }
     bool Refuse(const std::string& option, const std::string& why) {
-        m_context.err << "veloran-cli batch: " << option << ": " << why << "\n";
+        m_context.Err << "veloran-cli batch: " << option << ": " << why << "\n";
         return false;
     }
     bool Direction(const std::string& option, const std::string& word, bool& decreasing);
@@ -181,26 +181,26 @@ bool BatchRun::StartTone(const std::string& option, int item, const std::string&
 bool BatchRun::Range() {
     const BatchOptions& o = m_options;
     channels::BatchInputs& in = m_batch.Inputs();
-    if (o.all) {
-        if (!o.from.empty() || !o.to.empty()) {
+    if (o.All) {
+        if (!o.From.empty() || !o.To.empty()) {
             return Refuse("--all", Message(msg::ToolEitherNotBoth, {"--all", "--from N --to M"}));
         }
-        in.allChannels = true;
+        in.AllChannels = true;
         return true;
     }
-    if (o.from.empty() || o.to.empty()) {
-        return Refuse(o.from.empty() ? "--from" : "--to", Message(msg::BatchRangeMissing, {}));
+    if (o.From.empty() || o.To.empty()) {
+        return Refuse(o.From.empty() ? "--from" : "--to", Message(msg::BatchRangeMissing, {}));
     }
-    if (o.from.size() > 1 || o.to.size() > 1) {
-        return Refuse(o.from.size() > 1 ? "--from" : "--to", GiveOnce("N"));
+    if (o.From.size() > 1 || o.To.size() > 1) {
+        return Refuse(o.From.size() > 1 ? "--from" : "--to", GiveOnce("N"));
     }
-    in.allChannels = false;
-    return Box("--from", BatchBox::RangeFrom, o.from[0], true) &&
-           Box("--to", BatchBox::RangeTo, o.to[0], true);
+    in.AllChannels = false;
+    return Box("--from", BatchBox::RangeFrom, o.From[0], true) &&
+           Box("--to", BatchBox::RangeTo, o.To[0], true);
 }
 
 bool BatchRun::Rx() {
-    const auto& v = m_options.rx;
+    const auto& v = m_options.Rx;
     if (v.empty()) {
         return true;
     }
@@ -210,69 +210,69 @@ bool BatchRun::Rx() {
     m_batch.SetItem(channels::kBatchRxFre, true);
     return Box("--rx START", BatchBox::RxStart, v[0], true) &&
            Box("--rx STEP", BatchBox::RxStep, v[1], true) &&
-           Direction("--rx", v[2], m_batch.Inputs().rxDecreasing);
+           Direction("--rx", v[2], m_batch.Inputs().RxDecreasing);
 }
 
 bool BatchRun::Tx() {
-    const auto& v = m_options.tx;
+    const auto& v = m_options.Tx;
     if (v.empty()) {
         return true;
     }
     channels::BatchInputs& in = m_batch.Inputs();
     m_batch.SetItem(channels::kBatchTxFre, true);
     if (v[0] == "simplex" && v.size() == 1) {
-        in.txMode = channels::BatchTxMode::Simplex;
+        in.TxMode = channels::BatchTxMode::Simplex;
         return true;
     }
     if (v[0] == "shift" && v.size() == 3) {
         if (v[1] != "+" && v[1] != "-") {
             return Refuse("--tx shift", Message(msg::ToolWordRefused, {Quoted(v[1]), "+, -"}));
         }
-        in.txMode = channels::BatchTxMode::Shift;
-        in.shiftMinus = v[1] == "-";
+        in.TxMode = channels::BatchTxMode::Shift;
+        in.ShiftMinus = v[1] == "-";
         return Box("--tx shift MHZ", BatchBox::Shift, v[2], true);
     }
     if (v[0] == "start" && v.size() == 4) {
-        in.txMode = channels::BatchTxMode::Start;
+        in.TxMode = channels::BatchTxMode::Start;
         return Box("--tx start START", BatchBox::TxStart, v[1], true) &&
                Box("--tx start STEP", BatchBox::TxStep, v[2], true) &&
-               Direction("--tx start", v[3], in.txDecreasing);
+               Direction("--tx start", v[3], in.TxDecreasing);
     }
     return Refuse("--tx", GiveOnce("simplex | shift +|- MHZ | start START STEP up|down"));
 }
 
 bool BatchRun::Tones() {
     channels::BatchInputs& in = m_batch.Inputs();
-    const auto& dec = m_options.decode;
+    const auto& dec = m_options.Decode;
     if (!dec.empty()) {
         m_batch.SetItem(channels::kBatchRxTone, true);
         if (dec.size() == 1 && dec[0] == "random") {
-            in.decodeRandom = true;
+            in.DecodeRandom = true;
         } else if (dec.size() == 3) {
-            in.decodeRandom = false;
+            in.DecodeRandom = false;
             if (!StartTone("--decode START", channels::kBatchRxTone, dec[0]) ||
                 !Box("--decode INTERVAL", BatchBox::DecodeInterval, dec[1], true) ||
-                !Direction("--decode", dec[2], in.decodeDecreasing)) {
+                !Direction("--decode", dec[2], in.DecodeDecreasing)) {
                 return false;
             }
         } else {
             return Refuse("--decode", GiveOnce("START INTERVAL up|down | random"));
         }
     }
-    const auto& enc = m_options.encode;
+    const auto& enc = m_options.Encode;
     if (!enc.empty()) {
         m_batch.SetItem(channels::kBatchTxTone, true);
         if (enc.size() == 1 && enc[0] == "same") {
-            in.encodeSameAsDecode = true;
+            in.EncodeSameAsDecode = true;
         } else if (enc.size() == 1 && enc[0] == "random") {
-            in.encodeSameAsDecode = false;
-            in.encodeRandom = true;
+            in.EncodeSameAsDecode = false;
+            in.EncodeRandom = true;
         } else if (enc.size() == 3) {
-            in.encodeSameAsDecode = false;
-            in.encodeRandom = false;
+            in.EncodeSameAsDecode = false;
+            in.EncodeRandom = false;
             if (!StartTone("--encode START", channels::kBatchTxTone, enc[0]) ||
                 !Box("--encode INTERVAL", BatchBox::EncodeInterval, enc[1], true) ||
-                !Direction("--encode", enc[2], in.encodeDecreasing)) {
+                !Direction("--encode", enc[2], in.EncodeDecreasing)) {
                 return false;
             }
         } else {
@@ -283,8 +283,8 @@ bool BatchRun::Tones() {
 }
 
 bool BatchRun::Name() {
-    const auto& fixed = m_options.name;
-    const auto& numbered = m_options.nameNumbered;
+    const auto& fixed = m_options.Name;
+    const auto& numbered = m_options.NameNumbered;
     if (fixed.empty() && numbered.empty()) {
         return true;
     }
@@ -297,21 +297,21 @@ bool BatchRun::Name() {
         if (fixed.size() != 1) {
             return Refuse("--name", GiveOnce("TEXT"));
         }
-        in.nameMode = channels::BatchNameMode::Fixed;
+        in.NameMode = channels::BatchNameMode::Fixed;
         return Box("--name", BatchBox::NameText, fixed[0], false);
     }
     if (numbered.size() != 4) {
         return Refuse("--name-numbered", GiveOnce("TEXT START STEP up|down"));
     }
-    in.nameMode = channels::BatchNameMode::Numbered;
+    in.NameMode = channels::BatchNameMode::Numbered;
     return Box("--name-numbered TEXT", BatchBox::NameText, numbered[0], false) &&
            Box("--name-numbered START", BatchBox::NameStart, numbered[1], true) &&
            Box("--name-numbered STEP", BatchBox::NameStep, numbered[2], true) &&
-           Direction("--name-numbered", numbered[3], in.nameDecreasing);
+           Direction("--name-numbered", numbered[3], in.NameDecreasing);
 }
 
 bool BatchRun::Id() {
-    const auto& v = m_options.id;
+    const auto& v = m_options.Id;
     if (v.empty()) {
         return true;
     }
@@ -321,53 +321,53 @@ bool BatchRun::Id() {
     m_batch.SetItem(channels::kBatchIdCode, true);
     return Box("--id START", BatchBox::IdStart, v[0], true) &&
            Box("--id INTERVAL", BatchBox::IdInterval, v[1], true) &&
-           Direction("--id", v[2], m_batch.Inputs().idDecreasing);
+           Direction("--id", v[2], m_batch.Inputs().IdDecreasing);
 }
 
 bool BatchRun::Lists() {
     for (std::size_t i = 0; i < kListOptions.size(); ++i) {
-        const auto& v = m_options.lists[i];
+        const auto& v = m_options.Lists[i];
         const ItemOption& option = kListOptions[i];
         if (v.empty()) {
             continue;
         }
         if (v.size() != 1) {
-            return Refuse(option.name, GiveOnce("VALUE"));
+            return Refuse(option.Name, GiveOnce("VALUE"));
         }
-        const int position = m_batch.ListPosition(option.item, v[0], m_text);
+        const int position = m_batch.ListPosition(option.Item, v[0], m_text);
         if (position < 0) {
             std::string offered;
-            for (const auto& entry : m_batch.ListTexts(option.item, m_text)) {
+            for (const auto& entry : m_batch.ListTexts(option.Item, m_text)) {
                 offered += (offered.empty() ? "" : ", ") + Quoted(entry);
             }
-            return Refuse(option.name, Message(msg::BatchListNotOffered, {Quoted(v[0]), offered}));
+            return Refuse(option.Name, Message(msg::BatchListNotOffered, {Quoted(v[0]), offered}));
         }
-        m_batch.SetItem(option.item, true);
-        m_batch.ChooseListEntry(option.item, position);
+        m_batch.SetItem(option.Item, true);
+        m_batch.ChooseListEntry(option.Item, position);
     }
     return true;
 }
 
 bool BatchRun::Checks() {
     for (std::size_t i = 0; i < kCheckOptions.size(); ++i) {
-        const auto& v = m_options.checks[i];
+        const auto& v = m_options.Checks[i];
         const ItemOption& option = kCheckOptions[i];
         if (v.empty()) {
             continue;
         }
         if (v.size() != 1 || (v[0] != "0" && v[0] != "1")) {
-            return Refuse(option.name, GiveOnce("0|1"));
+            return Refuse(option.Name, GiveOnce("0|1"));
         }
-        m_batch.SetItem(option.item, true);
+        m_batch.SetItem(option.Item, true);
         m_batch.Inputs()
-            .checkValues[static_cast<std::size_t>(option.item - channels::kBatchScanSkip)] =
+            .CheckValues[static_cast<std::size_t>(option.Item - channels::kBatchScanSkip)] =
             v[0] == "1" ? 1 : 0;
     }
     return true;
 }
 
 bool BatchRun::Fill() {
-    m_batch.Inputs().deleteOutside = m_options.deleteOutside;
+    m_batch.Inputs().DeleteOutside = m_options.DeleteOutside;
     return Range() && Rx() && Tx() && Tones() && Name() && Id() && Lists() && Checks();
 }
 
@@ -380,20 +380,20 @@ bool ParseSeed(const std::string& text, std::uint32_t& seed) {
 
 int RunBatch(CliContext& context, const BatchOptions& options) {
     std::uint32_t seed = 0;
-    if (options.seed.size() > 1 || (!options.seed.empty() && !ParseSeed(options.seed[0], seed))) {
-        context.err << "veloran-cli batch: --seed: "
+    if (options.Seed.size() > 1 || (!options.Seed.empty() && !ParseSeed(options.Seed[0], seed))) {
+        context.Err << "veloran-cli batch: --seed: "
                     << shell::FillArgs(context.MessageText(msg::ToolGiveOnce), {"N (0-4294967295)"})
                     << "\n";
         return kExitUsage;
     }
-    if (!options.all && options.from.empty() && options.to.empty()) {
-        context.err << "veloran-cli batch: " << context.MessageText(msg::BatchRangeMissing) << "\n";
+    if (!options.All && options.From.empty() && options.To.empty()) {
+        context.Err << "veloran-cli batch: " << context.MessageText(msg::BatchRangeMissing) << "\n";
         return kExitUsage;
     }
 
     TerminalReporter reporter(context);
     model::Document doc;
-    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+    if (model::LoadDocument(doc, options.File, ToolVersionEnv(context.Folders()), reporter) !=
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
@@ -412,25 +412,25 @@ int RunBatch(CliContext& context, const BatchOptions& options) {
         if (batch.ItemSelected(item)) {
             anyItem = true;
             itemNames +=
-                (itemNames.empty() ? "" : ", ") + text(BatchPresenter::ItemName(item).messageId);
+                (itemNames.empty() ? "" : ", ") + text(BatchPresenter::ItemName(item).MessageId);
         }
     }
-    if (!anyItem && !options.deleteOutside) {
-        context.err << "veloran-cli batch: " << context.MessageText(msg::BatchNothingToDo) << "\n";
+    if (!anyItem && !options.DeleteOutside) {
+        context.Err << "veloran-cli batch: " << context.MessageText(msg::BatchNothingToDo) << "\n";
         return kExitUsage;
     }
 
     const channels::BatchResult result =
-        batch.Apply(options.seed.empty() ? channels::BatchRandom{} : channels::SeededRandom(seed));
+        batch.Apply(options.Seed.empty() ? channels::BatchRandom{} : channels::SeededRandom(seed));
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
     }
-    context.out << shell::FillArgs(context.MessageText(msg::BatchToolSummary),
-                                   {std::to_string(result.first), std::to_string(result.last),
-                                    std::to_string(result.created), std::to_string(result.deleted)})
+    context.Out << shell::FillArgs(context.MessageText(msg::BatchToolSummary),
+                                   {std::to_string(result.First), std::to_string(result.Last),
+                                    std::to_string(result.Created), std::to_string(result.Deleted)})
                 << "\n";
     if (anyItem) {
-        context.out << shell::FillArgs(context.MessageText(msg::BatchToolItems), {itemNames})
+        context.Out << shell::FillArgs(context.MessageText(msg::BatchToolItems), {itemNames})
                     << "\n";
     }
     return kExitOk;
@@ -457,66 +457,66 @@ void RegisterBatchCommand(CLI::App& app, CommandRunner& runner) {
         "batch",
         "Set chosen channel fields over a range of channel numbers at once, as the batch "
         "channel setting window does, and save FILE");
-    batch->add_option("file", options->file, "Data file")->required();
-    batch->add_flag("--all", options->all, "The range is channels 1 to 128");
-    batch->add_option("--from", options->from, "First channel of the range (1-128)")
+    batch->add_option("file", options->File, "Data file")->required();
+    batch->add_flag("--all", options->All, "The range is channels 1 to 128");
+    batch->add_option("--from", options->From, "First channel of the range (1-128)")
         ->expected(1)
         ->type_name("N");
-    batch->add_option("--to", options->to, "Last channel of the range (1-128)")
+    batch->add_option("--to", options->To, "Last channel of the range (1-128)")
         ->expected(1)
         ->type_name("M");
-    batch->add_flag("--delete-outside", options->deleteOutside,
+    batch->add_flag("--delete-outside", options->DeleteOutside,
                     "Delete every memory channel outside the range (the VFO stays)");
     batch
-        ->add_option("--rx", options->rx,
+        ->add_option("--rx", options->Rx,
                      "RX frequency from START MHz, STEP kHz further per channel; creates the "
                      "missing channels of the range")
         ->expected(3)
         ->type_name("START STEP up|down");
     batch
-        ->add_option("--tx", options->tx,
+        ->add_option("--tx", options->Tx,
                      "TX frequency: simplex, a shift of MHZ, or from START MHz in steps of STEP "
                      "kHz")
         ->expected(1, 4)
         ->type_name("simplex|shift +|- MHZ|start START STEP up|down");
     batch
-        ->add_option("--decode", options->decode,
+        ->add_option("--decode", options->Decode,
                      "CTCSS/DCS decode tone: from START, INTERVAL list entries further per "
                      "channel, or random")
         ->expected(1, 3)
         ->type_name("START INTERVAL up|down|random");
     batch
-        ->add_option("--encode", options->encode,
+        ->add_option("--encode", options->Encode,
                      "CTCSS/DCS encode tone: stepped as --decode, random, or the channel's "
                      "decode tone (same)")
         ->expected(1, 3)
         ->type_name("START INTERVAL up|down|random|same");
     batch
-        ->add_option("--name", options->name,
+        ->add_option("--name", options->Name,
                      "One channel name for all (up to 5 letters and digits)")
         ->expected(1)
         ->type_name("TEXT");
     batch
-        ->add_option("--name-numbered", options->nameNumbered,
+        ->add_option("--name-numbered", options->NameNumbered,
                      "TEXT followed by a number as many digits wide as START (CH 01 1 up gives "
                      "CH01, CH02, ...)")
         ->expected(4)
         ->type_name("TEXT START STEP up|down");
-    batch->add_option("--id", options->id, "Own ID codes as many digits long as START")
+    batch->add_option("--id", options->Id, "Own ID codes as many digits long as START")
         ->expected(3)
         ->type_name("START INTERVAL up|down");
     for (std::size_t i = 0; i < kListOptions.size(); ++i) {
-        batch->add_option(kListOptions[i].name, options->lists[i], kListOptions[i].help)
+        batch->add_option(kListOptions[i].Name, options->Lists[i], kListOptions[i].Help)
             ->expected(1)
             ->type_name("ENTRY");
     }
     for (std::size_t i = 0; i < kCheckOptions.size(); ++i) {
-        batch->add_option(kCheckOptions[i].name, options->checks[i], kCheckOptions[i].help)
+        batch->add_option(kCheckOptions[i].Name, options->Checks[i], kCheckOptions[i].Help)
             ->expected(1)
             ->type_name("0|1");
     }
     batch
-        ->add_option("--seed", options->seed,
+        ->add_option("--seed", options->Seed,
                      "Seed of the random tones: the same seed gives the same tones (without it "
                      "the clock seeds them)")
         ->expected(1)

@@ -24,12 +24,12 @@ namespace veloran::cli {
 namespace {
 
 struct SetOptions {
-    std::vector<std::string> args;  ///< FILE NAME VALUE, or FILE CHANNEL ITEM VALUE
-    std::string file;
-    std::string channel;
-    int item = 0;
-    std::string value;
-    bool useOffset = false;
+    std::vector<std::string> Args;  ///< FILE NAME VALUE, or FILE CHANNEL ITEM VALUE
+    std::string File;
+    std::string Channel;
+    int Item = 0;
+    std::string Value;
+    bool UseOffset = false;
 };
 
 /// A whole decimal integer (optional sign), nothing else.
@@ -56,8 +56,8 @@ bool ParseChannel(const std::string& text, int& chNo) {
 /// file over to another program version (nobody can be asked).
 model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     model::VersionEnv env;
-    env.versions = model::LoadVersionTable(folders.root);
-    env.rootFolder = folders.root;
+    env.Versions = model::LoadVersionTable(folders.Root);
+    env.RootFolder = folders.Root;
     return env;
 }
 
@@ -78,7 +78,7 @@ int KeysMessage(channels::KeyClass keys) {
 
 /// Says that ITEM is not an item number; the caller exits with kExitUsage.
 void ReportItemRange(const CliContext& context) {
-    context.err << "veloran-cli set: "
+    context.Err << "veloran-cli set: "
                 << shell::FillArgs(
                        context.MessageText(msg::SetItemRange),
                        {std::to_string(channels::kFirstItem), std::to_string(channels::kLastItem)})
@@ -93,101 +93,101 @@ void ReportEntryRefusal(CliContext& context, const SetOptions& options, int chNo
     const auto text = [&context](int id, std::initializer_list<std::string_view> args) {
         return shell::FillArgs(context.MessageText(id), args);
     };
-    const std::string item = std::to_string(options.item);
+    const std::string item = std::to_string(options.Item);
     const std::string quoted = "\"" + model::EscapeText(value) + "\"";
     const std::string length = std::to_string(value.size());
     std::string reason;
-    switch (check.fault) {
+    switch (check.Fault) {
         case EntryFault::None:
             return;
         case EntryFault::NotOnVfo:
             reason = text(
                 msg::SetVfoHasNoItem,
                 {std::to_string(chNo), item,
-                 context.MessageText(options.item == channels::kItemChName ? msg::GridName
+                 context.MessageText(options.Item == channels::kItemChName ? msg::GridName
                                                                            : msg::GridScanSkip)});
             break;
         case EntryFault::BadCharacter:
             reason = text(
                 msg::SetBadCharacter,
-                {item, std::to_string(check.badAt + 1), quoted,
-                 model::EscapeText(value.substr(static_cast<std::size_t>(check.badAt), 1)),
-                 context.MessageText(KeysMessage(check.keys)), std::to_string(check.maxLength)});
+                {item, std::to_string(check.BadAt + 1), quoted,
+                 model::EscapeText(value.substr(static_cast<std::size_t>(check.BadAt), 1)),
+                 context.MessageText(KeysMessage(check.Keys)), std::to_string(check.MaxLength)});
             break;
         case EntryFault::TooLong:
-            reason = text(msg::SetTooLong, {item, std::to_string(check.maxLength), quoted, length});
+            reason = text(msg::SetTooLong, {item, std::to_string(check.MaxLength), quoted, length});
             break;
         case EntryFault::TooShort:
             reason = text(msg::SetTooShort, {item, std::to_string(channels::kMinIdCodeLength),
-                                             std::to_string(check.maxLength), quoted, length});
+                                             std::to_string(check.MaxLength), quoted, length});
             break;
         case EntryFault::NotNumber:
             reason = text(msg::SetNotNumber, {item, quoted});
             break;
         case EntryFault::OutOfBand:
-            reason = text(msg::SetOutOfBand, {item, codec::FormatMhz(check.mhz), band.FreBandText});
+            reason = text(msg::SetOutOfBand, {item, codec::FormatMhz(check.Mhz), band.FreBandText});
             break;
     }
-    context.err << "veloran-cli set: " << text(msg::SetNothingStored, {reason}) << "\n";
+    context.Err << "veloran-cli set: " << text(msg::SetNothingStored, {reason}) << "\n";
 }
 
 int RunSet(CliContext& context, const SetOptions& options) {
     int chNo = 0;
-    if (options.item < channels::kFirstItem || options.item > channels::kLastItem) {
+    if (options.Item < channels::kFirstItem || options.Item > channels::kLastItem) {
         ReportItemRange(context);
         return kExitUsage;
     }
-    if (!ParseChannel(options.channel, chNo)) {
-        context.err << "veloran-cli set: "
+    if (!ParseChannel(options.Channel, chNo)) {
+        context.Err << "veloran-cli set: "
                     << shell::FillArgs(context.MessageText(msg::SetChannelRange),
                                        {"1", std::to_string(model::kVfoChNo)})
                     << "\n";
         return kExitUsage;
     }
     channels::ChannelValue value;
-    if (channels::IsTextItem(options.item)) {
-        value = channels::ChannelValue::Text(options.value);
+    if (channels::IsTextItem(options.Item)) {
+        value = channels::ChannelValue::OfText(options.Value);
     } else {
         int number = 0;
-        const channels::ItemRange range = channels::ItemValueRange(options.item);
-        if (!ParseInt(options.value, number) || number < range.low || number > range.high) {
-            context.err << "veloran-cli set: "
+        const channels::ItemRange range = channels::ItemValueRange(options.Item);
+        if (!ParseInt(options.Value, number) || number < range.Low || number > range.High) {
+            context.Err << "veloran-cli set: "
                         << shell::FillArgs(context.MessageText(msg::SetValueRange),
-                                           {std::to_string(options.item), std::to_string(range.low),
-                                            std::to_string(range.high)})
+                                           {std::to_string(options.Item), std::to_string(range.Low),
+                                            std::to_string(range.High)})
                         << "\n";
             return kExitUsage;
         }
-        value = channels::ChannelValue::Number(number);
+        value = channels::ChannelValue::OfNumber(number);
     }
 
     TerminalReporter reporter(context);
     model::Document doc;
-    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+    if (model::LoadDocument(doc, options.File, ToolVersionEnv(context.Folders()), reporter) !=
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
     // The value is checked as the batch window's box would take it before anything is stored:
     // what the box refuses, or a frequency outside the band, is refused rather than changed.
     const channels::EntryCheck check = channels::CheckChannelEntry(
-        doc.Working, doc.Band, chNo, options.item, options.value, options.useOffset);
+        doc.Working, doc.Band, chNo, options.Item, options.Value, options.UseOffset);
     if (!check.Ok()) {
-        ReportEntryRefusal(context, options, chNo, options.value, check, doc.Band);
+        ReportEntryRefusal(context, options, chNo, options.Value, check, doc.Band);
         return kExitUsage;
     }
-    if (channels::IsTextItem(options.item)) {
-        value = channels::ChannelValue::Text(check.text);
+    if (channels::IsTextItem(options.Item)) {
+        value = channels::ChannelValue::OfText(check.Text);
     }
     channels::ChannelContext channelContext(doc.Working, doc.Band, reporter);
-    channelContext.habits.UseOffset = options.useOffset;
+    channelContext.Habits.UseOffset = options.UseOffset;
     const bool wasInUse = model::FindChannel(doc.Working, chNo) >= 0;
-    channels::SetChannelValue(channelContext, chNo, options.item, value);
+    channels::SetChannelValue(channelContext, chNo, options.Item, value);
     // Only a frequency in item 1 brings a channel into use; anything else given to a channel not
     // in use stores nothing, and the file is left as it was.
     if (!wasInUse && model::FindChannel(doc.Working, chNo) < 0) {
-        context.err << "veloran-cli set: "
+        context.Err << "veloran-cli set: "
                     << shell::FillArgs(context.MessageText(msg::SetChannelNotInUse),
-                                       {options.channel})
+                                       {options.Channel})
                     << "\n";
         return kExitFailed;
     }
@@ -196,28 +196,28 @@ int RunSet(CliContext& context, const SetOptions& options) {
 
 /// Three arguments are the named form, four the channel form.
 int DispatchSet(CliContext& context, SetOptions options) {
-    const auto& args = options.args;
+    const auto& args = options.Args;
     if (args.size() == 3) {
         int number = 0;
         if (ParseChannel(args[1], number)) {
-            context.err << "veloran-cli set: " << context.MessageText(msg::SetGiveForms) << "\n";
+            context.Err << "veloran-cli set: " << context.MessageText(msg::SetGiveForms) << "\n";
             return kExitUsage;
         }
-        if (options.useOffset) {
-            context.err << "veloran-cli set: " << context.MessageText(msg::SetUseOffsetForm)
+        if (options.UseOffset) {
+            context.Err << "veloran-cli set: " << context.MessageText(msg::SetUseOffsetForm)
                         << "\n";
             return kExitUsage;
         }
         return RunNamedSet(context, args[0], args[1], args[2]);
     }
     if (args.size() != 4) {
-        context.err << "veloran-cli set: " << context.MessageText(msg::SetGiveForms) << "\n";
+        context.Err << "veloran-cli set: " << context.MessageText(msg::SetGiveForms) << "\n";
         return kExitUsage;
     }
-    options.file = args[0];
-    options.channel = args[1];
-    options.value = args[3];
-    if (!ParseInt(args[2], options.item)) {
+    options.File = args[0];
+    options.Channel = args[1];
+    options.Value = args[3];
+    if (!ParseInt(args[2], options.Item)) {
         ReportItemRange(context);
         return kExitUsage;
     }
@@ -232,7 +232,7 @@ void RegisterChannelCommands(CLI::App& app, CommandRunner& runner) {
         app.add_subcommand("set",
                            "Store a named setting (FILE NAME VALUE) or a channel field (FILE "
                            "CHANNEL ITEM VALUE) in a data file, as the screens do");
-    set->add_option("args", options->args,
+    set->add_option("args", options->Args,
                     "FILE NAME VALUE: a named setting, as `get` names it; VALUE as its screen "
                     "shows it (a list entry by its text, a code, text or FM frequency as typed, "
                     "\"\" to clear a code, a line or an FM memory).\n"
@@ -247,7 +247,7 @@ void RegisterChannelCommands(CLI::App& app, CommandRunner& runner) {
                     "(exit 2) and nothing is stored")
         ->required()
         ->expected(3, 4);
-    set->add_flag("--use-offset", options->useOffset,
+    set->add_flag("--use-offset", options->UseOffset,
                   "Channel form: item 2 takes a signed shift (+5, -0.6) instead of a TX "
                   "frequency");
     set->callback([&runner, options] {

@@ -14,8 +14,8 @@
 namespace veloran::cli {
 
 platform::Folders CliContext::Folders() const {
-    if (!rootOption.empty()) {
-        return platform::FoldersForRoot(rootOption);
+    if (!RootOption.empty()) {
+        return platform::FoldersForRoot(RootOption);
     }
     return platform::FoldersOfExecutable();
 }
@@ -23,9 +23,9 @@ platform::Folders CliContext::Folders() const {
 std::string CliContext::MessageText(int id) const {
     // The installation's language: english.ini unless mysetup.ini chooses Chinese (2).
     const platform::Folders folders = Folders();
-    const auto settings = shell::SettingsFolders::For(folders.root, folders.program);
+    const auto settings = shell::SettingsFolders::For(folders.Root, folders.Program);
     const int language = shell::ReadInstallationLanguage(settings, shell::kLanguageEnglish);
-    return shell::LangTextFromFile(folders.program / "language" / shell::LanguageFileName(language),
+    return shell::LangTextFromFile(folders.Program / "language" / shell::LanguageFileName(language),
                                    id);
 }
 
@@ -62,13 +62,13 @@ int AnswerMessage(model::Answer answer) {
 }  // namespace
 
 model::Answer TerminalReporter::Show(const model::Message& message) {
-    ++shownCount;
-    m_context.err << m_context.MessageText(message) << "\n";
-    if (message.buttons != model::Buttons::Ok && answerQuestion) {
-        return answerQuestion(message);
+    ++ShownCount;
+    m_context.Err << m_context.MessageText(message) << "\n";
+    if (message.Buttons != model::Buttons::Ok && AnswerQuestion) {
+        return AnswerQuestion(message);
     }
-    const model::Answer answer = model::NegativeAnswer(message.buttons);
-    if (message.buttons != model::Buttons::Ok) {
+    const model::Answer answer = model::NegativeAnswer(message.Buttons);
+    if (message.Buttons != model::Buttons::Ok) {
         NoteUnasked(answer, m_context.MessageText(msg::ToolCannotAsk));
     }
     return answer;
@@ -78,7 +78,7 @@ void TerminalReporter::NoteUnasked(model::Answer answer, std::string_view reason
     // Composed as the tool's messages are: a text the language file lacks shows its number.
     const std::string button =
         m_context.MessageText(model::Message::Numbered(AnswerMessage(answer)));
-    m_context.err << m_context.MessageText(
+    m_context.Err << m_context.MessageText(
                          model::Message::Filled(msg::ToolAnswered, {button, std::string(reason)}))
                   << "\n";
 }
@@ -99,7 +99,7 @@ std::string MessageOr(const CliContext& context, int id, const char* fallback) {
 
 /// The message of an exception that reached the top of the tool.
 void ReportUnexpected(const CliContext& context, std::string_view what) {
-    context.err << "veloran-cli: "
+    context.Err << "veloran-cli: "
                 << shell::FillArgs(
                        MessageOr(context, msg::UnexpectedError,
                                  "An unexpected error occurred. The operation was abandoned: %1"),
@@ -110,21 +110,21 @@ void ReportUnexpected(const CliContext& context, std::string_view what) {
 /// Every command works in an installation: a --root without this version's program folder is
 /// a mistake (a missing language file and default data files would follow), so it is refused.
 bool CheckRoot(const CliContext& context) {
-    if (context.rootOption.empty()) {
+    if (context.RootOption.empty()) {
         return true;
     }
     std::error_code ec;
     const platform::Folders folders = context.Folders();
-    if (std::filesystem::is_directory(folders.program, ec)) {
+    if (std::filesystem::is_directory(folders.Program, ec)) {
         return true;
     }
     // Without the program folder there is no language file either: the English text stands in.
-    context.err << "veloran-cli: "
+    context.Err << "veloran-cli: "
                 << shell::FillArgs(
                        MessageOr(context, msg::ToolNotInstallationRoot,
                                  "--root %1: not an installation root (it has no program folder "
                                  "%2/)"),
-                       {context.rootOption, folders.program.filename().string()})
+                       {context.RootOption, folders.Program.filename().string()})
                 << "\n";
     return false;
 }
@@ -135,12 +135,12 @@ bool CheckRoot(const CliContext& context) {
 /// status.
 int FinishOutput(const CliContext& context, int status) {
     errno = 0;
-    context.out.flush();
-    if (!context.out.fail()) {
+    context.Out.flush();
+    if (!context.Out.fail()) {
         return status;
     }
     const int error = errno;
-    context.err << "veloran-cli: "
+    context.Err << "veloran-cli: "
                 << (error != 0 ? shell::FillArgs(MessageOr(context, msg::OutputNotWrittenBecause,
                                                            "Standard output could not be written "
                                                            "(%1); the output is incomplete."),
@@ -168,8 +168,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {
-    std::ostream& out = context.out;
-    std::ostream& err = context.err;
+    std::ostream& out = context.Out;
+    std::ostream& err = context.Err;
     CLI::App app{"Veloran: programs ZT515 and ZT515G radios and edits their data files.",
                  "veloran-cli"};
     app.set_version_flag("--version", std::string("veloran-cli ") + VELORAN_DATA_VERSION);
@@ -202,7 +202,7 @@ int RunCliCommand(const std::vector<std::string>& args, CliContext& context) {
         int code = app.exit(e, out, err);
         return code == 0 ? kExitOk : kExitUsage;
     }
-    context.rootOption = root;
+    context.RootOption = root;
     if (!runner) {
         return kExitUsage;
     }

@@ -22,12 +22,12 @@ enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2, kExitPartl
 
 /// What every command shares: the streams, the folders and the way messages are shown.
 struct CliContext {
-    std::ostream& out;
-    std::ostream& err;
-    std::string rootOption;  ///< --root, empty when not given
+    std::ostream& Out;
+    std::ostream& Err;
+    std::string RootOption;  ///< --root, empty when not given
     /// The locale's character set is UTF-8 (cli/terminal_text.h): texts of the language files are
     /// printed as they are, not escaped.
-    bool utf8Locale = false;
+    bool Utf8Locale = false;
     /// Folders of the installation: --root when given, else those of the executable.
     platform::Folders Folders() const;
     /// Text of a message number in the installation's language ("" when unknown).
@@ -48,10 +48,10 @@ class TerminalReporter final : public model::Reporter {
     model::Answer Show(const model::Message& message) override;
     /// Answer given to questions (OK/Yes style buttons); unset means Cancel/No, and the line
     /// after the question says so.
-    std::function<model::Answer(const model::Message&)> answerQuestion;
+    std::function<model::Answer(const model::Message&)> AnswerQuestion;
     /// Says on standard error that a question was answered without asking anyone, and why.
     void NoteUnasked(model::Answer answer, std::string_view reason) const;
-    int shownCount = 0;
+    int ShownCount = 0;
 
   private:
     const CliContext& m_context;

@@ -23,25 +23,25 @@ namespace veloran::cli {
 namespace {
 
 struct ExportOptions {
-    std::string file;
-    std::string out;
+    std::string File;
+    std::string Out;
 };
 
 struct ImportOptions {
-    std::string csv;
-    std::string out;
-    std::string base;
-    bool skipInvalid = false;
-    bool replaceAll = false;
-    int renumber = 0;
+    std::string Csv;
+    std::string Out;
+    std::string Base;
+    bool SkipInvalid = false;
+    bool ReplaceAll = false;
+    int Renumber = 0;
 };
 
 /// The tool's version environment: the installation's version table; the tool never hands a
 /// file over to another program version (nobody can be asked).
 model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     model::VersionEnv env;
-    env.versions = model::LoadVersionTable(folders.root);
-    env.rootFolder = folders.root;
+    env.Versions = model::LoadVersionTable(folders.Root);
+    env.RootFolder = folders.Root;
     return env;
 }
 
@@ -55,34 +55,34 @@ channels::CsvMessageText CsvText(const CliContext& context) {
 
 void PrintNotes(const CliContext& context, const std::vector<channels::CsvNote>& notes) {
     for (const auto& note : notes) {
-        context.out << channels::CsvNoteText(note, CsvText(context)) << "\n";
+        context.Out << channels::CsvNoteText(note, CsvText(context)) << "\n";
     }
 }
 
 void PrintRefusals(const CliContext& context, const std::vector<channels::CsvRefusal>& refusals) {
-    context.err << context.MessageText(msg::CsvRowsRefused) << "\n";
+    context.Err << context.MessageText(msg::CsvRowsRefused) << "\n";
     for (const auto& refusal : refusals) {
-        context.err << channels::CsvRefusalText(refusal, CsvText(context)) << "\n";
+        context.Err << channels::CsvRefusalText(refusal, CsvText(context)) << "\n";
     }
 }
 
 int RunExport(CliContext& context, const ExportOptions& options) {
     TerminalReporter reporter(context);
     model::Document doc;
-    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+    if (model::LoadDocument(doc, options.File, ToolVersionEnv(context.Folders()), reporter) !=
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
     const channels::CsvExportResult result = channels::ExportChannelsCsv(doc.Working);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.text.data());
-    if (model::ReplaceFileContent(options.out, std::span(bytes, result.text.size()),
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.Text.data());
+    if (model::ReplaceFileContent(options.Out, std::span(bytes, result.Text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {
         reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
-    PrintNotes(context, result.notes);
-    context.out << shell::FillArgs(context.MessageText(msg::CsvChannelsExported),
-                                   {std::to_string(result.channels)})
+    PrintNotes(context, result.Notes);
+    context.Out << shell::FillArgs(context.MessageText(msg::CsvChannelsExported),
+                                   {std::to_string(result.Channels)})
                 << "\n";
     return kExitOk;
 }
@@ -91,15 +91,15 @@ int RunImport(CliContext& context, const ImportOptions& options) {
     TerminalReporter reporter(context);
     std::string text;
     // 128 rows need a few kilobytes: a list far larger is refused unread.
-    if (model::ReadWholeFile(options.csv, model::kMaxTextDocumentBytes, text) !=
+    if (model::ReadWholeFile(options.Csv, model::kMaxTextDocumentBytes, text) !=
         model::FileError::None) {
         reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
 
     model::Document doc;
-    if (!options.base.empty()) {
-        if (model::LoadDocument(doc, options.base, ToolVersionEnv(context.Folders()), reporter) !=
+    if (!options.Base.empty()) {
+        if (model::LoadDocument(doc, options.Base, ToolVersionEnv(context.Folders()), reporter) !=
             model::LoadResult::Loaded) {
             return kExitFailed;
         }
@@ -108,15 +108,15 @@ int RunImport(CliContext& context, const ImportOptions& options) {
     }
 
     channels::CsvImportOptions importOptions;
-    importOptions.renumberFrom = options.renumber;
-    importOptions.replaceAll = options.replaceAll;
+    importOptions.RenumberFrom = options.Renumber;
+    importOptions.ReplaceAll = options.ReplaceAll;
     const channels::CsvImportCheck check = channels::CheckCsvImport(text, doc.Band, importOptions);
-    if (!check.refusals.empty()) {
-        PrintRefusals(context, check.refusals);
-        if (check.fileRefused || !options.skipInvalid) {
-            context.err << context.MessageText(msg::CsvNothingImported) << "\n";
-            if (!check.fileRefused) {
-                context.err << context.MessageText(msg::CsvSkipInvalidHint) << "\n";
+    if (!check.Refusals.empty()) {
+        PrintRefusals(context, check.Refusals);
+        if (check.FileRefused || !options.SkipInvalid) {
+            context.Err << context.MessageText(msg::CsvNothingImported) << "\n";
+            if (!check.FileRefused) {
+                context.Err << context.MessageText(msg::CsvSkipInvalidHint) << "\n";
             }
             return kExitFailed;
         }
@@ -124,17 +124,17 @@ int RunImport(CliContext& context, const ImportOptions& options) {
 
     channels::ChannelContext channelContext(doc.Working, doc.Band, reporter);
     const int written = channels::ApplyCsvImport(channelContext, check, importOptions);
-    doc.DocFileName = options.out;
+    doc.DocFileName = options.Out;
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
     }
-    PrintNotes(context, check.notes);
-    context.out << shell::FillArgs(context.MessageText(msg::CsvChannelsImported),
+    PrintNotes(context, check.Notes);
+    context.Out << shell::FillArgs(context.MessageText(msg::CsvChannelsImported),
                                    {std::to_string(written)})
                 << "\n";
-    if (check.refusedRows > 0) {
-        context.out << shell::FillArgs(context.MessageText(msg::CsvRowsLeftOut),
-                                       {std::to_string(check.refusedRows)})
+    if (check.RefusedRows > 0) {
+        context.Out << shell::FillArgs(context.MessageText(msg::CsvRowsLeftOut),
+                                       {std::to_string(check.RefusedRows)})
                     << "\n";
     }
     return kExitOk;
@@ -148,8 +148,8 @@ void RegisterCsvCommands(CLI::App& app, CommandRunner& runner) {
         "export-csv",
         "Write the memory channels of a data file as CSV (the generic column layout of the common "
         "open-source radio programmer: Location,Name,Frequency,Duplex,Offset,Tone,...)");
-    exportCsv->add_option("file", exportOptions->file, "Data file")->required();
-    exportCsv->add_option("-o,--output", exportOptions->out, "CSV file to write")->required();
+    exportCsv->add_option("file", exportOptions->File, "Data file")->required();
+    exportCsv->add_option("-o,--output", exportOptions->Out, "CSV file to write")->required();
     exportCsv->callback([&runner, exportOptions] {
         runner = [exportOptions](CliContext& context) {
             return RunExport(context, *exportOptions);
@@ -163,16 +163,16 @@ void RegisterCsvCommands(CLI::App& app, CommandRunner& runner) {
         "cannot be taken is listed with its line, column and reason, and the import is refused "
         "(exit 1, OUT not written) unless --skip-invalid. A row replaces the whole channel of its "
         "number; fields it does not give take a new channel's defaults");
-    importCsv->add_option("csv", importOptions->csv, "CSV file")->required();
-    importCsv->add_option("-o,--output", importOptions->out, "Data file to write")->required();
-    importCsv->add_option("--base", importOptions->base,
+    importCsv->add_option("csv", importOptions->Csv, "CSV file")->required();
+    importCsv->add_option("-o,--output", importOptions->Out, "Data file to write")->required();
+    importCsv->add_option("--base", importOptions->Base,
                           "Data file to start from (default: a new document, as `new` makes it)");
-    importCsv->add_flag("--skip-invalid", importOptions->skipInvalid,
+    importCsv->add_flag("--skip-invalid", importOptions->SkipInvalid,
                         "Import the valid rows and leave the listed ones out");
-    importCsv->add_flag("--replace-all", importOptions->replaceAll,
+    importCsv->add_flag("--replace-all", importOptions->ReplaceAll,
                         "Empty the channel table first (the VFO stays)");
     importCsv
-        ->add_option("--renumber", importOptions->renumber,
+        ->add_option("--renumber", importOptions->Renumber,
                      "Place the rows in file order on channels N, N+1, ... and ignore Location "
                      "(for lists that count from 0)")
         ->check(CLI::Range(1, static_cast<int>(model::kMaxMemoryChannel)));

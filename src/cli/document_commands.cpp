@@ -28,67 +28,67 @@ namespace veloran::cli {
 namespace {
 
 struct NewOptions {
-    std::string out;
-    std::string model{model::kModelZT515};
-    std::string band = "400 - 470 MHz";
-    int area = 0;  ///< 0: the installation's area (AreaNo of mysetup.ini, 1 when none)
-    bool initialise = false;
+    std::string Out;
+    std::string Model{model::kModelZT515};
+    std::string Band = "400 - 470 MHz";
+    int Area = 0;  ///< 0: the installation's area (AreaNo of mysetup.ini, 1 when none)
+    bool Initialise = false;
 };
 
 struct ShowOptions {
-    std::string file;
-    bool json = false;
+    std::string File;
+    bool Json = false;
 };
 
 struct ApplyOptions {
-    std::string json;
-    std::string out;
+    std::string Json;
+    std::string Out;
 };
 
 struct DiffOptions {
-    std::string first;
-    std::string second;
+    std::string First;
+    std::string Second;
 };
 
 /// The version environment of the tool: the installation's version table. The tool never hands a
 /// file over (nobody can be asked), so no process control is given.
 model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     model::VersionEnv env;
-    env.versions = model::LoadVersionTable(folders.root);
-    env.rootFolder = folders.root;
+    env.Versions = model::LoadVersionTable(folders.Root);
+    env.RootFolder = folders.Root;
     return env;
 }
 
 int RunNew(CliContext& context, const NewOptions& options) {
     TerminalReporter reporter(context);
     model::Document doc;
-    doc.CurModel = options.model;
-    doc.Band.FreBandText = options.band;
+    doc.CurModel = options.Model;
+    doc.Band.FreBandText = options.Band;
     codec::GetFreBand(doc.Band, reporter);
-    doc.InitLoadFlag = options.initialise;
-    BuildNewToolDocument(context, doc, options.area, reporter);
+    doc.InitLoadFlag = options.Initialise;
+    BuildNewToolDocument(context, doc, options.Area, reporter);
 
-    doc.DocFileName = options.out;
+    doc.DocFileName = options.Out;
     return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;
 }
 
 int RunShow(CliContext& context, const ShowOptions& options) {
     TerminalReporter reporter(context);
     model::Document doc;
-    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+    if (model::LoadDocument(doc, options.File, ToolVersionEnv(context.Folders()), reporter) !=
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
     doc.AdjustFre = model::DefaultAdjustFrequencies(doc.Band.FreBandText);
-    if (options.json) {
-        context.out << DocumentToJson(doc).dump(2) << "\n";
+    if (options.Json) {
+        context.Out << DocumentToJson(doc).dump(2) << "\n";
     } else {
         const features::TextLookup texts = LanguageTexts(context);
         PrintDocument(
             doc,
-            [&texts, &context](int id) { return LanguageTextShown(texts(id), context.utf8Locale); },
-            context.out);
-        PrintNamedSettings(doc, texts, context.utf8Locale, context.out);
+            [&texts, &context](int id) { return LanguageTextShown(texts(id), context.Utf8Locale); },
+            context.Out);
+        PrintNamedSettings(doc, texts, context.Utf8Locale, context.Out);
     }
     return kExitOk;
 }
@@ -109,7 +109,7 @@ bool ReadJsonText(const std::string& name, std::string& text) {
 int RunApply(CliContext& context, const ApplyOptions& options) {
     TerminalReporter reporter(context);
     std::string text;
-    if (!ReadJsonText(options.json, text)) {
+    if (!ReadJsonText(options.Json, text)) {
         reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
@@ -117,19 +117,19 @@ int RunApply(CliContext& context, const ApplyOptions& options) {
     const auto data = RadioDataFromJson(text, refusal);
     if (!data) {
         // The JSON path leads the line as a file name leads a compiler's message.
-        std::vector<std::string> args = refusal.args;
-        if (refusal.valueId != 0) {
-            args.push_back(context.MessageText(refusal.valueId));
+        std::vector<std::string> args = refusal.Args;
+        if (refusal.ValueId != 0) {
+            args.push_back(context.MessageText(refusal.ValueId));
         }
-        context.err << refusal.path << ": "
-                    << codec::FillArgs(context.MessageText(refusal.messageId), args) << "\n";
+        context.Err << refusal.Path << ": "
+                    << codec::FillArgs(context.MessageText(refusal.MessageId), args) << "\n";
         return kExitFailed;
     }
-    if (model::WriteRecordFile(options.out, model::ToFileImage(*data)) != model::FileError::None) {
+    if (model::WriteRecordFile(options.Out, model::ToFileImage(*data)) != model::FileError::None) {
         reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
-    context.out << shell::FillArgs(context.MessageText(msg::JsonDocumentWritten), {options.out})
+    context.Out << shell::FillArgs(context.MessageText(msg::JsonDocumentWritten), {options.Out})
                 << "\n";
     return kExitOk;
 }
@@ -141,14 +141,14 @@ int RunDiff(CliContext& context, const DiffOptions& options) {
     const model::VersionEnv env = ToolVersionEnv(context.Folders());
     model::Document first;
     model::Document second;
-    if (model::LoadDocument(first, options.first, env, reporter) != model::LoadResult::Loaded ||
-        model::LoadDocument(second, options.second, env, reporter) != model::LoadResult::Loaded) {
+    if (model::LoadDocument(first, options.First, env, reporter) != model::LoadResult::Loaded ||
+        model::LoadDocument(second, options.Second, env, reporter) != model::LoadResult::Loaded) {
         return kExitUsage;
     }
     const features::TextLookup texts = LanguageTexts(context);
     const auto lines = shell::DiffDocuments(first, second, texts);
     for (const auto& line : lines) {
-        context.out << shell::DiffLineText(line, texts) << "\n";
+        context.Out << shell::DiffLineText(line, texts) << "\n";
     }
     return lines.empty() ? kExitOk : kExitFailed;
 }
@@ -159,12 +159,12 @@ void BuildNewToolDocument(CliContext& context, model::Document& doc, int area,
                           model::Reporter& reporter) {
     const platform::Folders folders = context.Folders();
     model::NewDocumentEnv env;
-    env.programFolder = folders.program;
-    env.areaNo =
+    env.ProgramFolder = folders.Program;
+    env.AreaNo =
         area > 0 ? area
-                 : shell::ReadAreaNo(shell::SettingsFolders::For(folders.root, folders.program));
-    env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
-    env.version = ToolVersionEnv(folders);
+                 : shell::ReadAreaNo(shell::SettingsFolders::For(folders.Root, folders.Program));
+    env.SystemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
+    env.Version = ToolVersionEnv(folders);
     shell::NewDocument(doc, env, reporter);
     doc.InitLoadFlag = false;
 }
@@ -172,18 +172,18 @@ void BuildNewToolDocument(CliContext& context, model::Document& doc, int area,
 void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner) {
     auto newOptions = std::make_shared<NewOptions>();
     CLI::App* create = app.add_subcommand("new", "Build a new document and save it to a file");
-    create->add_option("-o,--output", newOptions->out, "Data file to write")->required();
-    create->add_option("--model", newOptions->model, "Radio model")
+    create->add_option("-o,--output", newOptions->Out, "Data file to write")->required();
+    create->add_option("--model", newOptions->Model, "Radio model")
         ->check(CLI::IsMember({std::string(model::kModelZT515), std::string(model::kModelZT515G)}));
     std::vector<std::string> bands;
     for (auto band : model::BandTexts()) {
         bands.emplace_back(band);
     }
-    create->add_option("--band", newOptions->band, "Frequency band, such as \"400 - 470 MHz\"")
+    create->add_option("--band", newOptions->Band, "Frequency band, such as \"400 - 470 MHz\"")
         ->check(CLI::IsMember(bands));
-    create->add_option("--area", newOptions->area, "Area of the regional channel plan")
+    create->add_option("--area", newOptions->Area, "Area of the regional channel plan")
         ->check(CLI::Range(1, 64));
-    create->add_flag("--initialise", newOptions->initialise,
+    create->add_flag("--initialise", newOptions->Initialise,
                      "Keep every channel of the band default file");
     create->callback([&runner, newOptions] {
         runner = [newOptions](CliContext& context) { return RunNew(context, *newOptions); };
@@ -191,8 +191,8 @@ void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner) {
 
     auto showOptions = std::make_shared<ShowOptions>();
     CLI::App* show = app.add_subcommand("show", "Print a data file");
-    show->add_option("file", showOptions->file, "Data file")->required();
-    show->add_flag("--json", showOptions->json, "Print one JSON object");
+    show->add_option("file", showOptions->File, "Data file")->required();
+    show->add_flag("--json", showOptions->Json, "Print one JSON object");
     show->callback([&runner, showOptions] {
         runner = [showOptions](CliContext& context) { return RunShow(context, *showOptions); };
     });
@@ -200,8 +200,8 @@ void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner) {
     auto applyOptions = std::make_shared<ApplyOptions>();
     CLI::App* apply =
         app.add_subcommand("apply", "Write the data file a JSON text of show --json stands for");
-    apply->add_option("json", applyOptions->json, "JSON file (- for standard input)")->required();
-    apply->add_option("-o,--output", applyOptions->out, "Data file to write")->required();
+    apply->add_option("json", applyOptions->Json, "JSON file (- for standard input)")->required();
+    apply->add_option("-o,--output", applyOptions->Out, "Data file to write")->required();
     apply->callback([&runner, applyOptions] {
         runner = [applyOptions](CliContext& context) { return RunApply(context, *applyOptions); };
     });
@@ -211,8 +211,8 @@ void RegisterDocumentCommands(CLI::App& app, CommandRunner& runner) {
         "diff",
         "List the settings and channels in which two data files differ (exit 0 equal, "
         "1 different, 2 error)");
-    diff->add_option("first", diffOptions->first, "Data file")->required();
-    diff->add_option("second", diffOptions->second, "Data file to compare with")->required();
+    diff->add_option("first", diffOptions->First, "Data file")->required();
+    diff->add_option("second", diffOptions->Second, "Data file to compare with")->required();
     diff->callback([&runner, diffOptions] {
         runner = [diffOptions](CliContext& context) { return RunDiff(context, *diffOptions); };
     });

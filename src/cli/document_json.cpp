@@ -110,8 +110,8 @@ class JsonCheck : public json::json_sax_t {
             return true;
         }
         Frame& top = m_frames.back();
-        top.key = name;
-        if (!top.keys.insert(name).second) {
+        top.Key = name;
+        if (!top.Keys.insert(name).second) {
             // The parser has just read the key's closing quote.
             const std::size_t end = m_read;
             const std::size_t quoted = name.size() + 2;
@@ -151,10 +151,10 @@ class JsonCheck : public json::json_sax_t {
 
   private:
     struct Frame {
-        bool object = false;
-        std::string key;
-        long index = -1;
-        std::set<std::string, std::less<>> keys;
+        bool Object = false;
+        std::string Key;
+        long Index = -1;
+        std::set<std::string, std::less<>> Keys;
     };
     bool Value() {
         CountElement();
@@ -172,8 +172,8 @@ class JsonCheck : public json::json_sax_t {
         return true;
     }
     void CountElement() {
-        if (!m_frames.empty() && !m_frames.back().object) {
-            ++m_frames.back().index;
+        if (!m_frames.empty() && !m_frames.back().Object) {
+            ++m_frames.back().Index;
         }
     }
     /// The path of the value being read; with pending, the innermost list's next element (the
@@ -182,11 +182,11 @@ class JsonCheck : public json::json_sax_t {
         std::string path = "$";
         for (std::size_t i = 0; i < m_frames.size(); ++i) {
             const Frame& frame = m_frames[i];
-            if (frame.object) {
-                path += frame.key.empty() ? "" : "." + frame.key;
+            if (frame.Object) {
+                path += frame.Key.empty() ? "" : "." + frame.Key;
             } else {
                 const long index =
-                    pending && i + 1 == m_frames.size() ? frame.index + 1 : frame.index;
+                    pending && i + 1 == m_frames.size() ? frame.Index + 1 : frame.Index;
                 path += "[" + std::to_string(std::max(index, 0L)) + "]";
             }
         }
@@ -343,7 +343,7 @@ class JsonReader {
                         {std::to_string(rawBytes->size()), std::to_string(N)});
         }
         model::FixedText<N> exact;
-        std::copy(rawBytes->begin(), rawBytes->end(), exact.bytes.begin());
+        std::copy(rawBytes->begin(), rawBytes->end(), exact.Bytes.begin());
         if (exact.Text() != out.Text()) {
             return Fail(rawPath, msg::JsonNotMatching, {path});
         }
@@ -372,22 +372,22 @@ bool CheckChannel(JsonReader& reader, const std::string& path, const model::ChIn
     if (!fault) {
         return true;
     }
-    const std::string fieldPath = path + "." + fault->field;
-    if (fault->number) {
+    const std::string fieldPath = path + "." + fault->Field;
+    if (fault->Number) {
         return reader.Fail(fieldPath, msg::JsonOutOfRange,
-                           {std::to_string(fault->value),
-                            std::to_string(fault->low) + ".." + std::to_string(fault->high)});
+                           {std::to_string(fault->Value),
+                            std::to_string(fault->Low) + ".." + std::to_string(fault->High)});
     }
     std::string held;
     model::ChInfo::VisitFields(ch, [&](std::string_view name, std::size_t, const auto& field) {
         if constexpr (layout::IsFixedText<std::decay_t<decltype(field)>>::value) {
-            if (name == fault->field) {
+            if (name == fault->Field) {
                 held = field.Text();
             }
         }
     });
     return reader.Fail(fieldPath, msg::JsonOutOfRange, {"\"" + model::EscapeText(held) + "\""},
-                       fault->allowedId);
+                       fault->AllowedId);
 }
 
 }  // namespace

@@ -196,10 +196,10 @@ std::string NameValue(const features::TextLookup& text, std::string_view name,
 /// The stored value of an options field as the text view gives it: a number, or the power-on
 /// text (which has no member of its own in the rows) quoted.
 std::string OptionValue(const features::OptFieldDef& def, const model::OptFeature& block) {
-    if (def.member == nullptr) {
+    if (def.Member == nullptr) {
         return FieldText(FieldToJson(block.PowerOnText));
     }
-    return FieldText(FieldToJson(block.*def.member));
+    return FieldText(FieldToJson(block.*def.Member));
 }
 
 }  // namespace
@@ -242,7 +242,7 @@ void PrintDocument(const model::Document& doc, const features::TextLookup& text,
     std::vector<std::string> items;
     for (const features::TextFieldDef& def : features::TextFields(features::TextBlock::FmMemory)) {
         if (const auto stored = features::StoredFieldText(def, data)) {
-            items.push_back(NameValue(text, std::to_string(def.index), EscapeText(*stored)));
+            items.push_back(NameValue(text, std::to_string(def.Index), EscapeText(*stored)));
         }
     }
     PrintItems(out, text(msg::ShowFmMemories), items);
@@ -250,7 +250,7 @@ void PrintDocument(const model::Document& doc, const features::TextLookup& text,
     items.clear();
     const model::OptFeature& options = data.RadioSetting.OptFeature;
     for (const features::OptFieldDef& def : features::OptFields()) {
-        items.push_back(NameValue(text, def.name, OptionValue(def, options)));
+        items.push_back(NameValue(text, def.Name, OptionValue(def, options)));
     }
     PrintItems(out, text(msg::ShowOptionalFeatures), items);
 
@@ -258,7 +258,7 @@ void PrintDocument(const model::Document& doc, const features::TextLookup& text,
     items.clear();
     const model::Dtmf& dtmf = data.RadioSetting.Dtmf;
     for (const features::DtmfFieldDef& def : features::DtmfFields()) {
-        items.push_back(NameValue(text, def.name, FieldText(FieldToJson(dtmf.*def.member))));
+        items.push_back(NameValue(text, def.Name, FieldText(FieldToJson(dtmf.*def.Member))));
     }
     model::Dtmf::VisitFields(dtmf, [&](std::string_view name, std::size_t, const auto& field) {
         if (features::FindDtmfField(name) == nullptr) {

@@ -37,10 +37,10 @@ nlohmann::ordered_json DocumentToJson(const model::Document& doc);
 /// whole text), the message number, and the values of its placeholders (expected type, range,
 /// position).
 struct JsonRefusal {
-    std::string path;
-    int messageId = 0;
-    std::vector<std::string> args;
-    int valueId = 0;  ///< when set, the text of this message is the last value
+    std::string Path;
+    int MessageId = 0;
+    std::vector<std::string> Args;
+    int ValueId = 0;  ///< when set, the text of this message is the last value
 };
 
 /// The radio image a JSON text of DocumentToJson stands for (any schema up to kJsonSchema).

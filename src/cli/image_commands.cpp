@@ -25,21 +25,21 @@ namespace veloran::cli {
 namespace {
 
 struct EncodeOptions {
-    std::string file;
-    std::string out;
+    std::string File;
+    std::string Out;
 };
 
 struct DecodeOptions {
-    std::string mem;
-    std::string out;
-    std::string model{model::kModelZT515};
-    std::string band = "400 - 470 MHz";
+    std::string Mem;
+    std::string Out;
+    std::string Model{model::kModelZT515};
+    std::string Band = "400 - 470 MHz";
 };
 
 model::VersionEnv ImageVersionEnv(const platform::Folders& folders) {
     model::VersionEnv env;
-    env.versions = model::LoadVersionTable(folders.root);
-    env.rootFolder = folders.root;
+    env.Versions = model::LoadVersionTable(folders.Root);
+    env.RootFolder = folders.Root;
     return env;
 }
 
@@ -52,7 +52,7 @@ MemRead ReadMemFile(const std::string& path, link::MemImage& image, std::uintmax
         case model::FileError::None:
             break;
         case model::FileError::TooLarge:
-            size = model::LastFileFailure().size;
+            size = model::LastFileFailure().Size;
             return MemRead::WrongSize;
         default:
             return MemRead::FileError;
@@ -65,7 +65,7 @@ MemRead ReadMemFile(const std::string& path, link::MemImage& image, std::uintmax
 int RunEncode(CliContext& context, const EncodeOptions& options) {
     TerminalReporter reporter(context);
     model::Document doc;
-    if (model::LoadDocument(doc, options.file, ImageVersionEnv(context.Folders()), reporter) !=
+    if (model::LoadDocument(doc, options.File, ImageVersionEnv(context.Folders()), reporter) !=
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
@@ -75,7 +75,7 @@ int RunEncode(CliContext& context, const EncodeOptions& options) {
     link::MemImage image{};
     image.fill(0xFF);
     link::EncodeImage(doc, image);
-    if (model::ReplaceFileContent(options.out, image, model::OldTail::Drop) !=
+    if (model::ReplaceFileContent(options.Out, image, model::OldTail::Drop) !=
         model::FileError::None) {
         reporter.Show(model::FileErrorMessage());
         return kExitFailed;
@@ -90,7 +90,7 @@ int RunDecode(CliContext& context, const DecodeOptions& options) {
     TerminalReporter reporter(context);
     link::MemImage image{};
     std::uintmax_t size = 0;
-    switch (ReadMemFile(options.mem, image, size)) {
+    switch (ReadMemFile(options.Mem, image, size)) {
         case MemRead::Ok:
             break;
         case MemRead::FileError:
@@ -98,29 +98,29 @@ int RunDecode(CliContext& context, const DecodeOptions& options) {
             return kExitFailed;
         case MemRead::WrongSize:
             reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
-            context.err << shell::FillArgs(context.MessageText(msg::MemImageWrongSize),
+            context.Err << shell::FillArgs(context.MessageText(msg::MemImageWrongSize),
                                            {std::to_string(size),
-                                            std::to_string(link::kMemImageSize), options.mem})
+                                            std::to_string(link::kMemImageSize), options.Mem})
                         << "\n";
             return kExitFailed;
     }
 
     model::Document doc;
-    doc.CurModel = options.model;
-    doc.Band.FreBandText = options.band;
+    doc.CurModel = options.Model;
+    doc.Band.FreBandText = options.Band;
     codec::GetFreBand(doc.Band, reporter);
     const platform::Folders folders = context.Folders();
     model::NewDocumentEnv env;
-    env.programFolder = folders.program;
-    env.areaNo = shell::ReadAreaNo(shell::SettingsFolders::For(folders.root, folders.program));
-    env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
-    env.version = ImageVersionEnv(folders);
+    env.ProgramFolder = folders.Program;
+    env.AreaNo = shell::ReadAreaNo(shell::SettingsFolders::For(folders.Root, folders.Program));
+    env.SystemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
+    env.Version = ImageVersionEnv(folders);
     shell::NewDocument(doc, env, reporter);
 
     link::StickyFeatureBits sticky{};
     link::DecodeImage(image, doc, sticky, reporter);
 
-    doc.DocFileName = options.out;
+    doc.DocFileName = options.Out;
     return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;
 }
 
@@ -130,8 +130,8 @@ void RegisterImageCommands(CLI::App& app, CommandRunner& runner) {
     auto encodeOptions = std::make_shared<EncodeOptions>();
     CLI::App* encode =
         app.add_subcommand("encode", "Convert a data file into a radio memory image (4864 bytes)");
-    encode->add_option("file", encodeOptions->file, "Data file")->required();
-    encode->add_option("-o,--output", encodeOptions->out, "Memory image to write")->required();
+    encode->add_option("file", encodeOptions->File, "Data file")->required();
+    encode->add_option("-o,--output", encodeOptions->Out, "Memory image to write")->required();
     encode->callback([&runner, encodeOptions] {
         runner = [encodeOptions](CliContext& context) {
             return RunEncode(context, *encodeOptions);
@@ -141,15 +141,15 @@ void RegisterImageCommands(CLI::App& app, CommandRunner& runner) {
     auto decodeOptions = std::make_shared<DecodeOptions>();
     CLI::App* decode =
         app.add_subcommand("decode", "Convert a radio memory image (4864 bytes) into a data file");
-    decode->add_option("mem", decodeOptions->mem, "Memory image")->required();
-    decode->add_option("-o,--output", decodeOptions->out, "Data file to write")->required();
-    decode->add_option("--model", decodeOptions->model, "Model of the new document")
+    decode->add_option("mem", decodeOptions->Mem, "Memory image")->required();
+    decode->add_option("-o,--output", decodeOptions->Out, "Data file to write")->required();
+    decode->add_option("--model", decodeOptions->Model, "Model of the new document")
         ->check(CLI::IsMember({std::string(model::kModelZT515), std::string(model::kModelZT515G)}));
     std::vector<std::string> bands;
     for (auto band : model::BandTexts()) {
         bands.emplace_back(band);
     }
-    decode->add_option("--band", decodeOptions->band, "Band of the new document")
+    decode->add_option("--band", decodeOptions->Band, "Band of the new document")
         ->check(CLI::IsMember(bands));
     decode->callback([&runner, decodeOptions] {
         runner = [decodeOptions](CliContext& context) {

@@ -75,28 +75,28 @@ namespace veloran::cli {
 namespace {
 
 struct LinkOptions {
-    std::string port;
-    std::vector<std::string> ports;  ///< --port, as given (several: several radios at once)
-    bool allPorts = false;
-    std::string report;
-    std::string out;
-    std::string file;
-    std::optional<std::string> password;
-    bool yes = false;
-    std::string model{model::kModelZT515};
-    std::string band = "400 - 470 MHz";
-    bool json = false;
-    std::string trace;
-    bool noBackup = false;
-    bool verifyGiven = false;  ///< --verify: the default, accepted as such
-    bool noVerify = false;
-    int retries = 0;
+    std::string Port;
+    std::vector<std::string> Ports;  ///< --port, as given (several: several radios at once)
+    bool AllPorts = false;
+    std::string Report;
+    std::string Out;
+    std::string File;
+    std::optional<std::string> Password;
+    bool Yes = false;
+    std::string Model{model::kModelZT515};
+    std::string Band = "400 - 470 MHz";
+    bool Json = false;
+    std::string Trace;
+    bool NoBackup = false;
+    bool VerifyGiven = false;  ///< --verify: the default, accepted as such
+    bool NoVerify = false;
+    int Retries = 0;
 };
 
 /// How many failure prompts of one transfer may still be answered "try again" (--retries).
 struct RetryBudget {
-    int given = 0;
-    int left = 0;
+    int Given = 0;
+    int Left = 0;
 };
 
 }  // namespace
@@ -112,15 +112,15 @@ std::unique_ptr<QCoreApplication> EnsureApplication() {
 }
 
 model::Answer AskOnTerminal(const CliContext& context, const model::Message& message) {
-    context.err << context.MessageText(msg::ToolYesNoPrompt) << " " << std::flush;
+    context.Err << context.MessageText(msg::ToolYesNoPrompt) << " " << std::flush;
     std::string line;
     if (!std::getline(std::cin, line)) {
-        return model::NegativeAnswer(message.buttons);
+        return model::NegativeAnswer(message.Buttons);
     }
     if (line == "y" || line == "Y" || line == "yes" || line == "Yes" || line == "YES") {
-        return message.buttons == model::Buttons::YesNo ? model::Answer::Yes : model::Answer::Ok;
+        return message.Buttons == model::Buttons::YesNo ? model::Answer::Yes : model::Answer::Ok;
     }
-    return model::NegativeAnswer(message.buttons);
+    return model::NegativeAnswer(message.Buttons);
 }
 
 namespace {
@@ -130,23 +130,23 @@ namespace {
 void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool yes,
                     RetryBudget& retries) {
     bool terminal = ::isatty(STDIN_FILENO) == 1;
-    reporter.answerQuestion = [&reporter, &context, yes, terminal,
+    reporter.AnswerQuestion = [&reporter, &context, yes, terminal,
                                &retries](const model::Message& message) {
         int id = message.FirstId();
-        if (id == msg::CommunicationFailed && retries.left > 0) {
-            --retries.left;
-            const model::Answer again = message.buttons == model::Buttons::RetryCancel
+        if (id == msg::CommunicationFailed && retries.Left > 0) {
+            --retries.Left;
+            const model::Answer again = message.Buttons == model::Buttons::RetryCancel
                                             ? model::Answer::Retry
                                             : model::Answer::Ok;
             reporter.NoteUnasked(again,
                                  shell::FillArgs(context.MessageText(msg::ToolRetryTry),
-                                                 {std::to_string(retries.given),
-                                                  std::to_string(retries.given - retries.left)}));
+                                                 {std::to_string(retries.Given),
+                                                  std::to_string(retries.Given - retries.Left)}));
             return again;
         }
         bool confirmation =
             id == msg::ConfirmRead || id == msg::ConfirmWrite || id == msg::BandDiffers;
-        const model::Answer negative = model::NegativeAnswer(message.buttons);
+        const model::Answer negative = model::NegativeAnswer(message.Buttons);
         if (!confirmation) {
             reporter.NoteUnasked(negative, context.MessageText(msg::ToolCannotAsk));
             return negative;
@@ -166,8 +166,8 @@ void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool 
 shell::RadioSessionSetup SessionSetup(const CliContext& context) {
     platform::Folders folders = context.Folders();
     shell::RadioSessionSetup setup;
-    setup.factoryMode = link::IsFactoryMarkerPresent(folders.program);
-    setup.versions = model::LoadVersionTable(folders.root);
+    setup.FactoryMode = link::IsFactoryMarkerPresent(folders.Program);
+    setup.Versions = model::LoadVersionTable(folders.Root);
     return setup;
 }
 
@@ -177,7 +177,7 @@ shell::RadioSessionSetup SessionSetup(const CliContext& context) {
 class ToolQuestions final : public shell::JobQuestions {
   public:
     ToolQuestions(TerminalReporter& reporter, const LinkOptions& options)
-        : m_reporter(reporter), m_password(options.password) {}
+        : m_reporter(reporter), m_password(options.Password) {}
     model::Answer Show(const model::Message& message) override { return m_reporter.Show(message); }
     std::optional<std::string> AskPassword(const model::Message&, const std::string&) override {
         return m_password;
@@ -195,15 +195,15 @@ class ToolPort final : public platform::LoopJobPort {
   public:
     ToolPort(shell::JobQuestions& questions, const LinkOptions& options,
              shell::RadioSession& session, const InterruptSignals* interrupts = nullptr)
-        : LoopJobPort(session.Link(), questions, options.port), m_interrupts(interrupts) {
-        m_retries.given = options.retries;
+        : LoopJobPort(session.Link(), questions, options.Port), m_interrupts(interrupts) {
+        m_retries.Given = options.Retries;
     }
 
     /// The "try again" answers left to the running transfer; each transfer starts with --retries.
     RetryBudget& Retries() { return m_retries; }
 
   private:
-    void TransferStarting() override { m_retries.left = m_retries.given; }
+    void TransferStarting() override { m_retries.Left = m_retries.Given; }
     bool StopRequested() const override {
         return m_interrupts != nullptr && m_interrupts->Installed() && m_interrupts->Caught();
     }
@@ -228,8 +228,8 @@ class ToolPort final : public platform::LoopJobPort {
 /// (as get and set take them), and Ctrl+C cancels without asking.
 shell::JobOptions ToolJobOptions(const CliContext& context, const LinkOptions& options) {
     shell::JobOptions job;
-    job.Verify = !options.noVerify;
-    if (!options.noBackup) {
+    job.Verify = !options.NoVerify;
+    if (!options.NoBackup) {
         job.BackupFolder = shell::BackupFolder(shell::BackupEnv::FromEnvironment());
     }
     job.CancelTold = false;
@@ -313,8 +313,8 @@ model::Document NewDocumentFor(const CliContext& context, const std::string& mod
     doc.Band.FreBandText = band;
     codec::GetFreBand(doc.Band, reporter);
     model::NewDocumentEnv env;
-    env.programFolder = context.Folders().program;
-    env.systemLanguageChinese = QLocale::system().language() == QLocale::Chinese;
+    env.ProgramFolder = context.Folders().Program;
+    env.SystemLanguageChinese = QLocale::system().language() == QLocale::Chinese;
     shell::NewDocument(doc, env, reporter);
     return doc;
 }
@@ -324,15 +324,15 @@ namespace {
 /// Writes the serial log to --trace FILE when given (whatever the command's outcome); a file
 /// that cannot be written turns a success into a failure.
 int WithTrace(TerminalReporter& reporter, const LinkOptions& options, ToolPort& port, int status) {
-    if (options.trace.empty()) {
+    if (options.Trace.empty()) {
         return status;
     }
     const std::string text = port.Log().Format();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (model::ReplaceFileContent(options.trace, std::span(bytes, text.size()),
+    if (model::ReplaceFileContent(options.Trace, std::span(bytes, text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {
         reporter.Show(
-            model::Message::Filled(msg::TraceWriteFailed, {options.trace}, model::Icon::Critical));
+            model::Message::Filled(msg::TraceWriteFailed, {options.Trace}, model::Icon::Critical));
         return kExitFailed;
     }
     return status;
@@ -340,14 +340,14 @@ int WithTrace(TerminalReporter& reporter, const LinkOptions& options, ToolPort& 
 
 int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReporter& reporter,
                  shell::RadioJob& job) {
-    model::Document doc = NewDocumentFor(context, options.model, options.band, reporter);
+    model::Document doc = NewDocumentFor(context, options.Model, options.Band, reporter);
     const shell::RadioJobResult read = job.Read(shell::RadioSession::Facts(doc));
     if (read.Verdict != shell::JobVerdict::Completed) {
         return kExitFailed;
     }
     // Only a complete read reaches the document and the output file.
     const auto backup = job.FinishRead(doc);
-    doc.DocFileName = options.out;
+    doc.DocFileName = options.Out;
     if (!model::SaveDocument(doc, reporter)) {
         // The output was found writable before the read; whatever failed since, say where the
         // data read are.
@@ -365,14 +365,14 @@ int ReadTransfer(CliContext& context, const LinkOptions& options, TerminalReport
 int RunRead(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
-    if (!OutputsCanBeWritten(reporter, {&options.out, &options.trace})) {
+    if (!OutputsCanBeWritten(reporter, {&options.Out, &options.Trace})) {
         return kExitUsage;
     }
     shell::RadioSession session(SessionSetup(context));
     InterruptSignals interrupts;
     ToolQuestions questions(reporter, options);
     ToolPort port(questions, options, session, &interrupts);
-    InstallAnswers(reporter, context, options.yes, port.Retries());
+    InstallAnswers(reporter, context, options.Yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
     return WithTrace(reporter, options, port, ReadTransfer(context, options, reporter, job));
 }
@@ -382,10 +382,10 @@ int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalRepor
     model::Document doc;
     session.Attach(doc);
     model::VersionEnv env;
-    env.versions = model::LoadVersionTable(context.Folders().root);
-    env.rootFolder = context.Folders().root;
-    env.executableName = "veloran-cli";
-    if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
+    env.Versions = model::LoadVersionTable(context.Folders().Root);
+    env.RootFolder = context.Folders().Root;
+    env.ExecutableName = "veloran-cli";
+    if (model::LoadDocument(doc, options.File, env, reporter) != model::LoadResult::Loaded) {
         return kExitFailed;
     }
     switch (job.Write(doc).Verdict) {
@@ -403,14 +403,14 @@ int WriteTransfer(CliContext& context, const LinkOptions& options, TerminalRepor
 int RunWrite(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
-    if (!OutputsCanBeWritten(reporter, {&options.trace})) {
+    if (!OutputsCanBeWritten(reporter, {&options.Trace})) {
         return kExitUsage;
     }
     shell::RadioSession session(SessionSetup(context));
     InterruptSignals interrupts;
     ToolQuestions questions(reporter, options);
     ToolPort port(questions, options, session, &interrupts);
-    InstallAnswers(reporter, context, options.yes, port.Retries());
+    InstallAnswers(reporter, context, options.Yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
     return WithTrace(reporter, options, port,
                      WriteTransfer(context, options, reporter, session, job));
@@ -443,7 +443,7 @@ namespace {
 int RunInfo(CliContext& context, const LinkOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
-    if (!OutputsCanBeWritten(reporter, {&options.trace})) {
+    if (!OutputsCanBeWritten(reporter, {&options.Trace})) {
         return kExitUsage;
     }
     shell::RadioSession session(SessionSetup(context));
@@ -454,7 +454,7 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
     model::LocalInfo info = model::LocalInfoDefaults(doc.Working.ModelInfo, model::Date::Today());
     ToolQuestions questions(reporter, options);
     ToolPort port(questions, options, session);
-    InstallAnswers(reporter, context, options.yes, port.Retries());
+    InstallAnswers(reporter, context, options.Yes, port.Retries());
     shell::RadioJob job(port, session, questions, ToolJobOptions(context, options));
     const shell::RadioJobResult read = job.ReadInfo(shell::RadioSession::Facts(doc), info);
     if (WithTrace(reporter, options, port, kExitOk) != kExitOk ||
@@ -462,58 +462,58 @@ int RunInfo(CliContext& context, const LinkOptions& options) {
         return kExitFailed;
     }
     nlohmann::ordered_json json = InfoToJson(info);
-    if (options.json) {
-        context.out << json.dump(2) << "\n";
+    if (options.Json) {
+        context.Out << json.dump(2) << "\n";
     } else {
         for (const auto& [key, value] : json.items()) {
-            context.out << key << ": "
+            context.Out << key << ": "
                         << (value.is_string() ? value.get<std::string>() : value.dump()) << "\n";
         }
     }
-    context.out << std::flush;
+    context.Out << std::flush;
     return kExitOk;
 }
 
 void AddPortOption(CLI::App* command, LinkOptions& options) {
     command
-        ->add_option("--port", options.ports,
+        ->add_option("--port", options.Ports,
                      "Serial port: COMn or a device such as /dev/ttyUSB0; repeat it to run on "
                      "several radios at once")
         ->allow_extra_args(false);  // one port per --port: the data file is not taken for one
-    AddSeveralRadiosOptions(command, options.allPorts, options.report);
+    AddSeveralRadiosOptions(command, options.AllPorts, options.Report);
 }
 
 /// The command's runner: the single-radio one, or the run on several radios.
 CommandRunner LinkRunner(const std::shared_ptr<LinkOptions>& options, shell::RadioJobKind kind,
                          int (*single)(CliContext&, const LinkOptions&)) {
-    if (!UsesSeveralRadios(options->ports, options->allPorts, options->report)) {
-        options->port = options->ports.front();
+    if (!UsesSeveralRadios(options->Ports, options->AllPorts, options->Report)) {
+        options->Port = options->Ports.front();
         return [options, single](CliContext& context) { return single(context, *options); };
     }
     return [options, kind](CliContext& context) {
         SeveralRadiosOptions several;
-        several.kind = kind;
-        several.ports = options->ports;
-        several.allPorts = options->allPorts;
-        several.report = options->report;
-        several.file = options->file;
-        several.out = options->out;
-        several.password = options->password;
-        several.yes = options->yes;
-        several.model = options->model;
-        several.band = options->band;
-        several.json = options->json;
-        several.trace = options->trace;
-        several.backup = !options->noBackup;
-        several.verify = !options->noVerify;
-        several.retries = options->retries;
+        several.Kind = kind;
+        several.Ports = options->Ports;
+        several.AllPorts = options->AllPorts;
+        several.Report = options->Report;
+        several.File = options->File;
+        several.Out = options->Out;
+        several.Password = options->Password;
+        several.Yes = options->Yes;
+        several.Model = options->Model;
+        several.Band = options->Band;
+        several.Json = options->Json;
+        several.Trace = options->Trace;
+        several.Backup = !options->NoBackup;
+        several.Verify = !options->NoVerify;
+        several.Retries = options->Retries;
         return RunSeveralRadios(context, several);
     };
 }
 
 void AddTraceOption(CLI::App* command, LinkOptions& options) {
     command->add_option(
-        "--trace", options.trace,
+        "--trace", options.Trace,
         "Write the serial log (bytes, direction, time; password masked) to FILE; with "
         "several radios FILE is a folder that takes one log per port, named by "
         "port and time");
@@ -521,7 +521,7 @@ void AddTraceOption(CLI::App* command, LinkOptions& options) {
 
 void AddRetriesOption(CLI::App* command, LinkOptions& options) {
     command
-        ->add_option("--retries", options.retries,
+        ->add_option("--retries", options.Retries,
                      "Answer the failure question \"Try again?\" with OK up to N times (0 to 99) "
                      "in each transfer, starting it over from the entry frame; default 0")
         ->check(CLI::Range(0, 99));
@@ -543,17 +543,17 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     auto readOptions = std::make_shared<LinkOptions>();
     CLI::App* read = app.add_subcommand("read", "Read a radio into a data file");
     AddPortOption(read, *readOptions);
-    read->add_option("-o,--output", readOptions->out,
+    read->add_option("-o,--output", readOptions->Out,
                      "Data file to write; with several radios a folder that takes one data file "
                      "per radio, named by port and time")
         ->required();
-    read->add_option("--password", readOptions->password, "Programming password of the radio");
-    read->add_flag("--yes", readOptions->yes, "Answer OK to the confirmations");
-    read->add_option("--model", readOptions->model, "Model of the new document")
+    read->add_option("--password", readOptions->Password, "Programming password of the radio");
+    read->add_flag("--yes", readOptions->Yes, "Answer OK to the confirmations");
+    read->add_option("--model", readOptions->Model, "Model of the new document")
         ->check(CLI::IsMember({std::string(model::kModelZT515), std::string(model::kModelZT515G)}));
-    read->add_option("--band", readOptions->band, "Band of the new document")
+    read->add_option("--band", readOptions->Band, "Band of the new document")
         ->check(CLI::IsMember(bands));
-    read->add_flag("--no-backup", readOptions->noBackup, "Keep no backup copy of the read");
+    read->add_flag("--no-backup", readOptions->NoBackup, "Keep no backup copy of the read");
     AddTraceOption(read, *readOptions);
     AddRetriesOption(read, *readOptions);
     read->footer(
@@ -568,17 +568,17 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     auto writeOptions = std::make_shared<LinkOptions>();
     CLI::App* write = app.add_subcommand("write", "Write a data file to a radio");
     AddPortOption(write, *writeOptions);
-    write->add_option("file", writeOptions->file, "Data file")->required();
-    write->add_option("--password", writeOptions->password, "Programming password of the radio");
-    write->add_flag("--yes", writeOptions->yes, "Answer OK to the confirmations");
+    write->add_option("file", writeOptions->File, "Data file")->required();
+    write->add_option("--password", writeOptions->Password, "Programming password of the radio");
+    write->add_flag("--yes", writeOptions->Yes, "Answer OK to the confirmations");
     CLI::Option* verify = write->add_flag(
-        "--verify", writeOptions->verifyGiven,
+        "--verify", writeOptions->VerifyGiven,
         "Read the memory back after the write and compare it with what was sent (the default)");
     write
-        ->add_flag("--no-verify", writeOptions->noVerify,
+        ->add_flag("--no-verify", writeOptions->NoVerify,
                    "Skip the read-back: the write alone, without checking what the radio stored")
         ->excludes(verify);
-    write->add_flag("--no-backup", writeOptions->noBackup,
+    write->add_flag("--no-backup", writeOptions->NoBackup,
                     "Keep no backup copy of the document written");
     AddTraceOption(write, *writeOptions);
     AddRetriesOption(write, *writeOptions);
@@ -595,8 +595,8 @@ void RegisterLinkCommands(CLI::App& app, CommandRunner& runner) {
     auto infoOptions = std::make_shared<LinkOptions>();
     CLI::App* info = app.add_subcommand("info", "Read the radio information");
     AddPortOption(info, *infoOptions);
-    info->add_flag("--json", infoOptions->json, "Print one JSON object");
-    info->add_flag("--yes", infoOptions->yes, "Answer OK to the confirmations (info asks none)");
+    info->add_flag("--json", infoOptions->Json, "Print one JSON object");
+    info->add_flag("--yes", infoOptions->Yes, "Answer OK to the confirmations (info asks none)");
     AddTraceOption(info, *infoOptions);
     AddRetriesOption(info, *infoOptions);
     info->footer(std::string(kLinkExitStatuses) + ".");

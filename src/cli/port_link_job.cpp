@@ -26,31 +26,31 @@ bool WriteTrace(const std::string& file, const link::SerialLog& log) {
 /// Keeps what a job made in the tool's files (see port_link_job.h).
 void KeepOutputs(const features::TextLookup& text, const PortJobFiles& files,
                  platform::ThreadedJobOutputs& outputs, shell::MultiRadioResult& result) {
-    if (outputs.Read && !files.out.empty()) {
+    if (outputs.Read && !files.Out.empty()) {
         model::Document& doc = *outputs.Read;
-        doc.DocFileName = files.out;
+        doc.DocFileName = files.Out;
         model::RecordingReporter reporter;
         if (!model::SaveDocument(doc, reporter)) {
-            std::string reason = reporter.shown.empty()
+            std::string reason = reporter.Shown.empty()
                                      ? std::string()
-                                     : codec::ComposeText(reporter.shown.back(), text);
+                                     : codec::ComposeText(reporter.Shown.back(), text);
             std::replace(reason.begin(), reason.end(), '\n', ' ');
             const std::string kept =
                 outputs.ReadBackup
                     ? shell::FillArgs(text(msg::ReadKeptInBackup), {outputs.ReadBackup->string()})
                     : text(msg::ReadNotKept);
-            result.outcome = shell::RadioOutcome::Failed;
-            result.message =
-                shell::FillArgs(text(msg::MultiReadNotSaved), {files.out, reason, kept});
+            result.Outcome = shell::RadioOutcome::Failed;
+            result.Message =
+                shell::FillArgs(text(msg::MultiReadNotSaved), {files.Out, reason, kept});
         }
     }
-    if (outputs.Info && files.info != nullptr) {
-        *files.info = InfoToJson(*outputs.Info);
+    if (outputs.Info && files.Info != nullptr) {
+        *files.Info = InfoToJson(*outputs.Info);
     }
-    if (!files.trace.empty() && !WriteTrace(files.trace, outputs.Log) &&
-        result.outcome == shell::RadioOutcome::Ok) {
-        result.outcome = shell::RadioOutcome::Failed;
-        result.message = shell::FillArgs(text(msg::TraceWriteFailed), {files.trace});
+    if (!files.Trace.empty() && !WriteTrace(files.Trace, outputs.Log) &&
+        result.Outcome == shell::RadioOutcome::Ok) {
+        result.Outcome = shell::RadioOutcome::Failed;
+        result.Message = shell::FillArgs(text(msg::TraceWriteFailed), {files.Trace});
     }
 }
 
@@ -59,18 +59,18 @@ void KeepOutputs(const features::TextLookup& text, const PortJobFiles& files,
 std::unique_ptr<shell::MultiRadioJob> MakePortLinkJob(const PortJobShared& shared, std::string port,
                                                       PortJobFiles files) {
     platform::ThreadedJobSetup setup;
-    setup.Kind = shared.kind;
+    setup.Kind = shared.Kind;
     setup.Port = std::move(port);
-    setup.Document = shared.document;
-    setup.Session = shared.session;
-    setup.Password = shared.password;
-    setup.Retries = shared.retries;
-    setup.Options.Verify = shared.verify;
-    if (shared.backup) {
+    setup.Document = shared.Document;
+    setup.Session = shared.Session;
+    setup.Password = shared.Password;
+    setup.Retries = shared.Retries;
+    setup.Options.Verify = shared.Verify;
+    if (shared.Backup) {
         setup.Options.BackupFolder = shell::BackupFolder(shell::BackupEnv::FromEnvironment());
     }
     setup.Options.Names = shell::DiffNames::DataModel;
-    setup.Options.Text = LanguageTexts(*shared.context);
+    setup.Options.Text = LanguageTexts(*shared.Context);
     auto keep = [text = setup.Options.Text, files = std::move(files)](
                     platform::ThreadedJobOutputs& outputs, shell::MultiRadioResult& result) {
         KeepOutputs(text, files, outputs, result);

@@ -31,24 +31,24 @@ namespace veloran::cli {
 
 /// What every job of a run shares, read-only; it must outlive the jobs.
 struct PortJobShared {
-    const CliContext* context = nullptr;
-    shell::RadioJobKind kind = shell::RadioJobKind::Write;
-    shell::RadioSessionSetup session;
+    const CliContext* Context = nullptr;
+    shell::RadioJobKind Kind = shell::RadioJobKind::Write;
+    shell::RadioSessionSetup Session;
     /// Write: the document to write. Read: the new document the read decodes into. Info: a document
     /// whose model information gives the record's defaults. Read by every job at once.
-    std::shared_ptr<const model::Document> document;
-    std::optional<std::string> password;
-    bool backup = true;
-    bool verify = true;
-    int retries = 0;
+    std::shared_ptr<const model::Document> Document;
+    std::optional<std::string> Password;
+    bool Backup = true;
+    bool Verify = true;
+    int Retries = 0;
 };
 
 /// Where one job puts what it makes (empty: nothing).
 struct PortJobFiles {
-    std::string out;    ///< read: the data file
-    std::string trace;  ///< the serial log
+    std::string Out;    ///< read: the data file
+    std::string Trace;  ///< the serial log
     /// info: the information record read (InfoToJson), set when the job succeeds.
-    nlohmann::ordered_json* info = nullptr;
+    nlohmann::ordered_json* Info = nullptr;
 };
 
 std::unique_ptr<shell::MultiRadioJob> MakePortLinkJob(const PortJobShared& shared, std::string port,

@@ -28,15 +28,15 @@ using features::SettingResult;
 using features::SettingStatus;
 
 struct GetOptions {
-    std::string file;
-    std::string name;
+    std::string File;
+    std::string Name;
 };
 
 /// The version environment of the tool: the installation's version table, no hand-over.
 model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     model::VersionEnv env;
-    env.versions = model::LoadVersionTable(folders.root);
-    env.rootFolder = folders.root;
+    env.Versions = model::LoadVersionTable(folders.Root);
+    env.RootFolder = folders.Root;
     return env;
 }
 
@@ -96,8 +96,8 @@ std::string DependencyText(const CliContext& context, const model::Document& doc
         return context.MessageText(msg::SettingNoFmMemory);
     }
     const SettingResult shown = features::GetSetting(doc, dependsOn, text);
-    if (shown.status == SettingStatus::Ok) {
-        return Said(context, msg::SettingDependsValue, {dependsOn, Quoted(shown.value)});
+    if (shown.Status == SettingStatus::Ok) {
+        return Said(context, msg::SettingDependsValue, {dependsOn, Quoted(shown.Value)});
     }
     return dependsOn;
 }
@@ -106,24 +106,24 @@ std::string DependencyText(const CliContext& context, const model::Document& doc
 std::string BoxRefusal(const CliContext& context, const std::string& name, const std::string& value,
                        const SettingResult& result) {
     const std::string quoted = Quoted(model::EscapeText(value));
-    const std::string keys = context.MessageText(KeysMessage(*result.keys));
-    const std::string maxLength = std::to_string(result.maxLength);
-    if (static_cast<int>(value.size()) > result.maxLength && result.badAt == result.maxLength) {
+    const std::string keys = context.MessageText(KeysMessage(*result.Keys));
+    const std::string maxLength = std::to_string(result.MaxLength);
+    if (static_cast<int>(value.size()) > result.MaxLength && result.BadAt == result.MaxLength) {
         return Said(context, msg::SettingTooLong,
                     {name, maxLength, quoted, std::to_string(value.size()), keys});
     }
     return Said(context, msg::SettingBadCharacter,
-                {name, std::to_string(result.badAt + 1), quoted,
-                 model::EscapeText(BadCharacter(value, result.badAt)), keys, maxLength});
+                {name, std::to_string(result.BadAt + 1), quoted,
+                 model::EscapeText(BadCharacter(value, result.BadAt)), keys, maxLength});
 }
 
 void ReportRefusal(CliContext& context, const model::Document& doc, const std::string& name,
                    const std::string& value, const SettingResult& result,
                    const features::TextLookup& text) {
-    std::ostream& err = context.err;
+    std::ostream& err = context.Err;
     err << "veloran-cli set: ";
     std::string reason;
-    switch (result.status) {
+    switch (result.Status) {
         case SettingStatus::Ok:
             return;
         case SettingStatus::UnknownName:
@@ -136,42 +136,42 @@ void ReportRefusal(CliContext& context, const model::Document& doc, const std::s
             reason = Said(context, msg::SettingNotOffered, {name});
             break;
         case SettingStatus::ValueRefused:
-            if (result.keys) {
+            if (result.Keys) {
                 reason = BoxRefusal(context, name, value, result);
                 break;
             }
             err << Said(context, msg::SettingNotAValue, {Quoted(value), name}) << "\n";
-            for (const auto& accepted : result.accepted) {
+            for (const auto& accepted : result.Accepted) {
                 err << "  " << accepted << "\n";
             }
             return;
     }
-    if (!result.dependsOn.empty()) {
+    if (!result.DependsOn.empty()) {
         reason = Said(context, msg::SettingBecause,
-                      {reason, DependencyText(context, doc, result.dependsOn, text)});
+                      {reason, DependencyText(context, doc, result.DependsOn, text)});
     }
     err << Said(context, msg::SetNothingStored, {reason}) << "\n";
 }
 
 int RunGet(CliContext& context, const GetOptions& options) {
-    if (!IsSettingName(options.name)) {
-        context.err << "veloran-cli get: " << UnknownNameText(context, options.name) << "\n";
+    if (!IsSettingName(options.Name)) {
+        context.Err << "veloran-cli get: " << UnknownNameText(context, options.Name) << "\n";
         return kExitUsage;
     }
     TerminalReporter reporter(context);
     model::Document doc;
-    if (!Load(context, doc, options.file, reporter)) {
+    if (!Load(context, doc, options.File, reporter)) {
         return kExitFailed;
     }
     const features::TextLookup text = LanguageTexts(context);
-    const SettingResult result = features::GetSetting(doc, options.name, text);
-    switch (result.status) {
+    const SettingResult result = features::GetSetting(doc, options.Name, text);
+    switch (result.Status) {
         case SettingStatus::Ok:
-            context.out << result.value << "\n";
+            context.Out << result.Value << "\n";
             return kExitOk;
         default:
-            context.err << "veloran-cli get: "
-                        << Said(context, msg::SettingNotOffered, {options.name}) << "\n";
+            context.Err << "veloran-cli get: "
+                        << Said(context, msg::SettingNotOffered, {options.Name}) << "\n";
             return kExitUsage;
     }
 }
@@ -195,9 +195,9 @@ std::string NamesFooter() {
 
 features::TextLookup LanguageTexts(const CliContext& context) {
     const platform::Folders folders = context.Folders();
-    const auto settings = shell::SettingsFolders::For(folders.root, folders.program);
+    const auto settings = shell::SettingsFolders::For(folders.Root, folders.Program);
     const int language = shell::ReadInstallationLanguage(settings, shell::kLanguageEnglish);
-    std::ifstream in(folders.program / "language" / shell::LanguageFileName(language),
+    std::ifstream in(folders.Program / "language" / shell::LanguageFileName(language),
                      std::ios::binary);
     auto content = std::make_shared<const std::string>(std::istreambuf_iterator<char>(in),
                                                        std::istreambuf_iterator<char>());
@@ -213,7 +213,7 @@ int RunNamedSet(CliContext& context, const std::string& file, const std::string&
                 const std::string& value) {
     if (!IsSettingName(name)) {
         // Refused before the file is read.
-        context.err << "veloran-cli set: " << UnknownNameText(context, name) << "\n";
+        context.Err << "veloran-cli set: " << UnknownNameText(context, name) << "\n";
         return kExitUsage;
     }
     TerminalReporter reporter(context);
@@ -224,7 +224,7 @@ int RunNamedSet(CliContext& context, const std::string& file, const std::string&
     const features::TextLookup text = LanguageTexts(context);
     const model::Document before = doc;
     const SettingResult result = features::SetSetting(doc, name, value, text);
-    if (result.status != SettingStatus::Ok) {
+    if (result.Status != SettingStatus::Ok) {
         ReportRefusal(context, before, name, value, result, text);
         return kExitUsage;
     }
@@ -241,18 +241,18 @@ void PrintNamedSettings(const model::Document& doc, const features::TextLookup& 
     for (const auto& name : features::SettingNames()) {
         const SettingResult shown = features::GetSetting(doc, name, text);
         out << "  " << name << ": ";
-        if (shown.status != SettingStatus::Ok) {
+        if (shown.Status != SettingStatus::Ok) {
             out << said(msg::ShowNotOffered) << "\n";
             continue;
         }
-        out << (features::IsTextSetting(name) ? model::EscapeText(shown.value)
-                                              : LanguageTextShown(shown.value, utf8Locale));
+        out << (features::IsTextSetting(name) ? model::EscapeText(shown.Value)
+                                              : LanguageTextShown(shown.Value, utf8Locale));
         // What set would say: tried on a copy with the value shown.
         model::Document copy = doc;
-        const SettingResult tried = features::SetSetting(copy, name, shown.value, text);
-        if (tried.status == SettingStatus::Locked) {
-            out << "  " << said(msg::ShowLockedBy, {tried.dependsOn});
-        } else if (tried.status == SettingStatus::NotOffered) {
+        const SettingResult tried = features::SetSetting(copy, name, shown.Value, text);
+        if (tried.Status == SettingStatus::Locked) {
+            out << "  " << said(msg::ShowLockedBy, {tried.DependsOn});
+        } else if (tried.Status == SettingStatus::NotOffered) {
             out << "  " << said(msg::ShowNotOffered);
         }
         out << "\n";
@@ -263,8 +263,8 @@ void RegisterSettingCommands(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<GetOptions>();
     CLI::App* get = app.add_subcommand(
         "get", "Print one named setting as its screen shows it, the value alone on one line");
-    get->add_option("file", options->file, "Data file")->required();
-    get->add_option("name", options->name,
+    get->add_option("file", options->File, "Data file")->required();
+    get->add_option("name", options->Name,
                     "Setting name as in the data model: FreStep, Tot, PowerOnText, DtmfMem1-16, "
                     "PttIdBot, EmbMsgLine0-3, RadioFre1-20, ...")
         ->required();

@@ -95,34 +95,34 @@ class ProgressLines final : public shell::MultiRadioObserver {
         }
     }
     void JobFinished(std::size_t index, const shell::MultiRadioResult& result) override {
-        m_states[index] = m_context.MessageText(shell::OutcomeMessageId(result.outcome));
+        m_states[index] = m_context.MessageText(shell::OutcomeMessageId(result.Outcome));
         if (m_terminal) {
             Redraw();
         } else {
             Line(m_ports[index] + ": " + m_states[index] +
-                 (result.message.empty() ? "" : " - " + result.message));
+                 (result.Message.empty() ? "" : " - " + result.Message));
         }
     }
 
   private:
     void Line(const std::string& text) {
-        m_context.err << LanguageTextShown(text, m_context.utf8Locale) << "\n" << std::flush;
+        m_context.Err << LanguageTextShown(text, m_context.Utf8Locale) << "\n" << std::flush;
     }
     void Redraw() {
         if (m_drawn) {
-            m_context.err << "\x1b[" << m_ports.size() << "A";
+            m_context.Err << "\x1b[" << m_ports.size() << "A";
         }
         for (std::size_t i = 0; i < m_ports.size(); ++i) {
-            m_context.err << "\r\x1b[K" << m_ports[i] << "  ";
+            m_context.Err << "\r\x1b[K" << m_ports[i] << "  ";
             if (m_percents[i] >= 0) {
                 const int filled = m_percents[i] / 5;
-                m_context.err << "[" << std::string(static_cast<std::size_t>(filled), '#')
+                m_context.Err << "[" << std::string(static_cast<std::size_t>(filled), '#')
                               << std::string(static_cast<std::size_t>(20 - filled), '.') << "] "
                               << m_percents[i] << " %";
             }
-            m_context.err << "  " << LanguageTextShown(m_states[i], m_context.utf8Locale) << "\n";
+            m_context.Err << "  " << LanguageTextShown(m_states[i], m_context.Utf8Locale) << "\n";
         }
-        m_context.err << std::flush;
+        m_context.Err << std::flush;
         m_drawn = true;
     }
 
@@ -174,14 +174,14 @@ void PrintTable(const CliContext& context, const std::vector<std::vector<std::st
                 line += std::string(widths[column] - DisplayWidth(row[column]) + 2, ' ');
             }
         }
-        context.out << LanguageTextShown(line, context.utf8Locale) << "\n";
+        context.Out << LanguageTextShown(line, context.Utf8Locale) << "\n";
     }
 }
 
 /// Shows message id with the value filled in (a usage error or refusal of the whole run).
 void ShowFilled(const CliContext& context, int id, std::initializer_list<std::string_view> args) {
-    context.err << LanguageTextShown(shell::FillArgs(context.MessageText(id), args),
-                                     context.utf8Locale)
+    context.Err << LanguageTextShown(shell::FillArgs(context.MessageText(id), args),
+                                     context.Utf8Locale)
                 << "\n";
 }
 
@@ -191,7 +191,7 @@ std::optional<std::vector<std::string>> SelectPorts(
     const CliContext& context, const SeveralRadiosOptions& options,
     const std::vector<platform::SerialDevice>& devices, int& status) {
     std::vector<std::string> ports;
-    for (const std::string& given : options.ports) {
+    for (const std::string& given : options.Ports) {
         const std::string port = platform::ResolvePort(given, devices).value_or(given);
         if (std::find(ports.begin(), ports.end(), port) != ports.end()) {
             ShowFilled(context, msg::MultiPortTwice, {given});
@@ -200,10 +200,10 @@ std::optional<std::vector<std::string>> SelectPorts(
         }
         ports.push_back(port);
     }
-    if (options.allPorts) {
+    if (options.AllPorts) {
         std::vector<shell::PortCandidate> candidates;
         for (const platform::SerialDevice& device : devices) {
-            candidates.push_back({device.path, device.vendorId, device.productId});
+            candidates.push_back({device.Path, device.VendorId, device.ProductId});
         }
         const auto cables = shell::CablePorts(candidates, shell::CableIdsOf(kCableRule));
         if (cables.empty() && ports.empty()) {
@@ -250,17 +250,17 @@ std::optional<std::vector<std::string>> PortFiles(
 /// Asks the one confirmation of the run; true when it is given.
 bool Confirmed(const CliContext& context, TerminalReporter& reporter,
                const SeveralRadiosOptions& options, const std::vector<std::string>& ports) {
-    if (options.kind == shell::RadioJobKind::Info || options.yes) {
+    if (options.Kind == shell::RadioJobKind::Info || options.Yes) {
         return true;
     }
     const std::string count = std::to_string(ports.size());
     const std::string list = Joined(ports, ", ");
     const std::string text =
-        options.kind == shell::RadioJobKind::Write
+        options.Kind == shell::RadioJobKind::Write
             ? shell::FillArgs(context.MessageText(msg::MultiConfirmWrite),
-                              {options.file, count, list})
+                              {options.File, count, list})
             : shell::FillArgs(context.MessageText(msg::MultiConfirmRead), {count, list});
-    context.err << LanguageTextShown(text, context.utf8Locale) << "\n";
+    context.Err << LanguageTextShown(text, context.Utf8Locale) << "\n";
     const model::Message question =
         model::Message::Literal(text, model::Icon::Question, model::Buttons::OkCancel);
     if (::isatty(STDIN_FILENO) != 1) {
@@ -282,7 +282,7 @@ bool WriteReport(const CliContext& context, const std::string& file,
         model::FileError::None) {
         return true;
     }
-    context.err << context.MessageText(msg::SeveralReportFailed, {file}) << "\n";
+    context.Err << context.MessageText(msg::SeveralReportFailed, {file}) << "\n";
     return false;
 }
 
@@ -292,21 +292,21 @@ void PrintInfos(const CliContext& context, bool json, const std::vector<std::str
     nlohmann::ordered_json all = nlohmann::ordered_json::object();
     auto info = infos.begin();
     for (std::size_t i = 0; i < ports.size(); ++i, ++info) {
-        if (results[i].outcome != shell::RadioOutcome::Ok) {
+        if (results[i].Outcome != shell::RadioOutcome::Ok) {
             continue;
         }
         if (json) {
             all[ports[i]] = *info;
             continue;
         }
-        context.out << ports[i] << ":\n";
+        context.Out << ports[i] << ":\n";
         for (const auto& [key, value] : info->items()) {
-            context.out << "  " << key << ": "
+            context.Out << "  " << key << ": "
                         << (value.is_string() ? value.get<std::string>() : value.dump()) << "\n";
         }
     }
     if (json) {
-        context.out << all.dump(2) << "\n";
+        context.Out << all.dump(2) << "\n";
     }
 }
 
@@ -331,12 +331,12 @@ bool UsesSeveralRadios(const std::vector<std::string>& ports, bool allPorts,
 int RunSeveralRadios(CliContext& context, const SeveralRadiosOptions& options) {
     auto app = EnsureApplication();
     TerminalReporter reporter(context);
-    if (!options.report.empty()) {
-        if (!shell::ReportFormatOf(options.report)) {
-            ShowFilled(context, msg::MultiReportFormat, {options.report});
+    if (!options.Report.empty()) {
+        if (!shell::ReportFormatOf(options.Report)) {
+            ShowFilled(context, msg::MultiReportFormat, {options.Report});
             return kExitUsage;
         }
-        if (!OutputsCanBeWritten(reporter, {&options.report})) {
+        if (!OutputsCanBeWritten(reporter, {&options.Report})) {
             return kExitUsage;
         }
     }
@@ -348,54 +348,54 @@ int RunSeveralRadios(CliContext& context, const SeveralRadiosOptions& options) {
     }
     const std::string stamp = FileStamp();
     const auto outs = PortFiles(
-        context, reporter, options.kind == shell::RadioJobKind::Read ? options.out : std::string(),
+        context, reporter, options.Kind == shell::RadioJobKind::Read ? options.Out : std::string(),
         *ports, stamp, ".dat");
     if (!outs) {
         return kExitUsage;
     }
-    const auto traces = PortFiles(context, reporter, options.trace, *ports, stamp, ".log");
+    const auto traces = PortFiles(context, reporter, options.Trace, *ports, stamp, ".log");
     if (!traces) {
         return kExitUsage;
     }
 
     const platform::Folders folders = context.Folders();
     PortJobShared shared;
-    shared.context = &context;
-    shared.kind = options.kind;
-    shared.session.factoryMode = link::IsFactoryMarkerPresent(folders.program);
-    shared.session.versions = model::LoadVersionTable(folders.root);
-    shared.password = options.password;
-    shared.backup = options.backup;
-    shared.verify = options.verify;
-    shared.retries = options.retries;
+    shared.Context = &context;
+    shared.Kind = options.Kind;
+    shared.Session.FactoryMode = link::IsFactoryMarkerPresent(folders.Program);
+    shared.Session.Versions = model::LoadVersionTable(folders.Root);
+    shared.Password = options.Password;
+    shared.Backup = options.Backup;
+    shared.Verify = options.Verify;
+    shared.Retries = options.Retries;
 
-    shell::MultiRadioRunner runner(options.kind, shared.session.factoryMode, shared.session.sticky,
+    shell::MultiRadioRunner runner(options.Kind, shared.Session.FactoryMode, shared.Session.Sticky,
                                    [&context](int id) { return context.MessageText(id); });
     if (const auto refusal = runner.Refusal()) {
         ShowFilled(context, *refusal, {});
         return kExitFailed;
     }
     model::Document document;
-    switch (options.kind) {
+    switch (options.Kind) {
         case shell::RadioJobKind::Write: {
             model::VersionEnv env;
-            env.versions = shared.session.versions;
-            env.rootFolder = folders.root;
-            env.executableName = "veloran-cli";
-            if (model::LoadDocument(document, options.file, env, reporter) !=
+            env.Versions = shared.Session.Versions;
+            env.RootFolder = folders.Root;
+            env.ExecutableName = "veloran-cli";
+            if (model::LoadDocument(document, options.File, env, reporter) !=
                 model::LoadResult::Loaded) {
                 return kExitFailed;
             }
             break;
         }
         case shell::RadioJobKind::Read:
-            document = NewDocumentFor(context, options.model, options.band, reporter);
+            document = NewDocumentFor(context, options.Model, options.Band, reporter);
             break;
         case shell::RadioJobKind::Info:
             model::StoreModelInfo(document);
             break;
     }
-    shared.document = std::make_shared<const model::Document>(std::move(document));
+    shared.Document = std::make_shared<const model::Document>(std::move(document));
     if (!Confirmed(context, reporter, options, *ports)) {
         return kExitFailed;
     }
@@ -405,8 +405,8 @@ int RunSeveralRadios(CliContext& context, const SeveralRadiosOptions& options) {
         const std::string& port = (*ports)[i];
         std::string description;
         for (const platform::SerialDevice& device : devices) {
-            if (device.path == port) {
-                description = device.description;
+            if (device.Path == port) {
+                description = device.Description;
             }
         }
         infos.emplace_back();
@@ -415,7 +415,7 @@ int RunSeveralRadios(CliContext& context, const SeveralRadiosOptions& options) {
             MakePortLinkJob(shared, port, PortJobFiles{(*outs)[i], (*traces)[i], &infos.back()}));
     }
 
-    const bool terminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    const bool terminal = &context.Err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
     ProgressLines lines(context, *ports, terminal);
     EndWatch watch(lines, runner);
     runner.SetObserver(&watch);
@@ -438,26 +438,26 @@ int RunSeveralRadios(CliContext& context, const SeveralRadiosOptions& options) {
     interrupt.reset();
 
     const std::vector<shell::MultiRadioResult> results = runner.Results();
-    if (options.kind == shell::RadioJobKind::Info) {
-        PrintInfos(context, options.json, *ports, results, infos);
+    if (options.Kind == shell::RadioJobKind::Info) {
+        PrintInfos(context, options.Json, *ports, results, infos);
     }
     const auto texts = [&context](int id) { return context.MessageText(id); };
     PrintTable(context, shell::ReportRows(results, texts));
     const std::vector<std::string> failed = shell::FailedPorts(results);
-    context.out << LanguageTextShown(
+    context.Out << LanguageTextShown(
                        shell::FillArgs(texts(msg::MultiSummary),
                                        {std::to_string(results.size() - failed.size()),
                                         std::to_string(results.size())}),
-                       context.utf8Locale)
+                       context.Utf8Locale)
                 << "\n";
-    const bool reported = options.report.empty() || WriteReport(context, options.report, results);
+    const bool reported = options.Report.empty() || WriteReport(context, options.Report, results);
     if (!failed.empty()) {
-        context.out << LanguageTextShown(
+        context.Out << LanguageTextShown(
                            shell::FillArgs(texts(msg::MultiFailedPorts), {Joined(failed, ", ")}),
-                           context.utf8Locale)
+                           context.Utf8Locale)
                     << "\n";
     }
-    context.out << std::flush;
+    context.Out << std::flush;
     switch (shell::VerdictOf(results)) {
         case shell::MultiRadioVerdict::PartlyWritten:
             return kExitPartlyWritten;

@@ -33,21 +33,21 @@
 namespace veloran::cli {
 
 struct SeveralRadiosOptions {
-    shell::RadioJobKind kind = shell::RadioJobKind::Write;
-    std::vector<std::string> ports;
-    bool allPorts = false;
-    std::string report;
-    std::string file;  ///< write: the data file
-    std::string out;   ///< read: the folder
-    std::optional<std::string> password;
-    bool yes = false;
-    std::string model;  ///< read: the new document's model and band
-    std::string band;
-    bool json = false;  ///< info
-    std::string trace;  ///< the folder of the logs
-    bool backup = true;
-    bool verify = true;
-    int retries = 0;
+    shell::RadioJobKind Kind = shell::RadioJobKind::Write;
+    std::vector<std::string> Ports;
+    bool AllPorts = false;
+    std::string Report;
+    std::string File;  ///< write: the data file
+    std::string Out;   ///< read: the folder
+    std::optional<std::string> Password;
+    bool Yes = false;
+    std::string Model;  ///< read: the new document's model and band
+    std::string Band;
+    bool Json = false;  ///< info
+    std::string Trace;  ///< the folder of the logs
+    bool Backup = true;
+    bool Verify = true;
+    int Retries = 0;
 };
 
 /// Adds --all-ports and --report to a link command.

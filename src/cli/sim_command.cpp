@@ -50,21 +50,21 @@ namespace veloran::cli {
 namespace {
 
 struct SimOptions {
-    std::string image;
-    std::string infoImage;
-    std::string file;
-    std::string model;
-    std::string band;
-    bool blank = false;
-    std::string version{model::kProgramDataVersion};
-    int features = 0;
-    std::string password;
-    bool echo = false;
-    std::vector<std::string> faults;
-    bool paced = false;
-    int turnaround = 5;
-    int count = 1;
-    std::vector<std::string> faultsOn;  ///< K:NAME[:keys], radio K only
+    std::string Image;
+    std::string InfoImage;
+    std::string File;
+    std::string Model;
+    std::string Band;
+    bool Blank = false;
+    std::string Version{model::kProgramDataVersion};
+    int Features = 0;
+    std::string Password;
+    bool Echo = false;
+    std::vector<std::string> Faults;
+    bool Paced = false;
+    int Turnaround = 5;
+    int Count = 1;
+    std::vector<std::string> FaultsOn;  ///< K:NAME[:keys], radio K only
 };
 
 /// The bytes of an image file of at most size bytes; nothing, with message 9002 and its reason
@@ -136,7 +136,7 @@ std::optional<std::string> ParseFault(const CliContext& context, const std::stri
     bool known = false;
     for (const auto& [text, fault] : kNames) {
         if (name == text) {
-            rule.fault = fault;
+            rule.Fault = fault;
             known = true;
         }
     }
@@ -164,7 +164,7 @@ std::optional<std::string> ParseFault(const CliContext& context, const std::stri
             bool found = false;
             for (const auto& [text, request] : kRequests) {
                 if (value == text) {
-                    rule.on = request;
+                    rule.On = request;
                     found = true;
                 }
             }
@@ -178,17 +178,17 @@ std::optional<std::string> ParseFault(const CliContext& context, const std::stri
             return context.MessageText(msg::SimFaultNeedsNumber, {Quoted(setting)});
         }
         if (key == "addr" && *number >= 0 && *number <= 0xFFFF) {
-            rule.address = static_cast<std::uint16_t>(*number);
+            rule.Address = static_cast<std::uint16_t>(*number);
         } else if (key == "times") {
-            rule.times = *number;
+            rule.Times = *number;
         } else if (key == "skip" && *number >= 0) {
-            rule.skip = *number;
+            rule.Skip = *number;
         } else if (key == "delay" && *number >= 0) {
-            rule.delayMs = *number;
+            rule.DelayMs = *number;
         } else if (key == "pieces" && *number >= 1) {
-            rule.pieces = *number;
+            rule.Pieces = *number;
         } else if (key == "gap" && *number >= 0) {
-            rule.gapMs = *number;
+            rule.GapMs = *number;
         } else {
             return context.MessageText(msg::SimFaultSettingRefused, {Quoted(setting)});
         }
@@ -200,31 +200,31 @@ std::optional<std::string> ParseFault(const CliContext& context, const std::stri
 /// of that radio. Nothing when they all parse; otherwise the exit status, after the message.
 std::optional<int> FaultsOfEachRadio(CliContext& context, const SimOptions& options,
                                      std::vector<std::vector<link::SimFaultRule>>& faults) {
-    faults.assign(static_cast<std::size_t>(options.count), {});
-    for (const std::string& faultText : options.faults) {
+    faults.assign(static_cast<std::size_t>(options.Count), {});
+    for (const std::string& faultText : options.Faults) {
         link::SimFaultRule rule;
         if (auto error = ParseFault(context, faultText, rule)) {
-            context.err << "--fault " << faultText << ": " << *error << "\n";
+            context.Err << "--fault " << faultText << ": " << *error << "\n";
             return kExitUsage;
         }
         for (auto& radioFaults : faults) {
             radioFaults.push_back(rule);
         }
     }
-    for (const std::string& faultOn : options.faultsOn) {
+    for (const std::string& faultOn : options.FaultsOn) {
         const std::size_t colon = faultOn.find(':');
         const std::optional<int> radio =
             colon == std::string::npos ? std::nullopt : ParseNumber(faultOn.substr(0, colon));
-        if (!radio || *radio < 1 || *radio > options.count) {
-            context.err << "--fault-on " << faultOn << ": "
+        if (!radio || *radio < 1 || *radio > options.Count) {
+            context.Err << "--fault-on " << faultOn << ": "
                         << context.MessageText(msg::SimFaultOnRadioNumber,
-                                               {std::to_string(options.count)})
+                                               {std::to_string(options.Count)})
                         << "\n";
             return kExitUsage;
         }
         link::SimFaultRule rule;
         if (auto error = ParseFault(context, faultOn.substr(colon + 1), rule)) {
-            context.err << "--fault-on " << faultOn << ": " << *error << "\n";
+            context.Err << "--fault-on " << faultOn << ": " << *error << "\n";
             return kExitUsage;
         }
         faults[static_cast<std::size_t>(*radio - 1)].push_back(rule);
@@ -242,67 +242,67 @@ int RunSim(CliContext& context, const SimOptions& options) {
     }
 
     link::SimRadio radio;
-    radio.identity.model = std::string(model::kModelZT515);
-    radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf("400 - 470 MHz"));
-    if (options.blank) {
-        radio.mem.fill(0xFF);
-    } else if (!options.image.empty()) {
-        auto bytes = ReadImageFile(context, options.image, radio.mem.size());
-        if (!bytes && model::LastFileFailure().error != model::FileError::TooLarge) {
+    radio.Identity.Model = std::string(model::kModelZT515);
+    radio.Identity.BandCode = static_cast<std::uint8_t>(model::BandCodeOf("400 - 470 MHz"));
+    if (options.Blank) {
+        radio.Mem.fill(0xFF);
+    } else if (!options.Image.empty()) {
+        auto bytes = ReadImageFile(context, options.Image, radio.Mem.size());
+        if (!bytes && model::LastFileFailure().Error != model::FileError::TooLarge) {
             return kExitFailed;
         }
-        if (!bytes || !link::MemImageFromBytes(*bytes, radio.mem).ok()) {
-            context.err << context.MessageText(msg::SimNotMemImage,
-                                               {options.image, std::to_string(radio.mem.size())})
+        if (!bytes || !link::MemImageFromBytes(*bytes, radio.Mem).ok()) {
+            context.Err << context.MessageText(msg::SimNotMemImage,
+                                               {options.Image, std::to_string(radio.Mem.size())})
                         << "\n";
             return kExitFailed;
         }
-    } else if (!options.file.empty()) {
+    } else if (!options.File.empty()) {
         TerminalReporter reporter(context);
         model::Document doc;
         model::VersionEnv env;
-        env.versions = model::LoadVersionTable(context.Folders().root);
-        env.rootFolder = context.Folders().root;
-        if (model::LoadDocument(doc, options.file, env, reporter) != model::LoadResult::Loaded) {
+        env.Versions = model::LoadVersionTable(context.Folders().Root);
+        env.RootFolder = context.Folders().Root;
+        if (model::LoadDocument(doc, options.File, env, reporter) != model::LoadResult::Loaded) {
             return kExitFailed;
         }
-        link::EncodeImage(doc, radio.mem);
-        radio.identity.model = doc.CurModel;
-        radio.identity.bandCode =
+        link::EncodeImage(doc, radio.Mem);
+        radio.Identity.Model = doc.CurModel;
+        radio.Identity.BandCode =
             static_cast<std::uint8_t>(model::BandCodeOf(doc.Band.FreBandText));
     } else {
-        radio.mem = shell::SampleRadioImage();
+        radio.Mem = shell::SampleRadioImage();
     }
-    if (!options.infoImage.empty()) {
-        auto bytes = ReadImageFile(context, options.infoImage, radio.info.size());
-        if (!bytes && model::LastFileFailure().error != model::FileError::TooLarge) {
+    if (!options.InfoImage.empty()) {
+        auto bytes = ReadImageFile(context, options.InfoImage, radio.Info.size());
+        if (!bytes && model::LastFileFailure().Error != model::FileError::TooLarge) {
             return kExitFailed;
         }
-        if (!bytes || !link::InfoImageFromBytes(*bytes, radio.info).ok()) {
-            context.err << context.MessageText(
+        if (!bytes || !link::InfoImageFromBytes(*bytes, radio.Info).ok()) {
+            context.Err << context.MessageText(
                                msg::SimNotInfoImage,
-                               {options.infoImage, std::to_string(radio.info.size())})
+                               {options.InfoImage, std::to_string(radio.Info.size())})
                         << "\n";
             return kExitFailed;
         }
     }
-    if (!options.model.empty()) {
-        radio.identity.model = options.model;
+    if (!options.Model.empty()) {
+        radio.Identity.Model = options.Model;
     }
-    if (!options.band.empty()) {
-        radio.identity.bandCode = static_cast<std::uint8_t>(model::BandCodeOf(options.band));
+    if (!options.Band.empty()) {
+        radio.Identity.BandCode = static_cast<std::uint8_t>(model::BandCodeOf(options.Band));
     }
-    radio.identity.version = options.version;
-    radio.identity.featureByte = static_cast<std::uint8_t>(options.features);
+    radio.Identity.Version = options.Version;
+    radio.Identity.FeatureByte = static_cast<std::uint8_t>(options.Features);
     // A programmed radio keeps its feature byte in its memory too; a read takes it from there.
-    if (!options.blank) {
-        radio.mem[0x12FC] = radio.identity.featureByte;
+    if (!options.Blank) {
+        radio.Mem[0x12FC] = radio.Identity.FeatureByte;
     }
-    if (!options.password.empty()) {
-        radio.SetPassword(options.password);
+    if (!options.Password.empty()) {
+        radio.SetPassword(options.Password);
     }
-    radio.echoingCable = options.echo;
-    radio.turnaroundMs = options.turnaround;
+    radio.EchoingCable = options.Echo;
+    radio.TurnaroundMs = options.Turnaround;
     std::vector<std::vector<link::SimFaultRule>> faults;
     if (auto status = FaultsOfEachRadio(context, options, faults)) {
         return *status;
@@ -317,10 +317,10 @@ int RunSim(CliContext& context, const SimOptions& options) {
             radios[k].AddFault(rule);
         }
         auto pty =
-            std::make_unique<platform::SimPty>(platform::SimRadioPeer(radios[k], options.paced));
-        pty->SetPaced(options.paced);
+            std::make_unique<platform::SimPty>(platform::SimRadioPeer(radios[k], options.Paced));
+        pty->SetPaced(options.Paced);
         if (!pty->Open()) {
-            context.err << context.MessageText(msg::SimNoPty, {pty->ErrorText().toStdString()})
+            context.Err << context.MessageText(msg::SimNoPty, {pty->ErrorText().toStdString()})
                         << "\n";
             return kExitFailed;
         }
@@ -329,7 +329,7 @@ int RunSim(CliContext& context, const SimOptions& options) {
 
     InterruptSignals interrupts;
     if (!interrupts.Installed()) {
-        context.err << context.MessageText(msg::SimNoSignals) << "\n";
+        context.Err << context.MessageText(msg::SimNoSignals) << "\n";
         return kExitFailed;
     }
 
@@ -338,17 +338,17 @@ int RunSim(CliContext& context, const SimOptions& options) {
         registrations.push_back(std::make_unique<platform::SimDeviceRegistration>(
             pty->SlavePath().toStdString(), static_cast<int>(registrations.size()) + 1));
         if (!registrations.back()->Registered()) {
-            context.err << context.MessageText(msg::SimNotListed,
+            context.Err << context.MessageText(msg::SimNotListed,
                                                {context.MessageText(registrations.back()->Error())})
                         << "\n";
         }
     }
 
     for (const auto& pty : lines) {
-        context.out << pty->SlavePath().toStdString() << "\n";
+        context.Out << pty->SlavePath().toStdString() << "\n";
     }
-    context.out << std::flush;
-    if (!context.out) {
+    context.Out << std::flush;
+    if (!context.Out) {
         // Nobody can learn the device's path: a radio nobody can reach would only wait.
         return kExitFailed;  // the tool's exit says the output could not be written
     }
@@ -366,35 +366,35 @@ void RegisterSimCommand(CLI::App& app, CommandRunner& runner) {
     auto options = std::make_shared<SimOptions>();
     CLI::App* sim = app.add_subcommand(
         "sim", "Run a simulated radio on a pseudo-terminal; prints the device path");
-    auto* image = sim->add_option("--image", options->image, "Memory image (4864 bytes)");
+    auto* image = sim->add_option("--image", options->Image, "Memory image (4864 bytes)");
     auto* file =
-        sim->add_option("--file", options->file, "Data file the radio holds")->excludes(image);
-    sim->add_flag("--blank", options->blank,
+        sim->add_option("--file", options->File, "Data file the radio holds")->excludes(image);
+    sim->add_flag("--blank", options->Blank,
                   "Factory-blank memory (all FF); without --blank, --image or --file the radio "
                   "holds a programmed sample radio")
         ->excludes(image)
         ->excludes(file);
-    sim->add_option("--info", options->infoImage, "Information area image (512 bytes)");
-    sim->add_option("--model", options->model, "Model the radio reports");
+    sim->add_option("--info", options->InfoImage, "Information area image (512 bytes)");
+    sim->add_option("--model", options->Model, "Model the radio reports");
     std::vector<std::string> bands;
     for (auto band : model::BandTexts()) {
         bands.emplace_back(band);
     }
-    sim->add_option("--band", options->band, "Band the radio reports")->check(CLI::IsMember(bands));
-    sim->add_option("--version", options->version, "Version tag the radio reports");
-    sim->add_option("--features", options->features, "Feature byte")->check(CLI::Range(0, 255));
-    sim->add_option("--password", options->password, "Programming password (up to 4 characters)");
-    sim->add_flag("--echo", options->echo, "Echoing cable");
-    sim->add_option("--count", options->count,
+    sim->add_option("--band", options->Band, "Band the radio reports")->check(CLI::IsMember(bands));
+    sim->add_option("--version", options->Version, "Version tag the radio reports");
+    sim->add_option("--features", options->Features, "Feature byte")->check(CLI::Range(0, 255));
+    sim->add_option("--password", options->Password, "Programming password (up to 4 characters)");
+    sim->add_flag("--echo", options->Echo, "Echoing cable");
+    sim->add_option("--count", options->Count,
                     "Run N simulated radios (1 to 64), each on its own pseudo-terminal; their "
                     "device paths are printed one a line, radio 1 first")
         ->check(CLI::Range(1, 64));
-    sim->add_option("--fault", options->faults, kFaultHelp);
-    sim->add_option("--fault-on", options->faultsOn,
+    sim->add_option("--fault", options->Faults, kFaultHelp);
+    sim->add_option("--fault-on", options->FaultsOn,
                     "K:NAME[:key=value,...]: a fault (as --fault) for radio K of --count only; "
                     "may be repeated");
-    sim->add_flag("--paced", options->paced, "Pace the line at 9600 baud");
-    sim->add_option("--turnaround", options->turnaround, "Radio turnaround in ms (paced only)")
+    sim->add_flag("--paced", options->Paced, "Pace the line at 9600 baud");
+    sim->add_option("--turnaround", options->Turnaround, "Radio turnaround in ms (paced only)")
         ->check(CLI::Range(0, 10000));
     sim->callback([&runner, options] {
         runner = [options](CliContext& context) { return RunSim(context, *options); };

@@ -17,57 +17,57 @@ namespace veloran::cli {
 namespace {
 
 struct SortOptions {
-    std::string file;
-    std::string by;
+    std::string File;
+    std::string By;
 };
 
 /// The tool's version environment: the installation's version table; no hand-over to another
 /// program version (nobody can be asked).
 model::VersionEnv ToolVersionEnv(const platform::Folders& folders) {
     model::VersionEnv env;
-    env.versions = model::LoadVersionTable(folders.root);
-    env.rootFolder = folders.root;
+    env.Versions = model::LoadVersionTable(folders.Root);
+    env.RootFolder = folders.Root;
     return env;
 }
 
 std::string Words() {
     std::string words;
     for (const channels::SortChoice& choice : channels::SortChoices()) {
-        words += (words.empty() ? "" : ", ") + std::string(choice.word);
+        words += (words.empty() ? "" : ", ") + std::string(choice.Word);
     }
     return words;
 }
 
 int RunSort(CliContext& context, const SortOptions& options) {
-    const std::optional<channels::SortKey> key = channels::SortKeyFromWord(options.by);
+    const std::optional<channels::SortKey> key = channels::SortKeyFromWord(options.By);
     if (!key) {
-        context.err << "veloran-cli sort: --by: "
+        context.Err << "veloran-cli sort: --by: "
                     << shell::FillArgs(context.MessageText(msg::ToolWordRefused),
-                                       {"\"" + options.by + "\"", Words()})
+                                       {"\"" + options.By + "\"", Words()})
                     << "\n";
         return kExitUsage;
     }
     TerminalReporter reporter(context);
     model::Document doc;
-    if (model::LoadDocument(doc, options.file, ToolVersionEnv(context.Folders()), reporter) !=
+    if (model::LoadDocument(doc, options.File, ToolVersionEnv(context.Folders()), reporter) !=
         model::LoadResult::Loaded) {
         return kExitFailed;
     }
     channels::ChannelContext channelContext(doc.Working, doc.Band, reporter);
     const channels::SortResult result = channels::SortChannels(channelContext, *key);
-    if (result.renumbered == 0) {
+    if (result.Renumbered == 0) {
         // Nothing to store: the file keeps every byte.
-        context.out << shell::FillArgs(context.MessageText(msg::SortAlreadyInOrder),
-                                       {options.file, std::to_string(result.channels)})
+        context.Out << shell::FillArgs(context.MessageText(msg::SortAlreadyInOrder),
+                                       {options.File, std::to_string(result.Channels)})
                     << "\n";
         return kExitOk;
     }
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
     }
-    context.out << shell::FillArgs(context.MessageText(msg::SortDone),
-                                   {options.by, std::to_string(result.channels),
-                                    std::to_string(result.renumbered)})
+    context.Out << shell::FillArgs(context.MessageText(msg::SortDone),
+                                   {options.By, std::to_string(result.Channels),
+                                    std::to_string(result.Renumbered)})
                 << "\n";
     return kExitOk;
 }
@@ -91,8 +91,8 @@ void RegisterSortCommand(CLI::App& app, CommandRunner& runner) {
         "sort",
         "Renumber the memory channels 1 to n by RX frequency, name or TX frequency, as Sort "
         "Channels of the channel edit menu does, and save FILE");
-    sort->add_option("file", options->file, "Data file")->required();
-    sort->add_option("--by", options->by, "The order: rx (RX frequency), name or tx (TX frequency)")
+    sort->add_option("file", options->File, "Data file")->required();
+    sort->add_option("--by", options->By, "The order: rx (RX frequency), name or tx (TX frequency)")
         ->required()
         ->type_name("rx|name|tx");
     sort->footer(kSortFooter);

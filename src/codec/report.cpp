@@ -20,11 +20,11 @@ std::string FillArgs(std::string_view format, const std::vector<std::string>& ar
 
 std::string ComposeText(const Message& message, const std::function<std::string(int)>& text) {
     std::string out;
-    for (const TextPiece& piece : message.pieces) {
-        if (piece.id == 0) {
-            out += piece.literal;
+    for (const TextPiece& piece : message.Pieces) {
+        if (piece.Id == 0) {
+            out += piece.Literal;
         } else {
-            out += piece.args.empty() ? text(piece.id) : FillArgs(text(piece.id), piece.args);
+            out += piece.Args.empty() ? text(piece.Id) : FillArgs(text(piece.Id), piece.Args);
         }
     }
     return out;
@@ -45,25 +45,25 @@ Answer NegativeAnswer(Buttons buttons) {
 }
 
 Answer SilentReporter::Show(const Message& message) {
-    return NegativeAnswer(message.buttons);
+    return NegativeAnswer(message.Buttons);
 }
 
 Answer RecordingReporter::Show(const Message& message) {
-    shown.push_back(message);
-    if (message.buttons == Buttons::Ok) {
+    Shown.push_back(message);
+    if (message.Buttons == Buttons::Ok) {
         return Answer::Ok;
     }
-    if (answers.empty()) {
-        return NegativeAnswer(message.buttons);
+    if (Answers.empty()) {
+        return NegativeAnswer(message.Buttons);
     }
-    Answer answer = answers.front();
-    answers.erase(answers.begin());
+    Answer answer = Answers.front();
+    Answers.erase(Answers.begin());
     return answer;
 }
 
 std::vector<int> RecordingReporter::Ids() const {
     std::vector<int> ids;
-    for (const auto& message : shown) {
+    for (const auto& message : Shown) {
         int id = message.FirstId();
         ids.push_back(id == 0 ? -1 : id);
     }
@@ -72,12 +72,12 @@ std::vector<int> RecordingReporter::Ids() const {
 
 std::vector<std::string> RecordingReporter::Literals() const {
     std::vector<std::string> literals;
-    for (const auto& message : shown) {
-        for (const auto& piece : message.pieces) {
-            if (piece.id == 0) {
-                literals.push_back(piece.literal);
+    for (const auto& message : Shown) {
+        for (const auto& piece : message.Pieces) {
+            if (piece.Id == 0) {
+                literals.push_back(piece.Literal);
             }
-            literals.insert(literals.end(), piece.args.begin(), piece.args.end());
+            literals.insert(literals.end(), piece.Args.begin(), piece.Args.end());
         }
     }
     return literals;

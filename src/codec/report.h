@@ -30,39 +30,41 @@ std::string FillArgs(std::string_view format, const std::vector<std::string>& ar
 struct TextPiece {
     TextPiece() = default;
     TextPiece(int messageId, std::string literalText = {}, std::vector<std::string> values = {})
-        : id(messageId), literal(std::move(literalText)), args(std::move(values)) {}
+        : Id(messageId), Literal(std::move(literalText)), Args(std::move(values)) {}
 
-    int id = 0;                     ///< message number; 0 when the piece is a literal
-    std::string literal;            ///< shown as it stands when id is 0
-    std::vector<std::string> args;  ///< the values of the message's placeholders
+    int Id = 0;                     ///< message number; 0 when the piece is a literal
+    std::string Literal;            ///< shown as it stands when id is 0
+    std::vector<std::string> Args;  ///< the values of the message's placeholders
 };
 
 /// A message box: its text is the concatenation of its pieces.
 struct Message {
-    std::vector<TextPiece> pieces;
-    Icon icon = Icon::None;
-    Buttons buttons = Buttons::Ok;
-    int titleId = 0;  ///< message number of the title; 0 for the program's own title
+    std::vector<TextPiece> Pieces;
+    codec::Icon Icon = codec::Icon::None;
+    codec::Buttons Buttons = codec::Buttons::Ok;
+    int TitleId = 0;  ///< message number of the title; 0 for the program's own title
 
     /// A message that is just the text of one message number.
-    static Message Numbered(int id, Icon icon = Icon::Information, Buttons buttons = Buttons::Ok) {
-        return Message{{TextPiece{id, {}}}, icon, buttons, 0};
+    static Message Numbered(int id, codec::Icon Icon = codec::Icon::Information,
+                            codec::Buttons Buttons = codec::Buttons::Ok) {
+        return Message{{TextPiece{id, {}}}, Icon, Buttons, 0};
     }
     /// The text of one message number with its placeholders filled with args.
-    static Message Filled(int id, std::vector<std::string> args, Icon icon = Icon::Information,
-                          Buttons buttons = Buttons::Ok) {
-        return Message{{TextPiece{id, {}, std::move(args)}}, icon, buttons, 0};
+    static Message Filled(int id, std::vector<std::string> args,
+                          codec::Icon Icon = codec::Icon::Information,
+                          codec::Buttons Buttons = codec::Buttons::Ok) {
+        return Message{{TextPiece{id, {}, std::move(args)}}, Icon, Buttons, 0};
     }
     /// A message whose text is a fixed literal (such as "GetFreBand Error!").
-    static Message Literal(std::string text, Icon icon = Icon::None,
-                           Buttons buttons = Buttons::Ok) {
-        return Message{{TextPiece{0, std::move(text)}}, icon, buttons, 0};
+    static Message Literal(std::string text, codec::Icon Icon = codec::Icon::None,
+                           codec::Buttons Buttons = codec::Buttons::Ok) {
+        return Message{{TextPiece{0, std::move(text)}}, Icon, Buttons, 0};
     }
     /// The first message number among the pieces, or 0.
     int FirstId() const {
-        for (const auto& piece : pieces) {
-            if (piece.id != 0) {
-                return piece.id;
+        for (const auto& piece : Pieces) {
+            if (piece.Id != 0) {
+                return piece.Id;
             }
         }
         return 0;
@@ -91,8 +93,8 @@ class SilentReporter final : public Reporter {
 /// A reporter that records every message and answers questions from a script (tests, batch runs).
 class RecordingReporter final : public Reporter {
   public:
-    std::vector<Message> shown;
-    std::vector<Answer> answers;  ///< consumed front to back; questions beyond them get Cancel/No
+    std::vector<Message> Shown;
+    std::vector<Answer> Answers;  ///< consumed front to back; questions beyond them get Cancel/No
     Answer Show(const Message& message) override;
     /// The message numbers (or -1 for a literal) of everything shown, in order.
     std::vector<int> Ids() const;

@@ -37,7 +37,7 @@ DtmfCodeDef DtmfCodeOf(int box) {
 
 int FindDtmfCode(std::string_view name) {
     for (int box = 0; box < kDtmfCodeBoxes; ++box) {
-        if (DtmfCodeOf(box).name == name) {
+        if (DtmfCodeOf(box).Name == name) {
             return box;
         }
     }
@@ -66,7 +66,7 @@ std::string DtmfCodeText(const model::DtmfCode& code) {
 }
 
 DtmfPresenter::DtmfPresenter(channels::ChannelContext& ctx, OpenMode mode)
-    : m_ctx(ctx), m_mode(mode), m_data(ctx.data) {
+    : m_ctx(ctx), m_mode(mode), m_data(ctx.Data) {
     if (m_mode == OpenMode::Inspect) {
         OpenOnCopy();
     } else {
@@ -75,10 +75,10 @@ DtmfPresenter::DtmfPresenter(channels::ChannelContext& ctx, OpenMode mode)
 }
 
 void DtmfPresenter::OpenOnCopy() {
-    auto scratch = std::make_unique<model::RadioData>(*m_ctx.data);
+    auto scratch = std::make_unique<model::RadioData>(*m_ctx.Data);
     m_data = scratch.get();
     Open();
-    m_data = m_ctx.data;
+    m_data = m_ctx.Data;
 }
 
 void DtmfPresenter::Reload() {
@@ -99,26 +99,26 @@ const std::string& DtmfPresenter::CodeText(int box) const {
 }
 
 std::int16_t& DtmfPresenter::Value(DtmfField field) {
-    return m_data->RadioSetting.Dtmf.*DtmfFieldOf(field).member;
+    return m_data->RadioSetting.Dtmf.*DtmfFieldOf(field).Member;
 }
 
 void DtmfPresenter::Open() {
     m_opening = true;
     for (const auto& def : DtmfFields()) {
-        ControlState& state = Mutable(def.field);
+        ControlState& state = Mutable(def.Field);
         state = ControlState{};
-        state.entries = FieldEntries(def.list, def.source, *m_data);
-        state.visible = def.Offered();
-        const int value = Value(def.field);
-        if (def.control == K::Check) {
-            state.checked = value == 1;
+        state.Entries = FieldEntries(def.List, def.Source, *m_data);
+        state.Visible = def.Offered();
+        const int value = Value(def.Field);
+        if (def.Control == K::Check) {
+            state.Checked = value == 1;
             continue;
         }
-        state.selected = ShownPosition(def.rule, value, state.entries);
+        state.Selected = ShownPosition(def.Rule, value, state.Entries);
         // The shown selection is stored back: opening normalises a value the list has no entry
         // for to what it shows (entry 0), e.g. a first digit delay of 0 is shown as "100" and
         // stored as 1. A value in range is stored unchanged.
-        Store(def.field);
+        Store(def.Field);
     }
     for (int box = 0; box < kDtmfCodeBoxes; ++box) {
         m_codes[static_cast<std::size_t>(box)] =
@@ -130,26 +130,26 @@ void DtmfPresenter::Open() {
 
 void DtmfPresenter::ApplyDependencies() {
     ControlState& mid = Mutable(D::MidCode);
-    mid.enabled = State(D::DtmfSignal).selected == 1;
-    mid.dependsOn = mid.enabled ? "" : "DtmfSignal";
+    mid.Enabled = State(D::DtmfSignal).Selected == 1;
+    mid.DependsOn = mid.Enabled ? "" : "DtmfSignal";
     ControlState& answer = Mutable(D::AutoAnswer);
-    answer.enabled = State(D::CallAlert).selected == 2;
-    answer.dependsOn = answer.enabled ? "" : "CallAlert";
+    answer.Enabled = State(D::CallAlert).Selected == 2;
+    answer.DependsOn = answer.Enabled ? "" : "CallAlert";
 }
 
 void DtmfPresenter::Store(DtmfField field) {
     const DtmfFieldDef& def = DtmfFieldOf(field);
     const ControlState& state = State(field);
-    if (def.control == K::Check) {
-        Value(field) = state.checked ? 1 : 0;
+    if (def.Control == K::Check) {
+        Value(field) = state.Checked ? 1 : 0;
         return;
     }
-    if (state.selected < 0) {
+    if (state.Selected < 0) {
         return;
     }
-    Value(field) = static_cast<std::int16_t>(StoredValue(def.rule, state.selected, state.entries));
+    Value(field) = static_cast<std::int16_t>(StoredValue(def.Rule, state.Selected, state.Entries));
     if (field == D::DtmfSignal) {
-        if (m_data == m_ctx.data) {
+        if (m_data == m_ctx.Data) {
             model::RefreshIdCodeLen(*m_data, [this] { m_ctx.NotifyAll(); });
         } else {
             model::RefreshIdCodeLen(*m_data);  // an Inspect opening's copy
@@ -162,20 +162,20 @@ void DtmfPresenter::Store(DtmfField field) {
 
 void DtmfPresenter::ChooseEntry(DtmfField field, int position) {
     ControlState& state = Mutable(field);
-    if (DtmfFieldOf(field).control != K::List || !state.enabled || !state.visible || position < 0 ||
-        position >= static_cast<int>(state.entries.size())) {
+    if (DtmfFieldOf(field).Control != K::List || !state.Enabled || !state.Visible || position < 0 ||
+        position >= static_cast<int>(state.Entries.size())) {
         return;
     }
-    state.selected = position;
+    state.Selected = position;
     Store(field);
 }
 
 void DtmfPresenter::ClickCheck(DtmfField field, bool checked) {
     ControlState& state = Mutable(field);
-    if (DtmfFieldOf(field).control != K::Check || !state.enabled || !state.visible) {
+    if (DtmfFieldOf(field).Control != K::Check || !state.Enabled || !state.Visible) {
         return;
     }
-    state.checked = checked;
+    state.Checked = checked;
     Store(field);
 }
 

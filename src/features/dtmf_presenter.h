@@ -32,9 +32,9 @@ inline constexpr int kDtmfCodeMaxLength = 16;
 /// A code box: its data model name ("PttIdBot" ... "KillCode", "DtmfMem1" ... "DtmfMem16"), its
 /// label (message 18016..18019, or the memory number as a literal) and its page.
 struct DtmfCodeDef {
-    std::string name;
-    ShownText label;
-    int page;
+    std::string Name;
+    ShownText Label;
+    int Page;
 };
 DtmfCodeDef DtmfCodeOf(int box);
 /// The code box of a data model name, or -1.

@@ -7,13 +7,13 @@ namespace veloran::features {
 namespace {
 
 std::string NumberText(const NumberRun& run, int i) {
-    const int tenths = run.startTenths + i * run.stepTenths;
+    const int tenths = run.StartTenths + i * run.StepTenths;
     std::string text = std::to_string(tenths / 10);
-    if (run.decimals) {
+    if (run.Decimals) {
         text += '.';
         text += static_cast<char>('0' + tenths % 10);
     }
-    text += run.suffix;
+    text += run.Suffix;
     return text;
 }
 
@@ -26,14 +26,14 @@ bool IsDigit(char c) {
 std::vector<ShownText> BuildEntries(const EntryList& list) {
     std::vector<ShownText> out;
     out.reserve(static_cast<std::size_t>(list.Count()));
-    for (int id : list.messages) {
+    for (int id : list.Messages) {
         out.push_back(ShownText::Message(id));
     }
-    for (std::string_view literal : list.literals) {
+    for (std::string_view literal : list.Literals) {
         out.push_back(ShownText::Literal(std::string(literal)));
     }
-    for (int i = 0; i < list.numbers.count; ++i) {
-        out.push_back(ShownText::Literal(NumberText(list.numbers, i)));
+    for (int i = 0; i < list.Numbers.Count; ++i) {
+        out.push_back(ShownText::Literal(NumberText(list.Numbers, i)));
     }
     return out;
 }
@@ -48,7 +48,7 @@ int PositionOrFirst(int position, int count) {
 int PositionOfNumber(const std::vector<ShownText>& entries, int number) {
     const std::string text = std::to_string(number);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].messageId == 0 && entries[i].text == text) {
+        if (entries[i].MessageId == 0 && entries[i].Text == text) {
             return static_cast<int>(i);
         }
     }

@@ -19,22 +19,22 @@ using channels::ShownText;
 /// A run of numbered entries: entry i shows (start + i * step) tenths, with one decimal when
 /// decimals is set ("0.5", "1.0" ...), else as a whole number, followed by suffix ("1s").
 struct NumberRun {
-    int count = 0;
-    int startTenths = 0;
-    int stepTenths = 0;
-    bool decimals = false;
-    std::string_view suffix;
+    int Count = 0;
+    int StartTenths = 0;
+    int StepTenths = 0;
+    bool Decimals = false;
+    std::string_view Suffix;
 };
 
 /// One choice list in stored order: its message entries, then its literal entries, then its run
 /// of numbers. Position p of the built list is entry p.
 struct EntryList {
-    std::span<const int> messages;
-    std::span<const std::string_view> literals;
-    NumberRun numbers;
+    std::span<const int> Messages;
+    std::span<const std::string_view> Literals;
+    NumberRun Numbers;
 
     constexpr int Count() const {
-        return static_cast<int>(messages.size() + literals.size()) + numbers.count;
+        return static_cast<int>(Messages.size() + Literals.size()) + Numbers.Count;
     }
 };
 
@@ -85,7 +85,7 @@ std::string FilterFeatureText(std::string_view text, int maxLength, FeatureKeys 
 template <class Def, std::size_t N>
 const Def* FindByName(const std::array<Def, N>& table, std::string_view name) {
     for (const Def& def : table) {
-        if (def.name == name) {
+        if (def.Name == name) {
             return &def;
         }
     }

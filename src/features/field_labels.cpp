@@ -13,8 +13,8 @@ namespace veloran::features {
 namespace {
 
 struct ChannelLabel {
-    std::string_view field;
-    int labelId;
+    std::string_view Field;
+    int LabelId;
 };
 
 /// The grid's column headings for the fields it shows, the channel dialog's labels for the rest.
@@ -70,8 +70,8 @@ std::string ChannelFieldLabel(std::string_view field, const TextLookup& text, bo
         return text(msg::GridTxOffset);
     }
     for (const ChannelLabel& label : kChannelLabels) {
-        if (label.field == field) {
-            return text(label.labelId);
+        if (label.Field == field) {
+            return text(label.LabelId);
         }
     }
     return {};
@@ -84,17 +84,17 @@ std::string SettingLabel(std::string_view name, const TextLookup& text) {
     if (name == "FreBandText") {
         return text(msg::InfoFrequencyBand);
     }
-    if (const OptFieldDef* def = FindOptField(name); def != nullptr && def->labelId != 0) {
-        return text(def->labelId);
+    if (const OptFieldDef* def = FindOptField(name); def != nullptr && def->LabelId != 0) {
+        return text(def->LabelId);
     }
-    if (const DtmfFieldDef* def = FindDtmfField(name); def != nullptr && def->labelId != 0) {
-        return text(def->labelId);
+    if (const DtmfFieldDef* def = FindDtmfField(name); def != nullptr && def->LabelId != 0) {
+        return text(def->LabelId);
     }
     if (const int box = FindDtmfCode(name); box >= 0) {
         const DtmfCodeDef code = DtmfCodeOf(box);
         // A code memory's label is its number in the auto-dial memory table.
-        return code.label.messageId != 0 ? text(code.label.messageId)
-                                         : text(msg::DtmfAutoDialMemory) + " " + code.label.text;
+        return code.Label.MessageId != 0 ? text(code.Label.MessageId)
+                                         : text(msg::DtmfAutoDialMemory) + " " + code.Label.Text;
     }
     if (const int line =
             NumberAfter(name, "EmbMsgLine", 0, static_cast<int>(model::kEmbMsgLines) - 1);

@@ -272,8 +272,8 @@ constexpr std::array<TableColumn, 2> kFmColumns{
 
 /// Where a block's rows begin in kTextFields, and how many it has.
 struct BlockRows {
-    std::size_t first;
-    std::size_t count;
+    std::size_t First;
+    std::size_t Count;
 };
 constexpr BlockRows RowsOf(TextBlock block) {
     switch (block) {
@@ -293,11 +293,11 @@ constexpr bool TextRowsInOrder() {
     for (TextBlock block : {B::Message, B::FmMemory, B::TestData}) {
         const BlockRows rows = RowsOf(block);
         const int first = block == B::FmMemory ? 1 : 0;
-        for (std::size_t i = 0; i < rows.count; ++i) {
-            const TextFieldDef& def = kTextFields[rows.first + i];
-            if (def.block != block || def.index != first + static_cast<int>(i) ||
-                def.place.part != 0 ||
-                (i > 0 && kTextFields[rows.first + i - 1].place.order >= def.place.order)) {
+        for (std::size_t i = 0; i < rows.Count; ++i) {
+            const TextFieldDef& def = kTextFields[rows.First + i];
+            if (def.Block != block || def.Index != first + static_cast<int>(i) ||
+                def.Place.Part != 0 ||
+                (i > 0 && kTextFields[rows.First + i - 1].Place.Order >= def.Place.Order)) {
                 return false;
             }
         }
@@ -312,7 +312,7 @@ static_assert(TextRowsInOrder());
 template <class Def, std::size_t N>
 constexpr bool InFieldOrder(const std::array<Def, N>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (static_cast<std::size_t>(rows[i].field) != i) {
+        if (static_cast<std::size_t>(rows[i].Field) != i) {
             return false;
         }
     }
@@ -325,11 +325,11 @@ template <class Def, std::size_t N>
 constexpr bool NamesAndPlacesUnique(const std::array<Def, N>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t j = i + 1; j < rows.size(); ++j) {
-            if (rows[i].name == rows[j].name) {
+            if (rows[i].Name == rows[j].Name) {
                 return false;
             }
-            if (rows[i].Offered() && rows[i].place.part == rows[j].place.part &&
-                rows[i].place.order == rows[j].place.order) {
+            if (rows[i].Offered() && rows[i].Place.Part == rows[j].Place.Part &&
+                rows[i].Place.Order == rows[j].Place.Order) {
                 return false;
             }
         }
@@ -346,17 +346,17 @@ constexpr bool TextNamesAndPlacesUnique() {
         const TextFieldDef& a = kTextFields[i];
         for (std::size_t j = i + 1; j < kTextFields.size(); ++j) {
             const TextFieldDef& b = kTextFields[j];
-            if (a.name == b.name || (a.block == b.block && a.place.order == b.place.order)) {
+            if (a.Name == b.Name || (a.Block == b.Block && a.Place.Order == b.Place.Order)) {
                 return false;
             }
         }
         for (const auto& def : kOptFields) {
-            if (def.name == a.name) {
+            if (def.Name == a.Name) {
                 return false;
             }
         }
         for (const auto& def : kDtmfFields) {
-            if (def.name == a.name) {
+            if (def.Name == a.Name) {
                 return false;
             }
         }
@@ -370,15 +370,15 @@ static_assert(TextNamesAndPlacesUnique());
 constexpr bool NumbersUnique() {
     for (std::size_t i = 0; i < kOptNumbers.size(); ++i) {
         const OptControlNumber& a = kOptNumbers[i];
-        const K kind = kOptFields[static_cast<std::size_t>(a.field)].control;
-        if (kind == K::None || (kind == K::Text) != (a.index < 0)) {
+        const K kind = kOptFields[static_cast<std::size_t>(a.Field)].Control;
+        if (kind == K::None || (kind == K::Text) != (a.Index < 0)) {
             return false;
         }
         for (std::size_t j = i + 1; j < kOptNumbers.size(); ++j) {
             const OptControlNumber& b = kOptNumbers[j];
-            const K other = kOptFields[static_cast<std::size_t>(b.field)].control;
-            if (a.field == b.field || a.saveId == b.saveId ||
-                (kind == other && a.index >= 0 && a.index == b.index)) {
+            const K other = kOptFields[static_cast<std::size_t>(b.Field)].Control;
+            if (a.Field == b.Field || a.SaveId == b.SaveId ||
+                (kind == other && a.Index >= 0 && a.Index == b.Index)) {
                 return false;
             }
         }
@@ -398,7 +398,7 @@ std::vector<ShownText> NumberEntries(const std::vector<int>& values) {
 
 int NumberOf(const ShownText& entry) {
     int n = 0;
-    std::from_chars(entry.text.data(), entry.text.data() + entry.text.size(), n);
+    std::from_chars(entry.Text.data(), entry.Text.data() + entry.Text.size(), n);
     return n;
 }
 
@@ -436,8 +436,8 @@ namespace {
 
 const OptFieldDef* NumberedField(ControlKind kind, int index) {
     for (const OptControlNumber& number : kOptNumbers) {
-        const OptFieldDef& def = OptFieldOf(number.field);
-        if (def.control == kind && number.index == index) {
+        const OptFieldDef& def = OptFieldOf(number.Field);
+        if (def.Control == kind && number.Index == index) {
             return &def;
         }
     }
@@ -456,8 +456,8 @@ const OptFieldDef* OptFieldOfCheck(int index) {
 
 const OptFieldDef* OptFieldOfSaveId(int id) {
     for (const OptControlNumber& number : kOptNumbers) {
-        if (number.saveId == id) {
-            return &OptFieldOf(number.field);
+        if (number.SaveId == id) {
+            return &OptFieldOf(number.Field);
         }
     }
     return nullptr;
@@ -465,8 +465,8 @@ const OptFieldDef* OptFieldOfSaveId(int id) {
 
 int SaveIdOf(OptField field) {
     for (const OptControlNumber& number : kOptNumbers) {
-        if (number.field == field) {
-            return number.saveId;
+        if (number.Field == field) {
+            return number.SaveId;
         }
     }
     return -1;
@@ -474,7 +474,7 @@ int SaveIdOf(OptField field) {
 
 std::span<const TextFieldDef> TextFields(TextBlock block) {
     const BlockRows rows = RowsOf(block);
-    return std::span<const TextFieldDef>(kTextFields).subspan(rows.first, rows.count);
+    return std::span<const TextFieldDef>(kTextFields).subspan(rows.First, rows.Count);
 }
 
 std::span<const TextFieldDef> AllTextFields() {
@@ -487,7 +487,7 @@ const TextFieldDef* FindTextField(std::string_view name) {
 
 const TextFieldDef* TextFieldOf(TextBlock block, int index) {
     for (const TextFieldDef& def : TextFields(block)) {
-        if (def.index == index) {
+        if (def.Index == index) {
             return &def;
         }
     }
@@ -499,23 +499,23 @@ std::span<const TableColumn> FmColumns() {
 }
 
 std::string TextFieldCaption(const TextFieldDef& def, const std::function<std::string(int)>& text) {
-    if (def.labelId == 0) {
-        return std::string(def.caption);
+    if (def.LabelId == 0) {
+        return std::string(def.Caption);
     }
-    std::string caption = text(def.labelId);
-    if (def.numbered) {
-        caption += " " + std::to_string(def.index);
+    std::string caption = text(def.LabelId);
+    if (def.Numbered) {
+        caption += " " + std::to_string(def.Index);
     }
     return caption;
 }
 
 std::optional<std::string> StoredFieldText(const TextFieldDef& def, const model::RadioData& data) {
-    switch (def.block) {
+    switch (def.Block) {
         case B::Message:
-            return data.RadioSetting.EmbMsg.EmbMsgLine[static_cast<std::size_t>(def.index)].Text();
+            return data.RadioSetting.EmbMsg.EmbMsgLine[static_cast<std::size_t>(def.Index)].Text();
         case B::FmMemory: {
             const model::RadioFreInfo& memory =
-                data.RadioFreList[static_cast<std::size_t>(def.index - 1)];
+                data.RadioFreList[static_cast<std::size_t>(def.Index - 1)];
             if (memory.RadioFreMark != 0) {
                 return std::nullopt;
             }

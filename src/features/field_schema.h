@@ -131,31 +131,31 @@ enum class ValueRule {
 /// that a field can go between two others. kHidden: the screen keeps a hidden control for the
 /// field, drawn and stored like the others but never shown nor changed by the user.
 struct FieldPlace {
-    int part = -1;
-    int order = 0;
+    int Part = -1;
+    int Order = 0;
 };
 inline constexpr FieldPlace kHidden{};
 
 /// One field of a settings block.
-template <class Field, class Block>
+template <class FieldEnum, class Block>
 struct SettingField {
-    Field field;
-    std::string_view name;  ///< the data model's name
-    int labelId;            ///< caption: the label, or a check box's text; 0 none
-    ControlKind control;
-    EntryList list;  ///< entries of a fixed list
-    ListSource source;
-    ValueRule rule;
-    FieldPlace place;
+    FieldEnum Field;
+    std::string_view Name;  ///< the data model's name
+    int LabelId;            ///< caption: the label, or a check box's text; 0 none
+    ControlKind Control;
+    EntryList List;  ///< entries of a fixed list
+    ListSource Source;
+    ValueRule Rule;
+    FieldPlace Place;
     /// What can lock or hide the control, space-separated: a field's name, "CurModel" (the model
     /// rules), "ChList" (no memory channel) or "RadioFreList" (no FM memory in use).
-    std::string_view dependsOn;
-    std::int16_t Block::*member;  ///< null for a text kept elsewhere (PowerOnText)
+    std::string_view DependsOn;
+    std::int16_t Block::*Member;  ///< null for a text kept elsewhere (PowerOnText)
     /// The label the screen shows when it is not the caption (0: the caption).
-    int screenLabelId = 0;
+    int ScreenLabelId = 0;
 
-    constexpr bool Offered() const { return place.part >= 0; }
-    constexpr int ScreenLabelId() const { return screenLabelId != 0 ? screenLabelId : labelId; }
+    constexpr bool Offered() const { return Place.Part >= 0; }
+    constexpr int ShownLabelId() const { return ScreenLabelId != 0 ? ScreenLabelId : LabelId; }
 };
 
 using OptFieldDef = SettingField<OptField, model::OptFeature>;
@@ -177,12 +177,12 @@ template <class Def, std::size_t N>
 std::vector<const Def*> FieldsInPart(const std::array<Def, N>& rows, int part) {
     std::vector<const Def*> out;
     for (const Def& def : rows) {
-        if (def.place.part == part) {
+        if (def.Place.Part == part) {
             out.push_back(&def);
         }
     }
     std::stable_sort(out.begin(), out.end(),
-                     [](const Def* a, const Def* b) { return a->place.order < b->place.order; });
+                     [](const Def* a, const Def* b) { return a->Place.Order < b->Place.Order; });
     return out;
 }
 
@@ -197,9 +197,9 @@ inline constexpr int kCheckCount = 8;   ///< Check1 0..7; 5 is a hidden duplicat
 /// index (-1); saveId is its SaveOptFeat id (0..28 Combo1 0..28, 29..36 Check1 0..7, 40 the
 /// power-on text, 46 and 47 Combo1 29 and 30).
 struct OptControlNumber {
-    OptField field;
-    int index;
-    int saveId;
+    OptField Field;
+    int Index;
+    int SaveId;
 };
 
 /// Every numbered control of the options screen.
@@ -250,32 +250,32 @@ enum class BoxKind {
 /// the 50 kHz raster, stored without its point, an empty box freeing the memory (CheckRadioFre);
 /// a test data byte as a number 0..255 without leading zeros (a box never stays empty).
 struct TextFieldDef {
-    TextBlock block;
+    TextBlock Block;
     /// The data model's name, which get and set take (EmbMsgLine0..3, RadioFre1..20); the test
     /// data's bytes are named TestData0..10, which get and set do not take (see `setting`).
-    std::string_view name;
+    std::string_view Name;
     /// Caption: a message, or (0) the fixed caption below. With `numbered` the caption is the
     /// heading of the table's number column followed by the row's number ("No. 5").
-    int labelId;
-    std::string_view caption;  ///< a caption the same in every language (the test data's)
-    bool numbered;
-    BoxKind kind;
-    int index;      ///< the line 0..3, the memory 1..20, the byte 0..10
-    int maxLength;  ///< the box's length in characters
+    int LabelId;
+    std::string_view Caption;  ///< a caption the same in every language (the test data's)
+    bool Numbered;
+    BoxKind Kind;
+    int Index;      ///< the line 0..3, the memory 1..20, the byte 0..10
+    int MaxLength;  ///< the box's length in characters
     /// The characters a Text box takes; none for a Number, whose box takes the digits 0-9.
-    std::optional<FeatureKeys> keys;
-    int low;           ///< a Number's least value; an FM frequency's least MHz
-    int high;          ///< a Number's greatest value; an FM frequency's greatest MHz
-    FieldPlace place;  ///< part 0, in box order (a table: the row)
+    std::optional<FeatureKeys> Keys;
+    int Low;           ///< a Number's least value; an FM frequency's least MHz
+    int High;          ///< a Number's greatest value; an FM frequency's greatest MHz
+    FieldPlace Place;  ///< part 0, in box order (a table: the row)
     /// True when get and set take the name: the lines and the memories are part of the image;
     /// the test data belongs to the factory test window and its own file, not to the image.
-    bool setting;
+    bool Setting;
 };
 
 /// One column of a block that its screen shows as a table (the FM memories).
 struct TableColumn {
-    int headingId;  ///< the column's heading (a message)
-    bool editable;  ///< false: the row's number, drawn as a fixed column
+    int HeadingId;  ///< the column's heading (a message)
+    bool Editable;  ///< false: the row's number, drawn as a fixed column
 };
 
 /// The rows of a text block, in box order.

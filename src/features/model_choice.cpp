@@ -30,9 +30,9 @@ const std::array<std::string_view, 18>& BandChoices(std::string_view /*model*/) 
 
 ModelChoiceEntries InitialModelChoice(std::string_view curModel, std::string_view freBandText) {
     ModelChoiceEntries entries;
-    entries.model = std::max(IndexOf(ModelChoices(), curModel), 0);
-    const auto& bands = BandChoices(ModelChoices()[static_cast<std::size_t>(entries.model)]);
-    entries.band = std::max(IndexOf(bands, freBandText), 0);
+    entries.Model = std::max(IndexOf(ModelChoices(), curModel), 0);
+    const auto& bands = BandChoices(ModelChoices()[static_cast<std::size_t>(entries.Model)]);
+    entries.Band = std::max(IndexOf(bands, freBandText), 0);
     return entries;
 }
 
@@ -53,16 +53,16 @@ ModelChoiceResult ApplyModelChoice(model::Document& doc, std::string_view chosen
     if (reporter.Show(question) != model::Answer::Ok) {
         return ModelChoiceResult::Cancelled;
     }
-    if (hooks.closeOtherWindows) {
-        hooks.closeOtherWindows();
+    if (hooks.CloseOtherWindows) {
+        hooks.CloseOtherWindows();
     }
     doc.CurModel = std::string(chosenModel);
     doc.Band.FreBandText = std::string(chosenBand);
     model::StoreModelInfo(doc);
     doc.LocalInfo.InfoBand = doc.Working.ModelInfo.ModelBand;
     codec::GetFreBand(doc.Band, reporter);
-    if (hooks.loadNewDoc) {
-        hooks.loadNewDoc();
+    if (hooks.LoadNewDoc) {
+        hooks.LoadNewDoc();
     }
     return ModelChoiceResult::Changed;
 }

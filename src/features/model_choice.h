@@ -22,8 +22,8 @@ const std::array<std::string_view, 18>& BandChoices(std::string_view model);
 
 /// The entries the dialog opens with (list positions).
 struct ModelChoiceEntries {
-    int model = 0;
-    int band = 0;
+    int Model = 0;
+    int Band = 0;
 };
 
 /// The model entry equal to curModel, else 0; the band entry equal to freBandText, else 0.
@@ -32,9 +32,9 @@ ModelChoiceEntries InitialModelChoice(std::string_view curModel, std::string_vie
 /// What the caller does around a confirmed change.
 struct ModelChoiceHooks {
     /// Close every window except the main window and the model dialog (CloseCurAllOtherWindows).
-    std::function<void()> closeOtherWindows;
+    std::function<void()> CloseOtherWindows;
     /// Build a new document for the new model and band (LoadNewDoc).
-    std::function<void()> loadNewDoc;
+    std::function<void()> LoadNewDoc;
 };
 
 enum class ModelChoiceResult {

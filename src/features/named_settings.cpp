@@ -14,11 +14,11 @@ constexpr int kPowerOnTextLength = kPowerOnBoxes;
 enum class TargetKind { Option, Dtmf, Code, Line, Fm };
 
 struct Target {
-    TargetKind kind;
-    const OptFieldDef* option = nullptr;
-    const DtmfFieldDef* dtmf = nullptr;
-    int index = 0;                       ///< code box 0..19, line 0..3, memory 1..20
-    const TextFieldDef* text = nullptr;  ///< a line's or a memory's row
+    TargetKind Kind;
+    const OptFieldDef* Option = nullptr;
+    const DtmfFieldDef* Dtmf = nullptr;
+    int Index = 0;                       ///< code box 0..19, line 0..3, memory 1..20
+    const TextFieldDef* Text = nullptr;  ///< a line's or a memory's row
 };
 
 std::optional<Target> Resolve(std::string_view name) {
@@ -31,46 +31,46 @@ std::optional<Target> Resolve(std::string_view name) {
     if (const int box = FindDtmfCode(name); box >= 0) {
         return Target{TargetKind::Code, nullptr, nullptr, box};
     }
-    if (const TextFieldDef* def = FindTextField(name); def != nullptr && def->setting) {
-        return Target{def->block == TextBlock::Message ? TargetKind::Line : TargetKind::Fm, nullptr,
-                      nullptr, def->index, def};
+    if (const TextFieldDef* def = FindTextField(name); def != nullptr && def->Setting) {
+        return Target{def->Block == TextBlock::Message ? TargetKind::Line : TargetKind::Fm, nullptr,
+                      nullptr, def->Index, def};
     }
     return std::nullopt;
 }
 
 std::string TextOf(const ShownText& shown, const TextLookup& text) {
-    if (shown.messageId == 0) {
-        return shown.text;
+    if (shown.MessageId == 0) {
+        return shown.Text;
     }
-    return text ? text(shown.messageId) : std::to_string(shown.messageId);
+    return text ? text(shown.MessageId) : std::to_string(shown.MessageId);
 }
 
 SettingResult Status(SettingStatus status, std::string_view dependsOn = {}) {
     SettingResult result;
-    result.status = status;
-    result.dependsOn = std::string(dependsOn);
+    result.Status = status;
+    result.DependsOn = std::string(dependsOn);
     return result;
 }
 
 /// Locked or not offered as the control shows it; Ok when the user could change it.
 SettingResult Availability(const ControlState& state) {
-    if (!state.enabled) {
-        return Status(SettingStatus::Locked, state.dependsOn);
+    if (!state.Enabled) {
+        return Status(SettingStatus::Locked, state.DependsOn);
     }
-    if (!state.visible) {
-        return Status(SettingStatus::NotOffered, state.dependsOn);
+    if (!state.Visible) {
+        return Status(SettingStatus::NotOffered, state.DependsOn);
     }
     return {};
 }
 
 std::string ShownValue(ControlKind control, const ControlState& state, const TextLookup& text) {
     if (control == ControlKind::Check) {
-        return state.checked ? "1" : "0";
+        return state.Checked ? "1" : "0";
     }
-    if (state.selected < 0 || state.selected >= static_cast<int>(state.entries.size())) {
+    if (state.Selected < 0 || state.Selected >= static_cast<int>(state.Entries.size())) {
         return {};
     }
-    return TextOf(state.entries[static_cast<std::size_t>(state.selected)], text);
+    return TextOf(state.Entries[static_cast<std::size_t>(state.Selected)], text);
 }
 
 /// The position of value among the entries of a list or a check box ("0", "1"), or the refusal
@@ -81,7 +81,7 @@ std::optional<int> Choice(ControlKind control, const ControlState& state, std::s
     if (control == ControlKind::Check) {
         accepted = {"0", "1"};
     } else {
-        for (const auto& entry : state.entries) {
+        for (const auto& entry : state.Entries) {
             accepted.push_back(TextOf(entry, text));
         }
     }
@@ -91,15 +91,15 @@ std::optional<int> Choice(ControlKind control, const ControlState& state, std::s
         }
     }
     refusal = Status(SettingStatus::ValueRefused);
-    refusal.accepted = std::move(accepted);
+    refusal.Accepted = std::move(accepted);
     return std::nullopt;
 }
 
 SettingResult TextRefusal(int maxLength, FeatureKeys keys, int badAt) {
     SettingResult result = Status(SettingStatus::ValueRefused);
-    result.maxLength = maxLength;
-    result.keys = keys;
-    result.badAt = badAt;
+    result.MaxLength = maxLength;
+    result.Keys = keys;
+    result.BadAt = badAt;
     return result;
 }
 
@@ -141,24 +141,24 @@ std::string PowerOnShown(const OptionsPresenter& options) {
 /// A block's screen opened to look at it: the options or DTMF presenter, opened on a copy of the
 /// image (OpenMode::Inspect), so the document is untouched until a command stores a field.
 struct OptionsScreen {
-    OptionsPresenter presenter;
+    OptionsPresenter Presenter;
     OptionsScreen(channels::ChannelContext& ctx, const model::Document& doc)
-        : presenter(ctx, doc.CurModel, OpenMode::Inspect) {}
+        : Presenter(ctx, doc.CurModel, OpenMode::Inspect) {}
 };
 struct DtmfScreen {
-    DtmfPresenter presenter;
+    DtmfPresenter Presenter;
     DtmfScreen(channels::ChannelContext& ctx, const model::Document&)
-        : presenter(ctx, OpenMode::Inspect) {}
+        : Presenter(ctx, OpenMode::Inspect) {}
 };
 
 std::string FieldValue(const OptionsScreen& screen, const OptFieldDef& def,
                        const TextLookup& text) {
-    return def.control == ControlKind::Text
-               ? PowerOnShown(screen.presenter)
-               : ShownValue(def.control, screen.presenter.State(def.field), text);
+    return def.Control == ControlKind::Text
+               ? PowerOnShown(screen.Presenter)
+               : ShownValue(def.Control, screen.Presenter.State(def.Field), text);
 }
 std::string FieldValue(const DtmfScreen& screen, const DtmfFieldDef& def, const TextLookup& text) {
-    return ShownValue(def.control, screen.presenter.State(def.field), text);
+    return ShownValue(def.Control, screen.Presenter.State(def.Field), text);
 }
 
 /// Stores a text field's value as typed into its boxes (the power-on text).
@@ -170,7 +170,7 @@ SettingResult SetText(OptionsScreen& screen, std::string_view value) {
     }
     for (int box = 0; box < kPowerOnBoxes; ++box) {
         const auto i = static_cast<std::size_t>(box);
-        screen.presenter.SetPowerOnBox(box, i < accepted->size() ? accepted->substr(i, 1) : "");
+        screen.Presenter.SetPowerOnBox(box, i < accepted->size() ? accepted->substr(i, 1) : "");
     }
     return {};
 }
@@ -181,38 +181,38 @@ SettingResult SetText(DtmfScreen&, std::string_view) {
 template <class Screen, class Def>
 SettingResult GetField(channels::ChannelContext& ctx, const model::Document& doc, const Def& def,
                        const TextLookup& text) {
-    if (def.control == ControlKind::None) {
+    if (def.Control == ControlKind::None) {
         return Status(SettingStatus::NotOffered);
     }
     const Screen screen(ctx, doc);
     SettingResult result;
-    result.value = FieldValue(screen, def, text);
+    result.Value = FieldValue(screen, def, text);
     return result;
 }
 
 template <class Screen, class Def>
 SettingResult SetField(channels::ChannelContext& ctx, const model::Document& doc, const Def& def,
                        std::string_view value, const TextLookup& text) {
-    if (def.control == ControlKind::None) {
+    if (def.Control == ControlKind::None) {
         return Status(SettingStatus::NotOffered);
     }
     Screen screen(ctx, doc);
-    const ControlState& state = screen.presenter.State(def.field);
-    if (SettingResult refusal = Availability(state); refusal.status != SettingStatus::Ok) {
+    const ControlState& state = screen.Presenter.State(def.Field);
+    if (SettingResult refusal = Availability(state); refusal.Status != SettingStatus::Ok) {
         return refusal;
     }
-    if (def.control == ControlKind::Text) {
+    if (def.Control == ControlKind::Text) {
         return SetText(screen, value);
     }
     SettingResult refusal;
-    const auto position = Choice(def.control, state, value, text, refusal);
+    const auto position = Choice(def.Control, state, value, text, refusal);
     if (!position) {
         return refusal;
     }
-    if (def.control == ControlKind::Check) {
-        screen.presenter.ClickCheck(def.field, *position == 1);
+    if (def.Control == ControlKind::Check) {
+        screen.Presenter.ClickCheck(def.Field, *position == 1);
     } else {
-        screen.presenter.ChooseEntry(def.field, *position);
+        screen.Presenter.ChooseEntry(def.Field, *position);
     }
     return {};
 }
@@ -227,11 +227,11 @@ std::vector<ShownSetting> ShownFields(const model::Document& doc, const std::arr
     const Screen screen(ctx, doc);
     std::vector<ShownSetting> shown;
     for (const Def& def : rows) {
-        if (def.control == ControlKind::None || !def.Offered() ||
-            !screen.presenter.State(def.field).visible) {
+        if (def.Control == ControlKind::None || !def.Offered() ||
+            !screen.Presenter.State(def.Field).Visible) {
             continue;
         }
-        shown.push_back({def.name, def.labelId, def.control, FieldValue(screen, def, text)});
+        shown.push_back({def.Name, def.LabelId, def.Control, FieldValue(screen, def, text)});
     }
     return shown;
 }
@@ -239,19 +239,19 @@ std::vector<ShownSetting> ShownFields(const model::Document& doc, const std::arr
 SettingResult Get(channels::ChannelContext& ctx, const model::Document& doc, const Target& target,
                   const TextLookup& text) {
     SettingResult result;
-    switch (target.kind) {
+    switch (target.Kind) {
         case TargetKind::Option:
-            return GetField<OptionsScreen>(ctx, doc, *target.option, text);
+            return GetField<OptionsScreen>(ctx, doc, *target.Option, text);
         case TargetKind::Dtmf:
-            return GetField<DtmfScreen>(ctx, doc, *target.dtmf, text);
+            return GetField<DtmfScreen>(ctx, doc, *target.Dtmf, text);
         case TargetKind::Code:
-            result.value = DtmfPresenter(ctx, OpenMode::Inspect).CodeText(target.index);
+            result.Value = DtmfPresenter(ctx, OpenMode::Inspect).CodeText(target.Index);
             break;
         case TargetKind::Line:
-            result.value = MessagePresenter(*ctx.data).Line(target.index);
+            result.Value = MessagePresenter(*ctx.Data).Line(target.Index);
             break;
         case TargetKind::Fm:
-            result.value = RadioFrePresenter(ctx).FreCell(target.index);
+            result.Value = RadioFrePresenter(ctx).FreCell(target.Index);
             break;
     }
     return result;
@@ -270,17 +270,17 @@ std::vector<ShownSetting> ShownDtmfSettings(const model::Document& doc, const Te
 std::vector<std::string> SettingNames() {
     std::vector<std::string> names;
     for (const auto& def : OptFields()) {
-        names.emplace_back(def.name);
+        names.emplace_back(def.Name);
     }
     for (const auto& def : DtmfFields()) {
-        names.emplace_back(def.name);
+        names.emplace_back(def.Name);
     }
     for (int box = 0; box < kDtmfCodeBoxes; ++box) {
-        names.push_back(DtmfCodeOf(box).name);
+        names.push_back(DtmfCodeOf(box).Name);
     }
     for (const TextFieldDef& def : AllTextFields()) {
-        if (def.setting) {
-            names.emplace_back(def.name);
+        if (def.Setting) {
+            names.emplace_back(def.Name);
         }
     }
     return names;
@@ -291,9 +291,9 @@ bool IsTextSetting(std::string_view name) {
     if (!target) {
         return false;
     }
-    switch (target->kind) {
+    switch (target->Kind) {
         case TargetKind::Option:
-            return target->option->control == ControlKind::Text;
+            return target->Option->Control == ControlKind::Text;
         case TargetKind::Dtmf:
             return false;
         case TargetKind::Code:
@@ -326,34 +326,34 @@ SettingResult SetSetting(model::Document& doc, std::string_view name, std::strin
     model::SilentReporter reporter;
     channels::ChannelContext ctx(doc.Working, doc.Band, reporter);
     SettingResult refusal;
-    switch (target->kind) {
+    switch (target->Kind) {
         case TargetKind::Option:
-            return SetField<OptionsScreen>(ctx, doc, *target->option, value, text);
+            return SetField<OptionsScreen>(ctx, doc, *target->Option, value, text);
         case TargetKind::Dtmf:
-            return SetField<DtmfScreen>(ctx, doc, *target->dtmf, value, text);
+            return SetField<DtmfScreen>(ctx, doc, *target->Dtmf, value, text);
         case TargetKind::Code: {
             const auto code = BoxText(value, kDtmfCodeMaxLength, FeatureKeys::DtmfCode, refusal);
             if (!code) {
                 return refusal;
             }
-            DtmfPresenter(ctx, OpenMode::Inspect).SetCodeText(target->index, *code);
+            DtmfPresenter(ctx, OpenMode::Inspect).SetCodeText(target->Index, *code);
             return {};
         }
         case TargetKind::Line: {
-            const auto line = BoxText(value, target->text->maxLength, *target->text->keys, refusal);
+            const auto line = BoxText(value, target->Text->MaxLength, *target->Text->Keys, refusal);
             if (!line) {
                 return refusal;
             }
-            MessagePresenter(doc.Working).SetLineText(target->index, *line);
+            MessagePresenter(doc.Working).SetLineText(target->Index, *line);
             return {};
         }
         case TargetKind::Fm: {
-            const auto fre = BoxText(value, target->text->maxLength, *target->text->keys, refusal);
+            const auto fre = BoxText(value, target->Text->MaxLength, *target->Text->Keys, refusal);
             if (!fre) {
                 return refusal;
             }
             RadioFrePresenter radio(ctx);
-            radio.EnterCell(target->index);
+            radio.EnterCell(target->Index);
             radio.SetEditorText(*fre);
             radio.Close();
             return {};

@@ -37,28 +37,28 @@ enum class SettingStatus {
 };
 
 struct SettingResult {
-    SettingStatus status = SettingStatus::Ok;
+    SettingStatus Status = SettingStatus::Ok;
     /// GetSetting: the value as the screen shows it.
-    std::string value;
+    std::string Value;
     /// Locked or NotOffered: what decides it, when something does: a field's name, "CurModel"
     /// (the model rules), "ChList" (no memory channel), "RadioFreList" (no FM memory in use).
-    std::string dependsOn;
+    std::string DependsOn;
     /// ValueRefused of a list or check box: the accepted values in list order.
-    std::vector<std::string> accepted;
+    std::vector<std::string> Accepted;
     /// ValueRefused of a text, code, line or frequency: the box's length and character set, and
     /// the position of the first refused character (maxLength when the text is too long).
-    int maxLength = 0;
-    std::optional<FeatureKeys> keys;
-    int badAt = -1;
+    int MaxLength = 0;
+    std::optional<FeatureKeys> Keys;
+    int BadAt = -1;
 };
 
 /// A field of a settings block as its screen shows it: its name, caption (0 none) and kind from the
 /// field schema, and its value as GetSetting gives it.
 struct ShownSetting {
-    std::string_view name;
-    int labelId = 0;
-    ControlKind control = ControlKind::None;
-    std::string value;
+    std::string_view Name;
+    int LabelId = 0;
+    ControlKind Control = ControlKind::None;
+    std::string Value;
 };
 
 /// The fields of the options block, and of the DTMF record, that their screen shows in the

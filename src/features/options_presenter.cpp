@@ -25,21 +25,21 @@ std::size_t Index(OptField field) {
 
 OptionsPresenter::OptionsPresenter(channels::ChannelContext& ctx, std::string curModel,
                                    OpenMode mode)
-    : m_ctx(ctx), m_curModel(std::move(curModel)), m_mode(mode), m_data(ctx.data) {
+    : m_ctx(ctx), m_curModel(std::move(curModel)), m_mode(mode), m_data(ctx.Data) {
     if (m_mode == OpenMode::Inspect) {
         OpenOnCopy();
     } else {
         Open();
-        m_ctx.openFeatureScreen = [this] { ReshowByCh(); };
+        m_ctx.OpenFeatureScreen = [this] { ReshowByCh(); };
     }
 }
 
 void OptionsPresenter::OpenOnCopy() {
     // The opening's store-backs go to a copy; afterwards commands store into the image.
-    auto scratch = std::make_unique<model::RadioData>(*m_ctx.data);
+    auto scratch = std::make_unique<model::RadioData>(*m_ctx.Data);
     m_data = scratch.get();
     Open();
-    m_data = m_ctx.data;
+    m_data = m_ctx.Data;
 }
 
 void OptionsPresenter::Reload(std::string curModel) {
@@ -50,7 +50,7 @@ void OptionsPresenter::Reload(std::string curModel) {
 
 OptionsPresenter::~OptionsPresenter() {
     if (m_mode == OpenMode::Screen) {
-        m_ctx.openFeatureScreen = nullptr;
+        m_ctx.OpenFeatureScreen = nullptr;
     }
 }
 
@@ -68,17 +68,17 @@ const std::string& OptionsPresenter::PowerOnBox(int box) const {
 }
 
 std::int16_t& OptionsPresenter::Value(OptField field) {
-    const auto member = OptFieldOf(field).member;
+    const auto member = OptFieldOf(field).Member;
     assert(member != nullptr);
     return m_data->RadioSetting.OptFeature.*member;
 }
 
 void OptionsPresenter::Open() {
     for (const auto& def : OptFields()) {
-        ControlState& state = Mutable(def.field);
+        ControlState& state = Mutable(def.Field);
         state = ControlState{};
-        state.entries = FieldEntries(def.list, def.source, *m_data);
-        state.visible = def.Offered();
+        state.Entries = FieldEntries(def.List, def.Source, *m_data);
+        state.Visible = def.Offered();
     }
     ApplyModelRules();
     for (const auto& def : OptFields()) {
@@ -89,8 +89,8 @@ void OptionsPresenter::Open() {
 
 void OptionsPresenter::BuildReferenceLists() {
     for (const auto& def : OptFields()) {
-        if (def.source != ListSource::Fixed) {
-            Mutable(def.field).entries = FieldEntries(def.list, def.source, *m_data);
+        if (def.Source != ListSource::Fixed) {
+            Mutable(def.Field).Entries = FieldEntries(def.List, def.Source, *m_data);
         }
     }
 }
@@ -102,20 +102,20 @@ void OptionsPresenter::ApplyModelRules() {
         Value(F::Pf1Short) = 4;
     }
     for (OptField pf : {F::Pf1Long, F::Pf1Short}) {
-        Mutable(pf).enabled = !g;
-        Mutable(pf).dependsOn = g ? "CurModel" : "";
+        Mutable(pf).Enabled = !g;
+        Mutable(pf).DependsOn = g ? "CurModel" : "";
     }
-    Mutable(F::AlarmKey).enabled = g;
-    Mutable(F::AlarmKey).dependsOn = g ? "" : "CurModel";
+    Mutable(F::AlarmKey).Enabled = g;
+    Mutable(F::AlarmKey).DependsOn = g ? "" : "CurModel";
 }
 
 void OptionsPresenter::ShowField(const OptFieldDef& def) {
-    ControlState& state = Mutable(def.field);
-    switch (def.control) {
+    ControlState& state = Mutable(def.Field);
+    switch (def.Control) {
         case K::None:
             return;
         case K::Check:
-            state.checked = Value(def.field) == 1;
+            state.Checked = Value(def.Field) == 1;
             return;
         case K::Text: {
             const std::string text = m_data->RadioSetting.OptFeature.PowerOnText.Text();
@@ -128,11 +128,11 @@ void OptionsPresenter::ShowField(const OptFieldDef& def) {
         case K::List:
             break;
     }
-    SelectAndStore(def.field, ShownPosition(def.rule, Value(def.field), state.entries));
+    SelectAndStore(def.Field, ShownPosition(def.Rule, Value(def.Field), state.Entries));
 }
 
 void OptionsPresenter::SelectAndStore(OptField field, int position) {
-    Mutable(field).selected = position;
+    Mutable(field).Selected = position;
     if (position >= 0) {
         Store(field);
     }
@@ -144,8 +144,8 @@ void OptionsPresenter::SelectAndStore(OptField field, int position) {
 void OptionsPresenter::ChooseEntry(OptField field, int position) {
     const OptFieldDef& def = OptFieldOf(field);
     const ControlState& state = State(field);
-    if (def.control != K::List || !state.enabled || !state.visible || position < 0 ||
-        position >= static_cast<int>(state.entries.size())) {
+    if (def.Control != K::List || !state.Enabled || !state.Visible || position < 0 ||
+        position >= static_cast<int>(state.Entries.size())) {
         return;
     }
     SelectAndStore(field, position);
@@ -154,39 +154,39 @@ void OptionsPresenter::ChooseEntry(OptField field, int position) {
 void OptionsPresenter::ClickCheck(OptField field, bool checked) {
     const OptFieldDef& def = OptFieldOf(field);
     ControlState& state = Mutable(field);
-    if (def.control != K::Check || !state.enabled || !state.visible) {
+    if (def.Control != K::Check || !state.Enabled || !state.Visible) {
         return;
     }
-    state.checked = checked;
+    state.Checked = checked;
     Store(field);
 }
 
 void OptionsPresenter::SaveOptFeat(int id) {
     if (const OptFieldDef* def = OptFieldOfSaveId(id)) {
-        Store(def->field);
+        Store(def->Field);
     }
 }
 
 void OptionsPresenter::Store(OptField field) {
     const OptFieldDef& def = OptFieldOf(field);
     const ControlState& state = State(field);
-    switch (def.control) {
+    switch (def.Control) {
         case K::None:
             return;
         case K::Text:
             StorePowerOnText();
             return;
         case K::Check:
-            Value(field) = state.checked ? 1 : 0;
+            Value(field) = state.Checked ? 1 : 0;
             return;
         case K::List:
             break;
     }
-    const int p = state.selected;
-    if (p < 0 || p >= static_cast<int>(state.entries.size())) {
+    const int p = state.Selected;
+    if (p < 0 || p >= static_cast<int>(state.Entries.size())) {
         return;  // nothing selected: nothing stored
     }
-    Value(field) = static_cast<std::int16_t>(StoredValue(def.rule, p, state.entries));
+    Value(field) = static_cast<std::int16_t>(StoredValue(def.Rule, p, state.Entries));
     AfterStore(field);
 }
 
@@ -195,57 +195,57 @@ void OptionsPresenter::AfterStore(OptField field) {
         return;
     }
     ControlState& option = Mutable(F::DisplayModeOption);
-    if (State(F::ChDisplayMode).selected == 1) {
+    if (State(F::ChDisplayMode).Selected == 1) {
         SelectAndStore(F::WorkMode, 1);
-        option.visible = true;
-        option.dependsOn = "";
+        option.Visible = true;
+        option.DependsOn = "";
         SelectAndStore(
             F::DisplayModeOption,
-            PositionOrFirst(Value(F::DisplayModeOption), static_cast<int>(option.entries.size())));
+            PositionOrFirst(Value(F::DisplayModeOption), static_cast<int>(option.Entries.size())));
     } else {
         SelectAndStore(F::DisplayModeOption, 0);
-        option.visible = false;
-        option.dependsOn = "ChDisplayMode";
+        option.Visible = false;
+        option.DependsOn = "ChDisplayMode";
     }
     UpdateWorkModeLock();
 }
 
 void OptionsPresenter::UpdateWorkModeLock() {
     ControlState& workMode = Mutable(F::WorkMode);
-    if (State(F::UhfCurCh).selected < 0) {
-        workMode.enabled = false;
-        workMode.dependsOn = "ChList";
-    } else if (State(F::ChDisplayMode).selected == 1) {
-        workMode.enabled = false;
-        workMode.dependsOn = "ChDisplayMode";
+    if (State(F::UhfCurCh).Selected < 0) {
+        workMode.Enabled = false;
+        workMode.DependsOn = "ChList";
+    } else if (State(F::ChDisplayMode).Selected == 1) {
+        workMode.Enabled = false;
+        workMode.DependsOn = "ChDisplayMode";
     } else {
-        workMode.enabled = true;
-        workMode.dependsOn = "";
+        workMode.Enabled = true;
+        workMode.DependsOn = "";
     }
 }
 
 void OptionsPresenter::ApplyChannelRules() {
     ControlState& uhf = Mutable(F::UhfCurCh);
-    if (uhf.selected < 0) {
+    if (uhf.Selected < 0) {
         SelectAndStore(F::WorkMode, 0);
     }
-    uhf.enabled = uhf.selected >= 0;
-    uhf.dependsOn = uhf.enabled ? "" : "ChList";
+    uhf.Enabled = uhf.Selected >= 0;
+    uhf.DependsOn = uhf.Enabled ? "" : "ChList";
     UpdateWorkModeLock();
 
     ControlState& radio = Mutable(F::RadioCurCh);
     ControlState& radioMode = Mutable(F::RadioWorkMode);
-    if (radio.selected < 0) {
+    if (radio.Selected < 0) {
         SelectAndStore(F::RadioWorkMode, 0);
     }
-    radio.enabled = radioMode.enabled = radio.selected >= 0;
-    radio.dependsOn = radioMode.dependsOn = radio.enabled ? "" : "RadioFreList";
+    radio.Enabled = radioMode.Enabled = radio.Selected >= 0;
+    radio.DependsOn = radioMode.DependsOn = radio.Enabled ? "" : "RadioFreList";
 }
 
 void OptionsPresenter::ReshowByCh() {
     BuildReferenceLists();
     for (const auto& def : OptFields()) {
-        if (def.source != ListSource::Fixed) {
+        if (def.Source != ListSource::Fixed) {
             ShowField(def);
         }
     }

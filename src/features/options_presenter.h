@@ -32,14 +32,14 @@ inline constexpr int kPowerOnBoxes = 12;
 
 /// What a control shows. For a check box, entries is empty and checked holds its state.
 struct ControlState {
-    std::vector<ShownText> entries;
-    int selected = -1;  ///< -1 none
-    bool checked = false;
-    bool enabled = true;
-    bool visible = true;
+    std::vector<ShownText> Entries;
+    int Selected = -1;  ///< -1 none
+    bool Checked = false;
+    bool Enabled = true;
+    bool Visible = true;
     /// What locks or hides the control while it is so: a field's data model name, "CurModel"
     /// (the model rules), "ChList" (no memory channel) or "RadioFreList" (no FM memory in use).
-    std::string_view dependsOn;
+    std::string_view DependsOn;
 };
 
 /// Opening for a window (Screen: the opening's store-backs go into the image and ReshowByCh is

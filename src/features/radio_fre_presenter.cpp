@@ -66,7 +66,7 @@ RadioFrePresenter::~RadioFrePresenter() {
 
 ShownText RadioFrePresenter::Heading(int col) {
     const auto columns = FmColumns();
-    return ShownText::Message(columns[col == 0 ? 0 : 1].headingId);
+    return ShownText::Message(columns[col == 0 ? 0 : 1].HeadingId);
 }
 
 const std::string& RadioFrePresenter::FreCell(int row) const {
@@ -75,11 +75,11 @@ const std::string& RadioFrePresenter::FreCell(int row) const {
 }
 
 std::string RadioFrePresenter::ShowMemory(int row) const {
-    const model::RadioFreInfo& memory = m_ctx.data->RadioFreList[static_cast<std::size_t>(row - 1)];
+    const model::RadioFreInfo& memory = m_ctx.Data->RadioFreList[static_cast<std::size_t>(row - 1)];
     if (memory.RadioFreMark != 0) {
         return {};
     }
-    return codec::StoredFreToShow(memory.RadioFre.Text(), *m_ctx.band, *m_ctx.reporter);
+    return codec::StoredFreToShow(memory.RadioFre.Text(), *m_ctx.Band, *m_ctx.Reporter);
 }
 
 void RadioFrePresenter::StoreEdit() {
@@ -87,12 +87,12 @@ void RadioFrePresenter::StoreEdit() {
         return;  // no cell entered yet
     }
     const std::string t = CheckRadioFre(m_editor);
-    model::RadioFreInfo& memory = m_ctx.data->RadioFreList[static_cast<std::size_t>(m_row - 1)];
+    model::RadioFreInfo& memory = m_ctx.Data->RadioFreList[static_cast<std::size_t>(m_row - 1)];
     memory.RadioFreMark = t.empty() ? 1 : 0;
     memory.RadioFre.Set(GetSaveRadioFreData(t));
     m_cells[static_cast<std::size_t>(m_row)] =
         t.empty() ? std::string()
-                  : codec::StoredFreToShow(memory.RadioFre.Text(), *m_ctx.band, *m_ctx.reporter);
+                  : codec::StoredFreToShow(memory.RadioFre.Text(), *m_ctx.Band, *m_ctx.Reporter);
     m_ctx.CheckRefs();
 }
 

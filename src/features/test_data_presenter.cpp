@@ -23,7 +23,7 @@ std::string Normalised(std::string_view text) {
 
 std::string_view TestDataLabel(int box) {
     const TextFieldDef* def = TextFieldOf(TextBlock::TestData, box);
-    return def != nullptr ? def->caption : std::string_view{};
+    return def != nullptr ? def->Caption : std::string_view{};
 }
 
 TestDataTexts TestDataWindowTexts(int language) {

@@ -36,11 +36,11 @@ std::string_view TestDataLabel(int box);
 
 /// The window's own texts (UTF-8), fixed per language rather than taken from the language file.
 struct TestDataTexts {
-    std::string_view caption;     ///< "测试数据" / "Test Data"
-    std::string_view loadButton;  ///< "加载(&L)" / "&Load" ('&' marks the access key)
-    std::string_view saveButton;  ///< "保存(&S)" / "&Save"
-    std::string_view fileFilter;  ///< "测试数据文件 (*.ted)" / "Test Data File (*.ted)"
-    std::string_view fileSuffix;  ///< ".ted"
+    std::string_view Caption;     ///< "测试数据" / "Test Data"
+    std::string_view LoadButton;  ///< "加载(&L)" / "&Load" ('&' marks the access key)
+    std::string_view SaveButton;  ///< "保存(&S)" / "&Save"
+    std::string_view FileFilter;  ///< "测试数据文件 (*.ted)" / "Test Data File (*.ted)"
+    std::string_view FileSuffix;  ///< ".ted"
 };
 /// The texts for language 2 (Chinese), else the English ones. OK and Cancel are the shared
 /// captions (messages 9017 and 9018).

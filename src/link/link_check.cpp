@@ -11,9 +11,9 @@ void LinkCheck::SendEntry(LinkCheckStep& step) {
     m_threshold = static_cast<std::size_t>(3 + echoLen);
     m_pending.clear();
     m_waiting = true;
-    step.actions.push_back(SetReceiveThreshold{static_cast<int>(m_threshold)});
-    step.actions.push_back(Send{Bytes(kEnterFrame.begin(), kEnterFrame.end())});
-    step.actions.push_back(ArmReplyTimer{kWaitTimerMs});
+    step.Actions.push_back(SetReceiveThreshold{static_cast<int>(m_threshold)});
+    step.Actions.push_back(Send{Bytes(kEnterFrame.begin(), kEnterFrame.end())});
+    step.Actions.push_back(ArmReplyTimer{kWaitTimerMs});
 }
 
 LinkCheckStep LinkCheck::Start() {
@@ -36,8 +36,8 @@ LinkCheckStep LinkCheck::Received(std::span<const std::uint8_t> bytes) {
     taken.swap(m_pending);
     if (std::equal(kEnterAck.begin(), kEnterAck.end(), taken.end() - 3)) {
         m_waiting = false;
-        step.actions.push_back(StopReplyTimer{});
-        step.answered = true;
+        step.Actions.push_back(StopReplyTimer{});
+        step.Answered = true;
     }
     return step;
 }
@@ -56,7 +56,7 @@ LinkCheckStep LinkCheck::TimerExpired() {
     m_attempts = 0;
     m_waiting = false;
     m_pending.clear();
-    step.failed = true;
+    step.Failed = true;
     return step;
 }
 

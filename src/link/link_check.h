@@ -31,13 +31,13 @@ inline constexpr int kPortDialogChoices = 16;
 
 /// What follows a step of the check, besides its actions.
 struct LinkCheckStep {
-    Actions actions;  ///< Send / ArmReplyTimer / StopReplyTimer / SetReceiveThreshold
+    link::Actions Actions;  ///< Send / ArmReplyTimer / StopReplyTimer / SetReceiveThreshold
     /// The radio answered: clear IsFirstRun, start the end timer (kLinkCheckEndTimerMs); when it
     /// fires, store PortNo and close the window (which closes the port).
-    bool answered = false;
+    bool Answered = false;
     /// No answer after the first send and kLinkCheckRepeats repeats: show
     /// kCommunicationErrorText; the window stays open for another try.
-    bool failed = false;
+    bool Failed = false;
 };
 
 class LinkCheck {

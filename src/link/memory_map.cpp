@@ -122,7 +122,7 @@ std::int16_t ByteToTone(std::int64_t byte, bool inverted) {
 /// Frequency text of a test pair: empty gives FF FF FF FF, else the digits extended to 8.
 void WritePairFrequency(std::span<std::uint8_t> pair, const Field& field, std::string_view text) {
     if (text.empty()) {
-        std::fill_n(pair.begin() + field.offset, layout::ByteSpan(field), 0xFF);
+        std::fill_n(pair.begin() + field.Offset, layout::ByteSpan(field), 0xFF);
         return;
     }
     WriteDigits(pair, field, ExtendWithZeros(std::string(text), kFreDigits));
@@ -148,7 +148,7 @@ void EncodeDtmfCode(std::span<std::uint8_t> record, const model::DtmfCode& code)
 }
 
 void DecodeDtmfCode(std::span<const std::uint8_t> record, model::DtmfCode& code) {
-    std::size_t count = record[kDtmfCount.offset];
+    std::size_t count = record[kDtmfCount.Offset];
     if (count > kMaxDtmfDigits) {
         count = 0;
     }
@@ -228,7 +228,7 @@ void EncodeChannel(const model::ChInfo& ch, bool dtmfSignalOn, MemImage& image) 
     WriteNumber(rec, kChTxDir, ch.TxDir);
 
     for (const auto& bound : kChannelOptionBits) {
-        WriteNumber(rec, bound.field, ch.*bound.member);
+        WriteNumber(rec, bound.Field, ch.*bound.Member);
     }
     if (memory) {
         WriteText(rec, kChName, ch.ChName.Text());
@@ -244,7 +244,7 @@ void DecodeChannel(const MemImage& image, int chNo, model::ChInfo& ch) {
     ch.ChMark = 0;
     ch.ScanSkip = memory && BitSet(image, kScanBitmap, static_cast<std::size_t>(chNo - 1)) ? 1 : 0;
 
-    std::size_t count = idRec[kIdCount.offset];
+    std::size_t count = idRec[kIdCount.Offset];
     if (count < kMinIdCodeDigits || count > kMaxIdCodeDigits) {
         count = kMinIdCodeDigits;
     }
@@ -259,7 +259,7 @@ void DecodeChannel(const MemImage& image, int chNo, model::ChInfo& ch) {
     const std::int64_t txDir = ReadNumber(rec, kChTxDir);
     ch.TxDir = static_cast<std::uint8_t>(txDir > 2 ? 0 : txDir);
     for (const auto& bound : kChannelOptionBits) {
-        ch.*bound.member = static_cast<std::int16_t>(ReadNumber(rec, bound.field));
+        ch.*bound.Member = static_cast<std::int16_t>(ReadNumber(rec, bound.Field));
     }
 
     const std::int64_t rxStep = ch.RxStep625 == 1 ? kStep625 : kStep5;
@@ -338,10 +338,10 @@ void EncodeImage(const model::RadioData& data, std::string_view curModel,
     const model::OptFeature& opt = data.RadioSetting.OptFeature;
     auto optBlock = At(image, kOptFeatureAddr, 15);
     for (const auto& bound : kOptFeatureBlock) {
-        WriteNumber(optBlock, bound.field, opt.*bound.member);
+        WriteNumber(optBlock, bound.Field, opt.*bound.Member);
     }
     if (curModel == model::kModelZT515G) {
-        image[kOptFeatureAddr + kPf1Long.offset] = kZt515gPf1Byte;
+        image[kOptFeatureAddr + kPf1Long.Offset] = kZt515gPf1Byte;
     }
     WriteText(At(image, kPowerOnTextAddr, 12), kPowerOnTextField, opt.PowerOnText.Text());
 
@@ -349,7 +349,7 @@ void EncodeImage(const model::RadioData& data, std::string_view curModel,
     const model::Dtmf& dtmf = data.RadioSetting.Dtmf;
     auto dtmfBlock = At(image, kDtmfSettingsAddr, 8);
     for (const auto& bound : kDtmfSettingsBlock) {
-        WriteNumber(dtmfBlock, bound.field, dtmf.*bound.member);
+        WriteNumber(dtmfBlock, bound.Field, dtmf.*bound.Member);
     }
     const std::array<const model::DtmfCode*, 4> codes{&dtmf.PttIdBot, &dtmf.PttIdEot,
                                                       &dtmf.StunCode, &dtmf.KillCode};
@@ -415,14 +415,14 @@ void DecodeRadioData(const MemImage& image, model::RadioData& data,
     model::OptFeature& opt = data.RadioSetting.OptFeature;
     const auto optBlock = At(image, kOptFeatureAddr, 15);
     for (const auto& bound : kOptFeatureBlock) {
-        opt.*bound.member = static_cast<std::int16_t>(ReadNumber(optBlock, bound.field));
+        opt.*bound.Member = static_cast<std::int16_t>(ReadNumber(optBlock, bound.Field));
     }
     opt.PowerOnText.Set(ReadText(At(image, kPowerOnTextAddr, 12), kPowerOnTextField));
 
     model::Dtmf& dtmf = data.RadioSetting.Dtmf;
     const auto dtmfBlock = At(image, kDtmfSettingsAddr, 8);
     for (const auto& bound : kDtmfSettingsBlock) {
-        dtmf.*bound.member = static_cast<std::int16_t>(ReadNumber(dtmfBlock, bound.field));
+        dtmf.*bound.Member = static_cast<std::int16_t>(ReadNumber(dtmfBlock, bound.Field));
     }
     const std::array<model::DtmfCode*, 4> codes{&dtmf.PttIdBot, &dtmf.PttIdEot, &dtmf.StunCode,
                                                 &dtmf.KillCode};
@@ -472,8 +472,8 @@ bool MakeModelBandValid(model::ModelInfo& info, const std::string& previousModel
     bool replaced = false;
     if (!IsKnownModel(info.ModelName.Text())) {
         std::string name = previousModel;
-        if (radio && IsKnownModel(radio->model)) {
-            name = radio->model;
+        if (radio && IsKnownModel(radio->Model)) {
+            name = radio->Model;
         } else if (!IsKnownModel(name)) {
             name = std::string(model::kModelZT515);
         }
@@ -482,8 +482,8 @@ bool MakeModelBandValid(model::ModelInfo& info, const std::string& previousModel
     }
     if (!IsKnownBand(info.ModelBand)) {
         std::int16_t band = IsKnownBand(previousBand) ? previousBand : 0;
-        if (radio && IsKnownBand(radio->bandCode)) {
-            band = radio->bandCode;
+        if (radio && IsKnownBand(radio->BandCode)) {
+            band = radio->BandCode;
         }
         info.ModelBand = band;
         replaced = true;

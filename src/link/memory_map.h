@@ -80,9 +80,9 @@ inline constexpr std::string_view kFixedFmDigits = "09050000";
 
 /// One area of the memory map.
 struct Region {
-    std::string_view name;
-    std::uint16_t address = 0;
-    std::uint16_t size = 0;
+    std::string_view Name;
+    std::uint16_t Address = 0;
+    std::uint16_t Size = 0;
 };
 
 /// The memory map: every area of MemImage that the program reads or writes.
@@ -114,10 +114,10 @@ template <std::size_t N>
 constexpr bool RegionsAreOrdered(const std::array<Region, N>& regions, std::size_t size) {
     std::size_t end = 0;
     for (const Region& r : regions) {
-        if (r.address < end || r.size == 0) {
+        if (r.Address < end || r.Size == 0) {
             return false;
         }
-        end = std::size_t{r.address} + r.size;
+        end = std::size_t{r.Address} + r.Size;
     }
     return end <= size;
 }
@@ -322,8 +322,8 @@ void DecodeRadioData(const MemImage& image, model::RadioData& data,
 
 /// The model and band a radio reported in its identity frame.
 struct ReportedModelBand {
-    std::string model;
-    std::uint8_t bandCode = 0;
+    std::string Model;
+    std::uint8_t BandCode = 0;
 };
 
 /// The whole read: DecodeRadioData into the working image and the document's adjustment
@@ -348,10 +348,10 @@ void DecodeInfo(const InfoImage& image, model::LocalInfo& info);
 /// Result of taking an image from outside bytes (a file, a buffer).
 enum class ImageError { None, WrongSize };
 struct ImageStatus {
-    ImageError error = ImageError::None;
-    std::size_t expected = 0;  ///< bytes an image has
-    std::size_t actual = 0;    ///< bytes given
-    bool ok() const { return error == ImageError::None; }
+    ImageError Error = ImageError::None;
+    std::size_t Expected = 0;  ///< bytes an image has
+    std::size_t Actual = 0;    ///< bytes given
+    bool ok() const { return Error == ImageError::None; }
 };
 
 /// Copies bytes into image when they are exactly one image long; otherwise WrongSize and image

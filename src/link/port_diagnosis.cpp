@@ -49,14 +49,14 @@ std::string DeviceTarget(const std::string& devicePath) {
 }
 
 std::string CommandOf(long pid, const SystemRoots& roots) {
-    return FirstLine(roots.proc / std::to_string(pid) / "comm");
+    return FirstLine(roots.Proc / std::to_string(pid) / "comm");
 }
 
 /// The process ids under <proc>.
 std::vector<long> ProcessIds(const SystemRoots& roots) {
     std::vector<long> pids;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(roots.proc, error)) {
+    for (const auto& entry : fs::directory_iterator(roots.Proc, error)) {
         if (auto pid = NumberOf(entry.path().filename().string())) {
             pids.push_back(*pid);
         }
@@ -80,7 +80,7 @@ std::string UsbIdIn(const fs::path& folder) {
 /// Whether an adapter with the given USB id is plugged in (<sys>/bus/usb/devices).
 bool UsbDevicePresent(std::string_view usbId, const SystemRoots& roots) {
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(roots.sys / "bus/usb/devices", error)) {
+    for (const auto& entry : fs::directory_iterator(roots.Sys / "bus/usb/devices", error)) {
         if (UsbIdIn(entry.path()) == usbId) {
             return true;
         }
@@ -91,7 +91,7 @@ bool UsbDevicePresent(std::string_view usbId, const SystemRoots& roots) {
 /// The first rule file of the folders whose name satisfies the test.
 template <typename Test>
 fs::path FindRule(const SystemRoots& roots, Test test) {
-    for (const fs::path& folder : roots.udevRuleFolders) {
+    for (const fs::path& folder : roots.UdevRuleFolders) {
         std::error_code error;
         std::vector<fs::path> names;
         for (const auto& entry : fs::directory_iterator(folder, error)) {
@@ -142,7 +142,7 @@ std::string UsbIdOfDevice(const std::string& devicePath, const SystemRoots& root
         return {};
     }
     std::error_code error;
-    fs::path folder = fs::canonical(roots.sys / "class/tty" / name / "device", error);
+    fs::path folder = fs::canonical(roots.Sys / "class/tty" / name / "device", error);
     if (error) {
         return {};
     }
@@ -162,7 +162,7 @@ std::vector<PortHolder> PortHolders(const std::string& devicePath, const SystemR
     for (long pid : ProcessIds(roots)) {
         std::error_code error;
         for (const auto& fd :
-             fs::directory_iterator(roots.proc / std::to_string(pid) / "fd", error)) {
+             fs::directory_iterator(roots.Proc / std::to_string(pid) / "fd", error)) {
             std::error_code linkError;
             const fs::path link = fs::read_symlink(fd.path(), linkError);
             if (!linkError && (link == devicePath || link == target)) {
@@ -172,11 +172,11 @@ std::vector<PortHolder> PortHolders(const std::string& devicePath, const SystemR
         }
     }
     const std::string name = fs::path(target).filename().string();
-    for (const fs::path& folder : roots.lockFolders) {
+    for (const fs::path& folder : roots.LockFolders) {
         if (auto pid = NumberOf(FirstLine(folder / ("LCK.." + name)))) {
             // A lock of a process that has ended is stale and names nobody.
             std::error_code error;
-            if (fs::exists(roots.proc / std::to_string(*pid), error)) {
+            if (fs::exists(roots.Proc / std::to_string(*pid), error)) {
                 pids.push_back(*pid);
             }
         }
@@ -193,45 +193,45 @@ std::vector<PortHolder> PortHolders(const std::string& devicePath, const SystemR
 PortDiagnosis DiagnosePortOpen(const std::string& devicePath, PortOpenFailure failure,
                                const SystemRoots& roots) {
     PortDiagnosis diagnosis;
-    diagnosis.usbId = UsbIdOfDevice(devicePath, roots);
+    diagnosis.UsbId = UsbIdOfDevice(devicePath, roots);
     switch (failure) {
         case PortOpenFailure::Missing:
-            diagnosis.reason = PortOpenReason::Unplugged;
+            diagnosis.Reason = PortOpenReason::Unplugged;
             break;
         case PortOpenFailure::NoAccess:
-            diagnosis.reason = PortOpenReason::NoPermission;
-            diagnosis.group = GroupOf(devicePath);
-            diagnosis.cableRule =
+            diagnosis.Reason = PortOpenReason::NoPermission;
+            diagnosis.Group = GroupOf(devicePath);
+            diagnosis.CableRule =
                 FindRule(roots, [](const std::string& name) { return name == kCableRuleName; });
             return diagnosis;
         case PortOpenFailure::InUse:
-            diagnosis.reason = PortOpenReason::Busy;
-            diagnosis.holders = PortHolders(devicePath, roots);
+            diagnosis.Reason = PortOpenReason::Busy;
+            diagnosis.Holders = PortHolders(devicePath, roots);
             break;
         case PortOpenFailure::Other:
-            diagnosis.reason = PortOpenReason::Other;
+            diagnosis.Reason = PortOpenReason::Other;
             return diagnosis;
     }
 
     // A braille service that grabs CH340 adapters makes their port vanish right after plugging
     // in, or holds it open itself.
     const bool heldByBraille =
-        std::any_of(diagnosis.holders.begin(), diagnosis.holders.end(),
-                    [](const PortHolder& holder) { return holder.command == kBrailleServiceName; });
+        std::any_of(diagnosis.Holders.begin(), diagnosis.Holders.end(),
+                    [](const PortHolder& holder) { return holder.Command == kBrailleServiceName; });
     for (long pid : ProcessIds(roots)) {
         if (CommandOf(pid, roots) == kBrailleServiceName) {
-            diagnosis.brailleRunning = true;
+            diagnosis.BrailleRunning = true;
             break;
         }
     }
-    diagnosis.brailleRule = FindRule(roots, [](const std::string& name) {
+    diagnosis.BrailleRule = FindRule(roots, [](const std::string& name) {
         return name.find(kBrailleServiceName) != std::string::npos && name.ends_with(".rules");
     });
-    const bool ch340 = diagnosis.usbId == kCh340UsbId || (failure == PortOpenFailure::Missing &&
+    const bool ch340 = diagnosis.UsbId == kCh340UsbId || (failure == PortOpenFailure::Missing &&
                                                           UsbDevicePresent(kCh340UsbId, roots));
-    const bool braillePresent = diagnosis.brailleRunning || !diagnosis.brailleRule.empty();
+    const bool braillePresent = diagnosis.BrailleRunning || !diagnosis.BrailleRule.empty();
     if (heldByBraille || (ch340 && braillePresent)) {
-        diagnosis.reason = PortOpenReason::BrailleService;
+        diagnosis.Reason = PortOpenReason::BrailleService;
     }
     return diagnosis;
 }
@@ -241,15 +241,15 @@ std::vector<model::TextPiece> PortOpenReasonPieces(const PortDiagnosis& diagnosi
                                                    const std::string& detail) {
     std::vector<model::TextPiece> pieces;
     pieces.push_back(Literal("\n"));
-    switch (diagnosis.reason) {
+    switch (diagnosis.Reason) {
         case PortOpenReason::Unplugged:
             pieces.push_back(Filled(msg::PortReasonUnplugged, {devicePath}));
             break;
         case PortOpenReason::NoPermission:
             pieces.push_back(Filled(msg::PortReasonNoPermission, {devicePath}));
             pieces.push_back(Literal("\n"));
-            if (!diagnosis.cableRule.empty()) {
-                pieces.push_back(Filled(msg::PortFixCableRule, {diagnosis.cableRule.string()}));
+            if (!diagnosis.CableRule.empty()) {
+                pieces.push_back(Filled(msg::PortFixCableRule, {diagnosis.CableRule.string()}));
             } else {
                 pieces.push_back(
                     Filled(msg::PortFixInstallRule,
@@ -258,21 +258,21 @@ std::vector<model::TextPiece> PortOpenReasonPieces(const PortDiagnosis& diagnosi
             pieces.push_back(Literal("\n"));
             // The commands are quoted as the shell takes them, in either language.
             pieces.push_back(
-                Filled(msg::PortFixGroup, {"sudo usermod -aG " + diagnosis.group + " $USER"}));
+                Filled(msg::PortFixGroup, {"sudo usermod -aG " + diagnosis.Group + " $USER"}));
             break;
         case PortOpenReason::Busy: {
             pieces.push_back(Filled(msg::PortReasonBusy, {devicePath}));
             pieces.push_back(Literal("\n"));
-            if (diagnosis.holders.empty()) {
+            if (diagnosis.Holders.empty()) {
                 pieces.push_back(Id(msg::PortHolderUnknown));
                 break;
             }
             // "Held by: a (process 1)" and ", b (process 2)" for each further holder.
-            for (std::size_t i = 0; i < diagnosis.holders.size(); ++i) {
-                const PortHolder& holder = diagnosis.holders[i];
+            for (std::size_t i = 0; i < diagnosis.Holders.size(); ++i) {
+                const PortHolder& holder = diagnosis.Holders[i];
                 pieces.push_back(Filled(
                     i == 0 ? msg::PortHeldBy : msg::PortHeldByMore,
-                    {holder.command.empty() ? "?" : holder.command, std::to_string(holder.pid)}));
+                    {holder.Command.empty() ? "?" : holder.Command, std::to_string(holder.Pid)}));
             }
             break;
         }
@@ -280,9 +280,9 @@ std::vector<model::TextPiece> PortOpenReasonPieces(const PortDiagnosis& diagnosi
             pieces.push_back(Filled(msg::PortReasonBraille, {devicePath}));
             pieces.push_back(Literal("\n"));
             pieces.push_back(Filled(msg::PortFixRemoveBraille, {"sudo apt remove brltty"}));
-            const std::string rule = diagnosis.brailleRule.empty()
+            const std::string rule = diagnosis.BrailleRule.empty()
                                          ? std::string("85-brltty.rules")
-                                         : diagnosis.brailleRule.filename().string();
+                                         : diagnosis.BrailleRule.filename().string();
             pieces.push_back(Literal("\n"));
             pieces.push_back(Filled(msg::PortFixBrailleRule,
                                     {"sudo ln -s /dev/null /etc/udev/rules.d/" + rule}));

@@ -36,13 +36,13 @@ enum class PortOpenReason {
 
 /// The folders the facts are read from; tests point them at a fake tree.
 struct SystemRoots {
-    std::filesystem::path proc = "/proc";
-    std::filesystem::path sys = "/sys";
+    std::filesystem::path Proc = "/proc";
+    std::filesystem::path Sys = "/sys";
     /// Folders of udev rules, in the order udev lets them override each other.
-    std::vector<std::filesystem::path> udevRuleFolders = {
+    std::vector<std::filesystem::path> UdevRuleFolders = {
         "/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
     /// Folders where serial lock files ("LCK..ttyUSB0", first line the holder's process id) live.
-    std::vector<std::filesystem::path> lockFolders = {"/var/lock", "/run/lock", "/tmp"};
+    std::vector<std::filesystem::path> LockFolders = {"/var/lock", "/run/lock", "/tmp"};
 };
 
 /// The file name of the package's rule for the USB serial adapters of programming cables.
@@ -56,26 +56,26 @@ inline constexpr std::string_view kBrailleServiceName = "brltty";
 
 /// A process that has the device open.
 struct PortHolder {
-    long pid = 0;
-    std::string command;  ///< its command name (/proc/<pid>/comm), empty when unreadable
+    long Pid = 0;
+    std::string Command;  ///< its command name (/proc/<pid>/comm), empty when unreadable
 
     bool operator==(const PortHolder&) const = default;
 };
 
 struct PortDiagnosis {
-    PortOpenReason reason = PortOpenReason::Other;
+    PortOpenReason Reason = PortOpenReason::Other;
     /// Busy, BrailleService: the processes that hold the device, in order of process id.
-    std::vector<PortHolder> holders;
+    std::vector<PortHolder> Holders;
     /// NoPermission: the group that owns the device ("dialout" when it cannot be told).
-    std::string group = "dialout";
+    std::string Group = "dialout";
     /// NoPermission: the installed cable rule; empty when it is not installed.
-    std::filesystem::path cableRule;
+    std::filesystem::path CableRule;
     /// The USB id of the device's adapter ("1a86:7523"); empty when not known.
-    std::string usbId;
+    std::string UsbId;
     /// BrailleService: the braille service's udev rule, empty when none was found.
-    std::filesystem::path brailleRule;
+    std::filesystem::path BrailleRule;
     /// BrailleService: a braille service process runs.
-    bool brailleRunning = false;
+    bool BrailleRunning = false;
 };
 
 /// The reason a device could not be opened. devicePath: the path that was opened (links are

@@ -32,21 +32,21 @@ enum class Encoding : std::uint8_t { Bits, UIntBE, Digits, Text00, Text20 };
 
 /// One field of a record of the radio memory.
 struct Field {
-    std::string_view name;
-    std::uint16_t offset = 0;  ///< byte offset inside the record
-    std::uint8_t bit = 0;      ///< lowest bit (Bits only; 0 otherwise)
-    std::uint16_t width = 0;   ///< bits the field occupies (whole bytes unless Bits)
-    Encoding enc = Encoding::Bits;
-    std::uint8_t scale = 1;      ///< Bits/UIntBE: stored = value × scale + bias
-    std::uint8_t bias = 0;       ///<
-    std::uint8_t readWidth = 0;  ///< Bits: low bits taken back on reading; 0 = the whole width
+    std::string_view Name;
+    std::uint16_t Offset = 0;  ///< byte offset inside the record
+    std::uint8_t Bit = 0;      ///< lowest bit (Bits only; 0 otherwise)
+    std::uint16_t Width = 0;   ///< bits the field occupies (whole bytes unless Bits)
+    Encoding Enc = Encoding::Bits;
+    std::uint8_t Scale = 1;      ///< Bits/UIntBE: stored = value × scale + bias
+    std::uint8_t Bias = 0;       ///<
+    std::uint8_t ReadWidth = 0;  ///< Bits: low bits taken back on reading; 0 = the whole width
 };
 
 /// A field bound to the record member it carries.
 template <class Rec, class M = std::int16_t>
 struct Bound {
-    Field field;
-    M Rec::*member;
+    link::layout::Field Field;
+    M Rec::*Member;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -54,31 +54,31 @@ struct Bound {
 
 /// Bytes a field spans.
 constexpr std::size_t ByteSpan(const Field& f) {
-    return f.enc == Encoding::Bits ? 1 : f.width / 8u;
+    return f.Enc == Encoding::Bits ? 1 : f.Width / 8u;
 }
 
 /// True when every field lies inside a record of `size` bytes and is well formed for its encoding.
 template <std::size_t N>
 constexpr bool FitsIn(const std::array<Field, N>& fields, std::size_t size) {
     for (const Field& f : fields) {
-        if (f.width == 0 || f.scale == 0 || f.offset + ByteSpan(f) > size) {
+        if (f.Width == 0 || f.Scale == 0 || f.Offset + ByteSpan(f) > size) {
             return false;
         }
-        switch (f.enc) {
+        switch (f.Enc) {
             case Encoding::Bits:
-                if (f.bit + f.width > 8 || f.readWidth > f.width) {
+                if (f.Bit + f.Width > 8 || f.ReadWidth > f.Width) {
                     return false;
                 }
                 break;
             case Encoding::UIntBE:
-                if (f.bit != 0 || f.width % 8 != 0 || f.width > 32) {
+                if (f.Bit != 0 || f.Width % 8 != 0 || f.Width > 32) {
                     return false;
                 }
                 break;
             case Encoding::Digits:
             case Encoding::Text00:
             case Encoding::Text20:
-                if (f.bit != 0 || f.width % 8 != 0 || f.scale != 1 || f.bias != 0) {
+                if (f.Bit != 0 || f.Width % 8 != 0 || f.Scale != 1 || f.Bias != 0) {
                     return false;
                 }
                 break;
@@ -95,9 +95,9 @@ constexpr bool Overlaps(const std::array<Field, N>& fields) {
             const Field& a = fields[i];
             const Field& b = fields[j];
             // Bit ranges counted from the record start, bit 0 of byte k being bit 8k.
-            const std::size_t aLo = a.offset * 8u + (a.enc == Encoding::Bits ? a.bit : 0u);
-            const std::size_t bLo = b.offset * 8u + (b.enc == Encoding::Bits ? b.bit : 0u);
-            if (aLo < bLo + b.width && bLo < aLo + a.width) {
+            const std::size_t aLo = a.Offset * 8u + (a.Enc == Encoding::Bits ? a.Bit : 0u);
+            const std::size_t bLo = b.Offset * 8u + (b.Enc == Encoding::Bits ? b.Bit : 0u);
+            if (aLo < bLo + b.Width && bLo < aLo + a.Width) {
                 return true;
             }
         }
@@ -110,7 +110,7 @@ template <class B, std::size_t N>
 constexpr std::array<Field, N> FieldsOf(const std::array<B, N>& bound) {
     std::array<Field, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
-        out[i] = bound[i].field;
+        out[i] = bound[i].Field;
     }
     return out;
 }
@@ -129,7 +129,7 @@ constexpr auto Concat(const std::array<Field, N>&... parts) {
 template <std::size_t N>
 consteval Field Named(const std::array<Field, N>& fields, std::string_view name) {
     for (const Field& f : fields) {
-        if (f.name == name) {
+        if (f.Name == name) {
             return f;
         }
     }
@@ -142,11 +142,11 @@ consteval Field Named(const std::array<Field, N>& fields, std::string_view name)
 
 /// Largest value a field can hold, after scale and bias are taken off.
 constexpr std::int64_t MaxValue(const Field& f) {
-    const std::uint64_t maxRaw = f.width >= 32 ? 0xFFFFFFFFull : (1ull << f.width) - 1;
-    if (maxRaw < f.bias) {
+    const std::uint64_t maxRaw = f.Width >= 32 ? 0xFFFFFFFFull : (1ull << f.Width) - 1;
+    if (maxRaw < f.Bias) {
         return 0;
     }
-    return static_cast<std::int64_t>((maxRaw - f.bias) / f.scale);
+    return static_cast<std::int64_t>((maxRaw - f.Bias) / f.Scale);
 }
 
 /// Writes value into a Bits or UIntBE field, clamped into 0..MaxValue(f).

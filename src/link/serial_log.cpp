@@ -23,24 +23,24 @@ void SerialLog::Clear() {
     m_entries.clear();
     m_inbound.clear();
     m_scanFrom = 0;
-    originMs = -1;
+    OriginMs = -1;
 }
 
 void SerialLog::Sent(std::int64_t ms, std::span<const std::uint8_t> bytes) {
     LogEntry entry;
-    entry.direction = LogDirection::ToRadio;
-    entry.ms = ms;
-    entry.bytes.assign(bytes.begin(), bytes.end());
-    entry.masked.assign(bytes.size(), false);
+    entry.Direction = LogDirection::ToRadio;
+    entry.Ms = ms;
+    entry.Bytes.assign(bytes.begin(), bytes.end());
+    entry.Masked.assign(bytes.size(), false);
     m_entries.push_back(std::move(entry));
 }
 
 void SerialLog::Received(std::int64_t ms, std::span<const std::uint8_t> bytes) {
     LogEntry entry;
-    entry.direction = LogDirection::FromRadio;
-    entry.ms = ms;
-    entry.bytes.assign(bytes.begin(), bytes.end());
-    entry.masked.assign(bytes.size(), false);
+    entry.Direction = LogDirection::FromRadio;
+    entry.Ms = ms;
+    entry.Bytes.assign(bytes.begin(), bytes.end());
+    entry.Masked.assign(bytes.size(), false);
     m_entries.push_back(std::move(entry));
     const std::size_t index = m_entries.size() - 1;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -51,16 +51,16 @@ void SerialLog::Received(std::int64_t ms, std::span<const std::uint8_t> bytes) {
 
 void SerialLog::Note(std::int64_t ms, std::string text) {
     LogEntry entry;
-    entry.direction = LogDirection::Note;
-    entry.ms = ms;
-    entry.note = std::move(text);
+    entry.Direction = LogDirection::Note;
+    entry.Ms = ms;
+    entry.Note = std::move(text);
     m_entries.push_back(std::move(entry));
 }
 
 void SerialLog::MaskPassword() {
     const auto byteAt = [this](std::size_t position) -> std::uint8_t {
         const auto [entry, offset] = m_inbound[position];
-        return m_entries[entry].bytes[offset];
+        return m_entries[entry].Bytes[offset];
     };
     // The password bytes follow the head by 12 bytes; the head is searched as soon as it is
     // complete and masked as its bytes arrive, so a frame split over deliveries is masked too.
@@ -79,8 +79,8 @@ void SerialLog::MaskPassword() {
                 return;  // the rest of the frame is still on its way
             }
             const auto [entry, offset] = m_inbound[m_scanFrom + i];
-            m_entries[entry].masked[offset] = true;
-            m_entries[entry].bytes[offset] = 0x00;  // no copy of the password is kept
+            m_entries[entry].Masked[offset] = true;
+            m_entries[entry].Bytes[offset] = 0x00;  // no copy of the password is kept
         }
         m_scanFrom += kPasswordReplyHead.size();
     }
@@ -90,17 +90,17 @@ std::string SerialLog::Format() const {
     std::string text;
     char buffer[32];
     for (const LogEntry& entry : m_entries) {
-        std::snprintf(buffer, sizeof buffer, "%6lld ms  ", static_cast<long long>(entry.ms));
+        std::snprintf(buffer, sizeof buffer, "%6lld ms  ", static_cast<long long>(entry.Ms));
         text += buffer;
-        if (entry.direction == LogDirection::Note) {
-            text += "-- " + entry.note + "\n";
+        if (entry.Direction == LogDirection::Note) {
+            text += "-- " + entry.Note + "\n";
             continue;
         }
-        text += entry.direction == LogDirection::ToRadio ? "\u2192" : "\u2190";
+        text += entry.Direction == LogDirection::ToRadio ? "\u2192" : "\u2190";
         std::string printable;
-        for (std::size_t i = 0; i < entry.bytes.size(); ++i) {
-            const std::uint8_t byte = entry.bytes[i];
-            if (entry.masked[i]) {
+        for (std::size_t i = 0; i < entry.Bytes.size(); ++i) {
+            const std::uint8_t byte = entry.Bytes[i];
+            if (entry.Masked[i]) {
                 text += " **";
                 printable += '*';
                 continue;

@@ -22,11 +22,11 @@ namespace veloran::link {
 enum class LogDirection { ToRadio, FromRadio, Note };
 
 struct LogEntry {
-    LogDirection direction = LogDirection::ToRadio;
-    std::int64_t ms = 0;  ///< milliseconds since the log began
-    std::vector<std::uint8_t> bytes;
-    std::vector<bool> masked;  ///< one flag per byte: true for a masked byte (held as 00)
-    std::string note;          ///< LogDirection::Note only
+    LogDirection Direction = LogDirection::ToRadio;
+    std::int64_t Ms = 0;  ///< milliseconds since the log began
+    std::vector<std::uint8_t> Bytes;
+    std::vector<bool> Masked;  ///< one flag per byte: true for a masked byte (held as 00)
+    std::string Note;          ///< LogDirection::Note only
 };
 
 class SerialLog {
@@ -34,7 +34,7 @@ class SerialLog {
     /// Empties the log; the next session sets the origin again.
     void Clear();
     /// The driver's clock, in milliseconds, when the log began; negative until a session sets it.
-    std::int64_t originMs = -1;
+    std::int64_t OriginMs = -1;
     bool Empty() const { return m_entries.empty(); }
     const std::vector<LogEntry>& Entries() const { return m_entries; }
 

@@ -13,14 +13,14 @@ constexpr int kTestDataEnd = kTestDataAddress + 16;
 }  // namespace
 
 SimRadio::SimRadio() {
-    mem.fill(0xFF);
-    info.fill(0xFF);
-    testData.fill(0x00);
+    Mem.fill(0xFF);
+    Info.fill(0xFF);
+    TestData.fill(0x00);
 }
 
 void SimRadio::SetPassword(std::string_view password) {
     for (std::size_t i = 0; i < 4; ++i) {
-        info[0x2C + i] = i < password.size() ? static_cast<std::uint8_t>(password[i]) : 0xFF;
+        Info[0x2C + i] = i < password.size() ? static_cast<std::uint8_t>(password[i]) : 0xFF;
     }
 }
 
@@ -29,41 +29,41 @@ int SimRadio::WireTimeMs(std::size_t byteCount) {
 }
 
 std::uint8_t SimRadio::ReadAddress(int address) const {
-    if (address >= 0 && address < static_cast<int>(mem.size())) {
-        return mem[static_cast<std::size_t>(address)];
+    if (address >= 0 && address < static_cast<int>(Mem.size())) {
+        return Mem[static_cast<std::size_t>(address)];
     }
-    if (address >= kInfoStartAddr && address < kInfoStartAddr + static_cast<int>(info.size())) {
-        return info[static_cast<std::size_t>(address - kInfoStartAddr)];
+    if (address >= kInfoStartAddr && address < kInfoStartAddr + static_cast<int>(Info.size())) {
+        return Info[static_cast<std::size_t>(address - kInfoStartAddr)];
     }
     if (address >= kTestDataAddress && address < kTestDataEnd) {
-        return testData[static_cast<std::size_t>(address - kTestDataAddress)];
+        return TestData[static_cast<std::size_t>(address - kTestDataAddress)];
     }
     return 0xFF;
 }
 
 void SimRadio::WriteAddress(int address, std::uint8_t value) {
-    if (address >= 0 && address < static_cast<int>(mem.size())) {
-        mem[static_cast<std::size_t>(address)] = value;
+    if (address >= 0 && address < static_cast<int>(Mem.size())) {
+        Mem[static_cast<std::size_t>(address)] = value;
     } else if (address >= kInfoStartAddr &&
-               address < kInfoStartAddr + static_cast<int>(info.size())) {
-        info[static_cast<std::size_t>(address - kInfoStartAddr)] = value;
+               address < kInfoStartAddr + static_cast<int>(Info.size())) {
+        Info[static_cast<std::size_t>(address - kInfoStartAddr)] = value;
     } else if (address >= kTestDataAddress && address < kTestDataEnd) {
-        testData[static_cast<std::size_t>(address - kTestDataAddress)] = value;
+        TestData[static_cast<std::size_t>(address - kTestDataAddress)] = value;
     }
 }
 
 std::vector<std::uint8_t> SimRadio::IdentityFrame() const {
     std::vector<std::uint8_t> frame(kIdentityLength, 0x00);
     frame[0] = kIdentityLead;
-    for (std::size_t i = 0; i < 7 && i < identity.model.size(); ++i) {
-        frame[1 + i] = static_cast<std::uint8_t>(identity.model[i]);
+    for (std::size_t i = 0; i < 7 && i < Identity.Model.size(); ++i) {
+        frame[1 + i] = static_cast<std::uint8_t>(Identity.Model[i]);
     }
-    frame[8] = identity.bandCode;
-    for (std::size_t i = 0; i < 4 && i < identity.version.size(); ++i) {
-        frame[9 + i] = static_cast<std::uint8_t>(identity.version[i]);
+    frame[8] = Identity.BandCode;
+    for (std::size_t i = 0; i < 4 && i < Identity.Version.size(); ++i) {
+        frame[9 + i] = static_cast<std::uint8_t>(Identity.Version[i]);
     }
-    frame[13] = identity.featureByte;
-    frame[14] = identity.spare;
+    frame[13] = Identity.FeatureByte;
+    frame[14] = Identity.Spare;
     frame[15] = kAck;
     return frame;
 }
@@ -78,24 +78,24 @@ std::vector<std::uint8_t> SimRadio::ReadBlock(std::uint16_t address, std::uint8_
 
 const SimFaultRule* SimRadio::TakeFault(SimRequest request, std::optional<std::uint16_t> address) {
     for (auto& rule : m_faults) {
-        if (rule.times == 0 || (rule.on != SimRequest::Any && rule.on != request)) {
+        if (rule.Times == 0 || (rule.On != SimRequest::Any && rule.On != request)) {
             continue;
         }
-        if (rule.fault == SimFault::Flip) {
+        if (rule.Fault == SimFault::Flip) {
             // A byte address: it hits the write of the block that holds it.
             if (request != SimRequest::Write ||
-                (rule.address && (!address || (*rule.address & ~(kBlockSize - 1)) != *address))) {
+                (rule.Address && (!address || (*rule.Address & ~(kBlockSize - 1)) != *address))) {
                 continue;
             }
-        } else if (rule.address && rule.address != address) {
+        } else if (rule.Address && rule.Address != address) {
             continue;
         }
-        if (rule.skip > 0) {
-            --rule.skip;
+        if (rule.Skip > 0) {
+            --rule.Skip;
             continue;
         }
-        if (rule.times > 0) {
-            --rule.times;
+        if (rule.Times > 0) {
+            --rule.Times;
         }
         return &rule;
     }
@@ -107,38 +107,38 @@ void SimRadio::ApplyFault(const SimFaultRule* rule, Reply& reply, bool dataFrame
     if (rule == nullptr) {
         return;
     }
-    switch (rule->fault) {
+    switch (rule->Fault) {
         case SimFault::Silent:
-            reply.silent = true;
+            reply.Silent = true;
             break;
         case SimFault::HangUp:
-            reply.silent = true;
+            reply.Silent = true;
             m_hungUp = true;
             break;
         case SimFault::WrongChecksum:
-            if (dataFrameReply && reply.bytes.size() >= 2) {
-                reply.bytes[reply.bytes.size() - 2] ^= 0x01;
+            if (dataFrameReply && reply.Bytes.size() >= 2) {
+                reply.Bytes[reply.Bytes.size() - 2] ^= 0x01;
             }
             break;
         case SimFault::WrongAddress:
-            if (dataFrameReply && reply.bytes.size() >= 6) {
+            if (dataFrameReply && reply.Bytes.size() >= 6) {
                 const std::uint16_t wrong = address + kBlockSize;
-                reply.bytes = DataFrame(
-                    wrong, std::span<const std::uint8_t>(reply.bytes).subspan(4, reply.bytes[3]));
+                reply.Bytes = DataFrame(
+                    wrong, std::span<const std::uint8_t>(reply.Bytes).subspan(4, reply.Bytes[3]));
             }
             break;
         case SimFault::JunkBefore:
-            reply.bytes.insert(reply.bytes.begin(), rule->junk.begin(), rule->junk.end());
+            reply.Bytes.insert(reply.Bytes.begin(), rule->Junk.begin(), rule->Junk.end());
             break;
         case SimFault::Split:
-            reply.pieces = std::max(1, rule->pieces);
-            reply.gapMs = rule->gapMs;
+            reply.Pieces = std::max(1, rule->Pieces);
+            reply.GapMs = rule->GapMs;
             break;
         case SimFault::RepeatRequest:
-            reply.bytes = {kRepeatRequest};
+            reply.Bytes = {kRepeatRequest};
             break;
         case SimFault::Slow:
-            reply.extraDelayMs = rule->delayMs;
+            reply.ExtraDelayMs = rule->DelayMs;
             break;
         case SimFault::Flip:
             break;  // carried out once the block is stored
@@ -167,7 +167,7 @@ bool SimRadio::TakeCommand(std::vector<Reply>& replies) {
         m_in.erase(m_in.begin(), found + kEnterFrame.size());
         Reply reply{{kEnterAck.begin(), kEnterAck.end()}};
         ApplyFault(TakeFault(SimRequest::Enter, std::nullopt), reply, false, 0);
-        if (!reply.silent) {
+        if (!reply.Silent) {
             ++m_entries;
             m_programming = true;
         }
@@ -194,7 +194,7 @@ bool SimRadio::TakeCommand(std::vector<Reply>& replies) {
         m_in.erase(m_in.begin(), m_in.begin() + 4);
         Reply reply{ReadBlock(address, length)};
         ApplyFault(TakeFault(SimRequest::Read, address), reply, true, address);
-        if (!reply.silent) {
+        if (!reply.Silent) {
             ++m_reads;
         }
         replies.push_back(std::move(reply));
@@ -214,13 +214,13 @@ bool SimRadio::TakeCommand(std::vector<Reply>& replies) {
         Reply reply{{frame ? kAck : kRepeatRequest}};
         const SimFaultRule* rule = TakeFault(SimRequest::Write, address);
         ApplyFault(rule, reply, false, address);
-        if (frame && !reply.silent && reply.bytes.back() == kAck) {
+        if (frame && !reply.Silent && reply.Bytes.back() == kAck) {
             ++m_writes;
-            for (std::size_t i = 0; i < frame->data.size(); ++i) {
-                WriteAddress(frame->address + static_cast<int>(i), frame->data[i]);
+            for (std::size_t i = 0; i < frame->Data.size(); ++i) {
+                WriteAddress(frame->Address + static_cast<int>(i), frame->Data[i]);
             }
-            if (rule != nullptr && rule->fault == SimFault::Flip) {
-                const int flipped = rule->address.value_or(frame->address);
+            if (rule != nullptr && rule->Fault == SimFault::Flip) {
+                const int flipped = rule->Address.value_or(frame->Address);
                 WriteAddress(flipped, static_cast<std::uint8_t>(ReadAddress(flipped) ^ 0x01));
             }
         }
@@ -238,7 +238,7 @@ bool SimRadio::TakeCommand(std::vector<Reply>& replies) {
         m_in.erase(m_in.begin(), m_in.begin() + kLeaveFrame.size());
         Reply reply{{kAck}};
         ApplyFault(TakeFault(SimRequest::Leave, std::nullopt), reply, false, 0);
-        if (!reply.silent) {
+        if (!reply.Silent) {
             ++m_leaves;
             m_programming = false;
         }
@@ -259,7 +259,7 @@ bool SimRadio::TakeCommand(std::vector<Reply>& replies) {
         m_in.erase(m_in.begin(), m_in.begin() + kEnterFrame.size());
         Reply reply{{kEnterAck.begin(), kEnterAck.end()}};
         ApplyFault(TakeFault(SimRequest::Enter, std::nullopt), reply, false, 0);
-        if (!reply.silent) {
+        if (!reply.Silent) {
             ++m_entries;
         }
         replies.push_back(std::move(reply));
@@ -282,31 +282,31 @@ std::vector<Delivery> SimRadio::Receive(std::span<const std::uint8_t> fromProgra
         return deliveries;
     }
     std::vector<std::uint8_t> echo;
-    if (echoingCable) {
+    if (EchoingCable) {
         echo.assign(fromProgram.begin(), fromProgram.end());
     }
     const int sentAt = WireTimeMs(fromProgram.size());
-    if (echoApart && !echo.empty()) {
+    if (EchoApart && !echo.empty()) {
         deliveries.push_back(Delivery{sentAt, std::move(echo)});
         echo.clear();
     }
     for (auto& reply : replies) {
-        if (reply.silent) {
+        if (reply.Silent) {
             continue;
         }
         std::vector<std::uint8_t> bytes = std::move(echo);
         echo.clear();
-        bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
-        const int base = sentAt + turnaroundMs + reply.extraDelayMs;
-        const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(reply.pieces),
+        bytes.insert(bytes.end(), reply.Bytes.begin(), reply.Bytes.end());
+        const int base = sentAt + TurnaroundMs + reply.ExtraDelayMs;
+        const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(reply.Pieces),
                                                          std::max<std::size_t>(1, bytes.size()));
         std::size_t begin = 0;
         for (std::size_t p = 0; p < pieces; ++p) {
             const std::size_t end = bytes.size() * (p + 1) / pieces;
             Delivery delivery;
-            delivery.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(begin),
+            delivery.Bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(begin),
                                   bytes.begin() + static_cast<std::ptrdiff_t>(end));
-            delivery.delayMs = base + WireTimeMs(end) + static_cast<int>(p) * reply.gapMs;
+            delivery.DelayMs = base + WireTimeMs(end) + static_cast<int>(p) * reply.GapMs;
             deliveries.push_back(std::move(delivery));
             begin = end;
         }

@@ -28,11 +28,11 @@ namespace veloran::link {
 
 /// What the radio says about itself in its identity frame.
 struct SimIdentity {
-    std::string model{"ZT515"};  ///< up to 7 characters, padded with 00
-    std::uint8_t bandCode = 0;
-    std::string version{model::kProgramDataVersion};  ///< up to 4 characters, padded with 00
-    std::uint8_t featureByte = 0;
-    std::uint8_t spare = 0;  ///< the byte the program does not examine
+    std::string Model{"ZT515"};  ///< up to 7 characters, padded with 00
+    std::uint8_t BandCode = 0;
+    std::string Version{model::kProgramDataVersion};  ///< up to 4 characters, padded with 00
+    std::uint8_t FeatureByte = 0;
+    std::uint8_t Spare = 0;  ///< the byte the program does not examine
 };
 
 /// Faults of the radio and cable. With `on = Write` (and `address` for one block) they give the
@@ -58,36 +58,36 @@ enum class SimFault {
 enum class SimRequest { Any, Enter, Identify, Read, Write, Leave };
 
 struct SimFaultRule {
-    SimFault fault = SimFault::Silent;
-    SimRequest on = SimRequest::Any;
+    SimFault Fault = SimFault::Silent;
+    SimRequest On = SimRequest::Any;
     std::optional<std::uint16_t>
-        address{};      ///< Read/Write only: the block address (Flip: a byte's)
-    int times = 1;      ///< how many matching requests it hits; < 0: all
-    int skip = 0;       ///< matching requests passed over before it hits
-    int delayMs = 500;  ///< Slow
-    int pieces = 3;     ///< Split
-    int gapMs = 4;      ///< Split
-    std::vector<std::uint8_t> junk{0x00, 0xFF, 0x5A};  ///< JunkBefore
+        Address{};      ///< Read/Write only: the block address (Flip: a byte's)
+    int Times = 1;      ///< how many matching requests it hits; < 0: all
+    int Skip = 0;       ///< matching requests passed over before it hits
+    int DelayMs = 500;  ///< Slow
+    int Pieces = 3;     ///< Split
+    int GapMs = 4;      ///< Split
+    std::vector<std::uint8_t> Junk{0x00, 0xFF, 0x5A};  ///< JunkBefore
 };
 
 struct Delivery {
-    int delayMs = 0;
-    std::vector<std::uint8_t> bytes;
+    int DelayMs = 0;
+    std::vector<std::uint8_t> Bytes;
 };
 
 class SimRadio {
   public:
     SimRadio();
 
-    SimIdentity identity;
-    MemImage mem{};
-    InfoImage info{};
-    TestDataBytes testData{};
-    bool echoingCable = false;
+    SimIdentity Identity;
+    MemImage Mem{};
+    InfoImage Info{};
+    TestDataBytes TestData{};
+    bool EchoingCable = false;
     /// The echo arrives in a delivery of its own, before the reply (a port that reports bytes as
     /// soon as they come).
-    bool echoApart = false;
-    int turnaroundMs = 5;  ///< the radio's thinking time before the reply starts
+    bool EchoApart = false;
+    int TurnaroundMs = 5;  ///< the radio's thinking time before the reply starts
 
     /// Stores a password of up to 4 characters at 0x142C-0x142F, padded with FF; empty: none.
     void SetPassword(std::string_view password);
@@ -113,11 +113,11 @@ class SimRadio {
 
   private:
     struct Reply {
-        std::vector<std::uint8_t> bytes;
-        bool silent = false;
-        int extraDelayMs = 0;
-        int pieces = 1;
-        int gapMs = 0;
+        std::vector<std::uint8_t> Bytes;
+        bool Silent = false;
+        int ExtraDelayMs = 0;
+        int Pieces = 1;
+        int GapMs = 0;
     };
 
     const SimFaultRule* TakeFault(SimRequest request, std::optional<std::uint16_t> address);

@@ -85,7 +85,7 @@ std::optional<ParsedDataFrame> ParseDataFrame(std::span<const std::uint8_t> fram
 
 RadioIdentity ParseIdentity(std::span<const std::uint8_t, kIdentityLength> frame) {
     RadioIdentity id;
-    std::copy(frame.begin(), frame.end(), id.raw.begin());
+    std::copy(frame.begin(), frame.end(), id.Raw.begin());
     id.RadioModel = model::TrimFixStr(CutAtNul(frame.subspan(1, 7)));
     id.RadioBandCode = frame[8];
     id.RadioVersion = CutAtNul(frame.subspan(9, 4));
@@ -246,7 +246,7 @@ Actions Transfer::Handle(const Event& event) {
         return out;
     }
     const auto& received = std::get<BytesReceived>(event);
-    if (!m_rxActive || received.bytes.empty()) {
+    if (!m_rxActive || received.Bytes.empty()) {
         return out;
     }
     if (m_awaitingQuiet) {
@@ -257,9 +257,9 @@ Actions Transfer::Handle(const Event& event) {
         OnTimeout(out);
         return out;
     }
-    if (m_last.gather) {
+    if (m_last.Gather) {
         // Identify: threshold 1, the bytes are gathered up to the expected length.
-        m_rxBuffer.insert(m_rxBuffer.end(), received.bytes.begin(), received.bytes.end());
+        m_rxBuffer.insert(m_rxBuffer.end(), received.Bytes.begin(), received.Bytes.end());
         if (m_rxBuffer.size() < static_cast<std::size_t>(m_expectedLen)) {
             return out;
         }
@@ -269,7 +269,7 @@ Actions Transfer::Handle(const Event& event) {
         OnReply(out, reply);
         return out;
     }
-    m_pending.insert(m_pending.end(), received.bytes.begin(), received.bytes.end());
+    m_pending.insert(m_pending.end(), received.Bytes.begin(), received.Bytes.end());
     if (m_pending.size() < static_cast<std::size_t>(m_threshold)) {
         return out;
     }
@@ -289,12 +289,12 @@ void Transfer::SendEntry(Actions& out) {
 
 void Transfer::SendRequest(Actions& out, Request request) {
     m_last = std::move(request);
-    m_echoLen = m_session.EchoOff ? 0 : static_cast<int>(m_last.bytes.size());
-    if (m_last.gather) {
+    m_echoLen = m_session.EchoOff ? 0 : static_cast<int>(m_last.Bytes.size());
+    if (m_last.Gather) {
         m_threshold = 1;
-        m_expectedLen = m_echoLen + m_last.replyLength;
+        m_expectedLen = m_echoLen + m_last.ReplyLength;
     } else {
-        m_threshold = m_echoLen + m_last.replyLength;
+        m_threshold = m_echoLen + m_last.ReplyLength;
         m_expectedLen = m_threshold;
     }
     m_pending.clear();
@@ -302,12 +302,12 @@ void Transfer::SendRequest(Actions& out, Request request) {
     m_echoSeen = false;
     m_awaitingQuiet = false;
     m_timerArmed = true;
-    if (!m_last.bytes.empty() && m_last.bytes.front() == kDataCommand) {
+    if (!m_last.Bytes.empty() && m_last.Bytes.front() == kDataCommand) {
         m_dataSent = true;
     }
     out.emplace_back(SetReceiveThreshold{m_threshold});
     out.emplace_back(ArmReplyTimer{kWaitTimerMs});
-    out.emplace_back(Send{m_last.bytes});
+    out.emplace_back(Send{m_last.Bytes});
 }
 
 void Transfer::Resend(Actions& out) {
@@ -396,24 +396,24 @@ void Transfer::OnReply(Actions& out, const Bytes& reply) {
     if (!frame) {
         return;
     }
-    if (m_step == Step::ReadTestData && frame->address == kTestDataAddress &&
-        frame->data.size() == m_session.Factory.TestData.size()) {
-        std::copy(frame->data.begin(), frame->data.end(), m_session.Factory.TestData.begin());
+    if (m_step == Step::ReadTestData && frame->Address == kTestDataAddress &&
+        frame->Data.size() == m_session.Factory.TestData.size()) {
+        std::copy(frame->Data.begin(), frame->Data.end(), m_session.Factory.TestData.begin());
         Advance(out);
-    } else if (m_step == Step::ReadResetBlock && frame->address == kResetBlockAddress &&
-               frame->data.size() > 3) {
+    } else if (m_step == Step::ReadResetBlock && frame->Address == kResetBlockAddress &&
+               frame->Data.size() > 3) {
         auto& target = m_mem[kResetBlockAddress + 3];
-        target = static_cast<std::uint8_t>((target & 0x7Fu) | (frame->data[3] & 0x80u));
+        target = static_cast<std::uint8_t>((target & 0x7Fu) | (frame->Data[3] & 0x80u));
         Advance(out);
-    } else if (m_step == Step::ReadPasswordBlock && frame->address == kPasswordBlockAddress) {
-        CheckPassword(out, frame->data);
+    } else if (m_step == Step::ReadPasswordBlock && frame->Address == kPasswordBlockAddress) {
+        CheckPassword(out, frame->Data);
     } else if (m_step == Step::Blocks && m_kind != OpKind::OpWriteAll &&
-               frame->address == m_curAddr && frame->data.size() == kBlockSize) {
+               frame->Address == m_curAddr && frame->Data.size() == kBlockSize) {
         if (m_kind == OpKind::OpReadInfo) {
-            std::copy(frame->data.begin(), frame->data.end(),
+            std::copy(frame->Data.begin(), frame->Data.end(),
                       m_info.begin() + (m_curAddr - kInfoStartAddr));
         } else {
-            std::copy(frame->data.begin(), frame->data.end(), m_mem.begin() + m_curAddr);
+            std::copy(frame->Data.begin(), frame->Data.end(), m_mem.begin() + m_curAddr);
             ReportProgress(out, m_curAddr);
         }
         Advance(out);
@@ -422,7 +422,7 @@ void Transfer::OnReply(Actions& out, const Bytes& reply) {
 
 void Transfer::TakeIdentity(Actions& out, std::span<const std::uint8_t> body) {
     RadioIdentity id = ParseIdentity(body.first<kIdentityLength>());
-    const auto& raw = id.raw;
+    const auto& raw = id.Raw;
     m_mem[0x12FC] = raw[13];
     std::copy(raw.begin() + 9, raw.begin() + 13, m_mem.begin() + 0x12F8);
     if (!m_session.Factory.FactoryMode) {
@@ -534,12 +534,12 @@ void Transfer::CheckPassword(Actions& out, const Bytes& data) {
                           model::Buttons::OkCancel,
                           msg::PasswordCaption};
     AskQuestion(out, Question::Password, std::move(dialog));
-    std::get<Ask>(out.back()).passwordPrefill = m_session.ProgPassword;
+    std::get<Ask>(out.back()).PasswordPrefill = m_session.ProgPassword;
 }
 
 void Transfer::PasswordAnswered(Actions& out, const Answered& answer) {
-    if (answer.answer == model::Answer::Ok) {
-        m_session.ProgPassword = model::TrimFixStr(answer.text);
+    if (answer.Answer == model::Answer::Ok) {
+        m_session.ProgPassword = model::TrimFixStr(answer.Text);
     }
     if (m_radioPassword == m_session.ProgPassword) {
         CheckRadioMatch(out);
@@ -701,7 +701,7 @@ void Transfer::Refuse(Actions& out, Question question, model::Message message, O
 void Transfer::OnAnswer(Actions& out, const Answered& answer) {
     const Question question = *m_question;
     m_question.reset();
-    const bool yes = IsPositive(answer.answer);
+    const bool yes = IsPositive(answer.Answer);
     switch (question) {
         case Question::ConfirmRead:
         case Question::ConfirmWrite:
@@ -747,7 +747,7 @@ void Transfer::OnAnswer(Actions& out, const Answered& answer) {
             }
             break;
         case Question::RadioVersion:
-            if (answer.answer == model::Answer::Yes || answer.answer == model::Answer::Ok) {
+            if (answer.Answer == model::Answer::Yes || answer.Answer == model::Answer::Ok) {
                 LeaveAndEnd(out, Outcome::HandOver, m_identity ? m_identity->RadioVersion : "");
             } else {
                 LeaveAndEnd(out, Outcome::VersionRefused);
@@ -788,7 +788,7 @@ void Transfer::OnCancel(Actions& out, const CancelRequested& cancel) {
     if (m_step == Step::Leave && !m_question) {
         return;  // ending already, as it would have
     }
-    if (cancel.askFirst && !m_question && m_kind == OpKind::OpWriteAll && m_dataSent) {
+    if (cancel.AskFirst && !m_question && m_kind == OpKind::OpWriteAll && m_dataSent) {
         AskQuestion(out, Question::CancelWrite,
                     model::Message::Numbered(msg::CancelWriteQuestion, model::Icon::Warning,
                                              model::Buttons::YesNo));
@@ -812,7 +812,7 @@ void Transfer::EndTransfer(Actions& out, bool success, Outcome outcome, std::str
                       std::move(handOverTag),
                       !success && m_kind == OpKind::OpWriteAll && m_dataAcknowledged};
     if (success && m_kind != OpKind::OpReadInfo) {
-        finished.notice =
+        finished.Notice =
             model::Message::Numbered(msg::ReadComplete - 1 + static_cast<int>(m_kind));
     }
     out.emplace_back(std::move(finished));

@@ -169,8 +169,8 @@ Bytes DataFrame(std::uint16_t address, std::span<const std::uint8_t> data);
 /// A data frame taken apart; nothing when the bytes are no valid data frame (lead 57, at least 22
 /// bytes, total length LEN + 6, closing 06, checksum right).
 struct ParsedDataFrame {
-    std::uint16_t address = 0;
-    Bytes data;
+    std::uint16_t Address = 0;
+    Bytes Data;
 };
 std::optional<ParsedDataFrame> ParseDataFrame(std::span<const std::uint8_t> frame);
 
@@ -181,7 +181,7 @@ struct RadioIdentity {
     std::string RadioVersion;        ///< bytes 9-12, cut at the first 00
     std::uint8_t FeatureByte = 0;    ///< byte 13
     std::array<std::uint8_t, 4> RadioFeatureBits{};  ///< bits 3, 2, 1, 0 of the feature byte
-    std::array<std::uint8_t, kIdentityLength> raw{};
+    std::array<std::uint8_t, kIdentityLength> Raw{};
 };
 /// Takes a 16-byte identity frame apart (lead 50 and closing 06 are checked by the caller).
 RadioIdentity ParseIdentity(std::span<const std::uint8_t, kIdentityLength> frame);
@@ -237,21 +237,21 @@ struct DocumentFacts {
 
 /// Bytes read from the port, in any split.
 struct BytesReceived {
-    Bytes bytes;
+    link::Bytes Bytes;
 };
 /// The reply timer armed by the last `ArmReplyTimer` expired.
 struct ReplyTimerExpired {};
 /// The answer to the open `Ask`. For the password dialog: `Answer::Ok` with the typed text, or
 /// `Answer::Cancel`.
 struct Answered {
-    model::Answer answer = model::Answer::Cancel;
-    std::string text;
+    model::Answer Answer = model::Answer::Cancel;
+    std::string Text;
 };
 /// The user cancels the running transfer. askFirst: a write that has sent a data frame asks
 /// `Question::CancelWrite` first (the window); without it the transfer ends at once (the tool's
 /// Ctrl+C).
 struct CancelRequested {
-    bool askFirst = false;
+    bool AskFirst = false;
 };
 using Event = std::variant<BytesReceived, ReplyTimerExpired, Answered, CancelRequested>;
 
@@ -259,16 +259,16 @@ using Event = std::variant<BytesReceived, ReplyTimerExpired, Answered, CancelReq
 
 /// Clear the port's output and input, then write the bytes.
 struct Send {
-    Bytes bytes;
+    link::Bytes Bytes;
 };
 /// (Re)start the one-shot timer: `kWaitTimerMs` for a reply, `QuietTimeMs` for a quiet time.
 struct ArmReplyTimer {
-    int milliseconds = kWaitTimerMs;
+    int Milliseconds = kWaitTimerMs;
 };
 struct StopReplyTimer {};
 /// The receive threshold a real port would be given (echo included); informational.
 struct SetReceiveThreshold {
-    int bytes = 1;
+    int Bytes = 1;
 };
 
 enum class Question {
@@ -289,14 +289,14 @@ enum class Question {
 
 /// Put a question (or a message) to the user; the engine waits for `Answered`.
 struct Ask {
-    Question question = Question::FailurePrompt;
-    model::Message message;       ///< the message box (for Password: caption 23100, label 23101)
-    std::string passwordPrefill;  ///< Password only: the dialog opens with ProgPassword
+    link::Question Question = link::Question::FailurePrompt;
+    model::Message Message;       ///< the message box (for Password: caption 23100, label 23101)
+    std::string PasswordPrefill;  ///< Password only: the dialog opens with ProgPassword
 };
 
 /// The progress window shows `percent` ("N%"); 0 after a restart.
 struct Progress {
-    int percent = 0;
+    int Percent = 0;
 };
 
 enum class Outcome {
@@ -319,14 +319,14 @@ enum class Outcome {
 /// `OpReadInfo` -> decode `Info()` and show the radio information. `notice`, when present, is the
 /// completion message to show (9009 read / 9010 write complete).
 struct Finished {
-    OpKind kind = OpKind::OpIdle;
-    bool success = false;
-    Outcome outcome = Outcome::Cancelled;
-    std::optional<model::Message> notice;
-    std::string handOverTag;  ///< Outcome::HandOver: the radio's version tag
+    OpKind Kind = OpKind::OpIdle;
+    bool Success = false;
+    link::Outcome Outcome = link::Outcome::Cancelled;
+    std::optional<model::Message> Notice;
+    std::string HandOverTag;  ///< Outcome::HandOver: the radio's version tag
     /// A write that did not succeed after the radio had acknowledged at least one data frame
     /// (the test data or a memory block): the radio holds part of what was sent.
-    bool partlyWritten = false;
+    bool PartlyWritten = false;
 };
 
 using Action =
@@ -368,9 +368,9 @@ class Transfer {
 
   private:
     struct Request {
-        Bytes bytes;
-        int replyLength = 0;  ///< expected reply length without the echo
-        bool gather = false;  ///< identify: threshold 1, gather to EchoLen + 16
+        link::Bytes Bytes;
+        int ReplyLength = 0;  ///< expected reply length without the echo
+        bool Gather = false;  ///< identify: threshold 1, gather to EchoLen + 16
     };
 
     void SendEntry(Actions& out);

@@ -19,24 +19,24 @@ void Compare(const std::array<std::uint8_t, N>& sent, const std::array<std::uint
         if (sent[i] == read[i]) {
             continue;
         }
-        result.equal = false;
-        ++result.differenceCount;
-        if (result.firstDifferences.size() < kListedDifferences) {
-            result.firstDifferences.push_back(base + static_cast<int>(i));
-            result.firstDifferingBits.push_back(static_cast<std::uint8_t>(sent[i] ^ read[i]));
+        result.Equal = false;
+        ++result.DifferenceCount;
+        if (result.FirstDifferences.size() < kListedDifferences) {
+            result.FirstDifferences.push_back(base + static_cast<int>(i));
+            result.FirstDifferingBits.push_back(static_cast<std::uint8_t>(sent[i] ^ read[i]));
         }
     }
 }
 
 /// True when field f holds any of bits of the byte at offset (relative to its record).
 bool Holds(const Field& f, std::size_t offset, std::uint8_t bits) {
-    if (offset < f.offset || offset >= f.offset + layout::ByteSpan(f)) {
+    if (offset < f.Offset || offset >= f.Offset + layout::ByteSpan(f)) {
         return false;
     }
-    if (f.enc != Encoding::Bits) {
+    if (f.Enc != Encoding::Bits) {
         return true;
     }
-    const unsigned mask = ((1u << f.width) - 1u) << f.bit;
+    const unsigned mask = ((1u << f.Width) - 1u) << f.Bit;
     return (mask & bits) != 0;
 }
 
@@ -46,7 +46,7 @@ std::vector<std::string> FieldsAt(std::span<const Field> record, std::size_t off
     std::vector<std::string> names;
     for (const Field& f : record) {
         if (Holds(f, offset, bits)) {
-            names.emplace_back(f.name);
+            names.emplace_back(f.Name);
         }
     }
     return names;
@@ -63,7 +63,7 @@ MemoryPlace Setting(std::vector<std::string> fields) {
     if (fields.empty()) {
         return {};
     }
-    return {MemoryPlace::Kind::Setting, 0, std::move(fields)};
+    return {MemoryPlace::PlaceKind::Setting, 0, std::move(fields)};
 }
 
 MemoryPlace Setting(std::string field) {
@@ -76,9 +76,9 @@ MemoryPlace ChannelPlace(int chNo, std::vector<std::string> fields) {
         return {};
     }
     if (chNo == model::kVfoChNo) {
-        return {MemoryPlace::Kind::Vfo, 0, std::move(fields)};
+        return {MemoryPlace::PlaceKind::Vfo, 0, std::move(fields)};
     }
-    return {MemoryPlace::Kind::Channel, chNo, std::move(fields)};
+    return {MemoryPlace::PlaceKind::Channel, chNo, std::move(fields)};
 }
 
 /// The channel record's field names as ChInfo names them.
@@ -129,9 +129,10 @@ MemoryPlace MemPlaceOf(std::size_t a, std::uint8_t bits) {
         while (bit < 7 && ((bits >> bit) & 1u) == 0) {
             ++bit;
         }
-        MemoryPlace place{MemoryPlace::Kind::Channel, static_cast<int>(byte * 8 + bit + 1), {}};
+        MemoryPlace place{
+            MemoryPlace::PlaceKind::Channel, static_cast<int>(byte * 8 + bit + 1), {}};
         if (scan) {
-            place.fields.emplace_back("ScanSkip");
+            place.Fields.emplace_back("ScanSkip");
         }
         return place;
     }

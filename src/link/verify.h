@@ -23,30 +23,30 @@ namespace veloran::link {
 inline constexpr std::size_t kListedDifferences = 8;
 
 struct VerifyResult {
-    bool equal = true;
+    bool Equal = true;
     /// The first differing radio addresses, ascending (at most kListedDifferences).
-    std::vector<int> firstDifferences;
+    std::vector<int> FirstDifferences;
     /// For each of firstDifferences, the bits in which the byte read back differs from the one
     /// sent.
-    std::vector<std::uint8_t> firstDifferingBits;
-    int differenceCount = 0;  ///< all differing bytes
+    std::vector<std::uint8_t> FirstDifferingBits;
+    int DifferenceCount = 0;  ///< all differing bytes
 };
 
 /// What the radio memory holds at an address, as the data model names it.
 struct MemoryPlace {
-    enum class Kind {
+    enum class PlaceKind {
         Channel,  ///< a memory channel's field (channel 1..128); no field: whether it exists
         Vfo,      ///< a field of the VFO
         Setting,  ///< a radio-wide setting, the model area, the test frequencies or data
         Unused,   ///< a byte that no field uses (nothing in fields)
     };
-    Kind kind = Kind::Unused;
-    int channel = 0;  ///< Channel: 1..128
+    PlaceKind Kind = PlaceKind::Unused;
+    int Channel = 0;  ///< Channel: 1..128
     /// The fields held in the bits asked about, in record order: ChInfo's names for a channel
     /// ("RxFre", "TxTone", "IdCode", ...), the named settings' names otherwise ("SqlLevel",
     /// "PttIdBot", "DtmfMem3", "EmbMsgLine1", "RadioFre4", "PowerOnText"), the other fields by
     /// their data model names ("TestFreList[2].TestRxFre", "CurModel", "DataVersion", ...).
-    std::vector<std::string> fields;
+    std::vector<std::string> Fields;
     bool operator==(const MemoryPlace&) const = default;
 };
 

@@ -53,11 +53,11 @@ Message VersionQuestion(std::string_view fileTag) {
     std::string programLine(" ");
     programLine += ShowVersionTag(kProgramDataVersion);
     Message message;
-    message.pieces = {TextPiece{msg::VersionQuestion, {}},    TextPiece{0, "\r\n"},
+    message.Pieces = {TextPiece{msg::VersionQuestion, {}},    TextPiece{0, "\r\n"},
                       TextPiece{msg::FileDataVersion, {}},    TextPiece{0, std::move(fileLine)},
                       TextPiece{msg::ProgramDataVersion, {}}, TextPiece{0, std::move(programLine)}};
-    message.icon = Icon::Question;
-    message.buttons = Buttons::YesNo;
+    message.Icon = Icon::Question;
+    message.Buttons = Buttons::YesNo;
     return message;
 }
 
@@ -120,7 +120,7 @@ TagCheck CheckFileTag(std::string_view tagBytes, const VersionEnv& env, Reporter
         return TagCheck::NotDataFile;
     }
     const std::string tag = TrimFixStr(tagBytes);
-    if (env.versions.IsSupportedPair(kProgramDataVersion, tag)) {
+    if (env.Versions.IsSupportedPair(kProgramDataVersion, tag)) {
         return TagCheck::Accepted;
     }
     if (reporter.Show(VersionQuestion(tag)) != Answer::Yes) {

@@ -45,10 +45,10 @@ void ReduceToDefaultChannels(RadioData& data, const codec::BandState& band) {
 
 /// Step 4 of a new document: the band default file, else the model default file.
 void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
-    if (env.programFolder.empty()) {
+    if (env.ProgramFolder.empty()) {
         return;  // no installation: the built-in document
     }
-    const auto bandFile = BandDefaultFile(env.programFolder, doc.CurModel, doc.Band.FreBandText);
+    const auto bandFile = BandDefaultFile(env.ProgramFolder, doc.CurModel, doc.Band.FreBandText);
     std::error_code ec;
     if (!bandFile.empty() && std::filesystem::is_regular_file(bandFile, ec)) {
         RadioData data;
@@ -72,7 +72,7 @@ void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& report
         return;
     }
 
-    const auto modelFile = ModelDefaultFile(env.programFolder, doc.CurModel);
+    const auto modelFile = ModelDefaultFile(env.ProgramFolder, doc.CurModel);
     if (modelFile.empty()) {
         return;
     }
@@ -81,7 +81,7 @@ void LoadDefaultFiles(Document& doc, const NewDocumentEnv& env, Reporter& report
         // The shipped installation always has both model files: a missing one is no data file.
         reporter.Show(Message::Numbered(msg::NotDataFile, Icon::Critical));
     } else if (CheckFileTag(std::string_view(reinterpret_cast<const char*>(tagBytes.data()), 4),
-                            env.version, reporter) == TagCheck::Accepted) {
+                            env.Version, reporter) == TagCheck::Accepted) {
         RadioData data;
         TestData testData = doc.SavedTestData;
         if (ReadDataFile(modelFile, doc.TestMode, data, testData) == FileError::None) {
@@ -160,20 +160,20 @@ void RestoreFromSaved(Document& doc, Reporter& reporter) {
 void BuildDefaultDocument(Document& doc, const NewDocumentEnv& env, Reporter& reporter) {
     doc.DocUntitled = true;
     doc.DocFileName = std::string(kUntitledFileName);
-    if (env.resetTransferState) {
-        env.resetTransferState();
+    if (env.ResetTransferState) {
+        env.ResetTransferState();
     }
 
     ApplyBuiltInDefaults(doc.Working, doc.CurModel, doc.Band);
     doc.AdjustFre = DefaultAdjustFrequencies(doc.Band.FreBandText);
-    doc.LocalInfo = LocalInfoDefaults(doc.Working.ModelInfo, env.today);
+    doc.LocalInfo = LocalInfoDefaults(doc.Working.ModelInfo, env.Today);
     SyncSavedImage(doc);
 
     LoadDefaultFiles(doc, env, reporter);
 
     OptFeature& opt = doc.Working.RadioSetting.OptFeature;
     if (opt.VoicePrompt > 0) {
-        opt.VoicePrompt = env.systemLanguageChinese ? 1 : 2;
+        opt.VoicePrompt = env.SystemLanguageChinese ? 1 : 2;
     }
     doc.Saved = doc.Working;
 }

@@ -57,13 +57,13 @@ struct Document {
 /// What a new document needs to know about its surroundings.
 struct NewDocumentEnv {
     /// Holds Init/ with the default data files; empty: no default file is read.
-    std::filesystem::path programFolder;
-    int areaNo = 1;                      ///< the installation's area for the channel plan
-    bool systemLanguageChinese = false;  ///< decides the voice prompt language
-    Date today = Date::Today();
-    VersionEnv version;  ///< checks the model default file's tag and hands it over if needed
+    std::filesystem::path ProgramFolder;
+    int AreaNo = 1;                      ///< the installation's area for the channel plan
+    bool SystemLanguageChinese = false;  ///< decides the voice prompt language
+    Date Today = Date::Today();
+    VersionEnv Version;  ///< checks the model default file's tag and hands it over if needed
     /// Resets the radio link's transfer state to idle (empty when no link exists).
-    std::function<void()> resetTransferState;
+    std::function<void()> ResetTransferState;
 };
 
 /// The band default file of a model and band: Init/<model>_<band code>.dat in the program folder

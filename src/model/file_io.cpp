@@ -56,11 +56,11 @@ FileFailure& Failure() {
 FileError Note(FileError error, const std::filesystem::path& path, int errorNumber) {
     FileFailure failure;
     if (error != FileError::None) {
-        failure.error = error;
-        failure.path = path;
-        failure.errorNumber = errorNumber;
+        failure.Error = error;
+        failure.Path = path;
+        failure.ErrorNumber = errorNumber;
         struct stat st {};
-        failure.notRegular = error == FileError::OpenFailed && ::stat(path.c_str(), &st) == 0 &&
+        failure.NotRegular = error == FileError::OpenFailed && ::stat(path.c_str(), &st) == 0 &&
                              !S_ISREG(st.st_mode);
     }
     Failure() = std::move(failure);
@@ -70,10 +70,10 @@ FileError Note(FileError error, const std::filesystem::path& path, int errorNumb
 FileError NoteTooLarge(const std::filesystem::path& path, std::uintmax_t size,
                        std::uintmax_t limit) {
     FileFailure failure;
-    failure.error = FileError::TooLarge;
-    failure.path = path;
-    failure.size = size;
-    failure.limit = limit;
+    failure.Error = FileError::TooLarge;
+    failure.Path = path;
+    failure.Size = size;
+    failure.Limit = limit;
     Failure() = std::move(failure);
     return FileError::TooLarge;
 }
@@ -216,17 +216,17 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
 
 /// What a lock file records of the temporary of the save that holds (or last held) it.
 struct LockRecord {
-    std::string temporary;  ///< the temporary's name in the folder
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string head;  ///< the first bytes of its content, in hex
+    std::string Temporary;  ///< the temporary's name in the folder
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::string Head;  ///< the first bytes of its content, in hex
 };
 
 std::string RecordText(const LockRecord& record) {
     std::ostringstream text;
-    text << kLockHeader << "temporary " << record.temporary << '\n'
-         << "file " << record.device << ' ' << record.inode << '\n'
-         << "head " << record.head << '\n';
+    text << kLockHeader << "temporary " << record.Temporary << '\n'
+         << "file " << record.Device << ' ' << record.Inode << '\n'
+         << "head " << record.Head << '\n';
     return text.str();
 }
 
@@ -243,16 +243,16 @@ std::optional<LockRecord> ParseRecord(const std::string& text) {
         return std::nullopt;
     }
     LockRecord record;
-    record.temporary = temporary.substr(10);
-    record.head = head.substr(5);
+    record.Temporary = temporary.substr(10);
+    record.Head = head.substr(5);
     unsigned long long device = 0;
     unsigned long long inode = 0;
     char end = 0;
     if (std::sscanf(file.c_str(), "file %llu %llu%c", &device, &inode, &end) != 2) {
         return std::nullopt;
     }
-    record.device = static_cast<dev_t>(device);
-    record.inode = static_cast<ino_t>(inode);
+    record.Device = static_cast<dev_t>(device);
+    record.Inode = static_cast<ino_t>(inode);
     return record;
 }
 
@@ -333,14 +333,14 @@ class SaveLock {
         }
         const auto text = ReadSmall(m_fd);
         const auto record = text ? ParseRecord(*text) : std::nullopt;
-        if (!record || !IsTemporaryNameOf(record->temporary, target)) {
+        if (!record || !IsTemporaryNameOf(record->Temporary, target)) {
             return;
         }
-        const std::filesystem::path name = dir / record->temporary;
+        const std::filesystem::path name = dir / record->Temporary;
         Fd candidate(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
         struct stat st {};
         if (candidate.get() < 0 || ::fstat(candidate.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_dev != record->device || st.st_ino != record->inode) {
+            st.st_dev != record->Device || st.st_ino != record->Inode) {
             return;
         }
         std::vector<std::uint8_t> head(kHeadSize + 1);
@@ -350,13 +350,13 @@ class SaveLock {
         }
         // The recorded head is the whole content when that was shorter than kHeadSize; then the
         // file may not be longer. Either way what it holds must begin as recorded.
-        const std::size_t recorded = record->head.size() / 2;
+        const std::size_t recorded = record->Head.size() / 2;
         const auto size = static_cast<std::size_t>(n);
         if (recorded < kHeadSize && size > recorded) {
             return;
         }
         const std::string content = Hex(std::span(head.data(), std::min(size, kHeadSize)));
-        if (!StartsWith(record->head, content)) {
+        if (!StartsWith(record->Head, content)) {
             return;  // not what that save wrote
         }
         ::unlink(name.c_str());
@@ -639,7 +639,7 @@ const FileFailure& LastFileFailure() {
 }
 
 void NoteFileFailure(const FileFailure& failure) {
-    Failure() = failure.error == FileError::None ? FileFailure{} : failure;
+    Failure() = failure.Error == FileError::None ? FileFailure{} : failure;
 }
 
 FileError ReplaceFileContent(const std::filesystem::path& requested,
@@ -663,8 +663,8 @@ FileError ReadFixedRecord(const std::filesystem::path& path, std::span<std::uint
     }
     if (static_cast<std::size_t>(n) < buffer.size()) {
         Note(FileError::TooShort, path, 0);
-        Failure().size = static_cast<std::size_t>(n);
-        Failure().limit = buffer.size();
+        Failure().Size = static_cast<std::size_t>(n);
+        Failure().Limit = buffer.size();
         return FileError::TooShort;
     }
     std::copy(buffer.begin(), buffer.end(), out.begin());

@@ -23,12 +23,12 @@ enum class FileError { None, OpenFailed, ReadFailed, TooShort, WriteFailed, Busy
 /// reason and the file, however many layers lie between the failure and the message. Each of them
 /// clears it when it starts.
 struct FileFailure {
-    FileError error = FileError::None;
-    std::filesystem::path path;
-    int errorNumber = 0;       ///< errno of the call that failed; 0 when no call failed
-    bool notRegular = false;   ///< the path names a folder, a FIFO, a device
-    std::uintmax_t size = 0;   ///< TooLarge: the file's size, 0 when unknown (more than limit)
-    std::uintmax_t limit = 0;  ///< TooLarge: the most this reading takes
+    FileError Error = FileError::None;
+    std::filesystem::path Path;
+    int ErrorNumber = 0;       ///< errno of the call that failed; 0 when no call failed
+    bool NotRegular = false;   ///< the path names a folder, a FIFO, a device
+    std::uintmax_t Size = 0;   ///< TooLarge: the file's size, 0 when unknown (more than limit)
+    std::uintmax_t Limit = 0;  ///< TooLarge: the most this reading takes
 };
 
 /// The failure this thread's last file operation recorded (error None when it succeeded).

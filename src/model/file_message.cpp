@@ -15,16 +15,16 @@ namespace {
 /// The message number of the reason, and whether the system's text for errno follows it.
 int ReasonId(const FileFailure& failure, bool& systemText) {
     systemText = false;
-    if (failure.error == FileError::TooLarge) {
+    if (failure.Error == FileError::TooLarge) {
         return msg::FileTooLarge;
     }
-    if (failure.error == FileError::TooShort) {
+    if (failure.Error == FileError::TooShort) {
         return msg::FileTooShort;
     }
-    if (failure.notRegular || failure.errorNumber == EISDIR) {
+    if (failure.NotRegular || failure.ErrorNumber == EISDIR) {
         return msg::FileNotRegular;
     }
-    switch (failure.errorNumber) {
+    switch (failure.ErrorNumber) {
         case ENOSPC:
         case EDQUOT:
             return msg::FileNoSpace;
@@ -41,41 +41,41 @@ int ReasonId(const FileFailure& failure, bool& systemText) {
         default:
             break;
     }
-    systemText = failure.errorNumber != 0;
-    return failure.error == FileError::WriteFailed ? msg::FileWriteFailed : msg::FileReadFailed;
+    systemText = failure.ErrorNumber != 0;
+    return failure.Error == FileError::WriteFailed ? msg::FileWriteFailed : msg::FileReadFailed;
 }
 
 }  // namespace
 
 Message FileErrorMessage(const FileFailure& failure) {
-    if (failure.error == FileError::Busy) {
+    if (failure.Error == FileError::Busy) {
         return Message::Numbered(msg::FileBusy, Icon::Critical);
     }
     Message message = Message::Numbered(msg::FileError, Icon::Critical);
-    if (failure.error == FileError::None) {
+    if (failure.Error == FileError::None) {
         return message;
     }
     bool systemText = false;
     const int reason = ReasonId(failure, systemText);
-    const std::string path = failure.path.string();
+    const std::string path = failure.Path.string();
     std::vector<std::string> args;
     int id = reason;
-    if (failure.error == FileError::TooLarge && failure.size > 0) {
-        args = {std::to_string(failure.size), std::to_string(failure.limit), path};
-    } else if (failure.error == FileError::TooLarge) {
+    if (failure.Error == FileError::TooLarge && failure.Size > 0) {
+        args = {std::to_string(failure.Size), std::to_string(failure.Limit), path};
+    } else if (failure.Error == FileError::TooLarge) {
         id = msg::FileTooLargeOverLimit;
-        args = {std::to_string(failure.limit), path};
-    } else if (failure.error == FileError::TooShort) {
-        args = {std::to_string(failure.size), path};
+        args = {std::to_string(failure.Limit), path};
+    } else if (failure.Error == FileError::TooShort) {
+        args = {std::to_string(failure.Size), path};
     } else if (systemText) {
         id = reason == msg::FileWriteFailed ? msg::FileWriteFailedBecause
                                             : msg::FileReadFailedBecause;
-        args = {std::strerror(failure.errorNumber), path};
+        args = {std::strerror(failure.ErrorNumber), path};
     } else {
         args = {path};
     }
-    message.pieces.push_back(TextPiece{0, "\r\n"});
-    message.pieces.push_back(TextPiece{id, {}, std::move(args)});
+    message.Pieces.push_back(TextPiece{0, "\r\n"});
+    message.Pieces.push_back(TextPiece{id, {}, std::move(args)});
     return message;
 }
 

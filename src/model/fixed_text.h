@@ -17,27 +17,27 @@ using codec::TrimFixStr;
 template <std::size_t N>
 struct FixedText {
     static constexpr std::size_t kSize = N;
-    std::array<char, N> bytes{};
+    std::array<char, N> Bytes{};
 
-    constexpr FixedText() { bytes.fill(' '); }
+    constexpr FixedText() { Bytes.fill(' '); }
 
     /// Stores text left-aligned, padded with spaces; a longer text is cut to N characters.
     void Set(std::string_view text) {
-        bytes.fill(' ');
-        std::copy_n(text.begin(), std::min(text.size(), N), bytes.begin());
+        Bytes.fill(' ');
+        std::copy_n(text.begin(), std::min(text.size(), N), Bytes.begin());
     }
     /// Stores text followed by one NUL (when it fits) and spaces: the form of built-in defaults.
     void SetWithNul(std::string_view text) {
         Set(text);
         if (text.size() < N) {
-            bytes[text.size()] = '\0';
+            Bytes[text.size()] = '\0';
         }
     }
     /// The empty form of built-in defaults: one NUL followed by spaces.
     void SetEmpty() { SetWithNul({}); }
 
     /// The raw characters, untrimmed.
-    std::string_view Raw() const { return std::string_view(bytes.data(), N); }
+    std::string_view Raw() const { return std::string_view(Bytes.data(), N); }
     /// The field's text value (TrimFixStr of the raw characters).
     std::string Text() const { return TrimFixStr(Raw()); }
 

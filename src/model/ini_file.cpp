@@ -85,17 +85,17 @@ IniText IniText::Parse(std::string_view content) {
         const auto nl = content.find('\n', pos);
         Line line;
         if (nl == std::string_view::npos) {
-            line.text = std::string(content.substr(pos));
+            line.Text = std::string(content.substr(pos));
             pos = content.size();
         } else {
             std::string_view text = content.substr(pos, nl - pos);
             if (!text.empty() && text.back() == '\r') {
                 text.remove_suffix(1);
-                line.ending = "\r\n";
+                line.Ending = "\r\n";
             } else {
-                line.ending = "\n";
+                line.Ending = "\n";
             }
-            line.text = std::string(text);
+            line.Text = std::string(text);
             pos = nl + 1;
         }
         ini.m_lines.push_back(std::move(line));
@@ -107,12 +107,12 @@ std::optional<std::pair<std::size_t, std::size_t>> IniText::FindSection(
     std::string_view section) const {
     const std::string_view wanted = Trim(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const auto name = SectionOf(m_lines[i].text);
+        const auto name = SectionOf(m_lines[i].Text);
         if (!name || !EqualNoCase(*name, wanted)) {
             continue;
         }
         std::size_t end = i + 1;
-        while (end < m_lines.size() && !SectionOf(m_lines[end].text)) {
+        while (end < m_lines.size() && !SectionOf(m_lines[end].Text)) {
             ++end;
         }
         return std::pair{i + 1, end};
@@ -127,7 +127,7 @@ std::optional<std::string> IniText::Get(std::string_view section, std::string_vi
     }
     const std::string_view wanted = Trim(key);
     for (std::size_t i = range->first; i < range->second; ++i) {
-        const auto kv = KeyValueOf(m_lines[i].text);
+        const auto kv = KeyValueOf(m_lines[i].Text);
         if (kv && EqualNoCase(kv->first, wanted)) {
             return std::string(kv->second);
         }
@@ -154,8 +154,8 @@ std::optional<int> IniText::GetInt(std::string_view section, std::string_view ke
 
 std::string IniText::NewLineEnding() const {
     for (const auto& line : m_lines) {
-        if (!line.ending.empty()) {
-            return line.ending;
+        if (!line.Ending.empty()) {
+            return line.Ending;
         }
     }
     return "\n";
@@ -168,8 +168,8 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
     auto range = FindSection(section);
     if (!range) {
-        if (!m_lines.empty() && m_lines.back().ending.empty()) {
-            m_lines.back().ending = ending;
+        if (!m_lines.empty() && m_lines.back().Ending.empty()) {
+            m_lines.back().Ending = ending;
         }
         // Appended piece by piece: GCC 12 at -O3 mistakes `"[" + std::string&&` for an
         // overlapping copy (-Wrestrict).
@@ -183,20 +183,20 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     const std::string_view wanted = Trim(key);
     std::size_t lastKey = range->first;  // insert after the section line when it has no key
     for (std::size_t i = range->first; i < range->second; ++i) {
-        const auto kv = KeyValueOf(m_lines[i].text);
+        const auto kv = KeyValueOf(m_lines[i].Text);
         if (!kv) {
             continue;
         }
         if (EqualNoCase(kv->first, wanted)) {
             // Keep the key's own spelling and everything before the '='.
-            const auto eq = m_lines[i].text.find('=');
-            m_lines[i].text = m_lines[i].text.substr(0, eq + 1) + std::string(value);
+            const auto eq = m_lines[i].Text.find('=');
+            m_lines[i].Text = m_lines[i].Text.substr(0, eq + 1) + std::string(value);
             return;
         }
         lastKey = i + 1;
     }
-    if (lastKey > 0 && m_lines[lastKey - 1].ending.empty()) {
-        m_lines[lastKey - 1].ending = ending;
+    if (lastKey > 0 && m_lines[lastKey - 1].Ending.empty()) {
+        m_lines[lastKey - 1].Ending = ending;
     }
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastKey), Line{newLine, ending});
 }
@@ -204,8 +204,8 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
 std::string IniText::ToString() const {
     std::string text;
     for (const auto& line : m_lines) {
-        text += line.text;
-        text += line.ending;
+        text += line.Text;
+        text += line.Ending;
     }
     return text;
 }

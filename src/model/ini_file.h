@@ -42,8 +42,8 @@ class IniText {
 
   private:
     struct Line {
-        std::string text;    ///< the line without its line ending
-        std::string ending;  ///< "\n", "\r\n" or "" (last line without ending)
+        std::string Text;    ///< the line without its line ending
+        std::string Ending;  ///< "\n", "\r\n" or "" (last line without ending)
     };
     /// Index range [begin, end) of the lines in a section's body; nullopt when absent.
     std::optional<std::pair<std::size_t, std::size_t>> FindSection(std::string_view section) const;

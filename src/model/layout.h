@@ -70,7 +70,7 @@ void Write(const T& value, std::uint8_t* out) {
         out[0] = value;
     } else if constexpr (IsFixedText<T>::value) {
         for (std::size_t i = 0; i < T::kSize; ++i) {
-            out[i] = static_cast<std::uint8_t>(value.bytes[i]);
+            out[i] = static_cast<std::uint8_t>(value.Bytes[i]);
         }
     } else if constexpr (IsStdArray<T>::value) {
         constexpr std::size_t step = WireSize<typename T::value_type>();
@@ -93,7 +93,7 @@ void Read(T& value, const std::uint8_t* in) {
         value = in[0];
     } else if constexpr (IsFixedText<T>::value) {
         for (std::size_t i = 0; i < T::kSize; ++i) {
-            value.bytes[i] = static_cast<char>(in[i]);
+            value.Bytes[i] = static_cast<char>(in[i]);
         }
     } else if constexpr (IsStdArray<T>::value) {
         constexpr std::size_t step = WireSize<typename T::value_type>();

@@ -14,7 +14,7 @@ Date Date::Today() {
 
 std::string DateText(const Date& date) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.year, date.month, date.day);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
     return buf;
 }
 
@@ -26,7 +26,7 @@ LocalInfo LocalInfoDefaults(const ModelInfo& modelInfo, const Date& today) {
     info.SalesAreaCode = "0595";
     info.CustomerCode.Set("001A");
     char batch[16];
-    std::snprintf(batch, sizeof batch, "%02d-1-E-1", today.month % 100);
+    std::snprintf(batch, sizeof batch, "%02d-1-E-1", today.Month % 100);
     info.BatchNo.Set(batch);
     const std::string date = DateText(today);
     for (auto* field :

@@ -12,9 +12,9 @@ namespace veloran::model {
 
 /// A calendar date (the radio-information defaults carry today's date).
 struct Date {
-    int year = 2000;
-    int month = 1;  ///< 1..12
-    int day = 1;    ///< 1..31
+    int Year = 2000;
+    int Month = 1;  ///< 1..12
+    int Day = 1;    ///< 1..31
     /// Today in local time.
     static Date Today();
 };

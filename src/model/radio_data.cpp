@@ -7,8 +7,8 @@ namespace veloran::model {
 namespace {
 
 struct BandEntry {
-    std::int16_t code;
-    std::string_view text;
+    std::int16_t Code;
+    std::string_view Text;
 };
 
 // In the order the model screen lists them.
@@ -49,8 +49,8 @@ RadioData FromFileImage(std::span<const std::uint8_t, RadioData::kSize> image) {
 
 std::int16_t BandCodeOf(std::string_view text) {
     for (const auto& band : kBands) {
-        if (band.text == text) {
-            return band.code;
+        if (band.Text == text) {
+            return band.Code;
         }
     }
     return 0;
@@ -58,8 +58,8 @@ std::int16_t BandCodeOf(std::string_view text) {
 
 std::string BandTextOf(int code) {
     for (const auto& band : kBands) {
-        if (band.code == code) {
-            return std::string(band.text);
+        if (band.Code == code) {
+            return std::string(band.Text);
         }
     }
     return {};
@@ -69,7 +69,7 @@ const std::array<std::string_view, 18>& BandTexts() {
     static const std::array<std::string_view, 18> texts = [] {
         std::array<std::string_view, 18> out{};
         std::transform(kBands.begin(), kBands.end(), out.begin(),
-                       [](const BandEntry& band) { return band.text; });
+                       [](const BandEntry& band) { return band.Text; });
         return out;
     }();
     return texts;

@@ -67,23 +67,23 @@ bool IsPlainFileName(std::string_view name) {
 }  // namespace
 
 HandOverResult HandOver(std::string_view fileTag, const VersionEnv& env, Reporter& reporter) {
-    const std::string prog = env.versions.ProgramForFileTag(fileTag);
+    const std::string prog = env.Versions.ProgramForFileTag(fileTag);
     if (prog.empty()) {
         reporter.Show(Message::Numbered(msg::NoProgramVersion, Icon::Information));
         return HandOverResult::NoProgram;
     }
     // The path is built only from the root folder, a checked tag and our own file name, so the
     // table cannot point the start at anything outside the root's version folders.
-    if (!IsSafeProgramTag(prog) || !IsPlainFileName(env.executableName) || env.rootFolder.empty() ||
-        env.process == nullptr) {
+    if (!IsSafeProgramTag(prog) || !IsPlainFileName(env.ExecutableName) || env.RootFolder.empty() ||
+        env.Process == nullptr) {
         return HandOverResult::StartFailed;
     }
-    const std::filesystem::path program = env.rootFolder / prog / env.executableName;
-    env.process->ClosePort();
-    if (!env.process->StartProgram(program, {})) {
+    const std::filesystem::path program = env.RootFolder / prog / env.ExecutableName;
+    env.Process->ClosePort();
+    if (!env.Process->StartProgram(program, {})) {
         return HandOverResult::StartFailed;
     }
-    env.process->EndProgram(0);
+    env.Process->EndProgram(0);
     return HandOverResult::Started;
 }
 

@@ -60,10 +60,10 @@ class ProcessControl {
 
 /// What loading a file of another version needs: the table and the way to hand the file over.
 struct VersionEnv {
-    VersionTable versions = BuiltInVersionTable();
-    std::filesystem::path rootFolder;   ///< the other versions live in rootFolder/<tag>
-    std::string executableName;         ///< this program's own file name, such as "veloran"
-    ProcessControl* process = nullptr;  ///< null: a hand-over cannot start anything (9002)
+    VersionTable Versions = BuiltInVersionTable();
+    std::filesystem::path RootFolder;   ///< the other versions live in rootFolder/<tag>
+    std::string ExecutableName;         ///< this program's own file name, such as "veloran"
+    ProcessControl* Process = nullptr;  ///< null: a hand-over cannot start anything (9002)
 };
 
 /// True for exactly "V" followed by three decimal digits (a tag that is safe as a folder name).

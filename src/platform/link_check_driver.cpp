@@ -46,17 +46,17 @@ void LinkCheckDriver::Stop() {
 }
 
 void LinkCheckDriver::Carry(const link::LinkCheckStep& step) {
-    for (const link::Action& action : step.actions) {
+    for (const link::Action& action : step.Actions) {
         std::visit(
             [this](const auto& a) {
                 using T = std::decay_t<decltype(a)>;
                 if constexpr (std::is_same_v<T, link::Send>) {
                     m_port.ClearOutput();
                     m_port.ClearInput();
-                    m_port.Write(QByteArray(reinterpret_cast<const char*>(a.bytes.data()),
-                                            static_cast<qsizetype>(a.bytes.size())));
+                    m_port.Write(QByteArray(reinterpret_cast<const char*>(a.Bytes.data()),
+                                            static_cast<qsizetype>(a.Bytes.size())));
                 } else if constexpr (std::is_same_v<T, link::ArmReplyTimer>) {
-                    m_linkTimer.start(a.milliseconds);
+                    m_linkTimer.start(a.Milliseconds);
                 } else if constexpr (std::is_same_v<T, link::StopReplyTimer>) {
                     m_linkTimer.stop();
                 }
@@ -64,12 +64,12 @@ void LinkCheckDriver::Carry(const link::LinkCheckStep& step) {
             },
             action);
     }
-    if (step.answered) {
+    if (step.Answered) {
         m_linkTimer.stop();
         emit Answered();
         m_endTimer.start(link::kLinkCheckEndTimerMs);
     }
-    if (step.failed) {
+    if (step.Failed) {
         emit Failed();
     }
 }

@@ -7,8 +7,8 @@
 namespace veloran::platform {
 
 struct Folders {
-    std::filesystem::path root;     ///< holds Version.ini and language/mysetup.ini
-    std::filesystem::path program;  ///< root / data version tag
+    std::filesystem::path Root;     ///< holds Version.ini and language/mysetup.ini
+    std::filesystem::path Program;  ///< root / data version tag
 };
 
 /// Folders of a given root folder: the program folder is root/V200.

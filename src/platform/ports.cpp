@@ -36,7 +36,7 @@ int GroupOf(std::string_view name) {
 
 /// Natural order key: the name without its trailing digits, then the number they form.
 std::tuple<int, std::string, long, std::string> ComKey(const SerialDevice& device) {
-    std::string_view path = device.path;
+    std::string_view path = device.Path;
     std::string_view name =
         path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
     std::size_t digitsAt = name.size();
@@ -48,7 +48,7 @@ std::tuple<int, std::string, long, std::string> ComKey(const SerialDevice& devic
     if (!digits.empty() && digits.size() < 9) {
         number = std::stol(std::string(digits));
     }
-    return {GroupOf(name), std::string(name.substr(0, digitsAt)), number, device.path};
+    return {GroupOf(name), std::string(name.substr(0, digitsAt)), number, device.Path};
 }
 
 /// Creates a folder readable and writable by the user only, unless it exists.
@@ -86,8 +86,8 @@ std::optional<std::pair<long, long>> PidOfName(const std::string& name) {
 }
 
 struct SimEntry {
-    std::string path;
-    unsigned long long startTime = 0;
+    std::string Path;
+    unsigned long long StartTime = 0;
 };
 
 /// Reads a registration file: the device path line and the start time line.
@@ -100,11 +100,11 @@ std::optional<SimEntry> ReadSimEntry(const std::filesystem::path& file) {
     std::ifstream in(file);
     SimEntry entry;
     std::string startLine;
-    if (!std::getline(in, entry.path) || !std::getline(in, startLine)) {
+    if (!std::getline(in, entry.Path) || !std::getline(in, startLine)) {
         return std::nullopt;
     }
     auto [end, error] =
-        std::from_chars(startLine.data(), startLine.data() + startLine.size(), entry.startTime);
+        std::from_chars(startLine.data(), startLine.data() + startLine.size(), entry.StartTime);
     if (error != std::errc() || end != startLine.data() + startLine.size()) {
         return std::nullopt;
     }
@@ -176,15 +176,15 @@ std::vector<SerialDevice> RegisteredSimDevices() {
         }
         std::optional<SimEntry> entry = ReadSimEntry(item.path());
         std::optional<unsigned long long> running = ProcessStartTime(pid->first);
-        if (!running || (entry && entry->startTime != *running)) {
+        if (!running || (entry && entry->StartTime != *running)) {
             // The process has ended (or its id now belongs to another process): a stale entry.
             std::filesystem::remove(item.path(), error);
             continue;
         }
-        if (!entry || !IsPtsPath(entry->path) || ::access(entry->path.c_str(), F_OK) != 0) {
+        if (!entry || !IsPtsPath(entry->Path) || ::access(entry->Path.c_str(), F_OK) != 0) {
             continue;
         }
-        byPid.emplace(*pid, entry->path);
+        byPid.emplace(*pid, entry->Path);
     }
     std::vector<SerialDevice> devices;
     for (const auto& [pid, path] : byPid) {
@@ -251,7 +251,7 @@ std::vector<SerialDevice> ListSerialDevices() {
     SortIntoComOrder(devices);
     for (SerialDevice& sim : RegisteredSimDevices()) {
         const bool listed = std::any_of(devices.begin(), devices.end(),
-                                        [&](const SerialDevice& d) { return d.path == sim.path; });
+                                        [&](const SerialDevice& d) { return d.Path == sim.Path; });
         if (!listed) {
             devices.push_back(std::move(sim));
         }
@@ -281,7 +281,7 @@ std::optional<std::string> ResolvePort(std::string_view port,
         if (static_cast<std::size_t>(*number) > devices.size()) {
             return std::nullopt;
         }
-        return devices[static_cast<std::size_t>(*number) - 1].path;
+        return devices[static_cast<std::size_t>(*number) - 1].Path;
     }
     if (port.find('/') != std::string_view::npos) {
         return std::string(port);
@@ -336,7 +336,7 @@ std::optional<std::size_t> FindDevice(const std::vector<SerialDevice>& devices,
         return std::nullopt;
     }
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (PresentDevicePath(devices[i].path) == present) {
+        if (PresentDevicePath(devices[i].Path) == present) {
             return i;
         }
     }

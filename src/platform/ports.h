@@ -23,13 +23,13 @@
 namespace veloran::platform {
 
 struct SerialDevice {
-    std::string path;         ///< device path, such as /dev/ttyUSB0
-    std::string description;  ///< what the system says about it (may be empty)
-    std::string manufacturer;
+    std::string Path;         ///< device path, such as /dev/ttyUSB0
+    std::string Description;  ///< what the system says about it (may be empty)
+    std::string Manufacturer;
     /// The USB vendor and product ids of its adapter; 0 when it is not a USB device.
-    unsigned vendorId = 0;
-    unsigned productId = 0;
-    std::string serialNumber{};  ///< the adapter's serial number (may be empty)
+    unsigned VendorId = 0;
+    unsigned ProductId = 0;
+    std::string SerialNumber{};  ///< the adapter's serial number (may be empty)
 };
 
 /// The serial devices present, in COM order (see above), then the registered simulated radios in

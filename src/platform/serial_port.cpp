@@ -70,7 +70,7 @@ model::Message PortOpenMessage(PortFault fault, const QString& device, const QSt
                                const link::SystemRoots& roots) {
     model::Message message = model::Message::Numbered(msg::CannotOpenPort, model::Icon::Critical);
     for (auto& piece : PortOpenReason(fault, device, detail, roots)) {
-        message.pieces.push_back(std::move(piece));
+        message.Pieces.push_back(std::move(piece));
     }
     return message;
 }

@@ -25,17 +25,17 @@ Peer SimRadioPeer(link::SimRadio& radio, bool paced) {
         std::size_t deliveredBytes = 0;
         int previousExtra = 0;
         for (const link::Delivery& delivery : deliveries) {
-            deliveredBytes += delivery.bytes.size();
+            deliveredBytes += delivery.Bytes.size();
             // What the radio adds beyond the wire and its usual turnaround.
-            int natural = sentAt + radio.turnaroundMs + link::SimRadio::WireTimeMs(deliveredBytes);
-            int extra = std::max(previousExtra, delivery.delayMs - natural);
+            int natural = sentAt + radio.TurnaroundMs + link::SimRadio::WireTimeMs(deliveredBytes);
+            int extra = std::max(previousExtra, delivery.DelayMs - natural);
             PeerChunk chunk;
-            chunk.delayMs = extra - previousExtra;
+            chunk.DelayMs = extra - previousExtra;
             if (chunks.empty() && paced) {
-                chunk.delayMs += radio.turnaroundMs;
+                chunk.DelayMs += radio.TurnaroundMs;
             }
-            chunk.bytes = QByteArray(reinterpret_cast<const char*>(delivery.bytes.data()),
-                                     static_cast<qsizetype>(delivery.bytes.size()));
+            chunk.Bytes = QByteArray(reinterpret_cast<const char*>(delivery.Bytes.data()),
+                                     static_cast<qsizetype>(delivery.Bytes.size()));
             chunks.push_back(chunk);
             previousExtra = extra;
         }
@@ -192,20 +192,20 @@ void SimPty::OnReadable() {
 void SimPty::Schedule(const std::vector<PeerChunk>& chunks, double requestEndUs) {
     double t = requestEndUs;
     for (const PeerChunk& chunk : chunks) {
-        t += chunk.delayMs * 1000.0;
+        t += chunk.DelayMs * 1000.0;
         if (m_paced) {
             // The chunk becomes readable when its last byte has arrived: never earlier than on a
             // real line, and one wake-up per chunk instead of one per byte.
-            if (!chunk.bytes.isEmpty()) {
+            if (!chunk.Bytes.isEmpty()) {
                 t = std::max(t, m_lineFreeUs) +
-                    kByteTimeUs * static_cast<double>(chunk.bytes.size());
+                    kByteTimeUs * static_cast<double>(chunk.Bytes.size());
                 m_lineFreeUs = t;
-                m_queue.push_back(Pending{t, chunk.bytes, false});
+                m_queue.push_back(Pending{t, chunk.Bytes, false});
             }
-        } else if (!chunk.bytes.isEmpty()) {
-            m_queue.push_back(Pending{t, chunk.bytes, false});
+        } else if (!chunk.Bytes.isEmpty()) {
+            m_queue.push_back(Pending{t, chunk.Bytes, false});
         }
-        if (chunk.hangUp) {
+        if (chunk.HangUp) {
             m_queue.push_back(Pending{t, {}, true});
         }
     }
@@ -216,9 +216,9 @@ void SimPty::Pump() {
         double now = NowUs();
         QByteArray due;
         bool hangUp = false;
-        while (!m_queue.empty() && m_queue.front().dueUs <= now) {
-            due.append(m_queue.front().bytes);
-            hangUp = m_queue.front().hangUp;
+        while (!m_queue.empty() && m_queue.front().DueUs <= now) {
+            due.append(m_queue.front().Bytes);
+            hangUp = m_queue.front().HangUp;
             m_queue.pop_front();
             if (hangUp) {
                 break;
@@ -252,7 +252,7 @@ void SimPty::Pump() {
             }
             return;
         }
-        double wait = m_queue.front().dueUs - NowUs();
+        double wait = m_queue.front().DueUs - NowUs();
         if (wait > 0) {
             ArmTimer(wait);
             return;

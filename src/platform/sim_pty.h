@@ -37,9 +37,9 @@ namespace veloran::platform {
 
 /// One chunk a peer sends back.
 struct PeerChunk {
-    int delayMs = 0;      ///< wait this long after the previous chunk (or the request) first
-    QByteArray bytes;     ///< bytes to send
-    bool hangUp = false;  ///< after the bytes: close the line, as an unplugged cable does
+    int DelayMs = 0;      ///< wait this long after the previous chunk (or the request) first
+    QByteArray Bytes;     ///< bytes to send
+    bool HangUp = false;  ///< after the bytes: close the line, as an unplugged cable does
 };
 
 /// What answers on the far side.
@@ -85,9 +85,9 @@ class SimPty final : public QObject {
 
   private:
     struct Pending {
-        double dueUs = 0;  ///< host clock time the bytes become readable
-        QByteArray bytes;
-        bool hangUp = false;
+        double DueUs = 0;  ///< host clock time the bytes become readable
+        QByteArray Bytes;
+        bool HangUp = false;
     };
     void OnReadable();
     void Schedule(const std::vector<PeerChunk>& chunks, double requestEndUs);

@@ -16,43 +16,43 @@ namespace veloran::platform {
 
 struct ThreadedRadioJob::Shared {
     Shared(ThreadedJobSetup jobSetup, ThreadedJobHandOver jobHandOver)
-        : setup(Prepared(std::move(jobSetup))),
-          handOver(std::move(jobHandOver)),
-          session(setup.Session) {}
+        : Setup(Prepared(std::move(jobSetup))),
+          HandOver(std::move(jobHandOver)),
+          Session(Setup.Session) {}
 
-    static ThreadedJobSetup Prepared(ThreadedJobSetup setup) {
-        if (!setup.Options.Text) {
-            setup.Options.Text = [](int id) { return shell::LangText(id); };
+    static ThreadedJobSetup Prepared(ThreadedJobSetup Setup) {
+        if (!Setup.Options.Text) {
+            Setup.Options.Text = [](int id) { return shell::LangText(id); };
         }
-        setup.Options.CancelTold = false;
-        return setup;
+        Setup.Options.CancelTold = false;
+        return Setup;
     }
 
     /// Runs f on the caller's thread (after every call posted before it).
     template <typename F>
     void OnCaller(F f) {
-        QMetaObject::invokeMethod(context.get(), std::move(f), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(Context.get(), std::move(f), Qt::QueuedConnection);
     }
 
     bool StopRequested() {
-        const std::lock_guard lock(mutex);
-        return stop;
+        const std::lock_guard lock(Mutex);
+        return Stop;
     }
 
-    const ThreadedJobSetup setup;
-    const ThreadedJobHandOver handOver;
-    shell::RadioSession session;
-    shell::MultiRadioSink* sink = nullptr;
+    const ThreadedJobSetup Setup;
+    const ThreadedJobHandOver HandOver;
+    shell::RadioSession Session;
+    shell::MultiRadioSink* Sink = nullptr;
     /// Lives on the caller's thread: the receiver of the calls to the sink. Deleted before the
     /// rest, so that a call still queued is dropped with it.
-    std::unique_ptr<QObject> context;
-    std::unique_ptr<QThread> thread;
-    bool ended = false;  ///< caller's thread
+    std::unique_ptr<QObject> Context;
+    std::unique_ptr<QThread> Thread;
+    bool Ended = false;  ///< caller's thread
 
-    std::mutex mutex;
-    bool stop = false;         ///< under mutex
-    QObject* watch = nullptr;  ///< under mutex: the stop watch of the running transfer
-    int percent = -1;          ///< job's thread
+    std::mutex Mutex;
+    bool Stop = false;         ///< under mutex
+    QObject* Watch = nullptr;  ///< under mutex: the stop watch of the running transfer
+    int Percent = -1;          ///< job's thread
 };
 
 namespace {
@@ -64,15 +64,15 @@ using Shared = ThreadedRadioJob::Shared;
 class StopWatch final : public QObject {
   public:
     StopWatch(Shared& shared, TransferDriver& driver) : m_shared(shared), m_driver(driver) {
-        const std::lock_guard lock(shared.mutex);
-        shared.watch = this;
-        if (shared.stop) {
+        const std::lock_guard lock(shared.Mutex);
+        shared.Watch = this;
+        if (shared.Stop) {
             Post();
         }
     }
     ~StopWatch() override {
-        const std::lock_guard lock(m_shared.mutex);
-        m_shared.watch = nullptr;
+        const std::lock_guard lock(m_shared.Mutex);
+        m_shared.Watch = nullptr;
     }
     /// From any thread, with the shared mutex held.
     void Post() {
@@ -95,7 +95,7 @@ class StopWatch final : public QObject {
 class JobPort final : public LoopJobPort {
   public:
     JobPort(Shared& shared, shell::SettledQuestions& questions)
-        : LoopJobPort(shared.session.Link(), questions, shared.setup.Port),
+        : LoopJobPort(shared.Session.Link(), questions, shared.Setup.Port),
           m_shared(shared),
           m_questions(questions) {}
 
@@ -120,7 +120,7 @@ int Overall(const ThreadedJobSetup& setup, bool verifying, int percent) {
 
 /// Runs the core job to its end in the job's thread; fills outputs and returns the result.
 shell::MultiRadioResult RunJob(Shared& shared, ThreadedJobOutputs& outputs) {
-    const ThreadedJobSetup& setup = shared.setup;
+    const ThreadedJobSetup& setup = shared.Setup;
     shell::SettledQuestions questions(setup.Options.Text, setup.Password, setup.Retries);
     JobPort port(shared, questions);
     questions.BlockAt = [&port]() -> std::optional<int> {
@@ -131,18 +131,18 @@ shell::MultiRadioResult RunJob(Shared& shared, ThreadedJobOutputs& outputs) {
         return engine.CurrentAddress();
     };
     port.OnProgress = [&shared](link::OpKind, bool verifying, int percent) {
-        const int overall = Overall(shared.setup, verifying, percent);
-        if (overall == shared.percent) {
+        const int overall = Overall(shared.Setup, verifying, percent);
+        if (overall == shared.Percent) {
             return;
         }
-        shared.percent = overall;
+        shared.Percent = overall;
         shared.OnCaller([&shared, overall] {
-            if (!shared.ended) {
-                shared.sink->Progress(overall);
+            if (!shared.Ended) {
+                shared.Sink->Progress(overall);
             }
         });
     };
-    shell::RadioJob job(port, shared.session, questions, setup.Options);
+    shell::RadioJob job(port, shared.Session, questions, setup.Options);
     model::Document doc = *setup.Document;
     const link::DocumentFacts facts = shell::RadioSession::Facts(doc);
     std::optional<shell::RadioJobResult> ran;
@@ -151,7 +151,7 @@ shell::MultiRadioResult RunJob(Shared& shared, ThreadedJobOutputs& outputs) {
             ran = job.Write(doc);
             break;
         case shell::RadioJobKind::Read:
-            shared.session.Attach(doc);  // in factory test mode the test data read go with it
+            shared.Session.Attach(doc);  // in factory test mode the test data read go with it
             ran = job.Read(facts);
             if (ran->Verdict == shell::JobVerdict::Completed) {
                 outputs.ReadBackup = job.FinishRead(doc);
@@ -175,8 +175,8 @@ shell::MultiRadioResult RunJob(Shared& shared, ThreadedJobOutputs& outputs) {
 
 shell::MultiRadioResult FailedWith(const ThreadedJobSetup& setup, int id, std::string_view what) {
     shell::MultiRadioResult failed;
-    failed.outcome = shell::RadioOutcome::Failed;
-    failed.message = shell::FillArgs(setup.Options.Text(id), {what});
+    failed.Outcome = shell::RadioOutcome::Failed;
+    failed.Message = shell::FillArgs(setup.Options.Text(id), {what});
     return failed;
 }
 
@@ -187,47 +187,47 @@ ThreadedRadioJob::ThreadedRadioJob(ThreadedJobSetup setup, ThreadedJobHandOver h
 
 ThreadedRadioJob::~ThreadedRadioJob() {
     Stop();
-    if (m_shared->thread) {
-        m_shared->thread->wait();
+    if (m_shared->Thread) {
+        m_shared->Thread->wait();
     }
-    m_shared->context.reset();
+    m_shared->Context.reset();
 }
 
 void ThreadedRadioJob::Start(shell::MultiRadioSink& sink) {
     Shared& shared = *m_shared;
-    if (shared.context) {
+    if (shared.Context) {
         return;
     }
-    shared.sink = &sink;
-    shared.context = std::make_unique<QObject>();
+    shared.Sink = &sink;
+    shared.Context = std::make_unique<QObject>();
     const auto finish = [&shared](std::shared_ptr<ThreadedJobOutputs> outputs,
                                   shell::MultiRadioResult result) {
         shared.OnCaller(
             [&shared, outputs = std::move(outputs), result = std::move(result)]() mutable {
-                if (shared.ended) {
+                if (shared.Ended) {
                     return;
                 }
-                shared.ended = true;
-                if (shared.handOver) {
-                    shared.handOver(*outputs, result);
+                shared.Ended = true;
+                if (shared.HandOver) {
+                    shared.HandOver(*outputs, result);
                 }
-                shared.sink->Finished(std::move(result));
+                shared.Sink->Finished(std::move(result));
             });
     };
-    if (!shared.setup.Document) {
+    if (!shared.Setup.Document) {
         finish(std::make_shared<ThreadedJobOutputs>(),
-               FailedWith(shared.setup, msg::MultiJobNotStarted, {}));
+               FailedWith(shared.Setup, msg::MultiJobNotStarted, {}));
         return;
     }
-    shared.thread.reset(QThread::create([&shared, finish] {
+    shared.Thread.reset(QThread::create([&shared, finish] {
         auto outputs = std::make_shared<ThreadedJobOutputs>();
         shell::MultiRadioResult result;
         try {
             result = RunJob(shared, *outputs);
         } catch (const std::exception& e) {
-            result = FailedWith(shared.setup, msg::MultiJobException, e.what());
+            result = FailedWith(shared.Setup, msg::MultiJobException, e.what());
         } catch (...) {
-            result = FailedWith(shared.setup, msg::MultiJobException, "?");
+            result = FailedWith(shared.Setup, msg::MultiJobException, "?");
         }
         try {
             finish(std::move(outputs), std::move(result));
@@ -235,15 +235,15 @@ void ThreadedRadioJob::Start(shell::MultiRadioSink& sink) {
             // Nothing leaves the job's thread; a result that cannot be posted is lost with it.
         }
     }));
-    shared.thread->start();
+    shared.Thread->start();
 }
 
 void ThreadedRadioJob::Stop() {
     Shared& shared = *m_shared;
-    const std::lock_guard lock(shared.mutex);
-    shared.stop = true;
-    if (shared.watch != nullptr) {
-        static_cast<StopWatch*>(shared.watch)->Post();
+    const std::lock_guard lock(shared.Mutex);
+    shared.Stop = true;
+    if (shared.Watch != nullptr) {
+        static_cast<StopWatch*>(shared.Watch)->Post();
     }
 }
 

@@ -30,7 +30,7 @@ qint64 SteadyMs() {
 }  // namespace
 
 qint64 TransferDriver::LogTime() const {
-    return m_log != nullptr && m_log->originMs >= 0 ? SteadyMs() - m_log->originMs : 0;
+    return m_log != nullptr && m_log->OriginMs >= 0 ? SteadyMs() - m_log->OriginMs : 0;
 }
 
 TransferDriver::TransferDriver(link::LinkSession& session, model::Reporter& reporter,
@@ -70,8 +70,8 @@ bool TransferDriver::Start(const QString& port, link::OpKind kind, const link::D
     m_handlingNs.clear();
     m_portFailed = false;
     m_running = true;
-    if (m_log != nullptr && m_log->originMs < 0) {
-        m_log->originMs = SteadyMs();
+    if (m_log != nullptr && m_log->OriginMs < 0) {
+        m_log->OriginMs = SteadyMs();
     }
     Execute(confirmed ? m_engine.StartUnconfirmed(kind, doc) : m_engine.Start(kind, doc));
     return true;
@@ -99,8 +99,8 @@ void TransferDriver::OnReceived() {
     }
     qint64 started = m_clock.nsecsElapsed();
     link::BytesReceived received{FromQBytes(m_port.ReadAll())};
-    if (m_log != nullptr && !received.bytes.empty()) {
-        m_log->Received(LogTime(), received.bytes);
+    if (m_log != nullptr && !received.Bytes.empty()) {
+        m_log->Received(LogTime(), received.Bytes);
     }
     Execute(m_engine.Handle(received));
     m_handlingNs.push_back(m_clock.nsecsElapsed() - started);
@@ -153,38 +153,38 @@ void TransferDriver::Carry(const link::Action& action, link::Actions& followUp) 
                 }
                 m_port.ClearOutput();
                 m_port.ClearInput();
-                m_port.Write(ToQBytes(a.bytes));
+                m_port.Write(ToQBytes(a.Bytes));
                 if (m_log != nullptr) {
-                    m_log->Sent(LogTime(), a.bytes);
+                    m_log->Sent(LogTime(), a.Bytes);
                 }
             } else if constexpr (std::is_same_v<T, link::ArmReplyTimer>) {
-                m_replyTimer.start(a.milliseconds);
+                m_replyTimer.start(a.Milliseconds);
             } else if constexpr (std::is_same_v<T, link::StopReplyTimer>) {
                 m_replyTimer.stop();
             } else if constexpr (std::is_same_v<T, link::SetReceiveThreshold>) {
                 // The engine gathers replies itself; every chunk read is passed on.
             } else if constexpr (std::is_same_v<T, link::Ask>) {
                 link::Answered answered;
-                if (a.question == link::Question::Password) {
+                if (a.Question == link::Question::Password) {
                     std::optional<std::string> typed =
-                        m_passwords.AskPassword(a.message, a.passwordPrefill);
-                    answered.answer = typed ? model::Answer::Ok : model::Answer::Cancel;
-                    answered.text = typed.value_or(std::string());
-                } else if (a.message.FirstId() == msg::ConfirmRead ||
-                           a.message.FirstId() == msg::ConfirmWrite) {
-                    model::Message confirmation = a.message;
-                    confirmation.pieces.push_back(model::TextPiece{0, "\n\n"});
-                    confirmation.pieces.push_back(
+                        m_passwords.AskPassword(a.Message, a.PasswordPrefill);
+                    answered.Answer = typed ? model::Answer::Ok : model::Answer::Cancel;
+                    answered.Text = typed.value_or(std::string());
+                } else if (a.Message.FirstId() == msg::ConfirmRead ||
+                           a.Message.FirstId() == msg::ConfirmWrite) {
+                    model::Message confirmation = a.Message;
+                    confirmation.Pieces.push_back(model::TextPiece{0, "\n\n"});
+                    confirmation.Pieces.push_back(
                         model::TextPiece{msg::DeviceLine, {}, {DeviceLabel().toStdString()}});
-                    answered.answer = m_reporter.Show(confirmation);
+                    answered.Answer = m_reporter.Show(confirmation);
                 } else {
-                    answered.answer = m_reporter.Show(a.message);
+                    answered.Answer = m_reporter.Show(a.Message);
                 }
                 if (m_running) {
                     followUp = m_engine.Handle(answered);
                 }
             } else if constexpr (std::is_same_v<T, link::Progress>) {
-                emit ProgressChanged(a.percent);
+                emit ProgressChanged(a.Percent);
             } else if constexpr (std::is_same_v<T, link::Finished>) {
                 Finish(a);
             }
@@ -199,16 +199,16 @@ void TransferDriver::Finish(const link::Finished& finished) {
     }
     m_running = false;
     TransferResult result;
-    result.kind = finished.kind;
-    result.success = finished.success;
-    result.outcome = finished.outcome;
-    result.notice = finished.notice;
-    result.handOverTag = finished.handOverTag;
-    result.partlyWritten = finished.partlyWritten;
+    result.Kind = finished.Kind;
+    result.Success = finished.Success;
+    result.Outcome = finished.Outcome;
+    result.Notice = finished.Notice;
+    result.HandOverTag = finished.HandOverTag;
+    result.PartlyWritten = finished.PartlyWritten;
     if (m_portFailed) {
-        result.portFault =
+        result.PortFault =
             m_port.LastFault() == PortFault::None ? PortFault::Lost : m_port.LastFault();
-        result.portDetail = m_port.FaultDetail();
+        result.PortDetail = m_port.FaultDetail();
     }
     emit TransferFinished(result);
 }
@@ -219,11 +219,11 @@ namespace veloran::platform {
 
 shell::PortTransfer PortTransferOf(const TransferResult& result) {
     shell::PortTransfer transfer;
-    transfer.Success = result.success;
-    transfer.Outcome = result.outcome;
-    transfer.Notice = result.notice;
-    transfer.PartlyWritten = result.partlyWritten;
-    transfer.UserCancelled = result.outcome == link::Outcome::UserCancelled;
+    transfer.Success = result.Success;
+    transfer.Outcome = result.Outcome;
+    transfer.Notice = result.Notice;
+    transfer.PartlyWritten = result.PartlyWritten;
+    transfer.UserCancelled = result.Outcome == link::Outcome::UserCancelled;
     return transfer;
 }
 

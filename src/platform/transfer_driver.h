@@ -66,10 +66,10 @@ class FixedPasswordAsker final : public PasswordAsker {
     explicit FixedPasswordAsker(std::optional<std::string> password = std::nullopt)
         : m_password(std::move(password)) {}
     std::optional<std::string> AskPassword(const model::Message&, const std::string&) override {
-        ++askedCount;
+        ++AskedCount;
         return m_password;
     }
-    int askedCount = 0;
+    int AskedCount = 0;
 
   private:
     std::optional<std::string> m_password;
@@ -91,15 +91,16 @@ class JobPasswordAsker final : public PasswordAsker {
 
 /// How a transfer ended.
 struct TransferResult {
-    link::OpKind kind = link::OpKind::OpIdle;
-    bool success = false;
-    link::Outcome outcome = link::Outcome::Cancelled;
+    link::OpKind Kind = link::OpKind::OpIdle;
+    bool Success = false;
+    link::Outcome Outcome = link::Outcome::Cancelled;
     /// The completion message (9009 / 9010) to show on success, when the engine gave one.
-    std::optional<model::Message> notice;
-    std::string handOverTag;                ///< Outcome::HandOver: the radio's version tag
-    bool partlyWritten = false;             ///< see link::Finished::partlyWritten
-    PortFault portFault = PortFault::None;  ///< why the port failed (Outcome::Aborted)
-    QString portDetail;
+    std::optional<model::Message> Notice;
+    std::string HandOverTag;     ///< Outcome::HandOver: the radio's version tag
+    bool PartlyWritten = false;  ///< see link::Finished::partlyWritten
+    platform::PortFault PortFault =
+        platform::PortFault::None;  ///< why the port failed (Outcome::Aborted)
+    QString PortDetail;
 };
 
 class TransferDriver final : public QObject {

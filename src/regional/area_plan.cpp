@@ -163,9 +163,9 @@ bool RemoveChannelsIf(RadioData& data, Pred drop) {
 }
 
 struct SpecialRow {
-    int chNo;
-    std::int32_t rx;  // 10 Hz units
-    std::int32_t tx;
+    int ChNo;
+    std::int32_t Rx;  // 10 Hz units
+    std::int32_t Tx;
 };
 
 constexpr std::array<SpecialRow, 17> kSpecialPlan{{
@@ -192,9 +192,9 @@ void ApplySpecialPlan(RadioData& data) {
     RemoveChannelsIf(data, [](int chNo) { return chNo != model::kVfoChNo; });
     for (const SpecialRow& row : kSpecialPlan) {
         const int slot =
-            model::AppendChannel(data, static_cast<std::int16_t>(row.chNo), StoredText(row.rx));
+            model::AppendChannel(data, static_cast<std::int16_t>(row.ChNo), StoredText(row.Rx));
         ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
-        const std::int32_t d = row.tx - row.rx;
+        const std::int32_t d = row.Tx - row.Rx;
         ch.TxDir = d > 0 ? 2 : d < 0 ? 1 : 0;
         ch.TxOffset.Set(OffsetText(d));
         ch.RxTone = 0;

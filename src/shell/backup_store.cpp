@@ -55,20 +55,20 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 BackupEnv BackupEnv::FromEnvironment() {
     BackupEnv env;
     if (const char* xdg = std::getenv("XDG_DATA_HOME")) {
-        env.xdgDataHome = xdg;
+        env.XdgDataHome = xdg;
     }
     if (const char* home = std::getenv("HOME")) {
-        env.home = home;
+        env.Home = home;
     }
     return env;
 }
 
 std::filesystem::path BackupFolder(const BackupEnv& env) {
-    if (!env.xdgDataHome.empty() && env.xdgDataHome.front() == '/') {
-        return std::filesystem::path(env.xdgDataHome) / "veloran" / "backups";
+    if (!env.XdgDataHome.empty() && env.XdgDataHome.front() == '/') {
+        return std::filesystem::path(env.XdgDataHome) / "veloran" / "backups";
     }
-    if (!env.home.empty()) {
-        return std::filesystem::path(env.home) / ".local" / "share" / "veloran" / "backups";
+    if (!env.Home.empty()) {
+        return std::filesystem::path(env.Home) / ".local" / "share" / "veloran" / "backups";
     }
     return {};
 }
@@ -83,16 +83,16 @@ BackupTime BackupTime::Now() {
 
 std::string BackupTime::Text() const {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
-                  minute, second);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", Year, Month, Day, Hour,
+                  Minute, Second);
     return buffer;
 }
 
 std::string BackupFileName(const BackupTime& time, BackupKind kind, const std::string& model,
                            const std::string& bandText, int sequence) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d%02d%02d_", time.year, time.month,
-                  time.day, time.hour, time.minute, time.second);
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d%02d%02d_", time.Year, time.Month,
+                  time.Day, time.Hour, time.Minute, time.Second);
     std::string name = stamp;
     name += kind == BackupKind::Read ? kKindRead : kKindWritten;
     name += "_" + SafeText(model) + "_" + SafeText(bandText);
@@ -119,9 +119,9 @@ std::optional<BackupEntry> ParseBackupFileName(const std::string& name) {
     }
     BackupEntry entry;
     if (parts[2] == kKindRead) {
-        entry.kind = BackupKind::Read;
+        entry.Kind = BackupKind::Read;
     } else if (parts[2] == kKindWritten) {
-        entry.kind = BackupKind::Written;
+        entry.Kind = BackupKind::Written;
     } else {
         return std::nullopt;
     }
@@ -132,16 +132,16 @@ std::optional<BackupEntry> ParseBackupFileName(const std::string& name) {
         if (parts[5].empty() || parts[5].size() > 6 || !AllDigits(parts[5], parts[5].size())) {
             return std::nullopt;
         }
-        entry.sequence = std::stoi(parts[5]);
+        entry.Sequence = std::stoi(parts[5]);
     }
-    entry.time = BackupTime{std::stoi(date[0]),
+    entry.Time = BackupTime{std::stoi(date[0]),
                             std::stoi(date[1]),
                             std::stoi(date[2]),
                             std::stoi(parts[1].substr(0, 2)),
                             std::stoi(parts[1].substr(2, 2)),
                             std::stoi(parts[1].substr(4, 2))};
-    entry.model = parts[3];
-    entry.band = parts[4];
+    entry.Model = parts[3];
+    entry.Band = parts[4];
     return entry;
 }
 
@@ -173,7 +173,7 @@ std::vector<BackupEntry> ScanFolder(const std::filesystem::path& folder,
         std::error_code entryError;
         auto entry = ParseBackupFileName(name);
         if (entry && it->is_regular_file(entryError)) {
-            entry->path = it->path();
+            entry->Path = it->path();
             entries.push_back(std::move(*entry));
         } else if (unknown != nullptr && !IsBackupCompanionName(name) &&
                    !model::IsSaveFileName(name)) {
@@ -185,19 +185,19 @@ std::vector<BackupEntry> ScanFolder(const std::filesystem::path& folder,
 
 /// Newest first by the time in the name, then the sequence.
 bool NewerByName(const BackupEntry& a, const BackupEntry& b) {
-    if (a.time != b.time) {
-        return a.time > b.time;
+    if (a.Time != b.Time) {
+        return a.Time > b.Time;
     }
-    if (a.sequence != b.sequence) {
-        return a.sequence > b.sequence;
+    if (a.Sequence != b.Sequence) {
+        return a.Sequence > b.Sequence;
     }
-    return a.path.filename() > b.path.filename();
+    return a.Path.filename() > b.Path.filename();
 }
 
 /// A backup with the time its file was last written.
 struct WrittenBackup {
-    BackupEntry entry;
-    std::filesystem::file_time_type written;
+    BackupEntry Entry;
+    std::filesystem::file_time_type Written;
 };
 
 }  // namespace
@@ -214,21 +214,21 @@ std::vector<std::string> PruneBackups(const std::filesystem::path& folder, int k
     std::vector<WrittenBackup> backups;
     for (auto& entry : ScanFolder(folder, &unknown)) {
         std::error_code ec;
-        const auto written = std::filesystem::last_write_time(entry.path, ec);
+        const auto written = std::filesystem::last_write_time(entry.Path, ec);
         if (!ec) {
             backups.push_back(WrittenBackup{std::move(entry), written});
         }
     }
     std::sort(unknown.begin(), unknown.end());
     std::sort(backups.begin(), backups.end(), [](const WrittenBackup& a, const WrittenBackup& b) {
-        return a.written != b.written ? a.written > b.written : NewerByName(a.entry, b.entry);
+        return a.Written != b.Written ? a.Written > b.Written : NewerByName(a.Entry, b.Entry);
     });
     // The spare one first, so that it is always among those kept.
     std::stable_partition(backups.begin(), backups.end(), [&spare](const WrittenBackup& backup) {
-        return !spare.empty() && backup.entry.path == spare;
+        return !spare.empty() && backup.Entry.Path == spare;
     });
     for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < backups.size(); ++i) {
-        const auto& path = backups[i].entry.path;
+        const auto& path = backups[i].Entry.Path;
         if (!spare.empty() && path == spare) {
             continue;
         }
@@ -240,19 +240,19 @@ std::vector<std::string> PruneBackups(const std::filesystem::path& folder, int k
 }
 
 void ReportUnknownBackupNames(const BackupResult& result, model::Reporter& reporter) {
-    if (result.unknownNames.empty()) {
+    if (result.UnknownNames.empty()) {
         return;
     }
     constexpr std::size_t kNamesShown = 5;
     std::string names;
-    for (std::size_t i = 0; i < result.unknownNames.size() && i < kNamesShown; ++i) {
-        names += (i == 0 ? "" : ", ") + result.unknownNames[i];
+    for (std::size_t i = 0; i < result.UnknownNames.size() && i < kNamesShown; ++i) {
+        names += (i == 0 ? "" : ", ") + result.UnknownNames[i];
     }
-    if (result.unknownNames.size() > kNamesShown) {
-        names += ", … (" + std::to_string(result.unknownNames.size()) + ")";
+    if (result.UnknownNames.size() > kNamesShown) {
+        names += ", … (" + std::to_string(result.UnknownNames.size()) + ")";
     }
     reporter.Show(model::Message::Filled(msg::BackupNamesUnknown,
-                                         {result.path.parent_path().string(), names},
+                                         {result.Path.parent_path().string(), names},
                                          model::Icon::Warning));
 }
 
@@ -260,14 +260,14 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
                         const model::Document& doc, const BackupTime& time, int keep) {
     BackupResult result;
     if (folder.empty()) {
-        result.error = BackupError::NoFolder;
+        result.Error = BackupError::NoFolder;
         return result;
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
-        result.error = BackupError::FolderFailed;
-        result.path = folder;
+        result.Error = BackupError::FolderFailed;
+        result.Path = folder;
         return result;
     }
     // A free name: the same second may already hold a backup of the same kind, model and band,
@@ -276,9 +276,9 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
     // empty file.
     bool taken = false;
     for (int sequence = 1; sequence <= kMaxSequence && !taken; ++sequence) {
-        result.path =
+        result.Path =
             folder / BackupFileName(time, kind, doc.CurModel, doc.Band.FreBandText, sequence);
-        std::FILE* file = std::fopen(result.path.c_str(), "wbx");
+        std::FILE* file = std::fopen(result.Path.c_str(), "wbx");
         if (file != nullptr) {
             std::fclose(file);
             taken = true;
@@ -287,27 +287,27 @@ BackupResult KeepBackup(const std::filesystem::path& folder, BackupKind kind,
         }
     }
     if (!taken) {
-        result.error = BackupError::WriteFailed;
+        result.Error = BackupError::WriteFailed;
         return result;
     }
     // The record exactly as SaveDocument writes it, from a copy, so doc stays as it is.
     model::Document copy = doc;
     model::SyncSavedImage(copy);
-    bool written = model::WriteRecordFile(result.path, model::ToFileImage(copy.Saved)) ==
+    bool written = model::WriteRecordFile(result.Path, model::ToFileImage(copy.Saved)) ==
                    model::FileError::None;
     if (written && copy.TestMode) {
         // Factory test mode: the test data go with it in its companion file, as a save keeps them,
         // so that the backup opens in this mode.
         model::TestDataFile* io = model::GetTestDataFile();
         written =
-            io == nullptr || io->Write(model::CompanionFileName(result.path), copy.SavedTestData);
+            io == nullptr || io->Write(model::CompanionFileName(result.Path), copy.SavedTestData);
     }
     if (!written) {
-        std::filesystem::remove(result.path, ec);
-        result.error = BackupError::WriteFailed;
+        std::filesystem::remove(result.Path, ec);
+        result.Error = BackupError::WriteFailed;
         return result;
     }
-    result.unknownNames = PruneBackups(folder, keep, result.path);
+    result.UnknownNames = PruneBackups(folder, keep, result.Path);
     return result;
 }
 

@@ -37,8 +37,8 @@ inline constexpr int kBackupsKept = 100;
 
 /// Where the backups go, from the environment's XDG_DATA_HOME and HOME (given for tests).
 struct BackupEnv {
-    std::string xdgDataHome;
-    std::string home;
+    std::string XdgDataHome;
+    std::string Home;
     static BackupEnv FromEnvironment();
 };
 
@@ -49,12 +49,12 @@ enum class BackupKind { Read, Written };
 
 /// A local date and time to the second.
 struct BackupTime {
-    int year = 2000;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+    int Year = 2000;
+    int Month = 1;
+    int Day = 1;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
     static BackupTime Now();
     /// "2026-12-13 10:15:00".
     std::string Text() const;
@@ -63,12 +63,12 @@ struct BackupTime {
 
 /// One backup file, as its name describes it.
 struct BackupEntry {
-    std::filesystem::path path;
-    BackupTime time;
-    BackupKind kind = BackupKind::Read;
-    std::string model;  ///< "ZT515"
-    std::string band;   ///< as in the name: "400-470MHz"
-    int sequence = 1;   ///< 1, or the n of "_n"
+    std::filesystem::path Path;
+    BackupTime Time;
+    BackupKind Kind = BackupKind::Read;
+    std::string Model;  ///< "ZT515"
+    std::string Band;   ///< as in the name: "400-470MHz"
+    int Sequence = 1;   ///< 1, or the n of "_n"
 };
 
 /// The file name of a backup (sequence 1: no "_n").
@@ -85,10 +85,10 @@ enum class BackupError {
 };
 
 struct BackupResult {
-    BackupError error = BackupError::None;
-    std::filesystem::path path;  ///< the file written (or the one that failed)
+    BackupError Error = BackupError::None;
+    std::filesystem::path Path;  ///< the file written (or the one that failed)
     /// The names in the folder that pruning did not understand (sorted), left as they are.
-    std::vector<std::string> unknownNames;
+    std::vector<std::string> UnknownNames;
 };
 
 /// Keeps doc (its working image, as SaveDocument would write it) as a backup of kind in folder,

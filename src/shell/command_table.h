@@ -110,62 +110,62 @@ enum CommandFlag : unsigned {
 /// program's own picture) and the program's own picture (the SVG ":/icons/<file>.svg"). Both
 /// empty: no icon.
 struct IconSpec {
-    std::string_view themeName;
-    std::string_view file;
+    std::string_view ThemeName;
+    std::string_view File;
 };
 
 /// One row of the command table.
 struct CommandSpec {
-    Command id = Command::Count;
-    std::string_view name;     ///< the object name of its menu item (and action), e.g. "mnuFileNew"
-    int textId = 0;            ///< the caption's message; 0 when the caption is the fixed literal
-    std::string_view literal;  ///< the fixed caption of the few items without a message
-    MenuId menu = MenuId::None;
+    Command Id = Command::Count;
+    std::string_view Name;     ///< the object name of its menu item (and action), e.g. "mnuFileNew"
+    int TextId = 0;            ///< the caption's message; 0 when the caption is the fixed literal
+    std::string_view Literal;  ///< the fixed caption of the few items without a message
+    MenuId Menu = MenuId::None;
     /// Its keys in portable text ("Ctrl+Shift+Z"; QKeySequence reads them), the first the one
     /// menus show; empty: no key.
-    std::array<std::string_view, 2> keys{};
-    IconSpec icon;
-    unsigned flags = 0;
+    std::array<std::string_view, 2> Keys{};
+    IconSpec Icon;
+    unsigned Flags = 0;
     /// A channel command (Cut .. Move Down): its menu item first stores the cell being typed in
     /// (a step named Typing) and the command runs once the event loop is back, where its own
     /// step is named (ChannelScreens' command-running hook).
-    std::optional<channels::ChannelCommand> channel;
-    int helpTopic = 0;  ///< the help topic of the screen it opens; 0: none
+    std::optional<channels::ChannelCommand> Channel;
+    int HelpTopic = 0;  ///< the help topic of the screen it opens; 0: none
     /// The action its change is named by in the undo history (its caption's message); 0 for a
     /// command that records no step of its own (Undo, Redo).
-    int undoStep = 0;
+    int UndoStep = 0;
 
-    constexpr bool Has(CommandFlag flag) const { return (flags & flag) != 0; }
-    constexpr bool HasMenuItem() const { return menu != MenuId::None; }
-    constexpr bool IsDeferredChannelCommand() const { return channel.has_value(); }
+    constexpr bool Has(CommandFlag flag) const { return (Flags & flag) != 0; }
+    constexpr bool HasMenuItem() const { return Menu != MenuId::None; }
+    constexpr bool IsDeferredChannelCommand() const { return Channel.has_value(); }
 
     // Builders for the table's rows.
-    constexpr CommandSpec Keys(std::string_view first, std::string_view second = {}) const {
+    constexpr CommandSpec WithKeys(std::string_view first, std::string_view second = {}) const {
         CommandSpec row = *this;
-        row.keys = {first, second};
+        row.Keys = {first, second};
         return row;
     }
-    constexpr CommandSpec Icon(std::string_view themeName, std::string_view file) const {
+    constexpr CommandSpec WithIcon(std::string_view themeName, std::string_view file) const {
         CommandSpec row = *this;
-        row.icon = IconSpec{themeName, file};
+        row.Icon = IconSpec{themeName, file};
         return row;
     }
-    constexpr CommandSpec Flags(unsigned more) const {
+    constexpr CommandSpec WithFlags(unsigned more) const {
         CommandSpec row = *this;
-        row.flags |= more;
+        row.Flags |= more;
         if ((more & kUndoKeys) != 0) {
-            row.undoStep = 0;
+            row.UndoStep = 0;
         }
         return row;
     }
-    constexpr CommandSpec Channel(channels::ChannelCommand command) const {
+    constexpr CommandSpec WithChannel(channels::ChannelCommand command) const {
         CommandSpec row = *this;
-        row.channel = command;
+        row.Channel = command;
         return row;
     }
     constexpr CommandSpec Help(int topic) const {
         CommandSpec row = *this;
-        row.helpTopic = topic;
+        row.HelpTopic = topic;
         return row;
     }
 };

@@ -22,26 +22,26 @@ std::string FileNamePartOf(const std::string& name) {
 
 /// 9006 on a modified document; nothing asked (No) for an unmodified one.
 Answer AskSaveChanges(const DocumentCommandEnv& env) {
-    if (!model::IsDocumentModified(env.doc)) {
+    if (!model::IsDocumentModified(env.Doc)) {
         return Answer::No;
     }
-    return env.reporter.Show(
+    return env.Reporter.Show(
         Message::Numbered(msg::SaveChanges, Icon::Warning, Buttons::YesNoCancel));
 }
 
 /// The save dialog and the save, without storing pending edits again.
 bool SaveUnderChosenName(const DocumentCommandEnv& env) {
-    const auto path = env.window.ChooseSavePath(env.doc.DocFileName);
+    const auto path = env.Window.ChooseSavePath(env.Doc.DocFileName);
     if (!path || path->empty()) {
         return false;
     }
-    const std::string previous = env.doc.DocFileName;
-    env.doc.DocFileName = path->string();
-    if (!model::SaveDocument(env.doc, env.reporter)) {
-        env.doc.DocFileName = previous;
+    const std::string previous = env.Doc.DocFileName;
+    env.Doc.DocFileName = path->string();
+    if (!model::SaveDocument(env.Doc, env.Reporter)) {
+        env.Doc.DocFileName = previous;
         return false;
     }
-    env.window.DocumentFileUsed(*path);
+    env.Window.DocumentFileUsed(*path);
     return true;
 }
 
@@ -58,18 +58,18 @@ bool MayReplaceDocument(const DocumentCommandEnv& env) {
 /// untitled; any other becomes the document's own (DocumentFileUsed).
 model::LoadResult LoadInPlace(const DocumentCommandEnv& env, const std::filesystem::path& path,
                               bool asUntitled) {
-    env.window.CloseAllChildWindows();
-    const auto result = model::LoadDocument(env.doc, path, env.version, env.reporter);
+    env.Window.CloseAllChildWindows();
+    const auto result = model::LoadDocument(env.Doc, path, env.Version, env.Reporter);
     if (result == model::LoadResult::Loaded) {
         if (asUntitled) {
-            env.doc.DocFileName = std::string(model::kUntitledFileName);
-            env.doc.DocUntitled = true;
+            env.Doc.DocFileName = std::string(model::kUntitledFileName);
+            env.Doc.DocUntitled = true;
         } else {
-            env.window.DocumentFileUsed(path);
+            env.Window.DocumentFileUsed(path);
         }
     }
     if (result != model::LoadResult::HandedOver) {
-        env.window.ShowLoadedDocument();
+        env.Window.ShowLoadedDocument();
     }
     return result;
 }
@@ -103,27 +103,27 @@ std::filesystem::path SaveDialogStart(const std::string& start,
 }
 
 bool FileSave(const DocumentCommandEnv& env) {
-    env.window.CommitPendingEdits();
-    if (env.doc.DocUntitled) {
+    env.Window.CommitPendingEdits();
+    if (env.Doc.DocUntitled) {
         return SaveUnderChosenName(env);
     }
-    Message question{{model::TextPiece{0, "\"" + FileNamePartOf(env.doc.DocFileName) + "\""},
+    Message question{{model::TextPiece{0, "\"" + FileNamePartOf(env.Doc.DocFileName) + "\""},
                       model::TextPiece{msg::ConfirmSave, {}}},
                      Icon::Question,
                      Buttons::OkCancel,
                      0};
-    if (env.reporter.Show(question) != Answer::Ok) {
+    if (env.Reporter.Show(question) != Answer::Ok) {
         return false;
     }
-    if (!model::SaveDocument(env.doc, env.reporter)) {
+    if (!model::SaveDocument(env.Doc, env.Reporter)) {
         return false;
     }
-    env.window.DocumentFileUsed(env.doc.DocFileName);
+    env.Window.DocumentFileUsed(env.Doc.DocFileName);
     return true;
 }
 
 bool FileSaveAs(const DocumentCommandEnv& env) {
-    env.window.CommitPendingEdits();
+    env.Window.CommitPendingEdits();
     return SaveUnderChosenName(env);
 }
 
@@ -131,11 +131,11 @@ bool FileNew(const DocumentCommandEnv& env) {
     if (AskSaveChanges(env) == Answer::Yes) {
         FileSave(env);
     }
-    if (env.reporter.Show(Message::Numbered(msg::ConfirmNew, Icon::Warning, Buttons::OkCancel)) !=
+    if (env.Reporter.Show(Message::Numbered(msg::ConfirmNew, Icon::Warning, Buttons::OkCancel)) !=
         Answer::Ok) {
         return false;
     }
-    env.window.LoadNewDoc();
+    env.Window.LoadNewDoc();
     return true;
 }
 
@@ -143,7 +143,7 @@ std::optional<model::LoadResult> FileOpen(const DocumentCommandEnv& env) {
     if (!MayReplaceDocument(env)) {
         return std::nullopt;
     }
-    const auto path = env.window.ChooseOpenPath();
+    const auto path = env.Window.ChooseOpenPath();
     if (!path || path->empty()) {
         return std::nullopt;
     }
@@ -167,9 +167,9 @@ std::optional<model::LoadResult> OpenAsUntitled(const DocumentCommandEnv& env,
 }
 
 bool Initialise(const DocumentCommandEnv& env) {
-    env.doc.InitLoadFlag = true;
+    env.Doc.InitLoadFlag = true;
     if (!FileNew(env)) {
-        env.doc.InitLoadFlag = false;
+        env.Doc.InitLoadFlag = false;
         return false;
     }
     return true;

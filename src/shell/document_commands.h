@@ -38,10 +38,10 @@ class DocumentWindow {
 };
 
 struct DocumentCommandEnv {
-    model::Document& doc;
-    const model::VersionEnv& version;
-    model::Reporter& reporter;
-    DocumentWindow& window;
+    model::Document& Doc;
+    const model::VersionEnv& Version;
+    model::Reporter& Reporter;
+    DocumentWindow& Window;
 };
 
 /// File › Save: Save As for an untitled document; otherwise the question '"<name>"' + 9007

@@ -38,7 +38,7 @@ const T& Counterpart(const T& field, const Rec& self, const Rec& other) {
 }
 
 std::string Shown(const ShownText& shown, const features::TextLookup& text) {
-    return shown.messageId != 0 ? text(shown.messageId) : shown.text;
+    return shown.MessageId != 0 ? text(shown.MessageId) : shown.Text;
 }
 
 template <std::size_t N>
@@ -88,18 +88,18 @@ std::string ChannelNumberShown(std::string_view name, int value, const features:
 
 /// The names of the lines' fields, as the data model or as the screens name them.
 struct Namer {
-    const features::TextLookup& text;
-    DiffNames names;
+    const features::TextLookup& Text;
+    DiffNames Names;
 
-    bool Screen() const { return names == DiffNames::Screen; }
+    bool Screen() const { return Names == DiffNames::Screen; }
 
     std::string Channel(int chNo) const {
         if (Screen()) {
             return chNo == model::kVfoChNo
-                       ? text(msg::ReportVfo)
-                       : codec::FillArgs(text(msg::DiffChannelScreen), {std::to_string(chNo)});
+                       ? Text(msg::ReportVfo)
+                       : codec::FillArgs(Text(msg::DiffChannelScreen), {std::to_string(chNo)});
         }
-        return codec::FillArgs(text(msg::DiffChannel),
+        return codec::FillArgs(Text(msg::DiffChannel),
                                {chNo == model::kVfoChNo ? "VFO" : std::to_string(chNo)});
     }
     /// A channel's field ("TxDir/TxOffset" shown as the offset when offset is set).
@@ -107,14 +107,14 @@ struct Namer {
                              bool offset = false) const {
         std::string label;
         if (Screen()) {
-            label = features::ChannelFieldLabel(field, text, offset);
+            label = features::ChannelFieldLabel(field, Text, offset);
         }
         return channel + " " + (label.empty() ? std::string(field) : label);
     }
     std::string Setting(std::string_view name) const {
         std::string label;
         if (Screen()) {
-            label = features::SettingLabel(name, text);
+            label = features::SettingLabel(name, Text);
         }
         return label.empty() ? std::string(name) : label;
     }
@@ -127,7 +127,7 @@ const model::ChInfo* FindChannelOf(const model::RadioData& data, int chNo) {
 
 void DiffChannel(const model::Document& a, const model::Document& b, int chNo, const Namer& namer,
                  std::vector<DiffLine>& lines) {
-    const features::TextLookup& text = namer.text;
+    const features::TextLookup& text = namer.Text;
     const model::ChInfo* before = FindChannelOf(a.Working, chNo);
     const model::ChInfo* after = FindChannelOf(b.Working, chNo);
     if (before == nullptr && after == nullptr) {
@@ -260,19 +260,19 @@ bool SameBytes(const Image& a, const Image& b, std::size_t begin, std::size_t en
 /// compared by these bytes, since texts that encode alike (a blank text and 00000000 of a memory,
 /// a blank test frequency and FFFFFFFF, any text of an unused memory) are the same on the radio.
 struct Encoded {
-    link::MemImage a{};
-    link::MemImage b{};
+    link::MemImage A{};
+    link::MemImage B{};
     Encoded(const model::Document& docA, const model::Document& docB) {
-        link::EncodeImage(docA.Working, docA.CurModel, docA.Band.FreBandText, docA.AdjustFre, a);
-        link::EncodeImage(docB.Working, docB.CurModel, docB.Band.FreBandText, docB.AdjustFre, b);
+        link::EncodeImage(docA.Working, docA.CurModel, docA.Band.FreBandText, docA.AdjustFre, A);
+        link::EncodeImage(docB.Working, docB.CurModel, docB.Band.FreBandText, docB.AdjustFre, B);
     }
     bool Same(std::size_t address, std::size_t size) const {
-        return SameBytes(a, b, address, address + size);
+        return SameBytes(A, B, address, address + size);
     }
     bool SameBit(std::size_t address, std::size_t bit) const {
         const std::size_t at = address + bit / 8;
         const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
-        return (a[at] & mask) == (b[at] & mask);
+        return (A[at] & mask) == (B[at] & mask);
     }
     /// FM memory i (0-based) is in use on both radios or on neither, at the same frequency.
     bool SameFmMemory(std::size_t i) const {
@@ -324,10 +324,10 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
     }
     for (std::size_t i = 0; i < model::kTestFrePairs; ++i) {
         for (const link::layout::Field& field : link::kTestPairRecord) {
-            if (encoded.Same(link::kTestPairBase + 8 * i + field.offset,
+            if (encoded.Same(link::kTestPairBase + 8 * i + field.Offset,
                              link::layout::ByteSpan(field))) {
                 sameOnRadio.insert("TestFreList[" + std::to_string(i) + "]." +
-                                   std::string(field.name));
+                                   std::string(field.Name));
             }
         }
     }
@@ -338,12 +338,12 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
             }
             const auto before = features::GetSetting(a, name, text);
             const auto after = features::GetSetting(b, name, text);
-            if (before.status != after.status || before.value != after.value) {
+            if (before.Status != after.Status || before.Value != after.Value) {
                 if (features::IsTextSetting(name)) {
                     lines.push_back(
-                        {namer.Setting(name), EscapeText(before.value), EscapeText(after.value)});
+                        {namer.Setting(name), EscapeText(before.Value), EscapeText(after.Value)});
                 } else {
-                    lines.push_back({namer.Setting(name), before.value, after.value});
+                    lines.push_back({namer.Setting(name), before.Value, after.Value});
                 }
                 shownDiffers.insert(name);
             }
@@ -393,7 +393,7 @@ std::vector<DiffLine> DiffDocuments(const model::Document& a, const model::Docum
 }
 
 std::string DiffLineText(const DiffLine& line, const features::TextLookup& text) {
-    return codec::FillArgs(text(msg::DiffLine), {line.what, line.before, line.after});
+    return codec::FillArgs(text(msg::DiffLine), {line.What, line.Before, line.After});
 }
 
 }  // namespace veloran::shell

@@ -23,9 +23,9 @@ namespace veloran::shell {
 /// the escaped form of model::EscapeText, so that every line is valid UTF-8 without control
 /// characters whatever bytes the image holds.
 struct DiffLine {
-    std::string what;
-    std::string before;
-    std::string after;
+    std::string What;
+    std::string Before;
+    std::string After;
     bool operator==(const DiffLine&) const = default;
 };
 

@@ -12,7 +12,7 @@ namespace veloran::shell {
 namespace {
 
 std::string TextOf(const channels::ShownText& shown, const TextLookup& text) {
-    return shown.messageId == 0 ? shown.text : text(shown.messageId);
+    return shown.MessageId == 0 ? shown.Text : text(shown.MessageId);
 }
 
 std::string OnOff(bool on, const TextLookup& text) {
@@ -30,12 +30,12 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
     model::RadioData copy = doc.Working;
     model::SilentReporter reporter;
     channels::ChannelContext ctx(copy, doc.Band, reporter);
-    ctx.habits = habits;
+    ctx.Habits = habits;
     channels::ChannelDialogPresenter dialog(ctx);
     const channels::GridPresenter grid(ctx);
 
     for (int id : channels::DialogHeadings(dialog.TxLabelId())) {
-        report.channelHeadings.push_back(text(id));
+        report.ChannelHeadings.push_back(text(id));
     }
 
     for (int chNo = 1; chNo <= static_cast<int>(model::kVfoChNo); ++chNo) {
@@ -46,39 +46,39 @@ void AddChannelTable(DocumentReport& report, const model::Document& doc,
         std::vector<std::string> row;
         row.push_back(chNo == static_cast<int>(model::kVfoChNo) ? text(msg::ReportVfo)
                                                                 : std::to_string(chNo));
-        row.push_back(dialog.Rx().text);
-        row.push_back(dialog.Tx().text);
+        row.push_back(dialog.Rx().Text);
+        row.push_back(dialog.Tx().Text);
         std::string name;
         for (int box = 0; box < channels::kDialogNameBoxes; ++box) {
-            name += dialog.NameBox(box).text;
+            name += dialog.NameBox(box).Text;
         }
         row.push_back(name);
         for (int list = 0; list < channels::kDialogListCount; ++list) {
             const auto& state = dialog.List(static_cast<channels::DialogList>(list));
             const bool chosen =
-                state.selected >= 0 && state.selected < static_cast<int>(state.entries.size());
+                state.Selected >= 0 && state.Selected < static_cast<int>(state.Entries.size());
             row.push_back(
-                chosen ? TextOf(state.entries[static_cast<std::size_t>(state.selected)], text)
+                chosen ? TextOf(state.Entries[static_cast<std::size_t>(state.Selected)], text)
                        : std::string());
         }
         for (int check = 0; check < channels::kDialogCheckCount; ++check) {
             row.push_back(
-                OnOff(dialog.Check(static_cast<channels::DialogCheck>(check)).checked, text));
+                OnOff(dialog.Check(static_cast<channels::DialogCheck>(check)).Checked, text));
         }
-        row.push_back(dialog.IdCode().text);
+        row.push_back(dialog.IdCode().Text);
         // Where the grid shows a field, the report prints the grid's text (Scan Skip "Yes" and
         // "No" rather than the dialog's check box).
         for (const auto& [column, gridColumn] : kGridColumns) {
             row[static_cast<std::size_t>(column)] = TextOf(grid.Cell(chNo, gridColumn), text);
         }
-        report.channelRows.push_back(std::move(row));
+        report.ChannelRows.push_back(std::move(row));
     }
 }
 
 /// A setting's value as its screen shows it.
 std::string SettingValue(const model::Document& doc, std::string_view name,
                          const TextLookup& text) {
-    return features::GetSetting(doc, name, text).value;
+    return features::GetSetting(doc, name, text).Value;
 }
 
 /// The settings of a block that its screen shows, each under its caption (its name when it has
@@ -86,10 +86,10 @@ std::string SettingValue(const model::Document& doc, std::string_view name,
 void AddShownSettings(ReportSection& section, const std::vector<features::ShownSetting>& shown,
                       const TextLookup& text) {
     for (const features::ShownSetting& setting : shown) {
-        section.settings.push_back(
-            {setting.labelId != 0 ? text(setting.labelId) : std::string(setting.name),
-             setting.control == features::ControlKind::Check ? OnOff(setting.value == "1", text)
-                                                             : setting.value});
+        section.Settings.push_back(
+            {setting.LabelId != 0 ? text(setting.LabelId) : std::string(setting.Name),
+             setting.Control == features::ControlKind::Check ? OnOff(setting.Value == "1", text)
+                                                             : setting.Value});
     }
 }
 
@@ -104,11 +104,11 @@ ReportSection DtmfSection(const model::Document& doc, const TextLookup& text) {
     AddShownSettings(section, features::ShownDtmfSettings(doc, text), text);
     for (int box = 0; box < features::kDtmfCodeBoxes; ++box) {
         const features::DtmfCodeDef code = features::DtmfCodeOf(box);
-        std::string label = TextOf(code.label, text);
-        if (code.page == 2) {  // the auto-dial memories are labelled by their number alone
+        std::string label = TextOf(code.Label, text);
+        if (code.Page == 2) {  // the auto-dial memories are labelled by their number alone
             label = text(msg::DtmfAutoDialMemory) + " " + label;
         }
-        section.settings.push_back({label, SettingValue(doc, code.name, text)});
+        section.Settings.push_back({label, SettingValue(doc, code.Name, text)});
     }
     return section;
 }
@@ -118,8 +118,8 @@ ReportSection TextSection(const model::Document& doc, int captionId, features::T
                           const TextLookup& text) {
     ReportSection section{text(captionId), {}};
     for (const features::TextFieldDef& def : features::TextFields(block)) {
-        section.settings.push_back(
-            {features::TextFieldCaption(def, text), SettingValue(doc, def.name, text)});
+        section.Settings.push_back(
+            {features::TextFieldCaption(def, text), SettingValue(doc, def.Name, text)});
     }
     return section;
 }
@@ -131,17 +131,17 @@ DocumentReport BuildDocumentReport(const model::Document& doc, const channels::H
     DocumentReport report;
     MainWindowState names;
     names.SetDocument(doc.CurModel, doc.Band.FreBandText, doc.DocFileName);
-    report.documentName = names.FileNamePart();
-    report.model = doc.CurModel;
-    report.band = doc.Band.FreBandText;
+    report.DocumentName = names.FileNamePart();
+    report.Model = doc.CurModel;
+    report.Band = doc.Band.FreBandText;
     AddChannelTable(report, doc, habits, text);
-    report.sections.push_back(OptionsSection(doc, text));
+    report.Sections.push_back(OptionsSection(doc, text));
     if (dtmfOffered) {
-        report.sections.push_back(DtmfSection(doc, text));
+        report.Sections.push_back(DtmfSection(doc, text));
     }
-    report.sections.push_back(
+    report.Sections.push_back(
         TextSection(doc, msg::EmgCaption, features::TextBlock::Message, text));
-    report.sections.push_back(
+    report.Sections.push_back(
         TextSection(doc, msg::FmCaption, features::TextBlock::FmMemory, text));
     return report;
 }

@@ -20,27 +20,27 @@ namespace veloran::shell {
 inline constexpr int kReportChannelColumns = 22;
 
 struct ReportSetting {
-    std::string label;
-    std::string value;
+    std::string Label;
+    std::string Value;
 };
 
 struct ReportSection {
-    std::string title;
-    std::vector<ReportSetting> settings;
+    std::string Title;
+    std::vector<ReportSetting> Settings;
 };
 
 struct DocumentReport {
-    std::string documentName;  ///< the file name part of DocFileName
-    std::string model;         ///< CurModel
-    std::string band;          ///< FreBandText
+    std::string DocumentName;  ///< the file name part of DocFileName
+    std::string Model;         ///< CurModel
+    std::string Band;          ///< FreBandText
     /// kReportChannelColumns headings; the transmit column is headed as the shift while the
     /// UseOffset habit is on, as the dialog heads it.
-    std::vector<std::string> channelHeadings;
+    std::vector<std::string> ChannelHeadings;
     /// One row of kReportChannelColumns texts per existing channel; the grid's columns as the grid
     /// shows them, the dialog's check boxes as message 27575 / 27576 ("On" / "Off"), the VFO
     /// numbered by message 27570.
-    std::vector<std::vector<std::string>> channelRows;
-    std::vector<ReportSection> sections;
+    std::vector<std::vector<std::string>> ChannelRows;
+    std::vector<ReportSection> Sections;
 };
 
 /// Builds the report. habits decides the transmit column (UseOffset); the DTMF section is

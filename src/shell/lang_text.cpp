@@ -14,8 +14,8 @@ namespace veloran::shell {
 namespace {
 
 struct SectionRange {
-    int first;  ///< lowest message number of the section
-    std::string_view name;
+    int First;  ///< lowest message number of the section
+    std::string_view Name;
 };
 
 /// Sections by the lowest number they hold; "OTHER" holds everything below 9000.
@@ -49,12 +49,12 @@ std::string ExpandLineBreaks(std::string_view value) {
 
 /// The language file in force and a copy of its content, re-read when the file changes.
 struct LangState {
-    std::mutex mutex;
-    std::filesystem::path path;
-    bool loaded = false;
-    std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
-    model::IniText ini;
+    std::mutex Mutex;
+    std::filesystem::path Path;
+    bool Loaded = false;
+    std::filesystem::file_time_type Time{};
+    std::uintmax_t Size = 0;
+    model::IniText Ini;
 };
 
 LangState& State() {
@@ -76,8 +76,8 @@ std::string_view LanguageFileName(int language) {
 std::string_view LangSection(int id) {
     std::string_view name = "OTHER";
     for (const auto& section : kSections) {
-        if (id >= section.first) {
-            name = section.name;
+        if (id >= section.First) {
+            name = section.Name;
         }
     }
     return name;
@@ -85,40 +85,40 @@ std::string_view LangSection(int id) {
 
 void SetLangFile(const std::filesystem::path& path) {
     LangState& state = State();
-    std::lock_guard lock(state.mutex);
-    state.path = path;
-    state.loaded = false;
-    state.ini = {};
+    std::lock_guard lock(state.Mutex);
+    state.Path = path;
+    state.Loaded = false;
+    state.Ini = {};
 }
 
 std::filesystem::path LangFile() {
     LangState& state = State();
-    std::lock_guard lock(state.mutex);
-    return state.path;
+    std::lock_guard lock(state.Mutex);
+    return state.Path;
 }
 
 std::string LangText(int id) {
     LangState& state = State();
-    std::lock_guard lock(state.mutex);
-    if (state.path.empty()) {
+    std::lock_guard lock(state.Mutex);
+    if (state.Path.empty()) {
         return {};
     }
     std::error_code ec;
-    const auto time = std::filesystem::last_write_time(state.path, ec);
-    const auto size = ec ? 0 : std::filesystem::file_size(state.path, ec);
+    const auto time = std::filesystem::last_write_time(state.Path, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(state.Path, ec);
     if (ec) {
-        state.loaded = false;
-        state.ini = {};
+        state.Loaded = false;
+        state.Ini = {};
         return {};
     }
-    if (!state.loaded || time != state.time || size != state.size) {
-        const auto content = model::ReadTextFile(state.path);
-        state.ini = model::IniText::Parse(content.value_or(std::string{}));
-        state.loaded = content.has_value();
-        state.time = time;
-        state.size = size;
+    if (!state.Loaded || time != state.Time || size != state.Size) {
+        const auto content = model::ReadTextFile(state.Path);
+        state.Ini = model::IniText::Parse(content.value_or(std::string{}));
+        state.Loaded = content.has_value();
+        state.Time = time;
+        state.Size = size;
     }
-    return LookUp(state.ini, id);
+    return LookUp(state.Ini, id);
 }
 
 std::string LangTextIn(std::string_view content, int id) {

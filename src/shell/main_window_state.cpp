@@ -11,9 +11,9 @@ namespace veloran::shell {
 namespace {
 
 struct MenuDef {
-    MenuId id;
-    std::string_view name;
-    int textId;
+    MenuId Id;
+    std::string_view Name;
+    int TextId;
 };
 constexpr std::array kMenus{
     MenuDef{MenuId::File, "mnuFile", msg::MenuFile},
@@ -30,15 +30,15 @@ constexpr std::array kMenus{
 std::vector<MenuSpec> BuildMenuBar() {
     std::vector<MenuSpec> menus;
     for (const MenuDef& def : kMenus) {
-        MenuSpec menu{def.id, def.name, def.textId, {}};
+        MenuSpec menu{def.Id, def.Name, def.TextId, {}};
         for (const CommandSpec& row : CommandTable()) {
-            if (row.menu != def.id) {
+            if (row.Menu != def.Id) {
                 continue;
             }
-            if (row.Has(kSeparatorBefore) && !menu.items.empty()) {
-                menu.items.push_back(MenuItemSpec{Command::Count, true});
+            if (row.Has(kSeparatorBefore) && !menu.Items.empty()) {
+                menu.Items.push_back(MenuItemSpec{Command::Count, true});
             }
-            menu.items.push_back(MenuItemSpec{row.id, false});
+            menu.Items.push_back(MenuItemSpec{row.Id, false});
         }
         menus.push_back(std::move(menu));
     }
@@ -91,8 +91,8 @@ std::span<const ToolButtonSpec> ToolBar() {
 
 std::optional<Command> ScreenCommand(std::string_view screenName) {
     struct Entry {
-        std::string_view screen;
-        Command command;
+        std::string_view Screen;
+        shell::Command Command;
     };
     static constexpr std::array kScreens{
         Entry{kScreenChannelGrid, Command::ChannelInfo},
@@ -104,8 +104,8 @@ std::optional<Command> ScreenCommand(std::string_view screenName) {
         Entry{kScreenRadioInfo, Command::LocalInfo},
     };
     for (const auto& entry : kScreens) {
-        if (entry.screen == screenName) {
-            return entry.command;
+        if (entry.Screen == screenName) {
+            return entry.Command;
         }
     }
     return std::nullopt;
@@ -114,15 +114,15 @@ std::optional<Command> ScreenCommand(std::string_view screenName) {
 int ScreenActionId(std::string_view screenName) {
     // The radio information screen shows what was read; nothing made in it is a change.
     const auto command = ScreenCommand(screenName);
-    return command && screenName != kScreenRadioInfo ? CommandRowOf(*command).undoStep : 0;
+    return command && screenName != kScreenRadioInfo ? CommandRowOf(*command).UndoStep : 0;
 }
 
 std::optional<int> HelpTopicForScreen(std::string_view screenName) {
     const auto command = ScreenCommand(screenName);
-    if (!command || CommandRowOf(*command).helpTopic == 0) {
+    if (!command || CommandRowOf(*command).HelpTopic == 0) {
         return std::nullopt;
     }
-    return CommandRowOf(*command).helpTopic;
+    return CommandRowOf(*command).HelpTopic;
 }
 
 int TwipsToPixels(int twips, double dpi) {
@@ -139,11 +139,11 @@ int PixelsToTwips(int pixels, double dpi) {
 PixelRect FirstWindowPlace(PixelSize areaNeeded, PixelSize frameExtra, PixelSize smallest,
                            PixelRect available) {
     const int width =
-        std::min(std::max(areaNeeded.width + frameExtra.width, smallest.width), available.width);
-    const int height = std::min(std::max(areaNeeded.height + frameExtra.height, smallest.height),
-                                available.height);
-    return PixelRect{available.x + (available.width - width) / 2,
-                     available.y + (available.height - height) / 2, width, height};
+        std::min(std::max(areaNeeded.Width + frameExtra.Width, smallest.Width), available.Width);
+    const int height = std::min(std::max(areaNeeded.Height + frameExtra.Height, smallest.Height),
+                                available.Height);
+    return PixelRect{available.X + (available.Width - width) / 2,
+                     available.Y + (available.Height - height) / 2, width, height};
 }
 
 bool FillsDocumentArea(std::string_view screenName) {
@@ -152,19 +152,19 @@ bool FillsDocumentArea(std::string_view screenName) {
 
 PixelRect FitChildToArea(std::string_view screenName, PixelRect child, PixelSize area) {
     if (FillsDocumentArea(screenName)) {
-        return PixelRect{0, 0, area.width, area.height};
+        return PixelRect{0, 0, area.Width, area.Height};
     }
-    child.width = std::min(child.width, area.width);
-    child.height = std::min(child.height, area.height);
-    child.x = std::max(0, std::min(child.x, area.width - child.width));
-    child.y = std::max(0, std::min(child.y, area.height - child.height));
+    child.Width = std::min(child.Width, area.Width);
+    child.Height = std::min(child.Height, area.Height);
+    child.X = std::max(0, std::min(child.X, area.Width - child.Width));
+    child.Y = std::max(0, std::min(child.Y, area.Height - child.Height));
     return child;
 }
 
 PixelRect FollowAreaResize(std::string_view screenName, PixelRect child, PixelSize oldArea,
                            PixelSize newArea) {
-    if (FillsDocumentArea(screenName) && child == PixelRect{0, 0, oldArea.width, oldArea.height}) {
-        return PixelRect{0, 0, newArea.width, newArea.height};
+    if (FillsDocumentArea(screenName) && child == PixelRect{0, 0, oldArea.Width, oldArea.Height}) {
+        return PixelRect{0, 0, newArea.Width, newArea.Height};
     }
     return child;
 }
@@ -239,10 +239,10 @@ std::string MainWindowState::CommandText(Command command, const TextLookup& text
     if (command == Command::EditUndo || command == Command::EditRedo) {
         const bool undo = command == Command::EditUndo;
         const int action = undo ? m_undoAction : m_redoAction;
-        return UndoCaption(text(undo ? msg::MenuUndoAction : msg::MenuRedoAction), text(row.textId),
+        return UndoCaption(text(undo ? msg::MenuUndoAction : msg::MenuRedoAction), text(row.TextId),
                            action != 0 ? ActionName(text(action)) : "");
     }
-    return row.textId != 0 ? text(row.textId) : std::string(row.literal);
+    return row.TextId != 0 ? text(row.TextId) : std::string(row.Literal);
 }
 
 std::string MainWindowState::ModelPanel() const {

@@ -20,17 +20,17 @@ namespace veloran::shell {
 /// One entry of a menu: a command's item (its row in the command table says what it is), or a
 /// separator line (isSeparator, no command).
 struct MenuItemSpec {
-    Command command = Command::Count;
-    bool isSeparator = false;
+    shell::Command Command = shell::Command::Count;
+    bool IsSeparator = false;
 };
 
 /// One menu of the menu bar, with its items in display order: the commands of the command table
 /// that go in it, in the table's order, a separator before those that ask for one.
 struct MenuSpec {
-    MenuId id = MenuId::None;
-    std::string_view name;  ///< object name, e.g. "mnuFile"
-    int textId = 0;
-    std::vector<MenuItemSpec> items;
+    MenuId Id = MenuId::None;
+    std::string_view Name;  ///< object name, e.g. "mnuFile"
+    int TextId = 0;
+    std::vector<MenuItemSpec> Items;
 };
 
 /// The menu bar, menus and items in display order. The window list of the Window menu follows
@@ -39,11 +39,11 @@ std::span<const MenuSpec> MenuBar();
 
 /// One position of the toolbar (positions 1 to 20); separators have an empty key.
 struct ToolButtonSpec {
-    int position = 0;
-    std::string_view key;  ///< "NewFile", "OpenFile", ...; empty for a separator
-    int tooltipId = 0;
-    Command command = Command::FileNew;
-    bool IsSeparator() const { return key.empty(); }
+    int Position = 0;
+    std::string_view Key;  ///< "NewFile", "OpenFile", ...; empty for a separator
+    int TooltipId = 0;
+    shell::Command Command = shell::Command::FileNew;
+    bool IsSeparator() const { return Key.empty(); }
 };
 std::span<const ToolButtonSpec> ToolBar();
 
@@ -70,10 +70,10 @@ std::optional<int> HelpTopicForScreen(std::string_view screenName);
 /// One node of the navigation tree. The root "N0" carries the model name as literal text; the
 /// other nodes carry a message number and the command a click runs.
 struct TreeNode {
-    std::string key;
-    int textId = 0;
-    std::string literal;
-    std::optional<Command> command;
+    std::string Key;
+    int TextId = 0;
+    std::string Literal;
+    std::optional<shell::Command> Command;
 };
 
 /// Looks up a message number in the current language (LangText in the program; a table in tests).
@@ -89,15 +89,15 @@ inline constexpr int kTreeMinWidthTwips = 300;
 
 /// A size and a rectangle in device-independent pixels.
 struct PixelSize {
-    int width = 0;
-    int height = 0;
+    int Width = 0;
+    int Height = 0;
     bool operator==(const PixelSize&) const = default;
 };
 struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
     bool operator==(const PixelRect&) const = default;
 };
 

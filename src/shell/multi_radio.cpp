@@ -22,27 +22,27 @@ class MultiRadioRunner::Entry final : public MultiRadioSink {
     Entry(MultiRadioRunner& runner, std::size_t index, std::string port, std::string description,
           std::unique_ptr<MultiRadioJob> job)
         : m_runner(runner), m_index(index), m_job(std::move(job)) {
-        result.port = std::move(port);
-        result.description = std::move(description);
+        Result.Port = std::move(port);
+        Result.Description = std::move(description);
     }
 
     void Progress(int percent) override {
-        if (!ended && m_runner.m_observer != nullptr) {
+        if (!Ended && m_runner.m_observer != nullptr) {
             m_runner.m_observer->JobProgress(m_index, percent);
         }
     }
     void Finished(MultiRadioResult finished) override {
-        if (!ended) {
+        if (!Ended) {
             m_runner.OnFinished(m_index, std::move(finished));
         }
     }
 
     MultiRadioJob& Job() { return *m_job; }
 
-    MultiRadioResult result;
-    std::chrono::steady_clock::time_point started{};
-    bool running = false;
-    bool ended = false;
+    MultiRadioResult Result;
+    std::chrono::steady_clock::time_point Started{};
+    bool Running = false;
+    bool Ended = false;
 
   private:
     MultiRadioRunner& m_runner;
@@ -73,8 +73,8 @@ bool MultiRadioRunner::Start() {
     if (const std::optional<int> refusal = Refusal()) {
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             MultiRadioResult refused;
-            refused.outcome = RadioOutcome::Refused;
-            refused.message = m_texts(*refusal);
+            refused.Outcome = RadioOutcome::Refused;
+            refused.Message = m_texts(*refusal);
             OnFinished(i, std::move(refused));
         }
         return false;
@@ -83,8 +83,8 @@ bool MultiRadioRunner::Start() {
     // that cannot be opened) does not hold up the others.
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         Entry& entry = *m_entries[i];
-        entry.started = m_clock();
-        entry.running = true;
+        entry.Started = m_clock();
+        entry.Running = true;
         if (m_observer != nullptr) {
             m_observer->JobStarted(i);
         }
@@ -92,11 +92,11 @@ bool MultiRadioRunner::Start() {
             entry.Job().Start(entry);
         } catch (const std::exception& e) {
             MultiRadioResult failed;
-            failed.message = FillArgs(m_texts(msg::MultiJobException), {e.what()});
+            failed.Message = FillArgs(m_texts(msg::MultiJobException), {e.what()});
             entry.Finished(std::move(failed));
         } catch (...) {
             MultiRadioResult failed;
-            failed.message = FillArgs(m_texts(msg::MultiJobException), {"?"});
+            failed.Message = FillArgs(m_texts(msg::MultiJobException), {"?"});
             entry.Finished(std::move(failed));
         }
     }
@@ -121,24 +121,24 @@ void MultiRadioRunner::StopAll() {
 }
 
 bool MultiRadioRunner::Running(std::size_t index) const {
-    return index < m_entries.size() && m_entries[index]->running && !m_entries[index]->ended;
+    return index < m_entries.size() && m_entries[index]->Running && !m_entries[index]->Ended;
 }
 
 void MultiRadioRunner::OnFinished(std::size_t index, MultiRadioResult result) {
     Entry& entry = *m_entries[index];
-    const MultiRadioResult& named = entry.result;
-    result.port = named.port;
-    result.description = named.description;
-    result.seconds =
-        entry.running ? std::chrono::duration<double>(m_clock() - entry.started).count() : 0.0;
-    if (result.featureByte) {
-        link::MergeFeatureByte(*result.featureByte, m_sticky);
+    const MultiRadioResult& named = entry.Result;
+    result.Port = named.Port;
+    result.Description = named.Description;
+    result.Seconds =
+        entry.Running ? std::chrono::duration<double>(m_clock() - entry.Started).count() : 0.0;
+    if (result.FeatureByte) {
+        link::MergeFeatureByte(*result.FeatureByte, m_sticky);
     }
-    entry.result = std::move(result);
-    entry.ended = true;
+    entry.Result = std::move(result);
+    entry.Ended = true;
     ++m_finished;
     if (m_observer != nullptr) {
-        m_observer->JobFinished(index, entry.result);
+        m_observer->JobFinished(index, entry.Result);
     }
 }
 
@@ -146,7 +146,7 @@ std::vector<MultiRadioResult> MultiRadioRunner::Results() const {
     std::vector<MultiRadioResult> results;
     results.reserve(m_entries.size());
     for (const auto& entry : m_entries) {
-        results.push_back(entry->result);
+        results.push_back(entry->Result);
     }
     return results;
 }
@@ -154,10 +154,10 @@ std::vector<MultiRadioResult> MultiRadioRunner::Results() const {
 MultiRadioVerdict VerdictOf(const std::vector<MultiRadioResult>& results) {
     MultiRadioVerdict verdict = MultiRadioVerdict::AllOk;
     for (const MultiRadioResult& result : results) {
-        if (result.outcome == RadioOutcome::PartlyWritten) {
+        if (result.Outcome == RadioOutcome::PartlyWritten) {
             return MultiRadioVerdict::PartlyWritten;
         }
-        if (result.outcome != RadioOutcome::Ok) {
+        if (result.Outcome != RadioOutcome::Ok) {
             verdict = MultiRadioVerdict::Failed;
         }
     }
@@ -167,8 +167,8 @@ MultiRadioVerdict VerdictOf(const std::vector<MultiRadioResult>& results) {
 std::vector<std::string> FailedPorts(const std::vector<MultiRadioResult>& results) {
     std::vector<std::string> ports;
     for (const MultiRadioResult& result : results) {
-        if (result.outcome != RadioOutcome::Ok) {
-            ports.push_back(result.port);
+        if (result.Outcome != RadioOutcome::Ok) {
+            ports.push_back(result.Port);
         }
     }
     return ports;
@@ -217,10 +217,10 @@ std::string Seconds(double seconds) {
 }
 
 std::string ModelAndBand(const MultiRadioResult& result) {
-    if (result.model.empty() || result.band.empty()) {
-        return result.model + result.band;
+    if (result.Model.empty() || result.Band.empty()) {
+        return result.Model + result.Band;
     }
-    return result.model + " " + result.band;
+    return result.Model + " " + result.Band;
 }
 
 }  // namespace
@@ -232,9 +232,9 @@ std::vector<std::vector<std::string>> ReportRows(const std::vector<MultiRadioRes
                     texts(msg::MultiColumnModelBand), texts(msg::MultiColumnResult),
                     texts(msg::MultiColumnTime), texts(msg::MultiColumnMessage)});
     for (const MultiRadioResult& result : results) {
-        rows.push_back({result.port, result.description, ModelAndBand(result),
-                        texts(OutcomeMessageId(result.outcome)), Seconds(result.seconds) + " s",
-                        result.message});
+        rows.push_back({result.Port, result.Description, ModelAndBand(result),
+                        texts(OutcomeMessageId(result.Outcome)), Seconds(result.Seconds) + " s",
+                        result.Message});
     }
     return rows;
 }
@@ -246,10 +246,10 @@ std::string ReportCsv(const std::vector<MultiRadioResult>& results) {
     for (const MultiRadioResult& result : results) {
         channels::AppendCsvRecord(
             csv,
-            {channels::ProtectCsvCell(result.port), channels::ProtectCsvCell(result.description),
-             channels::ProtectCsvCell(result.model), channels::ProtectCsvCell(result.band),
-             std::string(OutcomeKey(result.outcome)), Seconds(result.seconds),
-             channels::ProtectCsvCell(result.message)});
+            {channels::ProtectCsvCell(result.Port), channels::ProtectCsvCell(result.Description),
+             channels::ProtectCsvCell(result.Model), channels::ProtectCsvCell(result.Band),
+             std::string(OutcomeKey(result.Outcome)), Seconds(result.Seconds),
+             channels::ProtectCsvCell(result.Message)});
     }
     return csv;
 }
@@ -258,13 +258,13 @@ std::string ReportJson(const std::vector<MultiRadioResult>& results) {
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     for (const MultiRadioResult& result : results) {
         nlohmann::ordered_json row;
-        row["port"] = result.port;
-        row["description"] = result.description;
-        row["model"] = result.model;
-        row["band"] = result.band;
-        row["result"] = std::string(OutcomeKey(result.outcome));
-        row["seconds"] = std::stod(Seconds(result.seconds));
-        row["message"] = result.message;
+        row["port"] = result.Port;
+        row["description"] = result.Description;
+        row["model"] = result.Model;
+        row["band"] = result.Band;
+        row["result"] = std::string(OutcomeKey(result.Outcome));
+        row["seconds"] = std::stod(Seconds(result.Seconds));
+        row["message"] = result.Message;
         json.push_back(std::move(row));
     }
     // Texts that are not UTF-8 (a radio's bytes) are replaced rather than refused.
@@ -362,13 +362,13 @@ std::vector<std::string> CablePorts(const std::vector<PortCandidate>& devices,
                                     const std::vector<UsbId>& cables) {
     std::vector<std::string> ports;
     for (const PortCandidate& device : devices) {
-        const std::string_view path = device.path;
+        const std::string_view path = device.Path;
         if (path.starts_with("/dev/ttyS") || path.starts_with("ttyS")) {
             continue;
         }
-        const UsbId id{device.vendor, device.product};
+        const UsbId id{device.Vendor, device.Product};
         if (std::find(cables.begin(), cables.end(), id) != cables.end()) {
-            ports.push_back(device.path);
+            ports.push_back(device.Path);
         }
     }
     return ports;

@@ -54,15 +54,15 @@ enum class RadioOutcome {
 
 /// One radio's line of the final table.
 struct MultiRadioResult {
-    std::string port;
-    std::string description;  ///< what the system says about the port (may be empty)
-    std::string model;        ///< the model the radio reported; empty when it never did
-    std::string band;         ///< the band text of the band code it reported; empty likewise
-    RadioOutcome outcome = RadioOutcome::Failed;
-    double seconds = 0.0;  ///< from the job's start to its end
-    std::string message;   ///< the reason (or the completion notice), one line
+    std::string Port;
+    std::string Description;  ///< what the system says about the port (may be empty)
+    std::string Model;        ///< the model the radio reported; empty when it never did
+    std::string Band;         ///< the band text of the band code it reported; empty likewise
+    RadioOutcome Outcome = RadioOutcome::Failed;
+    double Seconds = 0.0;  ///< from the job's start to its end
+    std::string Message;   ///< the reason (or the completion notice), one line
     /// The feature byte of the radio's identity, when the radio identified itself.
-    std::optional<std::uint8_t> featureByte;
+    std::optional<std::uint8_t> FeatureByte;
 };
 
 /// Where a job reports. Every call comes from the thread that runs the event loop.
@@ -193,8 +193,8 @@ std::vector<std::filesystem::path> PortOutputPaths(
 
 /// A USB vendor and product id pair.
 struct UsbId {
-    unsigned vendor = 0;
-    unsigned product = 0;
+    unsigned Vendor = 0;
+    unsigned Product = 0;
     bool operator==(const UsbId&) const = default;
 };
 /// The adapters a udev rule file names: every line that matches ATTRS{idVendor}=="vvvv" and
@@ -203,9 +203,9 @@ std::vector<UsbId> CableIdsOf(std::string_view rules);
 
 /// A serial device as --all-ports sees it.
 struct PortCandidate {
-    std::string path;
-    unsigned vendor = 0;
-    unsigned product = 0;
+    std::string Path;
+    unsigned Vendor = 0;
+    unsigned Product = 0;
 };
 /// The ports of --all-ports: every USB serial adapter whose ids the cable rule names; never a
 /// built-in ttyS* port, never a simulated radio (it has no USB ids). In the order given.

@@ -7,7 +7,7 @@ namespace veloran::shell {
 void NewDocument(model::Document& doc, const model::NewDocumentEnv& env,
                  model::Reporter& reporter) {
     model::BuildDefaultDocument(doc, env, reporter);
-    regional::ApplyAreaPlan(doc.Working, doc.Band, env.areaNo, &reporter);
+    regional::ApplyAreaPlan(doc.Working, doc.Band, env.AreaNo, &reporter);
     doc.Saved = doc.Working;
 }
 

@@ -20,8 +20,8 @@ std::chrono::milliseconds Since(Clock::time_point start) {
 
 /// Named in a backup message when the backup has no path: the folder, else where it comes from.
 std::string BackupPlace(const BackupResult& backup, const std::filesystem::path& folder) {
-    if (!backup.path.empty()) {
-        return backup.path.string();
+    if (!backup.Path.empty()) {
+        return backup.Path.string();
     }
     return folder.empty() ? std::string("XDG_DATA_HOME / HOME") : folder.string();
 }
@@ -117,17 +117,17 @@ std::optional<std::filesystem::path> RadioJob::KeepBackup(BackupKind kind,
         return std::nullopt;
     }
     const BackupResult backup = shell::KeepBackup(*m_options.BackupFolder, kind, doc);
-    if (backup.error != BackupError::None) {
+    if (backup.Error != BackupError::None) {
         Say(model::Message::Filled(msg::BackupFailed,
                                    {BackupPlace(backup, *m_options.BackupFolder)},
                                    model::Icon::Warning),
             result);
     }
     ReportUnknownBackupNames(backup, m_questions);
-    if (backup.error != BackupError::None) {
+    if (backup.Error != BackupError::None) {
         return std::nullopt;
     }
-    return backup.path;
+    return backup.Path;
 }
 
 RadioJobResult RadioJob::Write(const model::Document& doc) {
@@ -180,7 +180,7 @@ bool RadioJob::Verify(const link::DocumentFacts& facts, RadioJobResult& result) 
     }
     const link::VerifyResult verify =
         link::CompareWritten(sent, m_port.Engine().Mem(), sentTestData, readTestData);
-    if (!verify.equal) {
+    if (!verify.Equal) {
         Say(VerifyDiffersMessage(verify, m_options.Names, m_options.Text), &result);
         if (!m_port.Log().Empty()) {
             m_questions.OfferSerialLog(m_port.Log());

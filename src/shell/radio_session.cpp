@@ -11,8 +11,8 @@ namespace {
 /// process-wide slot (model::SetTestDataFile); it stays registered while any of them lives.
 /// Sessions of radio jobs may come and go on several threads: the count goes under its mutex.
 struct FactorySessionCount {
-    std::mutex mutex;
-    int count = 0;
+    std::mutex Mutex;
+    int Count = 0;
 };
 FactorySessionCount& FactorySessions() {
     static FactorySessionCount sessions;
@@ -23,16 +23,16 @@ FactorySessionCount& FactorySessions() {
 
 RadioSession::RadioSession(RadioSessionSetup setup) {
     m_link.EchoOff = true;
-    m_link.Factory = link::DetectFactoryMode(setup.factoryMode);
-    m_link.Sticky = setup.sticky;
+    m_link.Factory = link::DetectFactoryMode(setup.FactoryMode);
+    m_link.Sticky = setup.Sticky;
     m_link.IsSupportedRadioVersion =
-        [versions = std::move(setup.versions)](const std::string& radioVersion) {
+        [versions = std::move(setup.Versions)](const std::string& radioVersion) {
             return versions.IsSupportedPair(model::kProgramDataVersion, radioVersion);
         };
     if (FactoryMode()) {
         FactorySessionCount& sessions = FactorySessions();
-        const std::lock_guard lock(sessions.mutex);
-        if (sessions.count++ == 0) {
+        const std::lock_guard lock(sessions.Mutex);
+        if (sessions.Count++ == 0) {
             model::SetTestDataFile(&link::TheTedFiles());
         }
     }
@@ -41,8 +41,8 @@ RadioSession::RadioSession(RadioSessionSetup setup) {
 RadioSession::~RadioSession() {
     if (FactoryMode()) {
         FactorySessionCount& sessions = FactorySessions();
-        const std::lock_guard lock(sessions.mutex);
-        if (--sessions.count == 0) {
+        const std::lock_guard lock(sessions.Mutex);
+        if (--sessions.Count == 0) {
             model::SetTestDataFile(nullptr);
         }
     }
@@ -72,11 +72,11 @@ void RadioSession::FinishWrite(model::Document& doc) const {
 
 void RadioSession::TakeRead(const link::Transfer& engine) {
     PendingRead read;
-    read.image = engine.Mem();
+    read.Image = engine.Mem();
     if (const auto& identity = engine.Identity()) {
-        read.radio = link::ReportedModelBand{identity->RadioModel, identity->RadioBandCode};
+        read.Radio = link::ReportedModelBand{identity->RadioModel, identity->RadioBandCode};
     }
-    read.testData = m_link.Factory.TestData;
+    read.TestData = m_link.Factory.TestData;
     m_read = std::move(read);
 }
 
@@ -86,10 +86,10 @@ bool RadioSession::FinishRead(model::Document& doc, model::Reporter& reporter) {
     }
     const PendingRead read = std::move(*m_read);
     m_read.reset();
-    link::DecodeImage(read.image, doc, m_link.Sticky, reporter, read.radio);
+    link::DecodeImage(read.Image, doc, m_link.Sticky, reporter, read.Radio);
     Attach(doc);
     if (FactoryMode()) {
-        doc.WorkingTestData = read.testData;
+        doc.WorkingTestData = read.TestData;
     }
     doc.DocFileName = std::string(model::kUntitledFileName);
     doc.DocUntitled = true;

@@ -44,12 +44,12 @@ namespace veloran::shell {
 /// What a session starts with.
 struct RadioSessionSetup {
     /// Factory test mode (the marker file in the program folder, decided at start-up).
-    bool factoryMode = false;
+    bool FactoryMode = false;
     /// The sticky feature bits stored by the last run (the settings record).
-    link::StickyFeatureBits sticky{};
+    link::StickyFeatureBits Sticky{};
     /// Decides which radio versions this program serves (IsSupportedPair with
     /// model::kProgramDataVersion).
-    model::VersionTable versions = model::BuiltInVersionTable();
+    model::VersionTable Versions = model::BuiltInVersionTable();
 };
 
 class RadioSession {
@@ -109,9 +109,9 @@ class RadioSession {
 
   private:
     struct PendingRead {
-        link::MemImage image{};
-        std::optional<link::ReportedModelBand> radio;
-        link::TestDataBytes testData{};
+        link::MemImage Image{};
+        std::optional<link::ReportedModelBand> Radio;
+        link::TestDataBytes TestData{};
     };
 
     link::LinkSession m_link;

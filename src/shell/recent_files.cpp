@@ -181,12 +181,12 @@ std::string FormatRecentFiles(const RecentFiles& list) {
 
 RecentFiles ReadRecentFiles(const SettingsFolders& folders) {
     const auto content =
-        model::ReadTextFile(folders.ReadPath(folders.program, kRecentFilesFileName));
+        model::ReadTextFile(folders.ReadPath(folders.Program, kRecentFilesFileName));
     return content ? ParseRecentFiles(*content) : RecentFiles();
 }
 
 bool WriteRecentFiles(const SettingsFolders& folders, const RecentFiles& list) {
-    const auto path = folders.WritePath(folders.program, kRecentFilesFileName);
+    const auto path = folders.WritePath(folders.Program, kRecentFilesFileName);
     if (path.empty()) {
         return false;
     }
@@ -220,7 +220,7 @@ RecentOpenResult OpenRecentFile(const DocumentCommandEnv& env, const SettingsFol
     const bool exists = std::filesystem::exists(file, ec);
     // A file that cannot be looked at (a folder without access) is left to the load to report.
     if (!exists && !ec) {
-        env.reporter.Show(
+        env.Reporter.Show(
             model::Message::Filled(msg::RecentFileMissing, {file.string()}, model::Icon::Warning));
         list.Remove(file);
         WriteRecentFiles(folders, list);

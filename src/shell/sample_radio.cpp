@@ -16,16 +16,16 @@ namespace veloran::shell {
 namespace {
 
 struct SampleChannel {
-    std::int16_t chNo;
-    std::string_view rxFre;     ///< 10 Hz digits
-    std::uint8_t txDir;         ///< 0 simplex, 1 minus, 2 plus
-    std::string_view txOffset;  ///< 2 digits MHz, 5 digits in 10 Hz
-    std::string_view rxTone;    ///< as the tone lists show it; "" off
-    std::string_view txTone;
-    std::int16_t txPower;
-    std::int16_t chSpacing;
-    std::int16_t scanSkip;
-    std::string_view name;
+    std::int16_t ChNo;
+    std::string_view RxFre;     ///< 10 Hz digits
+    std::uint8_t TxDir;         ///< 0 simplex, 1 minus, 2 plus
+    std::string_view TxOffset;  ///< 2 digits MHz, 5 digits in 10 Hz
+    std::string_view RxTone;    ///< as the tone lists show it; "" off
+    std::string_view TxTone;
+    std::int16_t TxPower;
+    std::int16_t ChSpacing;
+    std::int16_t ScanSkip;
+    std::string_view Name;
 };
 
 constexpr std::array kChannels{
@@ -67,16 +67,16 @@ model::Document SampleRadioDocument() {
     model::SilentReporter silent;
     data.ChCount = 0;
     for (const SampleChannel& c : kChannels) {
-        const int slot = model::AppendChannel(data, c.chNo, c.rxFre);
+        const int slot = model::AppendChannel(data, c.ChNo, c.RxFre);
         model::ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
-        ch.TxDir = c.txDir;
-        ch.TxOffset.Set(c.txDir == 0 ? "0000000" : c.txOffset);
-        ch.RxTone = c.rxTone.empty() ? 0 : codec::ToneTextToCode(c.rxTone);
-        ch.TxTone = c.txTone.empty() ? 0 : codec::ToneTextToCode(c.txTone);
-        ch.TxPower = c.txPower;
-        ch.ChSpacing = c.chSpacing;
-        ch.ScanSkip = c.scanSkip;
-        ch.ChName.Set(c.name);
+        ch.TxDir = c.TxDir;
+        ch.TxOffset.Set(c.TxDir == 0 ? "0000000" : c.TxOffset);
+        ch.RxTone = c.RxTone.empty() ? 0 : codec::ToneTextToCode(c.RxTone);
+        ch.TxTone = c.TxTone.empty() ? 0 : codec::ToneTextToCode(c.TxTone);
+        ch.TxPower = c.TxPower;
+        ch.ChSpacing = c.ChSpacing;
+        ch.ScanSkip = c.ScanSkip;
+        ch.ChName.Set(c.Name);
         channels::StepAlignChannel(ch, doc.Band, silent);
     }
     model::AppendChannel(data, model::kVfoChNo, "43500000");

@@ -24,7 +24,7 @@ constexpr std::string_view kMySetupFileName = "mysetup.ini";
 template <std::size_t N>
 bool ReadRecord(const SettingsFolders& folders, std::string_view name,
                 std::array<std::uint8_t, N>& out) {
-    return model::ReadFixedRecord(folders.ReadPath(folders.program, name), out) ==
+    return model::ReadFixedRecord(folders.ReadPath(folders.Program, name), out) ==
            model::FileError::None;
 }
 
@@ -55,7 +55,7 @@ std::filesystem::path SeededWritePath(const SettingsFolders& folders,
 template <std::size_t N>
 bool WriteRecord(const SettingsFolders& folders, std::string_view name,
                  const std::array<std::uint8_t, N>& bytes) {
-    const auto path = SeededWritePath(folders, folders.program, name);
+    const auto path = SeededWritePath(folders, folders.Program, name);
     return !path.empty() &&
            model::ReplaceFileContent(path, bytes, model::OldTail::Keep) == model::FileError::None;
 }
@@ -86,9 +86,9 @@ SettingsFolders SettingsFolders::For(const std::filesystem::path& root,
 
 std::filesystem::path SettingsFolders::ReadPath(const std::filesystem::path& home,
                                                 std::string_view name) const {
-    if ((installed || !IsFolderWritable(home)) && !userConfig.empty()) {
+    if ((Installed || !IsFolderWritable(home)) && !UserConfig.empty()) {
         std::error_code ec;
-        const auto user = userConfig / name;
+        const auto user = UserConfig / name;
         if (std::filesystem::exists(user, ec) || !std::filesystem::exists(home / name, ec)) {
             // A file found nowhere is the user's: a reader that creates a missing record empty
             // (as opening one does) must not create it in the installation.
@@ -100,23 +100,23 @@ std::filesystem::path SettingsFolders::ReadPath(const std::filesystem::path& hom
 
 std::filesystem::path SettingsFolders::WritePath(const std::filesystem::path& home,
                                                  std::string_view name) const {
-    if (installed && userConfig.empty()) {
+    if (Installed && UserConfig.empty()) {
         return {};
     }
-    if (!installed && (IsFolderWritable(home) || userConfig.empty())) {
+    if (!Installed && (IsFolderWritable(home) || UserConfig.empty())) {
         return home / name;
     }
     std::error_code ec;
-    std::filesystem::create_directories(userConfig, ec);
-    return userConfig / name;
+    std::filesystem::create_directories(UserConfig, ec);
+    return UserConfig / name;
 }
 
 std::filesystem::path SettingsFolders::MySetupRead() const {
-    return ReadPath(LanguageFolder(root), kMySetupFileName);
+    return ReadPath(LanguageFolder(Root), kMySetupFileName);
 }
 
 std::filesystem::path SettingsFolders::MySetupWrite() const {
-    return WritePath(LanguageFolder(root), kMySetupFileName);
+    return WritePath(LanguageFolder(Root), kMySetupFileName);
 }
 
 MySetup ReadMySetup(const SettingsFolders& folders) {
@@ -141,7 +141,7 @@ bool WriteMySetupValue(const SettingsFolders& folders, std::string_view key, int
 
 bool WriteMySetupText(const SettingsFolders& folders, std::string_view key,
                       const std::string& value) {
-    const auto target = SeededWritePath(folders, LanguageFolder(folders.root), kMySetupFileName);
+    const auto target = SeededWritePath(folders, LanguageFolder(folders.Root), kMySetupFileName);
     if (target.empty()) {
         return false;
     }
@@ -163,12 +163,12 @@ int ReadInstallationLanguage(const SettingsFolders& folders, int fallback) {
 StickyAndBatch ReadStickyAndBatch(const SettingsFolders& folders) {
     StickyAndBatch result;
     bool batchOk = false;
-    result.batch =
-        channels::ReadBatchFlags(folders.ReadPath(folders.program, kBatchFunFileName), &batchOk);
-    result.readOk = ReadRecord(folders, kSettingFileName, result.sticky) && batchOk;
-    if (!result.readOk) {
-        result.sticky.fill(0);
-        result.batch.fill(true);
+    result.Batch =
+        channels::ReadBatchFlags(folders.ReadPath(folders.Program, kBatchFunFileName), &batchOk);
+    result.ReadOk = ReadRecord(folders, kSettingFileName, result.Sticky) && batchOk;
+    if (!result.ReadOk) {
+        result.Sticky.fill(0);
+        result.Batch.fill(true);
     }
     return result;
 }
@@ -178,12 +178,12 @@ bool WriteStickyFeatureBits(const SettingsFolders& folders, const StickyFeatureB
 }
 
 std::filesystem::path BatchFlagsWritePath(const SettingsFolders& folders) {
-    return SeededWritePath(folders, folders.program, kBatchFunFileName);
+    return SeededWritePath(folders, folders.Program, kBatchFunFileName);
 }
 
 bool WriteMissingBatchFlags(const SettingsFolders& folders, const BatchFlags& flags) {
     bool readable = false;
-    channels::ReadBatchFlags(folders.ReadPath(folders.program, kBatchFunFileName), &readable);
+    channels::ReadBatchFlags(folders.ReadPath(folders.Program, kBatchFunFileName), &readable);
     return readable || channels::WriteBatchFlags(BatchFlagsWritePath(folders), flags);
 }
 

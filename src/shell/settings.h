@@ -65,15 +65,15 @@ std::filesystem::path UserConfigFolder();
 
 /// The folders a settings file can live in.
 struct SettingsFolders {
-    std::filesystem::path root;        ///< holds language/mysetup.ini
-    std::filesystem::path program;     ///< holds the binary records
-    std::filesystem::path userConfig;  ///< used where the installation is not written
-    bool installed = false;            ///< root holds the installed marker: never written
+    std::filesystem::path Root;        ///< holds language/mysetup.ini
+    std::filesystem::path Program;     ///< holds the binary records
+    std::filesystem::path UserConfig;  ///< used where the installation is not written
+    bool Installed = false;            ///< root holds the installed marker: never written
 
     /// Folders of an installation, with the user's configuration folder of this environment;
     /// `installed` is set when root holds kInstalledMarkerFileName.
-    static SettingsFolders For(const std::filesystem::path& root,
-                               const std::filesystem::path& program);
+    static SettingsFolders For(const std::filesystem::path& Root,
+                               const std::filesystem::path& Program);
 
     /// Where a file of folder `home` is read. When home is not written (installed, or a folder
     /// that cannot be written): the user's copy when it exists, else home's copy when that
@@ -119,9 +119,9 @@ int ReadInstallationLanguage(const SettingsFolders& folders, int fallback);
 /// Setting.ini and BatchFun.ini together: if either fails to read (missing, short, unreadable),
 /// all four sticky bits are 0 and all 21 batch flags 1.
 struct StickyAndBatch {
-    StickyFeatureBits sticky{};
-    BatchFlags batch{};
-    bool readOk = false;
+    StickyFeatureBits Sticky{};
+    BatchFlags Batch{};
+    bool ReadOk = false;
 };
 StickyAndBatch ReadStickyAndBatch(const SettingsFolders& folders);
 bool WriteStickyFeatureBits(const SettingsFolders& folders, const StickyFeatureBits& bits);

@@ -34,7 +34,7 @@ std::string SettledQuestions::LineOf(const model::Message& message) const {
 }
 
 model::Answer SettledQuestions::Show(const model::Message& message) {
-    if (message.buttons == model::Buttons::Ok) {
+    if (message.Buttons == model::Buttons::Ok) {
         m_statements.push_back(LineOf(message));
         return model::Answer::Ok;
     }
@@ -46,7 +46,7 @@ model::Answer SettledQuestions::Show(const model::Message& message) {
         ++m_prompts;
         if (m_retriesLeft > 0) {
             --m_retriesLeft;
-            return message.buttons == model::Buttons::RetryCancel ? model::Answer::Retry
+            return message.Buttons == model::Buttons::RetryCancel ? model::Answer::Retry
                                                                   : model::Answer::Ok;
         }
         // The prompt's own text ends in a question; the result states what happened instead.
@@ -59,12 +59,12 @@ model::Answer SettledQuestions::Show(const model::Message& message) {
         } else {
             m_gaveUp = FillArgs(m_text(msg::MultiNoAnswer), {tries});
         }
-        return model::NegativeAnswer(message.buttons);
+        return model::NegativeAnswer(message.Buttons);
     }
     if (!m_refusal) {
         m_refusal = FillArgs(m_text(msg::MultiAnsweredNo), {LineOf(message)});
     }
-    return model::NegativeAnswer(message.buttons);
+    return model::NegativeAnswer(message.Buttons);
 }
 
 std::optional<std::string> SettledQuestions::AskPassword(const model::Message&,
@@ -76,7 +76,7 @@ namespace {
 
 bool SaysMoreThanTheOutcome(const model::Message& message) {
     const int id = message.FirstId();
-    return (message.icon == model::Icon::Critical || message.icon == model::Icon::Warning) &&
+    return (message.Icon == model::Icon::Critical || message.Icon == model::Icon::Warning) &&
            id != msg::PartlyWritten && id != msg::Cancelled && id != msg::BackupFailed;
 }
 
@@ -108,53 +108,53 @@ std::string FailureLine(const RadioJobResult& job, const SettledQuestions& quest
 MultiRadioResult SettledResultOf(RadioJobKind kind, const std::optional<RadioJobResult>& job,
                                  const SettledQuestions& questions, bool stopped) {
     MultiRadioResult result;
-    result.outcome = RadioOutcome::Failed;
+    result.Outcome = RadioOutcome::Failed;
     if (!job) {
         if (!questions.Statements().empty()) {
-            result.message = questions.Statements().back();
+            result.Message = questions.Statements().back();
         }
         return result;
     }
     if (job->Identity) {
-        result.model = job->Identity->RadioModel;
-        result.band = model::BandTextOf(job->Identity->RadioBandCode);
-        result.featureByte = job->Identity->FeatureByte;
+        result.Model = job->Identity->RadioModel;
+        result.Band = model::BandTextOf(job->Identity->RadioBandCode);
+        result.FeatureByte = job->Identity->FeatureByte;
     }
     const auto line = [&questions](int id) {
         return questions.LineOf(model::Message::Numbered(id));
     };
     if (job->Verdict == JobVerdict::Completed) {
-        result.outcome = RadioOutcome::Ok;
+        result.Outcome = RadioOutcome::Ok;
         if (job->Verified) {
-            result.message = line(msg::VerifyPassed);
+            result.Message = line(msg::VerifyPassed);
         } else if (job->Notice) {
-            result.message = questions.LineOf(*job->Notice);
+            result.Message = questions.LineOf(*job->Notice);
         } else if (!job->Messages.empty()) {
-            result.message = questions.LineOf(job->Messages.back());
+            result.Message = questions.LineOf(job->Messages.back());
         }
         return result;
     }
     if (stopped) {
         if (job->PartlyWritten) {
-            result.outcome = RadioOutcome::PartlyWritten;
-            result.message = line(msg::PartlyWritten);
+            result.Outcome = RadioOutcome::PartlyWritten;
+            result.Message = line(msg::PartlyWritten);
         } else {
-            result.outcome = RadioOutcome::Stopped;
-            result.message = line(job->Verdict == JobVerdict::VerifyFailed ? msg::MultiVerifyStopped
+            result.Outcome = RadioOutcome::Stopped;
+            result.Message = line(job->Verdict == JobVerdict::VerifyFailed ? msg::MultiVerifyStopped
                                   : kind == RadioJobKind::Write ? msg::MultiStoppedUnwritten
                                                                 : msg::MultiStoppedRead);
         }
         return result;
     }
-    result.outcome = job->PartlyWritten ? RadioOutcome::PartlyWritten : RadioOutcome::Failed;
+    result.Outcome = job->PartlyWritten ? RadioOutcome::PartlyWritten : RadioOutcome::Failed;
     if (questions.Refusal()) {
         if (!job->PartlyWritten) {
-            result.outcome = RadioOutcome::Refused;
+            result.Outcome = RadioOutcome::Refused;
         }
-        result.message = *questions.Refusal();
+        result.Message = *questions.Refusal();
         return result;
     }
-    result.message = FailureLine(*job, questions);
+    result.Message = FailureLine(*job, questions);
     return result;
 }
 

@@ -32,10 +32,10 @@ bool SeveralRadiosPresenter::SetPorts(const std::vector<SeveralRadiosPort>& port
     rows.reserve(ports.size());
     for (const SeveralRadiosPort& port : ports) {
         const auto old = std::find_if(m_rows.begin(), m_rows.end(),
-                                      [&](const auto& row) { return row.port == port.path; });
+                                      [&](const auto& row) { return row.Port == port.Path; });
         SeveralRadiosRow row = old != m_rows.end() ? *old : SeveralRadiosRow{};
-        row.port = port.path;
-        row.description = port.description;
+        row.Port = port.Path;
+        row.Description = port.Description;
         rows.push_back(std::move(row));
     }
     m_rows = std::move(rows);
@@ -44,8 +44,8 @@ bool SeveralRadiosPresenter::SetPorts(const std::vector<SeveralRadiosPort>& port
 }
 
 void SeveralRadiosPresenter::SetTicked(std::size_t row, bool ticked) {
-    if (row < m_rows.size() && CanTick() && m_rows[row].ticked != ticked) {
-        m_rows[row].ticked = ticked;
+    if (row < m_rows.size() && CanTick() && m_rows[row].Ticked != ticked) {
+        m_rows[row].Ticked = ticked;
         Changed();
     }
 }
@@ -54,15 +54,15 @@ void SeveralRadiosPresenter::SetAnswer(std::size_t row, PortAnswer answer) {
     if (row >= m_rows.size()) {
         return;
     }
-    m_rows[row].answer = answer;
+    m_rows[row].Answer = answer;
     if (answer == PortAnswer::Answers && CanTick()) {
-        m_rows[row].ticked = true;
+        m_rows[row].Ticked = true;
     }
     Changed();
 }
 
 bool SeveralRadiosPresenter::CanCheck(std::size_t row) const {
-    return row < m_rows.size() && !Running() && m_rows[row].answer != PortAnswer::Checking;
+    return row < m_rows.size() && !Running() && m_rows[row].Answer != PortAnswer::Checking;
 }
 
 bool SeveralRadiosPresenter::Start(codec::Reporter& asker, const SeveralRadiosJobFactory& factory) {
@@ -82,9 +82,9 @@ bool SeveralRadiosPresenter::Start(codec::Reporter& asker, const SeveralRadiosJo
     std::vector<std::size_t> runRows;
     std::string list;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].ticked) {
+        if (m_rows[i].Ticked) {
             runRows.push_back(i);
-            list += (list.empty() ? "" : ", ") + m_rows[i].port;
+            list += (list.empty() ? "" : ", ") + m_rows[i].Port;
         }
     }
     if (runRows.empty()) {
@@ -103,13 +103,13 @@ bool SeveralRadiosPresenter::Start(codec::Reporter& asker, const SeveralRadiosJo
     }
     m_closeRequested = false;
     for (SeveralRadiosRow& row : m_rows) {
-        row.state = PortRunState::Idle;
-        row.percent = 0;
-        row.result.reset();
+        row.State = PortRunState::Idle;
+        row.Percent = 0;
+        row.Result.reset();
     }
     for (const std::size_t i : runRows) {
-        runner->Add(m_rows[i].port, m_rows[i].description, factory(m_rows[i].port, m_password));
-        m_rows[i].state = PortRunState::Running;
+        runner->Add(m_rows[i].Port, m_rows[i].Description, factory(m_rows[i].Port, m_password));
+        m_rows[i].State = PortRunState::Running;
     }
     m_runRows = std::move(runRows);
     m_runner = std::move(runner);
@@ -120,7 +120,7 @@ bool SeveralRadiosPresenter::Start(codec::Reporter& asker, const SeveralRadiosJo
 }
 
 bool SeveralRadiosPresenter::CanStop(std::size_t row) const {
-    return row < m_rows.size() && m_rows[row].state == PortRunState::Running;
+    return row < m_rows.size() && m_rows[row].State == PortRunState::Running;
 }
 
 void SeveralRadiosPresenter::Stop(std::size_t row) {
@@ -128,7 +128,7 @@ void SeveralRadiosPresenter::Stop(std::size_t row) {
         return;
     }
     const auto job = std::find(m_runRows.begin(), m_runRows.end(), row);
-    m_rows[row].state = PortRunState::Stopping;
+    m_rows[row].State = PortRunState::Stopping;
     Changed();
     // The job may end within Stop (JobFinished then sets the row's end).
     m_runner->Stop(static_cast<std::size_t>(job - m_runRows.begin()));
@@ -148,7 +148,7 @@ std::string SeveralRadiosPresenter::StateText(std::size_t row) const {
     if (row >= m_rows.size()) {
         return {};
     }
-    switch (m_rows[row].state) {
+    switch (m_rows[row].State) {
         case PortRunState::Idle:
             return {};
         case PortRunState::Running:
@@ -158,14 +158,14 @@ std::string SeveralRadiosPresenter::StateText(std::size_t row) const {
         case PortRunState::Ended:
             break;
     }
-    return m_texts(OutcomeMessageId(m_rows[row].result->outcome));
+    return m_texts(OutcomeMessageId(m_rows[row].Result->Outcome));
 }
 
 std::string SeveralRadiosPresenter::AnswerText(std::size_t row) const {
     if (row >= m_rows.size()) {
         return {};
     }
-    switch (m_rows[row].answer) {
+    switch (m_rows[row].Answer) {
         case PortAnswer::NotChecked:
             break;
         case PortAnswer::Checking:
@@ -179,10 +179,10 @@ std::string SeveralRadiosPresenter::AnswerText(std::size_t row) const {
 }
 
 std::string SeveralRadiosPresenter::ResultText(std::size_t row) const {
-    if (row >= m_rows.size() || !m_rows[row].result) {
+    if (row >= m_rows.size() || !m_rows[row].Result) {
         return {};
     }
-    return m_rows[row].result->message;
+    return m_rows[row].Result->Message;
 }
 
 std::string SeveralRadiosPresenter::Summary() const {
@@ -193,7 +193,7 @@ std::string SeveralRadiosPresenter::Summary() const {
     const std::string total = std::to_string(results.size());
     if (Running()) {
         const auto done = std::count_if(m_runRows.begin(), m_runRows.end(), [this](auto row) {
-            return m_rows[row].state == PortRunState::Ended;
+            return m_rows[row].State == PortRunState::Ended;
         });
         return FillArgs(m_texts(msg::SeveralRunningSummary), {std::to_string(done), total});
     }
@@ -240,16 +240,16 @@ void SeveralRadiosPresenter::StopAllAndClose() {
 
 void SeveralRadiosPresenter::JobProgress(std::size_t index, int percent) {
     SeveralRadiosRow& row = m_rows[m_runRows[index]];
-    row.percent = std::clamp(percent, 0, 100);
+    row.Percent = std::clamp(percent, 0, 100);
     Changed();
 }
 
 void SeveralRadiosPresenter::JobFinished(std::size_t index, const MultiRadioResult& result) {
     SeveralRadiosRow& row = m_rows[m_runRows[index]];
-    row.state = PortRunState::Ended;
-    row.result = result;
-    if (result.outcome == RadioOutcome::Ok) {
-        row.percent = 100;
+    row.State = PortRunState::Ended;
+    row.Result = result;
+    if (result.Outcome == RadioOutcome::Ok) {
+        row.Percent = 100;
     }
     Changed();
 }

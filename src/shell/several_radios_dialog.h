@@ -52,19 +52,19 @@ enum class PortRunState {
 
 /// One row of the dialog.
 struct SeveralRadiosRow {
-    std::string port;
-    std::string description;
-    bool ticked = false;
-    PortAnswer answer = PortAnswer::NotChecked;
-    PortRunState state = PortRunState::Idle;
-    int percent = 0;
-    std::optional<MultiRadioResult> result;  ///< once its job has ended
+    std::string Port;
+    std::string Description;
+    bool Ticked = false;
+    PortAnswer Answer = PortAnswer::NotChecked;
+    PortRunState State = PortRunState::Idle;
+    int Percent = 0;
+    std::optional<MultiRadioResult> Result;  ///< once its job has ended
 };
 
 /// A port the dialog lists: its device path and what the system says it is.
 struct SeveralRadiosPort {
-    std::string path;
-    std::string description;
+    std::string Path;
+    std::string Description;
 };
 
 /// Makes one port's write job. password: the password given for every radio (may be empty).

@@ -10,7 +10,7 @@ namespace veloran::shell {
 namespace {
 
 std::filesystem::path LanguageFilePath(const SettingsFolders& folders, int language) {
-    return folders.program / "language" / LanguageFileName(language);
+    return folders.Program / "language" / LanguageFileName(language);
 }
 
 }  // namespace
@@ -18,7 +18,7 @@ std::filesystem::path LanguageFilePath(const SettingsFolders& folders, int langu
 StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platform,
                           StartupState& state) {
     // 1. The version table.
-    state.Versions = model::LoadVersionTable(folders.root);
+    state.Versions = model::LoadVersionTable(folders.Root);
 
     // 2. Program-wide defaults.
     state.SysLanguage =
@@ -65,15 +65,15 @@ StartupOutcome RunStartup(const SettingsFolders& folders, StartupPlatform& platf
 
     // 8, 9. Splash window; help pages of the language.
     platform.ShowSplash(state.CurrentLanguage);
-    state.HelpFolder = HelpFolder(folders.program, state.CurrentLanguage);
+    state.HelpFolder = HelpFolder(folders.Program, state.CurrentLanguage);
 
     // 11. Factory test mode.
     state.FactoryMode = platform.DetectFactoryMode();
 
     // 12, 13. The binary records.
     const StickyAndBatch records = ReadStickyAndBatch(folders);
-    state.StickyFeatureBits = records.sticky;
-    state.BatchFlags = records.batch;
+    state.StickyFeatureBits = records.Sticky;
+    state.BatchFlags = records.Batch;
     state.Habits = ReadHabits(folders);
     return StartupOutcome::ShowMainWindow;
 }

@@ -12,17 +12,17 @@ DocumentState CaptureState(const model::Document& doc) {
     data.ModelInfo.ModelName.Set(doc.CurModel);
     data.ModelInfo.ModelBand = model::BandCodeOf(doc.Band.FreBandText);
     DocumentState state;
-    state.image = model::ToFileImage(data);
+    state.Image = model::ToFileImage(data);
     if (doc.TestMode) {
-        state.testData = doc.WorkingTestData;
+        state.TestData = doc.WorkingTestData;
     }
     return state;
 }
 
 void RestoreState(model::Document& doc, const DocumentState& state, model::Reporter& reporter) {
-    doc.Working = model::FromFileImage(state.image);
+    doc.Working = model::FromFileImage(state.Image);
     if (doc.TestMode) {
-        doc.WorkingTestData = state.testData;
+        doc.WorkingTestData = state.TestData;
     }
     model::ApplyModelInfo(doc, reporter);
 }
@@ -61,8 +61,8 @@ bool UndoHistory::Undo(model::Document& doc, model::Reporter& reporter, int pend
     }
     Step step = std::move(m_undo.back());
     m_undo.pop_back();
-    m_redo.push_back(Step{std::move(m_current), step.action});
-    m_current = std::move(step.state);
+    m_redo.push_back(Step{std::move(m_current), step.Action});
+    m_current = std::move(step.State);
     m_mergeKey = 0;
     RestoreState(doc, m_current, reporter);
     return true;
@@ -76,8 +76,8 @@ bool UndoHistory::Redo(model::Document& doc, model::Reporter& reporter, int pend
     }
     Step step = std::move(m_redo.back());
     m_redo.pop_back();
-    m_undo.push_back(Step{std::move(m_current), step.action});
-    m_current = std::move(step.state);
+    m_undo.push_back(Step{std::move(m_current), step.Action});
+    m_current = std::move(step.State);
     m_mergeKey = 0;
     RestoreState(doc, m_current, reporter);
     return true;

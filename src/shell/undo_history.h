@@ -30,8 +30,8 @@ namespace veloran::shell {
 
 /// The data one step brings back.
 struct DocumentState {
-    model::RadioImage image{};
-    model::TestData testData{};
+    model::RadioImage Image{};
+    model::TestData TestData{};
     bool operator==(const DocumentState&) const = default;
 };
 
@@ -66,8 +66,8 @@ class UndoHistory {
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     /// The action the next Undo (Redo) takes back (does again); 0 when there is none.
-    int UndoAction() const { return m_undo.empty() ? 0 : m_undo.back().action; }
-    int RedoAction() const { return m_redo.empty() ? 0 : m_redo.back().action; }
+    int UndoAction() const { return m_undo.empty() ? 0 : m_undo.back().Action; }
+    int RedoAction() const { return m_redo.empty() ? 0 : m_redo.back().Action; }
     std::size_t UndoCount() const { return m_undo.size(); }
     std::size_t RedoCount() const { return m_redo.size(); }
 
@@ -81,8 +81,8 @@ class UndoHistory {
 
   private:
     struct Step {
-        DocumentState state;  ///< the data to go back to
-        int action = 0;
+        DocumentState State;  ///< the data to go back to
+        int Action = 0;
     };
 
     std::size_t m_limit;

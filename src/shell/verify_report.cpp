@@ -14,9 +14,9 @@ namespace {
 /// The fields' names or labels joined by "/", each label once.
 std::string FieldsText(const link::MemoryPlace& place, DiffNames names,
                        const features::TextLookup& text) {
-    const bool channel = place.kind != link::MemoryPlace::Kind::Setting;
+    const bool channel = place.Kind != link::MemoryPlace::PlaceKind::Setting;
     std::vector<std::string> shown;
-    for (const std::string& field : place.fields) {
+    for (const std::string& field : place.Fields) {
         std::string label;
         if (names == DiffNames::Screen) {
             label = channel ? features::ChannelFieldLabel(field, text)
@@ -40,14 +40,14 @@ std::string FieldsText(const link::MemoryPlace& place, DiffNames names,
 
 std::string PlaceText(const link::MemoryPlace& place, DiffNames names,
                       const features::TextLookup& text) {
-    using Kind = link::MemoryPlace::Kind;
+    using Kind = link::MemoryPlace::PlaceKind;
     const std::string fields = FieldsText(place, names, text);
-    switch (place.kind) {
+    switch (place.Kind) {
         case Kind::Channel:
-            return place.fields.empty()
-                       ? FillArgs(text(msg::VerifyChannelExists), {std::to_string(place.channel)})
+            return place.Fields.empty()
+                       ? FillArgs(text(msg::VerifyChannelExists), {std::to_string(place.Channel)})
                        : FillArgs(text(msg::VerifyChannelPlace),
-                                  {std::to_string(place.channel), fields});
+                                  {std::to_string(place.Channel), fields});
         case Kind::Vfo:
             return FillArgs(text(msg::VerifyVfoPlace), {fields});
         case Kind::Setting:
@@ -62,10 +62,10 @@ model::Message VerifyDiffersMessage(const link::VerifyResult& verify, DiffNames 
                                     const features::TextLookup& text) {
     std::vector<std::string> places;
     std::string list;
-    for (std::size_t i = 0; i < verify.firstDifferences.size(); ++i) {
-        const int address = verify.firstDifferences[i];
+    for (std::size_t i = 0; i < verify.FirstDifferences.size(); ++i) {
+        const int address = verify.FirstDifferences[i];
         const std::uint8_t bits =
-            i < verify.firstDifferingBits.size() ? verify.firstDifferingBits[i] : 0xFF;
+            i < verify.FirstDifferingBits.size() ? verify.FirstDifferingBits[i] : 0xFF;
         std::string place = PlaceText(link::PlaceOf(address, bits), names, text);
         if (std::ranges::find(places, place) != places.end()) {
             continue;
@@ -74,10 +74,10 @@ model::Message VerifyDiffersMessage(const link::VerifyResult& verify, DiffNames 
                                                       {place, link::FormatAddresses({address}, 1)});
         places.push_back(std::move(place));
     }
-    const int listed = static_cast<int>(verify.firstDifferences.size());
-    if (verify.differenceCount > listed) {
+    const int listed = static_cast<int>(verify.FirstDifferences.size());
+    if (verify.DifferenceCount > listed) {
         list += "; " + FillArgs(text(msg::VerifyMorePlaces),
-                                {std::to_string(verify.differenceCount - listed)});
+                                {std::to_string(verify.DifferenceCount - listed)});
     }
     return model::Message::Filled(msg::VerifyDiffers, {list}, model::Icon::Critical);
 }

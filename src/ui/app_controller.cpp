@@ -67,8 +67,8 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
         const std::filesystem::path folder =
             shell::DialogStartFolder(m_app.m_lastFolder, m_app.m_doc, PathOf(QDir::homePath()));
         std::optional<std::filesystem::path> chosen;
-        if (m_app.m_env.chooseOpenPath) {
-            chosen = m_app.m_env.chooseOpenPath(folder);
+        if (m_app.m_env.ChooseOpenPath) {
+            chosen = m_app.m_env.ChooseOpenPath(folder);
         } else {
             const QString path =
                 QFileDialog::getOpenFileName(m_app.m_window.get(), QString(), Str(folder.string()),
@@ -84,8 +84,8 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
         const std::filesystem::path startPath = shell::SaveDialogStart(
             start, m_app.m_lastFolder, m_app.m_doc, PathOf(QDir::homePath()));
         std::optional<std::filesystem::path> chosen;
-        if (m_app.m_env.chooseSavePath) {
-            chosen = m_app.m_env.chooseSavePath(startPath);
+        if (m_app.m_env.ChooseSavePath) {
+            chosen = m_app.m_env.ChooseSavePath(startPath);
         } else {
             QString path =
                 QFileDialog::getSaveFileName(m_app.m_window.get(), QString(),
@@ -114,7 +114,7 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
     std::optional<std::filesystem::path> Remember(std::optional<std::filesystem::path> chosen) {
         if (chosen && chosen->has_parent_path()) {
             m_app.m_lastFolder = chosen->parent_path();
-            platform::StoreLastFolder(Str(m_app.m_lastFolder.string()), m_app.m_env.geometryFile);
+            platform::StoreLastFolder(Str(m_app.m_lastFolder.string()), m_app.m_env.GeometryFile);
         }
         return chosen;
     }
@@ -123,40 +123,40 @@ class AppController::WindowHooks final : public shell::DocumentWindow {
 };
 
 AppController::AppController(AppEnv env, QObject* parent)
-    : QObject(parent), m_env(std::move(env)), m_session(SessionSetup(m_env.state)) {
-    auto& state = m_env.state;
+    : QObject(parent), m_env(std::move(env)), m_session(SessionSetup(m_env.State)) {
+    auto& state = m_env.State;
 
-    m_lastFolder = PathOf(platform::LoadLastFolder(m_env.geometryFile));
-    m_recentFiles = shell::ReadRecentFiles(m_env.folders);
-    m_versionEnv.versions = state.Versions;
-    m_versionEnv.rootFolder = m_env.folders.root;
-    m_versionEnv.executableName = m_env.executableName;
+    m_lastFolder = PathOf(platform::LoadLastFolder(m_env.GeometryFile));
+    m_recentFiles = shell::ReadRecentFiles(m_env.Folders);
+    m_versionEnv.Versions = state.Versions;
+    m_versionEnv.RootFolder = m_env.Folders.Root;
+    m_versionEnv.ExecutableName = m_env.ExecutableName;
     m_process = std::make_unique<platform::QtProcessControl>([this] {
         if (m_driver) {
             m_driver->Abort();
         }
     });
-    m_versionEnv.process = m_process.get();
+    m_versionEnv.Process = m_process.get();
 
     m_doc.CurModel = state.CurModel;
     m_doc.Band.FreBandText = state.FreBandText;
     m_session.Attach(m_doc);
 
     MainWindowConfig config;
-    config.programFolder = m_env.folders.program;
-    config.settingsFile = m_env.geometryFile;
-    config.language = state.CurrentLanguage;
-    config.screenArea = m_env.screenArea;
+    config.ProgramFolder = m_env.Folders.Program;
+    config.SettingsFile = m_env.GeometryFile;
+    config.Language = state.CurrentLanguage;
+    config.ScreenArea = m_env.ScreenArea;
     m_window = std::make_unique<MainWindow>(config);
 
-    if (m_env.reporter != nullptr) {
-        m_reporter = m_env.reporter;
+    if (m_env.Reporter != nullptr) {
+        m_reporter = m_env.Reporter;
     } else {
         m_ownReporter = std::make_unique<MessageBoxReporter>(m_window.get());
         m_reporter = m_ownReporter.get();
     }
-    if (m_env.passwords != nullptr) {
-        m_passwords = m_env.passwords;
+    if (m_env.Passwords != nullptr) {
+        m_passwords = m_env.Passwords;
     } else {
         m_ownPasswords = std::make_unique<DialogPasswordAsker>(m_window.get());
         m_passwords = m_ownPasswords.get();
@@ -167,10 +167,10 @@ AppController::AppController(AppEnv env, QObject* parent)
     codec::GetFreBand(m_doc.Band, *m_reporter);
 
     m_channels = std::make_unique<channels::ChannelContext>(m_doc.Working, m_doc.Band, *m_reporter);
-    m_channels->habitFile =
-        m_env.folders.WritePath(m_env.folders.program, channels::kHabitFileName);
-    m_channels->habits = channels::ReadHabits(
-        m_env.folders.ReadPath(m_env.folders.program, channels::kHabitFileName));
+    m_channels->HabitFile =
+        m_env.Folders.WritePath(m_env.Folders.Program, channels::kHabitFileName);
+    m_channels->Habits = channels::ReadHabits(
+        m_env.Folders.ReadPath(m_env.Folders.Program, channels::kHabitFileName));
 
     m_hooks = std::make_unique<WindowHooks>(*this);
     m_channelScreens = std::make_unique<ChannelScreens>(*m_window, *m_channels, *m_reporter);
@@ -186,8 +186,8 @@ AppController::AppController(AppEnv env, QObject* parent)
 
     auto& windowState = m_window->State();
     windowState.SetTestMode(state.FactoryMode);
-    if (m_env.simulatedRadio && m_env.port.isEmpty()) {
-        m_env.port = m_env.simulatedRadio->DevicePath();
+    if (m_env.SimulatedRadio && m_env.Port.isEmpty()) {
+        m_env.Port = m_env.SimulatedRadio->DevicePath();
     }
     windowState.SetPort(PortLabel().toStdString());
     InstallCommands();
@@ -196,7 +196,7 @@ AppController::AppController(AppEnv env, QObject* parent)
         DocumentUndoHooks{[this] { CommitPendingEdits(); }, [this] { ShowRestoredData(); }});
     m_channelScreens->SetCommandRunning([this](channels::ChannelCommand command) {
         const auto menuCommand = shell::CommandOfChannelCommand(command);
-        m_undo->SetPendingAction(menuCommand ? shell::CommandRowOf(*menuCommand).undoStep
+        m_undo->SetPendingAction(menuCommand ? shell::CommandRowOf(*menuCommand).UndoStep
                                              : static_cast<int>(msg::UndoChange));
     });
     m_window->SetNewDocumentBuilder([this] {
@@ -205,8 +205,8 @@ AppController::AppController(AppEnv env, QObject* parent)
     });
     m_window->SetExitGuard([this] { return RunExitSequence(); });
     connect(m_window.get(), &MainWindow::LanguageChosen, this, [this](int language) {
-        m_env.state.CurrentLanguage = language;
-        shell::WriteMySetupValue(m_env.folders, shell::kKeyCurrentLanguage, language);
+        m_env.State.CurrentLanguage = language;
+        shell::WriteMySetupValue(m_env.Folders, shell::kKeyCurrentLanguage, language);
         // What the port is ("simulated radio", "not connected") is said in the new language when
         // the window re-texts itself.
         m_window->State().SetPort(PortLabel().toStdString());
@@ -227,30 +227,30 @@ AppController::~AppController() {
 }
 
 QString AppController::Port() const {
-    if (!m_env.port.isEmpty()) {
-        return m_env.port;
+    if (!m_env.Port.isEmpty()) {
+        return m_env.Port;
     }
-    if (!m_env.state.ComDevice.empty()) {
-        return Str(m_env.state.ComDevice);
+    if (!m_env.State.ComDevice.empty()) {
+        return Str(m_env.State.ComDevice);
     }
-    return QStringLiteral("COM%1").arg(m_env.state.PortNo);
+    return QStringLiteral("COM%1").arg(m_env.State.PortNo);
 }
 
 std::vector<platform::SerialDevice> AppController::ListDevices() const {
-    return m_env.listDevices ? m_env.listDevices() : platform::ListSerialDevices();
+    return m_env.ListDevices ? m_env.ListDevices() : platform::ListSerialDevices();
 }
 
 QString AppController::PortLabel() const {
     const std::vector<platform::SerialDevice> devices = ListDevices();
-    if (!m_env.port.isEmpty()) {
-        if (m_env.simulatedRadio && m_env.port == m_env.simulatedRadio->DevicePath()) {
+    if (!m_env.Port.isEmpty()) {
+        if (m_env.SimulatedRadio && m_env.Port == m_env.SimulatedRadio->DevicePath()) {
             return DeviceText(platform::SerialDevice{
-                m_env.port.toStdString(), std::string(platform::kSimDeviceDescription), {}});
+                m_env.Port.toStdString(), std::string(platform::kSimDeviceDescription), {}});
         }
-        const auto found = platform::FindDevice(devices, m_env.port.toStdString());
-        return found ? DeviceText(devices[*found]) : m_env.port;
+        const auto found = platform::FindDevice(devices, m_env.Port.toStdString());
+        return found ? DeviceText(devices[*found]) : m_env.Port;
     }
-    const std::string& device = m_env.state.ComDevice;
+    const std::string& device = m_env.State.ComDevice;
     if (!device.empty()) {
         if (const auto found = platform::FindDevice(devices, device)) {
             return DeviceText(devices[*found]);
@@ -261,7 +261,7 @@ QString AppController::PortLabel() const {
         return Str(device) + QStringLiteral(" (") + Text(msg::DeviceNotConnected) +
                QStringLiteral(")");
     }
-    const int portNo = m_env.state.PortNo;
+    const int portNo = m_env.State.PortNo;
     if (portNo >= 1 && static_cast<std::size_t>(portNo) <= devices.size()) {
         return DeviceText(devices[static_cast<std::size_t>(portNo) - 1]);
     }
@@ -305,7 +305,7 @@ void AppController::InstallCommands() {
     InstallExchangeCommands(window, [this] {
         return ExchangeEnv{m_window.get(),         &m_doc,
                            m_channels.get(),       m_reporter,
-                           &m_lastFolder,          &m_env.exchangeDialogs,
+                           &m_lastFolder,          &m_env.ExchangeDialogs,
                            m_session.OffersDtmf(), [this] { CommitPendingEdits(); }};
     });
     window.SetCommandHandler(Command::Init, [this] {
@@ -330,24 +330,24 @@ void AppController::InstallCommands() {
     window.SetCommandHandler(Command::FileBackups, [this] { ShowBackups(); });
     window.SetCommandHandler(Command::VerifyAfterWrite, [this] {
         platform::StoreVerifyAfterWrite(m_window->Action(Command::VerifyAfterWrite)->isChecked(),
-                                        m_env.geometryFile);
+                                        m_env.GeometryFile);
     });
     m_window->Action(Command::VerifyAfterWrite)
-        ->setChecked(platform::LoadVerifyAfterWrite(m_env.geometryFile));
+        ->setChecked(platform::LoadVerifyAfterWrite(m_env.GeometryFile));
     // Offered once a transfer has left a log.
     window.SetCommandHandler(Command::SaveSerialLog, [this] { SaveSerialLog(); });
     window.State().SetAvailable(Command::SaveSerialLog, false);
     window.RefreshCommands();
     window.SetCommandHandler(Command::TestData, [this] {
         if (m_session.FactoryMode()) {
-            RunTestDataCommand(m_doc, m_env.state.CurrentLanguage, m_lastFolder,
-                               m_env.testDataDialogs, m_env.reporter, m_window.get());
+            RunTestDataCommand(m_doc, m_env.State.CurrentLanguage, m_lastFolder,
+                               m_env.TestDataDialogs, m_env.Reporter, m_window.get());
         }
     });
     window.SetCommandHandler(Command::ChBatch, [this] {
         CommitPendingEdits();
-        RunBatchWindow(m_window.get(), *m_channels, m_env.state.BatchFlags,
-                       shell::BatchFlagsWritePath(m_env.folders),
+        RunBatchWindow(m_window.get(), *m_channels, m_env.State.BatchFlags,
+                       shell::BatchFlagsWritePath(m_env.Folders),
                        [this] { m_undo->RecordNow(msg::MenuChannelBatchSetting); });
     });
 }
@@ -368,11 +368,11 @@ void AppController::LoadFirstDocument(const std::optional<std::filesystem::path>
 
 void AppController::BuildNewDocument() {
     model::NewDocumentEnv env;
-    env.programFolder = m_env.folders.program;
-    env.areaNo = m_env.state.AreaNo;
-    env.systemLanguageChinese = m_env.state.SysLanguage == shell::kLanguageChinese;
-    env.version = m_versionEnv;
-    env.resetTransferState = [this] {
+    env.ProgramFolder = m_env.Folders.Program;
+    env.AreaNo = m_env.State.AreaNo;
+    env.SystemLanguageChinese = m_env.State.SysLanguage == shell::kLanguageChinese;
+    env.Version = m_versionEnv;
+    env.ResetTransferState = [this] {
         if (m_driver && m_driver->IsRunning()) {
             m_driver->Abort();
         }
@@ -450,8 +450,8 @@ void AppController::CompareWithFile() {
     }
     // The other file is only read: a file of another data version is not handed over.
     model::VersionEnv readOnly;
-    readOnly.versions = m_versionEnv.versions;
-    readOnly.rootFolder = m_versionEnv.rootFolder;
+    readOnly.Versions = m_versionEnv.Versions;
+    readOnly.RootFolder = m_versionEnv.RootFolder;
     model::Document other;
     if (model::LoadDocument(other, *path, readOnly, *m_reporter) != model::LoadResult::Loaded) {
         return;
@@ -463,13 +463,13 @@ void AppController::CompareWithFile() {
 
 void AppController::ChooseModel() {
     features::ModelChoiceHooks hooks;
-    hooks.closeOtherWindows = [this] { m_window->CloseCurAllWindows(); };
-    hooks.loadNewDoc = [this] {
+    hooks.CloseOtherWindows = [this] { m_window->CloseCurAllWindows(); };
+    hooks.LoadNewDoc = [this] {
         m_newDocumentAction = msg::MenuModelInformation;
         m_window->LoadNewDoc();
     };
-    if (m_env.chooseModel) {
-        if (const auto choice = m_env.chooseModel()) {
+    if (m_env.ChooseModel) {
+        if (const auto choice = m_env.ChooseModel()) {
             features::ApplyModelChoice(m_doc, choice->first, choice->second, *m_reporter, hooks);
         }
         return;
@@ -480,11 +480,11 @@ void AppController::ChooseModel() {
 
 std::vector<platform::SerialDevice> AppController::PortChoices() const {
     std::vector<platform::SerialDevice> devices = ListDevices();
-    const std::string inUse = m_env.port.toStdString();
+    const std::string inUse = m_env.Port.toStdString();
     if (!inUse.empty() && !platform::FindDevice(devices, inUse)) {
         platform::SerialDevice device{inUse, {}, {}};
-        if (m_env.simulatedRadio && m_env.port == m_env.simulatedRadio->DevicePath()) {
-            device.description = std::string(platform::kSimDeviceDescription);
+        if (m_env.SimulatedRadio && m_env.Port == m_env.SimulatedRadio->DevicePath()) {
+            device.Description = std::string(platform::kSimDeviceDescription);
         }
         devices.push_back(device);
     }
@@ -497,17 +497,17 @@ void AppController::ChoosePort() {
     // The port in use is the one selected when the dialog opens: the --port device or the
     // simulated radio when there is one, else the device chosen before.
     const std::string inUse =
-        m_env.port.isEmpty() ? m_env.state.ComDevice : m_env.port.toStdString();
-    if (m_env.choosePort) {
-        chosen = m_env.choosePort();
+        m_env.Port.isEmpty() ? m_env.State.ComDevice : m_env.Port.toStdString();
+    if (m_env.ChoosePort) {
+        chosen = m_env.ChoosePort();
         const auto devices = PortChoices();
         if (chosen && *chosen >= 1 && static_cast<std::size_t>(*chosen) <= devices.size()) {
             device =
-                platform::StableDeviceName(devices[static_cast<std::size_t>(*chosen) - 1].path);
+                platform::StableDeviceName(devices[static_cast<std::size_t>(*chosen) - 1].Path);
         }
     } else {
         PortDialog dialog(
-            m_env.state.PortNo, m_window.get(), [this] { return PortChoices(); }, inUse);
+            m_env.State.PortNo, m_window.get(), [this] { return PortChoices(); }, inUse);
         if (dialog.exec() == QDialog::Accepted) {
             chosen = dialog.ChosenPort();
             device = dialog.ChosenDevice();
@@ -517,18 +517,18 @@ void AppController::ChoosePort() {
         return;
     }
     const auto present = platform::PresentDevicePath(device);
-    if (!m_env.port.isEmpty() && !device.empty() &&
+    if (!m_env.Port.isEmpty() && !device.empty() &&
         (device == inUse || (present && present == platform::PresentDevicePath(inUse)))) {
         // The port of this run (the simulated radio, --port) chosen again: it stays in use, and
         // the port kept for later runs stays as it was.
         ShowPort();
         return;
     }
-    m_env.state.PortNo = *chosen;
-    m_env.state.ComDevice = device;
-    m_env.port.clear();
-    shell::WriteMySetupValue(m_env.folders, shell::kKeyComPort, *chosen);
-    shell::WriteMySetupText(m_env.folders, shell::kKeyComDevice, device);
+    m_env.State.PortNo = *chosen;
+    m_env.State.ComDevice = device;
+    m_env.Port.clear();
+    shell::WriteMySetupValue(m_env.Folders, shell::kKeyComPort, *chosen);
+    shell::WriteMySetupText(m_env.Folders, shell::kKeyComDevice, device);
     ShowPort();
 }
 
@@ -615,7 +615,7 @@ std::optional<shell::PortTransfer> AppController::RunTransfer(link::OpKind kind,
     if (const auto number = link::PortNumberOfName(port.toStdString())) {
         const auto devices = ListDevices();
         if (static_cast<std::size_t>(*number) <= devices.size()) {
-            port = Str(devices[static_cast<std::size_t>(*number) - 1].path);
+            port = Str(devices[static_cast<std::size_t>(*number) - 1].Path);
         }
     } else if (const auto present = platform::PresentDevicePath(port.toStdString())) {
         port = Str(*present);
@@ -697,26 +697,26 @@ void AppController::WriteSeveralRadios() {
     options.Names = shell::DiffNames::Screen;
     options.Text = StdText;
     const shell::RadioSessionSetup session{m_session.FactoryMode(), m_session.Sticky(),
-                                           m_env.state.Versions};
+                                           m_env.State.Versions};
 
     SeveralRadiosSetup setup;
-    setup.documentName = std::filesystem::path(m_doc.DocFileName).filename().string();
-    setup.factoryMode = m_session.FactoryMode();
-    setup.verify = options.Verify;
-    setup.sticky = m_session.Sticky();
-    setup.password = m_session.Link().ProgPassword;
-    setup.echoOff = m_session.Link().EchoOff;
-    setup.lister = [this] { return ListDevices(); };
-    setup.reporter = m_reporter;
-    if (m_env.chooseSavePath) {
-        setup.chooseReport = [this]() -> std::optional<std::string> {
-            const auto chosen = m_env.chooseSavePath(
+    setup.DocumentName = std::filesystem::path(m_doc.DocFileName).filename().string();
+    setup.FactoryMode = m_session.FactoryMode();
+    setup.Verify = options.Verify;
+    setup.Sticky = m_session.Sticky();
+    setup.Password = m_session.Link().ProgPassword;
+    setup.EchoOff = m_session.Link().EchoOff;
+    setup.Lister = [this] { return ListDevices(); };
+    setup.Reporter = m_reporter;
+    if (m_env.ChooseSavePath) {
+        setup.ChooseReport = [this]() -> std::optional<std::string> {
+            const auto chosen = m_env.ChooseSavePath(
                 shell::DialogStartFolder(m_lastFolder, m_doc, PathOf(QDir::homePath())) /
                 "report.csv");
             return chosen ? std::optional<std::string>(chosen->string()) : std::nullopt;
         };
     }
-    setup.jobs = [written, session, options](const std::string& port, const std::string& password) {
+    setup.Jobs = [written, session, options](const std::string& port, const std::string& password) {
         platform::ThreadedJobSetup job;
         job.Kind = shell::RadioJobKind::Write;
         job.Port = port;
@@ -728,8 +728,8 @@ void AppController::WriteSeveralRadios() {
     };
 
     SeveralRadiosDialog dialog(std::move(setup), m_window.get());
-    if (m_env.runSeveralRadios) {
-        m_env.runSeveralRadios(dialog);
+    if (m_env.RunSeveralRadios) {
+        m_env.RunSeveralRadios(dialog);
     } else {
         dialog.exec();
     }
@@ -744,8 +744,8 @@ void AppController::WriteSeveralRadios() {
 }
 
 std::filesystem::path AppController::BackupFolder() const {
-    return m_env.backupFolder.empty() ? shell::BackupFolder(shell::BackupEnv::FromEnvironment())
-                                      : m_env.backupFolder;
+    return m_env.BackupFolder.empty() ? shell::BackupFolder(shell::BackupEnv::FromEnvironment())
+                                      : m_env.BackupFolder;
 }
 
 void AppController::AskToSaveSerialLog() {
@@ -764,8 +764,8 @@ void AppController::SaveSerialLog() {
         shell::DialogStartFolder(m_lastFolder, m_doc, PathOf(QDir::homePath())) /
         "veloran-serial.log";
     std::optional<std::filesystem::path> chosen;
-    if (m_env.chooseSavePath) {
-        chosen = m_env.chooseSavePath(start);
+    if (m_env.ChooseSavePath) {
+        chosen = m_env.ChooseSavePath(start);
     } else {
         const QString path = QFileDialog::getSaveFileName(
             m_window.get(), QString(), Str(start.string()), Text(msg::SerialLogFilter));
@@ -788,8 +788,8 @@ void AppController::SaveSerialLog() {
 void AppController::ShowBackups() {
     const std::filesystem::path folder = BackupFolder();
     std::optional<std::filesystem::path> chosen;
-    if (m_env.chooseBackup) {
-        chosen = m_env.chooseBackup(folder);
+    if (m_env.ChooseBackup) {
+        chosen = m_env.ChooseBackup(folder);
     } else {
         BackupsDialog dialog(folder, m_window.get());
         dialog.exec();
@@ -802,7 +802,7 @@ void AppController::ShowBackups() {
 
 void AppController::RememberRecentFile(const std::filesystem::path& file) {
     if (m_recentFiles.Add(file)) {
-        shell::WriteRecentFiles(m_env.folders, m_recentFiles);
+        shell::WriteRecentFiles(m_env.Folders, m_recentFiles);
         FillRecentMenu();
     }
 }
@@ -817,7 +817,7 @@ void AppController::FillRecentMenu() {
 }
 
 void AppController::OpenRecentFile(const std::filesystem::path& file) {
-    if (shell::OpenRecentFile(CommandEnv(), m_env.folders, m_recentFiles, file) ==
+    if (shell::OpenRecentFile(CommandEnv(), m_env.Folders, m_recentFiles, file) ==
         shell::RecentOpenResult::Opened) {
         m_undo->Reset();
     }
@@ -826,7 +826,7 @@ void AppController::OpenRecentFile(const std::filesystem::path& file) {
 
 void AppController::ClearRecentFiles() {
     m_recentFiles.Clear();
-    shell::WriteRecentFiles(m_env.folders, m_recentFiles);
+    shell::WriteRecentFiles(m_env.Folders, m_recentFiles);
     FillRecentMenu();
 }
 
@@ -870,10 +870,10 @@ bool AppController::RunExitSequence() {
         AppController& m_app;
     };
     Platform platform(*this);
-    platform::QtGeometryStore geometry(m_env.geometryFile);
-    m_env.state.StickyFeatureBits = m_session.Sticky();
+    platform::QtGeometryStore geometry(m_env.GeometryFile);
+    m_env.State.StickyFeatureBits = m_session.Sticky();
     CommitPendingEdits();
-    return shell::RunExit(m_env.folders, m_env.state, m_doc, platform, geometry, *m_reporter) ==
+    return shell::RunExit(m_env.Folders, m_env.State, m_doc, platform, geometry, *m_reporter) ==
            shell::ExitOutcome::Exit;
 }
 

@@ -46,51 +46,51 @@ class DocumentUndo;
 
 /// What the program is started with.
 struct AppEnv {
-    shell::SettingsFolders folders;
+    shell::SettingsFolders Folders;
     /// The values start-up set up (language, port, sticky bits, habits, batch flags, versions).
-    shell::StartupState state;
+    shell::StartupState State;
     /// Where the main window keeps its geometry (tests: an INI file of their own; empty: the
     /// user's settings store).
-    QString geometryFile;
+    QString GeometryFile;
     /// The screen area the main window may take when it first opens (tests); empty: the
     /// available area of its screen.
-    QRect screenArea;
+    QRect ScreenArea;
     /// A port to use instead of the chosen one: a device path such as /dev/ttyUSB0 or a
     /// simulated radio's pseudo-terminal (the --port option). Empty: the chosen port.
-    QString port;
+    QString Port;
     /// The simulated radio the first-run wizard started for this run; it is the port until
     /// another port is chosen (null when none).
-    std::shared_ptr<platform::SimulatedRadio> simulatedRadio;
+    std::shared_ptr<platform::SimulatedRadio> SimulatedRadio;
     /// The serial devices present (tests); empty: platform::ListSerialDevices.
-    std::function<std::vector<platform::SerialDevice>()> listDevices;
+    std::function<std::vector<platform::SerialDevice>()> ListDevices;
     /// The program's own file name, for handing a file over to another program version.
-    std::string executableName = "veloran";
+    std::string ExecutableName = "veloran";
     /// Replacements for the message boxes, the password dialog and the file dialogs (tests);
     /// null: the real dialogs.
-    model::Reporter* reporter = nullptr;
-    platform::PasswordAsker* passwords = nullptr;
+    model::Reporter* Reporter = nullptr;
+    platform::PasswordAsker* Passwords = nullptr;
     /// The open dialog, given the folder it starts in.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
-        chooseOpenPath;
+        ChooseOpenPath;
     /// The save dialog, given the file it starts with (folder and name).
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
-        chooseSavePath;
+        ChooseSavePath;
     /// The model dialog's choice (tests): returns the chosen model and band, nothing for Cancel.
-    std::function<std::optional<std::pair<std::string, std::string>>()> chooseModel;
+    std::function<std::optional<std::pair<std::string, std::string>>()> ChooseModel;
     /// The port dialog's choice (tests): the chosen port number, nothing for Cancel.
-    std::function<std::optional<int>()> choosePort;
+    std::function<std::optional<int>()> ChoosePort;
     /// The test-data window's Load and Save dialogs (tests); empty: the real dialogs.
-    TestDataFileDialogs testDataDialogs;
+    TestDataFileDialogs TestDataDialogs;
     /// The dialogs of Import CSV, Export CSV and Export PDF (tests); empty: the real dialogs.
-    ExchangeDialogs exchangeDialogs;
+    ui::ExchangeDialogs ExchangeDialogs;
     /// Where the automatic backups go (tests); empty: the user's data folder
     /// (shell::BackupFolder of the environment).
-    std::filesystem::path backupFolder;
+    std::filesystem::path BackupFolder;
     /// Runs the Write to Several Radios dialog once it is made (tests drive it there, and must
     /// close it); empty: the dialog runs modally (exec).
-    std::function<void(SeveralRadiosDialog&)> runSeveralRadios;
+    std::function<void(SeveralRadiosDialog&)> RunSeveralRadios;
     /// The backups dialog's choice (tests), given the folder; empty: the real dialog.
-    std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)> chooseBackup;
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)> ChooseBackup;
 };
 
 class AppController final : public QObject {
@@ -108,7 +108,7 @@ class AppController final : public QObject {
     MainWindow& Window() { return *m_window; }
     model::Document& Doc() { return m_doc; }
     link::LinkSession& Session() { return m_session.Link(); }
-    shell::StartupState& State() { return m_env.state; }
+    shell::StartupState& State() { return m_env.State; }
     model::Reporter& Reporter() { return *m_reporter; }
     channels::ChannelContext& Channels() { return *m_channels; }
     /// The port the radio commands open: the --port device or the simulated radio; else the

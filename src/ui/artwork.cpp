@@ -23,9 +23,9 @@ const QColor kLightBlue(0xbe, 0xe3, 0xf8);
 /// pictures have no theme name. All are SVG files in the resources (":/icons/<file>.svg"), so
 /// they are sharp at every size and pixel ratio.
 struct IconEntry {
-    const char* key;
-    const char* themeName;  ///< freedesktop icon name; empty for the radio's own pictures
-    const char* file;
+    const char* Key;
+    const char* ThemeName;  ///< freedesktop icon name; empty for the radio's own pictures
+    const char* File;
 };
 
 constexpr IconEntry kIcons[] = {
@@ -42,7 +42,7 @@ constexpr IconEntry kIcons[] = {
 
 const IconEntry* FindIcon(const QString& key) {
     for (const IconEntry& icon : kIcons) {
-        if (key == QLatin1String(icon.key)) {
+        if (key == QLatin1String(icon.Key)) {
             return &icon;
         }
     }
@@ -95,24 +95,24 @@ QFont PictureFont(int pixelSize, int weight, bool chinese) {
 }  // namespace
 
 QIcon ArtIcon(const shell::IconSpec& icon) {
-    if (icon.file.empty()) {
+    if (icon.File.empty()) {
         return {};
     }
-    QIcon own(QStringLiteral(":/icons/%1.svg").arg(Str(icon.file)));
-    if (icon.themeName.empty()) {
+    QIcon own(QStringLiteral(":/icons/%1.svg").arg(Str(icon.File)));
+    if (icon.ThemeName.empty()) {
         return own;
     }
-    return QIcon::fromTheme(Str(icon.themeName), own);
+    return QIcon::fromTheme(Str(icon.ThemeName), own);
 }
 
 QIcon ArtIcon(const QString& key) {
     const IconEntry* icon = FindIcon(key);
-    return icon == nullptr ? QIcon() : ArtIcon(shell::IconSpec{icon->themeName, icon->file});
+    return icon == nullptr ? QIcon() : ArtIcon(shell::IconSpec{icon->ThemeName, icon->File});
 }
 
 QString ArtIconThemeName(const QString& key) {
     const IconEntry* icon = FindIcon(key);
-    return icon == nullptr ? QString() : QString(QLatin1String(icon->themeName));
+    return icon == nullptr ? QString() : QString(QLatin1String(icon->ThemeName));
 }
 
 bool HasArtIcon(const QString& key) {

@@ -51,12 +51,12 @@ BackupsDialog::BackupsDialog(const std::filesystem::path& folder, QWidget* paren
                              Text(msg::BackupsModelColumn), Text(msg::BackupsBandColumn)});
     for (const shell::BackupEntry& entry : m_entries) {
         auto* row = new QTreeWidgetItem(m_list);
-        row->setText(0, QString::fromStdString(entry.time.Text()));
-        row->setText(1, Text(entry.kind == shell::BackupKind::Read ? msg::BackupKindRead
+        row->setText(0, QString::fromStdString(entry.Time.Text()));
+        row->setText(1, Text(entry.Kind == shell::BackupKind::Read ? msg::BackupKindRead
                                                                    : msg::BackupKindWritten));
-        row->setText(2, QString::fromStdString(entry.model));
-        row->setText(3, BandShown(entry.band));
-        row->setToolTip(0, QString::fromStdString(entry.path.string()));
+        row->setText(2, QString::fromStdString(entry.Model));
+        row->setText(3, BandShown(entry.Band));
+        row->setToolTip(0, QString::fromStdString(entry.Path.string()));
     }
     for (int column = 0; column < m_list->columnCount(); ++column) {
         m_list->resizeColumnToContents(column);
@@ -102,7 +102,7 @@ void BackupsDialog::OpenCurrent() {
     if (row < 0 || row >= static_cast<int>(m_entries.size())) {
         return;
     }
-    m_chosen = m_entries[static_cast<std::size_t>(row)].path;
+    m_chosen = m_entries[static_cast<std::size_t>(row)].Path;
     accept();
 }
 

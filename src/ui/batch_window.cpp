@@ -233,7 +233,7 @@ QLayout* BatchWindow::BuildRangeRow(QWidget* page) {
     for (QRadioButton* option : {m_allChannels, m_range}) {
         connect(option, &QRadioButton::clicked, this, [this] {
             if (m_busy == 0) {
-                m_presenter->Inputs().allChannels = m_allChannels->isChecked();
+                m_presenter->Inputs().AllChannels = m_allChannels->isChecked();
                 Sync();
             }
         });
@@ -249,7 +249,7 @@ QLayout* BatchWindow::BuildRangeRow(QWidget* page) {
     rangeRow->addSpacing(12);
     m_deleteOutside =
         MakeCheck(msg::BatchDeleteOutside, "CheckDeleteOutside", page,
-                  [this](bool checked) { m_presenter->Inputs().deleteOutside = checked; });
+                  [this](bool checked) { m_presenter->Inputs().DeleteOutside = checked; });
     rangeRow->addWidget(m_deleteOutside);
     m_settingsOrder.push_back(m_deleteOutside);
     rangeRow->addStretch(1);
@@ -259,15 +259,15 @@ QLayout* BatchWindow::BuildRangeRow(QWidget* page) {
 QWidget* BatchWindow::MakeControl(const channels::BatchControl& control, int item,
                                   QWidget* parent) {
     using channels::BatchControlKind;
-    switch (control.kind) {
+    switch (control.Kind) {
         case BatchControlKind::Box:
-            return MakeBox(static_cast<BatchBox>(control.index), parent);
+            return MakeBox(static_cast<BatchBox>(control.Index), parent);
         case BatchControlKind::Choice:
-            return MakeChoice(static_cast<BatchChoice>(control.index), parent);
+            return MakeChoice(static_cast<BatchChoice>(control.Index), parent);
         case BatchControlKind::ItemList:
             return MakeList(item, parent);
         case BatchControlKind::Option: {
-            const auto option = static_cast<channels::BatchOption>(control.index);
+            const auto option = static_cast<channels::BatchOption>(control.Index);
             const auto at = static_cast<std::size_t>(option);
             QCheckBox* box = MakeCheck(
                 kOptionCaptions[at], kOptionNames[at], parent,
@@ -296,16 +296,16 @@ QWidget* BatchWindow::BuildGroup(int item, QWidget* page) {
     grid->setVerticalSpacing(3);
     grid->setColumnStretch(2, 1);
     for (const channels::BatchGroupRow& row : channels::BatchGroupRows()) {
-        if (row.item != item) {
+        if (row.Item != item) {
             continue;
         }
         const int r = grid->rowCount();
-        QLabel* label = row.labelId != 0 ? MakeLabel(row.labelId, box) : nullptr;
-        QWidget* control = MakeControl(row.first, item, box);
-        QWidget* second = MakeControl(row.second, item, box);
+        QLabel* label = row.LabelId != 0 ? MakeLabel(row.LabelId, box) : nullptr;
+        QWidget* control = MakeControl(row.First, item, box);
+        QWidget* second = MakeControl(row.Second, item, box);
         if (label == nullptr) {
             grid->addWidget(control, r, 0, 1, 3, Qt::AlignLeft);
-        } else if (row.first.kind == channels::BatchControlKind::NamePreview) {
+        } else if (row.First.Kind == channels::BatchControlKind::NamePreview) {
             // The preview may take two lines: its caption stands at the top beside them.
             label->setObjectName("LabelNamePreviewCaption");
             grid->addWidget(label, r, 0, Qt::AlignTop);
@@ -324,7 +324,7 @@ QWidget* BatchWindow::BuildGroup(int item, QWidget* page) {
             grid->addLayout(pair, r, 1, 1, 2);
         }
     }
-    if (channels::BatchItemFieldOf(item).place.row == 0) {
+    if (channels::BatchItemFieldOf(item).Place.Row == 0) {
         grid->setRowStretch(grid->rowCount(), 1);  // the upper row's groups keep to the top
     }
     return box;
@@ -368,27 +368,27 @@ QWidget* BatchWindow::BuildSettingsPage() {
     auto* checks = new QGridLayout;
     checks->setHorizontalSpacing(12);
     for (const channels::BatchItemField& field : channels::BatchItemFields()) {
-        const channels::BatchPlace& place = field.place;
+        const channels::BatchPlace& place = field.Place;
         QWidget* editor = nullptr;
-        switch (field.editor) {
+        switch (field.Editor) {
             case channels::BatchEditor::Group:
-                editor = BuildGroup(field.item, page);
-                editors->addWidget(editor, place.row, place.column);
+                editor = BuildGroup(field.Item, page);
+                editors->addWidget(editor, place.Row, place.Column);
                 break;
             case channels::BatchEditor::List:
-                editor = BuildListCell(field.item, page);
-                lists->addWidget(editor, place.row, place.column);
+                editor = BuildListCell(field.Item, page);
+                lists->addWidget(editor, place.Row, place.Column);
                 break;
             case channels::BatchEditor::Check:
-                editor = BuildValueCheck(field.item, page);
-                checks->addWidget(editor, place.row, place.column, Qt::AlignLeft);
+                editor = BuildValueCheck(field.Item, page);
+                checks->addWidget(editor, place.Row, place.Column, Qt::AlignLeft);
                 break;
         }
         // A hidden editor keeps its place: the dialog keeps its size as items come and go.
         QSizePolicy policy = editor->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         editor->setSizePolicy(policy);
-        m_editors[static_cast<std::size_t>(field.item)] = editor;
+        m_editors[static_cast<std::size_t>(field.Item)] = editor;
     }
     auto* options = new QGroupBox(page);
     options->setObjectName("FrameOptions");
@@ -555,19 +555,19 @@ void BatchWindow::Sync() {
     {
         const QSignalBlocker blockAll(m_allChannels);
         const QSignalBlocker blockRange(m_range);
-        m_allChannels->setChecked(in.allChannels);
-        m_range->setChecked(!in.allChannels);
+        m_allChannels->setChecked(in.AllChannels);
+        m_range->setChecked(!in.AllChannels);
     }
     auto setCheck = [](QCheckBox* box, bool checked, bool enabled = true) {
         const QSignalBlocker block(box);
         box->setChecked(checked);
         box->setEnabled(enabled);
     };
-    setCheck(m_deleteOutside, in.deleteOutside);
+    setCheck(m_deleteOutside, in.DeleteOutside);
     for (int o = 0; o < channels::kBatchOptionCount; ++o) {
         const auto option = static_cast<channels::BatchOption>(o);
         setCheck(Option(option), m_presenter->OptionChecked(option),
-                 option != channels::BatchOption::EncodeRandom || !in.encodeSameAsDecode);
+                 option != channels::BatchOption::EncodeRandom || !in.EncodeSameAsDecode);
     }
 
     for (int item = 0; item < channels::kBatchItemCount; ++item) {
@@ -581,25 +581,25 @@ void BatchWindow::Sync() {
     }
 
     // What each choice leaves to enter.
-    const bool range = !in.allChannels;
+    const bool range = !in.AllChannels;
     Box(BatchBox::RangeFrom)->setEnabled(range);
     Box(BatchBox::RangeTo)->setEnabled(range);
-    const bool shift = in.txMode == BatchTxMode::Shift;
-    const bool start = in.txMode == BatchTxMode::Start;
+    const bool shift = in.TxMode == BatchTxMode::Shift;
+    const bool start = in.TxMode == BatchTxMode::Start;
     Choice(BatchChoice::ShiftSign)->setEnabled(shift);
     Box(BatchBox::Shift)->setEnabled(shift);
     Box(BatchBox::TxStart)->setEnabled(start);
     Box(BatchBox::TxStep)->setEnabled(start);
     Choice(BatchChoice::TxDirection)->setEnabled(start);
-    const bool decodeStepped = !in.decodeRandom;
+    const bool decodeStepped = !in.DecodeRandom;
     List(channels::kBatchRxTone)->setEnabled(decodeStepped);
     Box(BatchBox::DecodeInterval)->setEnabled(decodeStepped);
     Choice(BatchChoice::DecodeDirection)->setEnabled(decodeStepped);
-    const bool encodeStepped = !in.encodeSameAsDecode && !in.encodeRandom;
+    const bool encodeStepped = !in.EncodeSameAsDecode && !in.EncodeRandom;
     List(channels::kBatchTxTone)->setEnabled(encodeStepped);
     Box(BatchBox::EncodeInterval)->setEnabled(encodeStepped);
     Choice(BatchChoice::EncodeDirection)->setEnabled(encodeStepped);
-    const bool numbered = in.nameMode == BatchNameMode::Numbered;
+    const bool numbered = in.NameMode == BatchNameMode::Numbered;
     Box(BatchBox::NameStart)->setEnabled(numbered);
     Box(BatchBox::NameStep)->setEnabled(numbered);
     Choice(BatchChoice::NameDirection)->setEnabled(numbered);

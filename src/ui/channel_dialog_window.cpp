@@ -111,7 +111,7 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
     m_selector->setObjectName("ComboCH");
     m_selector->setMaxVisibleItems(20);
     for (const auto& entry : m_dialog->SelectorEntries()) {
-        m_selector->addItem(QString::fromStdString(entry.text));
+        m_selector->addItem(QString::fromStdString(entry.Text));
     }
     connect(m_selector, &QComboBox::activated, this, [this](int index) {
         {
@@ -217,15 +217,15 @@ ChannelDialogWindow::ChannelDialogWindow(channels::ChannelContext& ctx, QWidget*
 
     const HelpCloseRow buttons =
         MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
-    m_helpButton = buttons.help;
-    m_closeButton = buttons.close;
+    m_helpButton = buttons.Help;
+    m_closeButton = buttons.Close;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(fields);
     layout->addWidget(checks);
     layout->addStretch(1);
-    layout->addLayout(buttons.layout);
+    layout->addLayout(buttons.Layout);
 
     // Focus order: the selector, the fields top to bottom and left to right, the check boxes.
     m_focusOrder = {m_selector, m_rx, m_tx};
@@ -304,17 +304,17 @@ void ChannelDialogWindow::FitLists() {
 
 void ChannelDialogWindow::SyncText(QLineEdit* edit, const channels::DialogText& state) {
     const QSignalBlocker block(edit);
-    const QString text = QString::fromStdString(state.text);
+    const QString text = QString::fromStdString(state.Text);
     if (edit->text() != text) {
         edit->setText(text);
     }
-    edit->setMaxLength(state.maxLength > 0 ? state.maxLength : 32767);
-    edit->setEnabled(state.enabled);
+    edit->setMaxLength(state.MaxLength > 0 ? state.MaxLength : 32767);
+    edit->setEnabled(state.Enabled);
 }
 
 void ChannelDialogWindow::SyncList(QComboBox* box, std::vector<channels::ShownText>& shown,
                                    const channels::DialogListState& state) {
-    SyncComboBox(box, shown, state.entries, state.selected, state.enabled);
+    SyncComboBox(box, shown, state.Entries, state.Selected, state.Enabled);
 }
 
 void ChannelDialogWindow::Sync() {
@@ -339,8 +339,8 @@ void ChannelDialogWindow::Sync() {
         QCheckBox* box = m_checks[static_cast<std::size_t>(i)];
         const auto& state = m_dialog->Check(static_cast<DialogCheck>(i));
         const QSignalBlocker block(box);
-        box->setChecked(state.checked);
-        box->setEnabled(state.enabled);
+        box->setChecked(state.Checked);
+        box->setEnabled(state.Enabled);
     }
 }
 
@@ -412,7 +412,7 @@ void ChannelDialogWindow::OnTextEdited(QLineEdit* edit, const QString& text) {
         m_dialog->SetIdCodeText(typed);
         state = &m_dialog->IdCode();
     }
-    const QString shown = QString::fromStdString(state->text);
+    const QString shown = QString::fromStdString(state->Text);
     if (shown != text) {
         const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - shown.size());
         edit->setText(shown);
@@ -440,14 +440,14 @@ bool ChannelDialogWindow::TextKey(QObject* watched, QKeyEvent* key) {
         const std::string typedText = text.toStdString();
         if (edit == m_rx) {
             m_dialog->SetRxText(typedText);
-            return QString::fromStdString(m_dialog->Rx().text);
+            return QString::fromStdString(m_dialog->Rx().Text);
         }
         if (edit == m_tx) {
             m_dialog->SetTxText(typedText);
-            return QString::fromStdString(m_dialog->Tx().text);
+            return QString::fromStdString(m_dialog->Tx().Text);
         }
         m_dialog->SetIdCodeText(typedText);
-        return QString::fromStdString(m_dialog->IdCode().text);
+        return QString::fromStdString(m_dialog->IdCode().Text);
     });
 }
 

@@ -67,14 +67,14 @@ class ChannelGridModel final : public QAbstractTableModel {
                 return CellDescription(index.row() + 1, col);
             case Qt::ForegroundRole:
                 if (col == channels::kColDialog) {
-                    return m_colours.dialogText;
+                    return m_colours.DialogText;
                 }
                 return InBlock(index.row() + 1)
                            ? QVariant(m_palette.color(QPalette::HighlightedText))
                            : QVariant();
             case Qt::BackgroundRole:
                 if (col == channels::kColDialog) {
-                    return m_colours.dialogBackground;
+                    return m_colours.DialogBackground;
                 }
                 return InBlock(index.row() + 1) ? QVariant(m_palette.color(QPalette::Highlight))
                                                 : QVariant();
@@ -102,7 +102,7 @@ class ChannelGridModel final : public QAbstractTableModel {
             case Qt::AccessibleTextRole:
                 return RowName(section + 1);
             case Qt::ForegroundRole:
-                return m_colours.numberText;
+                return m_colours.NumberText;
             case Qt::TextAlignmentRole:
                 return static_cast<int>(Qt::AlignCenter);
             case Qt::FontRole:
@@ -178,12 +178,12 @@ class ChannelGridModel final : public QAbstractTableModel {
 
     /// The text of a shown text: a message of the language in force, or the text as it stands.
     QString Shown(const ShownText& shown) const {
-        if (shown.messageId == 0) {
-            return QString::fromStdString(shown.text);
+        if (shown.MessageId == 0) {
+            return QString::fromStdString(shown.Text);
         }
-        auto it = m_texts.constFind(shown.messageId);
+        auto it = m_texts.constFind(shown.MessageId);
         if (it == m_texts.constEnd()) {
-            it = m_texts.insert(shown.messageId, Text(shown.messageId));
+            it = m_texts.insert(shown.MessageId, Text(shown.MessageId));
         }
         return *it;
     }
@@ -209,8 +209,8 @@ class ChannelGridModel final : public QAbstractTableModel {
         channels::RowRange changed{channels::kGridRows, 0};
         for (int row = 1; row < channels::kGridRows; ++row) {
             if (Remember(row)) {
-                changed.first = std::min(changed.first, row);
-                changed.last = row;
+                changed.First = std::min(changed.First, row);
+                changed.Last = row;
             }
         }
         emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1),
@@ -370,13 +370,13 @@ ChannelGridWindow::ChannelGridWindow(channels::ChannelContext& ctx, QWidget* par
     });
     const HelpCloseRow buttons =
         MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
-    m_helpButton = buttons.help;
-    m_closeButton = buttons.close;
-    buttons.layout->insertWidget(0, m_editButton);
+    m_helpButton = buttons.Help;
+    m_closeButton = buttons.Close;
+    buttons.Layout->insertWidget(0, m_editButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_view, 1);
-    layout->addLayout(buttons.layout);
+    layout->addLayout(buttons.Layout);
 
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ChannelGridWindow::OnScrolled);
@@ -629,8 +629,8 @@ void ChannelGridWindow::DrawSelection() {
     if (rows == m_shownSelection) {
         return;
     }
-    m_model->RowsChanged(std::min(rows.first, m_shownSelection.first),
-                         std::max(rows.last, m_shownSelection.last));
+    m_model->RowsChanged(std::min(rows.First, m_shownSelection.First),
+                         std::max(rows.Last, m_shownSelection.Last));
     m_shownSelection = rows;
 }
 
@@ -695,20 +695,20 @@ void ChannelGridWindow::OnRowChanged(int row) {
 
 void ChannelGridWindow::OnAllChanged() {
     const channels::RowRange changed = m_model->AllChanged();
-    if (changed.first < changed.last) {
+    if (changed.First < changed.Last) {
         // Several rows redrawn at once (a channel deleted, inserted or moved, an undo, a read):
         // assistive technology hears which.
         if (QAccessible::isActive()) {
             QAccessibleTableModelChangeEvent event(m_view,
                                                    QAccessibleTableModelChangeEvent::DataChanged);
-            event.setFirstRow(changed.first - 1);
-            event.setLastRow(changed.last - 1);
+            event.setFirstRow(changed.First - 1);
+            event.setLastRow(changed.Last - 1);
             event.setFirstColumn(0);
             event.setLastColumn(m_model->columnCount({}) - 1);
             QAccessible::updateAccessibility(&event);
         }
-        Announce(FilledText(msg::GridRowsChanged, m_model->RowName(changed.first),
-                            m_model->RowName(changed.last)));
+        Announce(FilledText(msg::GridRowsChanged, m_model->RowName(changed.First),
+                            m_model->RowName(changed.Last)));
     }
     if (m_busy == 0) {
         Sync(false);

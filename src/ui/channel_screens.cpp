@@ -23,22 +23,22 @@ namespace {
 /// The grid's operations that menu commands run (the deferred channel commands of the command
 /// table) and what the grid says of whether each can run now.
 struct EditCommand {
-    ChannelCommand operation;
-    bool channels::EditCommandState::*enabled;
+    ChannelCommand Operation;
+    bool channels::EditCommandState::*Enabled;
     /// The menu command that runs it, from the command table (Count, no command, for an operation
     /// without one; the table's test shows that none is without).
     Command MenuCommand() const {
-        return shell::CommandOfChannelCommand(operation).value_or(Command::Count);
+        return shell::CommandOfChannelCommand(Operation).value_or(Command::Count);
     }
 };
 constexpr std::array<EditCommand, 7> kEditCommands{{
-    {ChannelCommand::Cut, &channels::EditCommandState::cut},
-    {ChannelCommand::Copy, &channels::EditCommandState::copy},
-    {ChannelCommand::Paste, &channels::EditCommandState::paste},
-    {ChannelCommand::Insert, &channels::EditCommandState::insert},
-    {ChannelCommand::Delete, &channels::EditCommandState::del},
-    {ChannelCommand::MoveUp, &channels::EditCommandState::moveUp},
-    {ChannelCommand::MoveDown, &channels::EditCommandState::moveDown},
+    {ChannelCommand::Cut, &channels::EditCommandState::Cut},
+    {ChannelCommand::Copy, &channels::EditCommandState::Copy},
+    {ChannelCommand::Paste, &channels::EditCommandState::Paste},
+    {ChannelCommand::Insert, &channels::EditCommandState::Insert},
+    {ChannelCommand::Delete, &channels::EditCommandState::Del},
+    {ChannelCommand::MoveUp, &channels::EditCommandState::MoveUp},
+    {ChannelCommand::MoveDown, &channels::EditCommandState::MoveDown},
 }};
 
 }  // namespace
@@ -47,11 +47,11 @@ ChannelScreens::ChannelScreens(MainWindow& window, channels::ChannelContext& ctx
                                model::Reporter& reporter)
     : m_window(window), m_ctx(ctx), m_reporter(reporter) {
     setObjectName("ChannelScreens");
-    if (m_ctx.reporter == nullptr) {
-        m_ctx.reporter = &m_reporter;
+    if (m_ctx.Reporter == nullptr) {
+        m_ctx.Reporter = &m_reporter;
     }
-    if (!m_ctx.confirm) {
-        m_ctx.confirm = [this](const model::Message& message) {
+    if (!m_ctx.Confirm) {
+        m_ctx.Confirm = [this](const model::Message& message) {
             return AskConfirmPrompt(message, &m_window);
         };
         m_ownConfirm = true;
@@ -87,7 +87,7 @@ ChannelScreens::~ChannelScreens() {
         m_window.SetCommandHandler(edit.MenuCommand(), {});
     }
     if (m_ownConfirm) {
-        m_ctx.confirm = nullptr;
+        m_ctx.Confirm = nullptr;
     }
 }
 
@@ -164,7 +164,7 @@ void ChannelScreens::RunPendingCommand() {
 }
 
 void ChannelScreens::RunHabitsDialog() {
-    HabitsDialog dialog(m_ctx.habits, &m_window);
+    HabitsDialog dialog(m_ctx.Habits, &m_window);
     if (dialog.exec() == QDialog::Accepted) {
         // A file that cannot be written leaves the flags in effect for this run.
         channels::ApplyHabits(m_ctx, dialog.Habits());
@@ -183,12 +183,12 @@ void ChannelScreens::RunSortDialog() {
 
 void ChannelScreens::ApplyCommandState(const channels::EditCommandState& state) {
     for (const EditCommand& edit : kEditCommands) {
-        const bool enabled = state.*edit.enabled;
+        const bool enabled = state.*edit.Enabled;
         if (enabled == m_window.State().IsAvailable(edit.MenuCommand())) {
             continue;
         }
         if (enabled) {
-            const ChannelCommand operation = edit.operation;
+            const ChannelCommand operation = edit.Operation;
             m_window.SetCommandHandler(edit.MenuCommand(),
                                        [this, operation] { RequestCommand(operation); });
         } else {

@@ -86,7 +86,7 @@ class ChannelScreens : public QObject {
     bool m_ownConfirm = false;
     QTimer m_timer;
     channels::ChannelCommand m_pending = channels::ChannelCommand::Copy;
-    channels::SortKey m_sortKey = channels::SortChoices().front().key;
+    channels::SortKey m_sortKey = channels::SortChoices().front().Key;
     std::function<void(channels::ChannelCommand)> m_commandRunning;
 };
 

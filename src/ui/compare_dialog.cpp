@@ -44,9 +44,9 @@ CompareDialog::CompareDialog(const std::vector<shell::DiffLine>& lines, const QS
     m_table->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
         const auto& line = lines[static_cast<std::size_t>(row)];
-        m_table->setItem(row, 0, ReadOnlyItem(line.what));
-        m_table->setItem(row, 1, ReadOnlyItem(line.before));
-        m_table->setItem(row, 2, ReadOnlyItem(line.after));
+        m_table->setItem(row, 0, ReadOnlyItem(line.What));
+        m_table->setItem(row, 1, ReadOnlyItem(line.Before));
+        m_table->setItem(row, 2, ReadOnlyItem(line.After));
     }
     m_table->resizeColumnsToContents();
     m_table->setVisible(!lines.empty());

@@ -114,29 +114,29 @@ CsvImportDialog::CsvImportDialog(std::string text, const codec::BandState& band,
 }
 
 void CsvImportDialog::Recheck() {
-    m_options.renumberFrom = m_renumber->isChecked() ? m_renumberFrom->value() : 0;
-    m_options.replaceAll = m_replaceAll->isChecked();
+    m_options.RenumberFrom = m_renumber->isChecked() ? m_renumberFrom->value() : 0;
+    m_options.ReplaceAll = m_replaceAll->isChecked();
     m_check = channels::CheckCsvImport(m_text, m_band, m_options);
 
-    m_taken->setText(QString::number(m_check.fileRefused ? 0 : m_check.rows.size()));
-    m_refusedCount->setText(QString::number(m_check.refusedRows));
-    if (m_check.fileRefused) {
+    m_taken->setText(QString::number(m_check.FileRefused ? 0 : m_check.Rows.size()));
+    m_refusedCount->setText(QString::number(m_check.RefusedRows));
+    if (m_check.FileRefused) {
         m_verdict->setText(Text(msg::CsvFileRefused));
-    } else if (m_check.rows.empty()) {
+    } else if (m_check.Rows.empty()) {
         m_verdict->setText(Text(msg::CsvNoRowsToTake));
-    } else if (!m_check.refusals.empty()) {
+    } else if (!m_check.Refusals.empty()) {
         m_verdict->setText(Text(msg::CsvRowsRefused));
     } else {
         m_verdict->clear();
     }
 
-    m_refusals->setRowCount(static_cast<int>(m_check.refusals.size()));
+    m_refusals->setRowCount(static_cast<int>(m_check.Refusals.size()));
     int row = 0;
-    for (const auto& refusal : m_check.refusals) {
-        m_refusals->setItem(row, 0, new QTableWidgetItem(QString::number(refusal.line)));
-        m_refusals->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(refusal.column)));
+    for (const auto& refusal : m_check.Refusals) {
+        m_refusals->setItem(row, 0, new QTableWidgetItem(QString::number(refusal.Line)));
+        m_refusals->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(refusal.Column)));
         m_refusals->setItem(row, 2,
-                            new QTableWidgetItem(CsvReasonText(refusal.messageId, refusal.detail)));
+                            new QTableWidgetItem(CsvReasonText(refusal.MessageId, refusal.Detail)));
         ++row;
     }
     m_refusals->resizeColumnToContents(0);
@@ -144,10 +144,10 @@ void CsvImportDialog::Recheck() {
     m_refusals->resizeRowsToContents();
 
     m_notes->clear();
-    for (const auto& note : m_check.notes) {
+    for (const auto& note : m_check.Notes) {
         m_notes->addItem(Str(channels::CsvNoteText(note, StdText)));
     }
-    m_ok->setEnabled(!m_check.fileRefused && !m_check.rows.empty());
+    m_ok->setEnabled(!m_check.FileRefused && !m_check.Rows.empty());
 }
 
 }  // namespace veloran::ui

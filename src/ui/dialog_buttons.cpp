@@ -11,16 +11,16 @@ namespace veloran::ui {
 
 OkCancelButtons MakeOkCancelButtons(QDialog* dialog, bool okAccepts) {
     OkCancelButtons buttons;
-    buttons.box = new QDialogButtonBox(dialog);
-    buttons.ok = buttons.box->addButton(Text(msg::ButtonOk), QDialogButtonBox::AcceptRole);
-    buttons.ok->setObjectName("CommandOK");
-    buttons.ok->setDefault(true);
-    buttons.cancel = buttons.box->addButton(Text(msg::ButtonCancel), QDialogButtonBox::RejectRole);
-    buttons.cancel->setObjectName("CommandCancel");
+    buttons.Box = new QDialogButtonBox(dialog);
+    buttons.Ok = buttons.Box->addButton(Text(msg::ButtonOk), QDialogButtonBox::AcceptRole);
+    buttons.Ok->setObjectName("CommandOK");
+    buttons.Ok->setDefault(true);
+    buttons.Cancel = buttons.Box->addButton(Text(msg::ButtonCancel), QDialogButtonBox::RejectRole);
+    buttons.Cancel->setObjectName("CommandCancel");
     if (okAccepts) {
-        QObject::connect(buttons.box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+        QObject::connect(buttons.Box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     }
-    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(buttons.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return buttons;
 }
 

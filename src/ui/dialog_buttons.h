@@ -9,9 +9,9 @@ class QPushButton;
 namespace veloran::ui {
 
 struct OkCancelButtons {
-    QDialogButtonBox* box = nullptr;
-    QPushButton* ok = nullptr;
-    QPushButton* cancel = nullptr;
+    QDialogButtonBox* Box = nullptr;
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
 };
 
 /// Makes the button box of a dialog. Cancel rejects the dialog; OK accepts it unless okAccepts is

@@ -37,30 +37,30 @@ fs::path Home() {
 }
 
 std::optional<fs::path> Remember(const ExchangeEnv& env, std::optional<fs::path> chosen) {
-    if (chosen && chosen->has_parent_path() && env.lastFolder != nullptr) {
-        *env.lastFolder = chosen->parent_path();
+    if (chosen && chosen->has_parent_path() && env.LastFolder != nullptr) {
+        *env.LastFolder = chosen->parent_path();
     }
     return chosen;
 }
 
 /// The document's name with another extension, in the folder the dialogs start in.
 fs::path StartFile(const ExchangeEnv& env, const char* extension) {
-    fs::path name = fs::path(env.doc->DocFileName).filename();
+    fs::path name = fs::path(env.Doc->DocFileName).filename();
     name.replace_extension(extension);
-    return shell::SaveDialogStart(name.string(), *env.lastFolder, *env.doc, Home());
+    return shell::SaveDialogStart(name.string(), *env.LastFolder, *env.Doc, Home());
 }
 
 /// Message 9002 with the reason and the file of the file operation that just failed.
 void ShowFileError(const ExchangeEnv& env) {
-    env.reporter->Show(model::FileErrorMessage());
+    env.Reporter->Show(model::FileErrorMessage());
 }
 
 /// Message 9002 for a report that could not be written to path (the painter tells no reason).
 void ShowReportError(const ExchangeEnv& env, const fs::path& path) {
     model::FileFailure failure;
-    failure.error = model::FileError::WriteFailed;
-    failure.path = path;
-    env.reporter->Show(model::FileErrorMessage(failure));
+    failure.Error = model::FileError::WriteFailed;
+    failure.Path = path;
+    env.Reporter->Show(model::FileErrorMessage(failure));
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& text) {
@@ -68,16 +68,16 @@ bool ReadWholeFile(const fs::path& path, std::string& text) {
 }
 
 shell::DocumentReport MakeReport(const ExchangeEnv& env) {
-    if (env.commitPendingEdits) {
-        env.commitPendingEdits();
+    if (env.CommitPendingEdits) {
+        env.CommitPendingEdits();
     }
-    return shell::BuildDocumentReport(*env.doc, env.channels->habits, env.dtmfOffered,
+    return shell::BuildDocumentReport(*env.Doc, env.Channels->Habits, env.DtmfOffered,
                                       [](int id) { return shell::LangText(id); });
 }
 
 QString ReportDate(const ExchangeEnv& env) {
-    if (env.dialogs != nullptr && env.dialogs->reportDate) {
-        return env.dialogs->reportDate();
+    if (env.Dialogs != nullptr && env.Dialogs->ReportDate) {
+        return env.Dialogs->ReportDate();
     }
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
@@ -85,15 +85,15 @@ QString ReportDate(const ExchangeEnv& env) {
 }  // namespace
 
 void ImportCsv(const ExchangeEnv& env) {
-    if (env.commitPendingEdits) {
-        env.commitPendingEdits();
+    if (env.CommitPendingEdits) {
+        env.CommitPendingEdits();
     }
-    const fs::path folder = shell::DialogStartFolder(*env.lastFolder, *env.doc, Home());
+    const fs::path folder = shell::DialogStartFolder(*env.LastFolder, *env.Doc, Home());
     std::optional<fs::path> chosen;
-    if (env.dialogs != nullptr && env.dialogs->chooseCsvOpenPath) {
-        chosen = env.dialogs->chooseCsvOpenPath(folder);
+    if (env.Dialogs != nullptr && env.Dialogs->ChooseCsvOpenPath) {
+        chosen = env.Dialogs->ChooseCsvOpenPath(folder);
     } else {
-        const QString path = QFileDialog::getOpenFileName(env.window, Text(msg::CsvImportCaption),
+        const QString path = QFileDialog::getOpenFileName(env.Window, Text(msg::CsvImportCaption),
                                                           Str(folder), Text(msg::CsvFileFilter));
         if (!path.isEmpty()) {
             chosen = fs::path(path.toStdString());
@@ -108,42 +108,42 @@ void ImportCsv(const ExchangeEnv& env) {
         return;
     }
 
-    CsvImportDialog dialog(std::move(text), env.doc->Band, Str(chosen->filename()), env.window);
-    if (dialog.Check().fileRefused) {
+    CsvImportDialog dialog(std::move(text), env.Doc->Band, Str(chosen->filename()), env.Window);
+    if (dialog.Check().FileRefused) {
         model::Message message =
             model::Message::Numbered(msg::CsvFileRefused, model::Icon::Warning);
-        for (const auto& refusal : dialog.Check().refusals) {
-            message.pieces.push_back({0, "\n" + channels::CsvRefusalText(refusal, StdText)});
+        for (const auto& refusal : dialog.Check().Refusals) {
+            message.Pieces.push_back({0, "\n" + channels::CsvRefusalText(refusal, StdText)});
         }
-        message.pieces.push_back({0, "\n"});
-        message.pieces.push_back({msg::CsvNothingImported, {}});
-        env.reporter->Show(message);
+        message.Pieces.push_back({0, "\n"});
+        message.Pieces.push_back({msg::CsvNothingImported, {}});
+        env.Reporter->Show(message);
         return;
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.Check().rows.empty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.Check().Rows.empty()) {
         return;
     }
     const channels::CsvImportCheck check = dialog.Check();
-    const int written = channels::ApplyCsvImport(*env.channels, check, dialog.Options());
+    const int written = channels::ApplyCsvImport(*env.Channels, check, dialog.Options());
     model::Message done =
         model::Message::Filled(msg::CsvChannelsImported, {std::to_string(written)});
-    if (check.refusedRows > 0) {
-        done.pieces.push_back({0, "\n"});
-        done.pieces.push_back({msg::CsvRowsLeftOut, {}, {std::to_string(check.refusedRows)}});
+    if (check.RefusedRows > 0) {
+        done.Pieces.push_back({0, "\n"});
+        done.Pieces.push_back({msg::CsvRowsLeftOut, {}, {std::to_string(check.RefusedRows)}});
     }
-    env.reporter->Show(done);
+    env.Reporter->Show(done);
 }
 
 void ExportCsv(const ExchangeEnv& env) {
-    if (env.commitPendingEdits) {
-        env.commitPendingEdits();
+    if (env.CommitPendingEdits) {
+        env.CommitPendingEdits();
     }
     const fs::path start = StartFile(env, ".csv");
     std::optional<fs::path> chosen;
-    if (env.dialogs != nullptr && env.dialogs->chooseCsvSavePath) {
-        chosen = env.dialogs->chooseCsvSavePath(start);
+    if (env.Dialogs != nullptr && env.Dialogs->ChooseCsvSavePath) {
+        chosen = env.Dialogs->ChooseCsvSavePath(start);
     } else {
-        QString path = QFileDialog::getSaveFileName(env.window, Text(msg::CsvExportCaption),
+        QString path = QFileDialog::getSaveFileName(env.Window, Text(msg::CsvExportCaption),
                                                     Str(start), Text(msg::CsvFileFilter));
         if (!path.isEmpty()) {
             if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
@@ -155,19 +155,19 @@ void ExportCsv(const ExchangeEnv& env) {
     if (!Remember(env, chosen)) {
         return;
     }
-    const channels::CsvExportResult result = channels::ExportChannelsCsv(env.doc->Working);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.text.data());
-    if (model::ReplaceFileContent(*chosen, std::span(bytes, result.text.size()),
+    const channels::CsvExportResult result = channels::ExportChannelsCsv(env.Doc->Working);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(result.Text.data());
+    if (model::ReplaceFileContent(*chosen, std::span(bytes, result.Text.size()),
                                   model::OldTail::Drop) != model::FileError::None) {
         ShowFileError(env);
         return;
     }
     model::Message done =
-        model::Message::Filled(msg::CsvChannelsExported, {std::to_string(result.channels)});
-    for (const auto& note : result.notes) {
-        done.pieces.push_back({0, "\n" + channels::CsvNoteText(note, StdText)});
+        model::Message::Filled(msg::CsvChannelsExported, {std::to_string(result.Channels)});
+    for (const auto& note : result.Notes) {
+        done.Pieces.push_back({0, "\n" + channels::CsvNoteText(note, StdText)});
     }
-    env.reporter->Show(done);
+    env.Reporter->Show(done);
 }
 
 void PrintReport(const ExchangeEnv& env) {
@@ -175,12 +175,12 @@ void PrintReport(const ExchangeEnv& env) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(DefaultReportPageSize()));
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, env.window);
+    QPrintDialog dialog(&printer, env.Window);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     if (!PaintReport(printer, report, ReportDate(env))) {
-        env.reporter->Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
+        env.Reporter->Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
     }
 }
 
@@ -190,7 +190,7 @@ void PreviewReport(const ExchangeEnv& env) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(DefaultReportPageSize()));
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, env.window);
+    QPrintPreviewDialog preview(&printer, env.Window);
     preview.setObjectName("FrmPrintPreview");
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&report, &date](QPrinter* target) { PaintReport(*target, report, date); });
@@ -200,14 +200,14 @@ void PreviewReport(const ExchangeEnv& env) {
 void ExportPdf(const ExchangeEnv& env) {
     const fs::path start = StartFile(env, ".pdf");
     std::optional<PdfTarget> target;
-    if (env.dialogs != nullptr && env.dialogs->choosePdfPath) {
-        target = env.dialogs->choosePdfPath(start);
+    if (env.Dialogs != nullptr && env.Dialogs->ChoosePdfPath) {
+        target = env.Dialogs->ChoosePdfPath(start);
     } else {
         const QString a4 = Text(msg::PdfFilterA4);
         const QString letter = Text(msg::PdfFilterLetter);
         QString selected = DefaultReportPageSize() == QPageSize::Letter ? letter : a4;
         QString path =
-            QFileDialog::getSaveFileName(env.window, Text(msg::PdfExportCaption), Str(start),
+            QFileDialog::getSaveFileName(env.Window, Text(msg::PdfExportCaption), Str(start),
                                          a4 + QStringLiteral(";;") + letter, &selected);
         if (!path.isEmpty()) {
             if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
@@ -217,11 +217,11 @@ void ExportPdf(const ExchangeEnv& env) {
                                selected == letter ? QPageSize::Letter : QPageSize::A4};
         }
     }
-    if (!target || !Remember(env, target->path)) {
+    if (!target || !Remember(env, target->Path)) {
         return;
     }
-    if (!ExportReportPdf(target->path, target->pageSize, MakeReport(env), ReportDate(env))) {
-        ShowReportError(env, target->path);
+    if (!ExportReportPdf(target->Path, target->PageSize, MakeReport(env), ReportDate(env))) {
+        ShowReportError(env, target->Path);
     }
 }
 

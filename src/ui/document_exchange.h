@@ -19,35 +19,35 @@ class MainWindow;
 
 /// A PDF file to write and its page size.
 struct PdfTarget {
-    std::filesystem::path path;
-    QPageSize::PageSizeId pageSize = QPageSize::A4;
+    std::filesystem::path Path;
+    QPageSize::PageSizeId PageSize = QPageSize::A4;
 };
 
 /// Replacements for the file dialogs of these commands (tests); empty: the real dialogs. Each is
 /// given the file the dialog starts with (folder and name; for Import CSV the folder alone).
 struct ExchangeDialogs {
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
-        chooseCsvOpenPath;
+        ChooseCsvOpenPath;
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
-        chooseCsvSavePath;
-    std::function<std::optional<PdfTarget>(const std::filesystem::path&)> choosePdfPath;
+        ChooseCsvSavePath;
+    std::function<std::optional<PdfTarget>(const std::filesystem::path&)> ChoosePdfPath;
     /// The date printed in the header; empty: now.
-    std::function<QString()> reportDate;
+    std::function<QString()> ReportDate;
 };
 
 /// What the commands work on.
 struct ExchangeEnv {
-    MainWindow* window = nullptr;
-    model::Document* doc = nullptr;
-    channels::ChannelContext* channels = nullptr;
-    model::Reporter* reporter = nullptr;
+    MainWindow* Window = nullptr;
+    model::Document* Doc = nullptr;
+    channels::ChannelContext* Channels = nullptr;
+    model::Reporter* Reporter = nullptr;
     /// The folder the file dialogs start in; a chosen file's folder becomes it.
-    std::filesystem::path* lastFolder = nullptr;
-    const ExchangeDialogs* dialogs = nullptr;
+    std::filesystem::path* LastFolder = nullptr;
+    const ExchangeDialogs* Dialogs = nullptr;
     /// Whether the window offers the DTMF screen (the report then includes its settings).
-    bool dtmfOffered = false;
+    bool DtmfOffered = false;
     /// Stores the entry being typed in the open editors before a command reads the document.
-    std::function<void()> commitPendingEdits;
+    std::function<void()> CommitPendingEdits;
 };
 
 /// Connects the five commands of the main window to their handlers; env() is asked each time a

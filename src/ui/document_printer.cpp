@@ -43,13 +43,13 @@ int TextWidth(const QString& text) {
 /// Each column's share of the table width, in percent: by its longest value or the longest word
 /// of its heading, so that no heading is broken inside a word and no value wraps.
 std::vector<double> ColumnShares(const shell::DocumentReport& report) {
-    std::vector<int> need(report.channelHeadings.size(), 1);
+    std::vector<int> need(report.ChannelHeadings.size(), 1);
     for (std::size_t col = 0; col < need.size(); ++col) {
-        for (const QString& word : QString::fromStdString(report.channelHeadings[col])
+        for (const QString& word : QString::fromStdString(report.ChannelHeadings[col])
                                        .split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             need[col] = std::max(need[col], TextWidth(word));
         }
-        for (const auto& row : report.channelRows) {
+        for (const auto& row : report.ChannelRows) {
             if (col < row.size()) {
                 need[col] = std::max(need[col], TextWidth(QString::fromStdString(row[col])));
             }
@@ -72,10 +72,10 @@ bool HasWideText(const shell::DocumentReport& report) {
         const QString q = QString::fromStdString(text);
         return TextWidth(q) != q.size();
     };
-    return std::any_of(report.channelHeadings.begin(), report.channelHeadings.end(), wide) ||
+    return std::any_of(report.ChannelHeadings.begin(), report.ChannelHeadings.end(), wide) ||
            std::any_of(
-               report.sections.begin(), report.sections.end(),
-               [&wide](const shell::ReportSection& section) { return wide(section.title); });
+               report.Sections.begin(), report.Sections.end(),
+               [&wide](const shell::ReportSection& section) { return wide(section.Title); });
 }
 
 /// A font family that has both Latin and Chinese glyphs (a sans one where there is one); empty
@@ -144,12 +144,12 @@ QString ReportHtml(const shell::DocumentReport& report) {
     html += QStringLiteral(
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"1\" width=\"100%\"><thead><tr>");
     const std::vector<double> shares = ColumnShares(report);
-    for (std::size_t col = 0; col < report.channelHeadings.size(); ++col) {
+    for (std::size_t col = 0; col < report.ChannelHeadings.size(); ++col) {
         html += QStringLiteral("<th width=\"%1%\">").arg(shares[col], 0, 'f', 1) +
-                Esc(report.channelHeadings[col]) + QStringLiteral("</th>");
+                Esc(report.ChannelHeadings[col]) + QStringLiteral("</th>");
     }
     html += QStringLiteral("</tr></thead><tbody>");
-    for (const auto& row : report.channelRows) {
+    for (const auto& row : report.ChannelRows) {
         html += QStringLiteral("<tr>");
         // Values are short; kept on one line they set the columns' widths, and the headings wrap
         // at their blanks.
@@ -162,8 +162,8 @@ QString ReportHtml(const shell::DocumentReport& report) {
     html += QStringLiteral("</tbody></table>");
 
     // The settings two pairs to a row, so that the long lists take half the pages.
-    for (const auto& section : report.sections) {
-        html += QStringLiteral("<h2>") + Esc(section.title) + QStringLiteral("</h2>");
+    for (const auto& section : report.Sections) {
+        html += QStringLiteral("<h2>") + Esc(section.Title) + QStringLiteral("</h2>");
         html += QStringLiteral(
             "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><thead><tr>");
         for (int pair = 0; pair < 2; ++pair) {
@@ -173,14 +173,14 @@ QString ReportHtml(const shell::DocumentReport& report) {
                     Text(msg::ReportValue).toHtmlEscaped() + QStringLiteral("</th>");
         }
         html += QStringLiteral("</tr></thead><tbody>");
-        const std::size_t count = section.settings.size();
+        const std::size_t count = section.Settings.size();
         const std::size_t half = (count + 1) / 2;
         for (std::size_t i = 0; i < half; ++i) {
             html += QStringLiteral("<tr>");
             for (std::size_t at : {i, i + half}) {
                 if (at < count) {
-                    html += QStringLiteral("<td>") + Esc(section.settings[at].label) +
-                            QStringLiteral("</td><td>") + Esc(section.settings[at].value) +
+                    html += QStringLiteral("<td>") + Esc(section.Settings[at].Label) +
+                            QStringLiteral("</td><td>") + Esc(section.Settings[at].Value) +
                             QStringLiteral("</td>");
                 } else {
                     html += QStringLiteral("<td>&nbsp;</td><td>&nbsp;</td>");
@@ -197,7 +197,7 @@ QString ReportHtml(const shell::DocumentReport& report) {
 bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const QString& date) {
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.setDocName(QString::fromStdString(report.documentName));
+    printer.setDocName(QString::fromStdString(report.DocumentName));
 
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -233,9 +233,9 @@ bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const Q
     KeepHeadingsWithTheirTables(doc);
     const int pages = doc.pageCount();
 
-    const QString facts = FilledText(msg::ReportModel, {Str(report.model)}) +
+    const QString facts = FilledText(msg::ReportModel, {Str(report.Model)}) +
                           QStringLiteral("     ") +
-                          FilledText(msg::ReportBand, {Str(report.band)}) +
+                          FilledText(msg::ReportBand, {Str(report.Band)}) +
                           QStringLiteral("     ") + FilledText(msg::ReportDate, {date});
     for (int index = 0; index < pages; ++index) {
         if (index > 0 && !printer.newPage()) {
@@ -244,7 +244,7 @@ bool PaintReport(QPrinter& printer, const shell::DocumentReport& report, const Q
         painter.setPen(Qt::black);
         painter.setFont(headerBold);
         painter.drawText(QRectF(0, 0, width, line), Qt::AlignLeft | Qt::AlignVCenter,
-                         FilledText(msg::ReportDocument, {Str(report.documentName)}));
+                         FilledText(msg::ReportDocument, {Str(report.DocumentName)}));
         painter.setFont(headerFont);
         painter.drawText(QRectF(0, line, width, line), Qt::AlignLeft | Qt::AlignVCenter, facts);
         painter.drawLine(QPointF(0, line * 2.3), QPointF(width, line * 2.3));

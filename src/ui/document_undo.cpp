@@ -87,7 +87,7 @@ bool IsUndoKey(const QKeyEvent* key) {
         if (!row.Has(shell::kUndoKeys)) {
             continue;
         }
-        for (std::string_view text : row.keys) {
+        for (std::string_view text : row.Keys) {
             if (!text.empty() &&
                 QKeySequence::fromString(Str(text), QKeySequence::PortableText) == pressed) {
                 return true;
@@ -114,7 +114,7 @@ DocumentUndo::DocumentUndo(model::Document& doc, model::Reporter& reporter, Main
         // (SetPendingAction); what its menu item changes at once is the cell being typed in,
         // stored first.
         m_pendingAction =
-            row.IsDeferredChannelCommand() ? static_cast<int>(msg::UndoTyping) : row.undoStep;
+            row.IsDeferredChannelCommand() ? static_cast<int>(msg::UndoTyping) : row.UndoStep;
     });
     if (GuardedApplication* app = Guarded()) {
         app->AddObserver(this);
@@ -143,11 +143,11 @@ void DocumentUndo::RecordNow(int action) {
 }
 
 void DocumentUndo::Undo() {
-    if (m_hooks.commitPendingEdits) {
-        m_hooks.commitPendingEdits();
+    if (m_hooks.CommitPendingEdits) {
+        m_hooks.CommitPendingEdits();
     }
-    if (m_history.Undo(m_doc, m_reporter, msg::UndoTyping) && m_hooks.restored) {
-        m_hooks.restored();
+    if (m_history.Undo(m_doc, m_reporter, msg::UndoTyping) && m_hooks.Restored) {
+        m_hooks.Restored();
     }
     Refresh();
 }
@@ -156,8 +156,8 @@ void DocumentUndo::Redo() {
     // Nothing is stored first: storing a box left as it was may still rewrite data that were
     // not in their stored form (a blank radio's), which would be a new change and end the redo.
     // Text being typed is dropped, as the redone data replace it.
-    if (m_history.Redo(m_doc, m_reporter, msg::UndoTyping) && m_hooks.restored) {
-        m_hooks.restored();
+    if (m_history.Redo(m_doc, m_reporter, msg::UndoTyping) && m_hooks.Restored) {
+        m_hooks.Restored();
     }
     Refresh();
 }

@@ -31,10 +31,10 @@ class MainWindow;
 /// What undo and redo need from the rest of the window.
 struct DocumentUndoHooks {
     /// Stores the text being edited in any open screen (before an undo).
-    std::function<void()> commitPendingEdits;
+    std::function<void()> CommitPendingEdits;
     /// After the data were restored: every open screen shows them again, the title and the tree
     /// follow the model.
-    std::function<void()> restored;
+    std::function<void()> Restored;
 };
 
 class DocumentUndo final : public QObject, private EventObserver {

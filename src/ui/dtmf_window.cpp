@@ -51,10 +51,10 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
 
     auto label = [this](const features::ShownText& text) {
         auto* caption = new QLabel(this);
-        if (text.messageId != 0) {
-            caption->setProperty("textId", text.messageId);
+        if (text.MessageId != 0) {
+            caption->setProperty("textId", text.MessageId);
         } else {
-            caption->setProperty("literal", QString::fromStdString(text.text));
+            caption->setProperty("literal", QString::fromStdString(text.Text));
         }
         m_labels.push_back(caption);
         return caption;
@@ -85,11 +85,11 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
     // keeps a hidden control and label outside the pages, drawn and stored like the others.
     auto control = [this, &label](const features::DtmfFieldDef& def, QWidget* owner,
                                   QFormLayout* form) -> QWidget* {
-        const DtmfField field = def.field;
-        if (def.control == features::ControlKind::Check) {
+        const DtmfField field = def.Field;
+        if (def.Control == features::ControlKind::Check) {
             m_sideTone = new QCheckBox(owner);
-            m_sideTone->setObjectName(QStringLiteral("Check") + Str(def.name));
-            m_sideTone->setProperty("textId", def.labelId);
+            m_sideTone->setObjectName(QStringLiteral("Check") + Str(def.Name));
+            m_sideTone->setProperty("textId", def.LabelId);
             connect(m_sideTone, &QCheckBox::clicked, this, [this, field](bool checked) {
                 {
                     BusyScope busy(m_busy);
@@ -103,7 +103,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
             return m_sideTone;
         }
         auto* box = new QComboBox(owner);
-        box->setObjectName(QStringLiteral("Combo") + Str(def.name));
+        box->setObjectName(QStringLiteral("Combo") + Str(def.Name));
         box->setMaxVisibleItems(20);
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         connect(box, &QComboBox::activated, this, [this, field](int index) {
@@ -114,7 +114,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
             Sync();
         });
         m_lists[Index(field)] = box;
-        QLabel* caption = label(features::ShownText::Message(def.ScreenLabelId()));
+        QLabel* caption = label(features::ShownText::Message(def.ShownLabelId()));
         caption->setBuddy(box);
         if (form != nullptr) {
             form->addRow(caption, box);
@@ -150,9 +150,9 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
     memories->setRowStretch(kMemoryRowsPerColumn, 1);
     for (int box = 0; box < features::kDtmfCodeBoxes; ++box) {
         const features::DtmfCodeDef def = features::DtmfCodeOf(box);
-        const auto page = static_cast<std::size_t>(def.page);
+        const auto page = static_cast<std::size_t>(def.Page);
         auto* edit = new QLineEdit(pages[page]);
-        edit->setObjectName(QStringLiteral("Text") + QString::fromStdString(def.name));
+        edit->setObjectName(QStringLiteral("Text") + QString::fromStdString(def.Name));
         edit->setMaxLength(features::kDtmfCodeMaxLength);
         edit->setFixedWidth(codeWidth);
         edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -161,7 +161,7 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
         connect(edit, &QLineEdit::textEdited, this,
                 [this, box](const QString& text) { OnCodeEdited(box, text); });
         m_codes[static_cast<std::size_t>(box)] = edit;
-        QLabel* caption = label(def.label);
+        QLabel* caption = label(def.Label);
         caption->setBuddy(edit);
         if (box < features::kDtmfFirstMemoryBox) {
             forms[page]->addRow(caption, edit);
@@ -177,12 +177,12 @@ DtmfWindow::DtmfWindow(channels::ChannelContext& ctx, QWidget* parent) : QWidget
 
     const HelpCloseRow buttons =
         MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
-    m_helpButton = buttons.help;
-    m_closeButton = buttons.close;
+    m_helpButton = buttons.Help;
+    m_closeButton = buttons.Close;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    layout->addLayout(buttons.layout);
+    layout->addLayout(buttons.Layout);
 
     // Tab walks the page bar, the pages' controls and the buttons in the order Enter does.
     std::vector<QWidget*> order{m_pages->tabBar()};
@@ -220,18 +220,18 @@ void DtmfWindow::ApplyTexts() {
     // A memory's label shows its number alone; its box is named with the table's caption too.
     for (int box = features::kDtmfFirstMemoryBox; box < features::kDtmfCodeBoxes; ++box) {
         m_codes[static_cast<std::size_t>(box)]->setAccessibleName(Str(shell::FillArgs(
-            StdText(msg::DtmfMemoryBoxName), {features::DtmfCodeOf(box).label.text})));
+            StdText(msg::DtmfMemoryBoxName), {features::DtmfCodeOf(box).Label.Text})));
     }
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));
     for (const auto& def : features::DtmfFields()) {
-        QComboBox* box = List(def.field);
+        QComboBox* box = List(def.Field);
         if (box == nullptr) {
             continue;
         }
         const QSignalBlocker block(box);
         box->clear();
-        for (const auto& entry : m_dtmf->State(def.field).entries) {
+        for (const auto& entry : m_dtmf->State(def.Field).Entries) {
             box->addItem(ShownTextOf(entry));
         }
     }
@@ -251,17 +251,17 @@ void DtmfWindow::Reload() {
 void DtmfWindow::Sync() {
     BusyScope busy(m_busy);
     for (const auto& def : features::DtmfFields()) {
-        const features::ControlState& state = m_dtmf->State(def.field);
-        if (def.control == features::ControlKind::Check) {
+        const features::ControlState& state = m_dtmf->State(def.Field);
+        if (def.Control == features::ControlKind::Check) {
             const QSignalBlocker block(m_sideTone);
-            m_sideTone->setChecked(state.checked);
-            m_sideTone->setEnabled(state.enabled);
+            m_sideTone->setChecked(state.Checked);
+            m_sideTone->setEnabled(state.Enabled);
             continue;
         }
-        QComboBox* box = List(def.field);
+        QComboBox* box = List(def.Field);
         const QSignalBlocker block(box);
-        box->setCurrentIndex(state.selected);
-        box->setEnabled(state.enabled);
+        box->setCurrentIndex(state.Selected);
+        box->setEnabled(state.Enabled);
     }
     for (int box = 0; box < features::kDtmfCodeBoxes; ++box) {
         QLineEdit* edit = m_codes[static_cast<std::size_t>(box)];

@@ -42,18 +42,18 @@ void ShowScreenHelp(MainWindow& window, int topic) {
 
 HelpCloseRow MakeHelpCloseRow(QWidget& screen, std::function<void()> help) {
     HelpCloseRow row;
-    row.help = new QPushButton(&screen);
-    row.help->setObjectName("CommandHelp");
-    row.help->setAutoDefault(false);
-    QObject::connect(row.help, &QPushButton::clicked, &screen, std::move(help));
-    row.close = new QPushButton(&screen);
-    row.close->setObjectName("CommandClose");
-    row.close->setAutoDefault(false);
-    QObject::connect(row.close, &QPushButton::clicked, &screen, [&screen] { CloseScreen(screen); });
-    row.layout = new QHBoxLayout;
-    row.layout->addStretch(1);
-    row.layout->addWidget(row.help);
-    row.layout->addWidget(row.close);
+    row.Help = new QPushButton(&screen);
+    row.Help->setObjectName("CommandHelp");
+    row.Help->setAutoDefault(false);
+    QObject::connect(row.Help, &QPushButton::clicked, &screen, std::move(help));
+    row.Close = new QPushButton(&screen);
+    row.Close->setObjectName("CommandClose");
+    row.Close->setAutoDefault(false);
+    QObject::connect(row.Close, &QPushButton::clicked, &screen, [&screen] { CloseScreen(screen); });
+    row.Layout = new QHBoxLayout;
+    row.Layout->addStretch(1);
+    row.Layout->addWidget(row.Help);
+    row.Layout->addWidget(row.Close);
     return row;
 }
 

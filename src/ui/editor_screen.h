@@ -76,9 +76,9 @@ Screen* ShowEditorScreen(MainWindow& window, std::string_view name, Make make) {
 /// CommandHelp and CommandClose, neither an auto-default button. Help runs help; Close closes
 /// the screen's child window (CloseScreen). layout holds a stretch, then the two buttons.
 struct HelpCloseRow {
-    QHBoxLayout* layout = nullptr;
-    QPushButton* help = nullptr;
-    QPushButton* close = nullptr;
+    QHBoxLayout* Layout = nullptr;
+    QPushButton* Help = nullptr;
+    QPushButton* Close = nullptr;
 };
 HelpCloseRow MakeHelpCloseRow(QWidget& screen, std::function<void()> help);
 

@@ -55,8 +55,8 @@ bool GuardedApplication::GuardedNotify(QObject* receiver, QEvent* event) {
         detail = shell::LangText(msg::UnknownErrorKind);
     }
     try {
-        if (onUnexpected) {
-            onUnexpected(detail);
+        if (OnUnexpected) {
+            OnUnexpected(detail);
         }
     } catch (...) {
         // Showing the error failed as well: nothing more can be done for this event.

@@ -30,7 +30,7 @@ class GuardedApplication final : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 
     /// Shows an exception's detail to the user; by default a message box with message 9067.
-    std::function<void(const std::string& detail)> onUnexpected = ShowUnexpected;
+    std::function<void(const std::string& detail)> OnUnexpected = ShowUnexpected;
 
     /// The default of onUnexpected: a critical message box, message 9067 with the detail.
     static void ShowUnexpected(const std::string& detail);

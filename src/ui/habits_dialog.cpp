@@ -53,7 +53,7 @@ channels::HabitData HabitsDialog::Habits() const {
 
 ConfirmPrompt::ConfirmPrompt(const model::Message& message, QWidget* parent) : QDialog(parent) {
     setObjectName("FrmPrompt");
-    setWindowTitle(Text(message.titleId != 0 ? message.titleId : msg::PromptCaption));
+    setWindowTitle(Text(message.TitleId != 0 ? message.TitleId : msg::PromptCaption));
     const QString question = Str(codec::ComposeText(message, StdText));
     auto* icon = new QLabel(this);
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);

@@ -27,7 +27,7 @@ LanguageDialog::LanguageDialog(int current, QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel(Text(msg::LangLabel), this);
     label->setBuddy(m_list);
 
-    auto* buttons = MakeOkCancelButtons(this).box;
+    auto* buttons = MakeOkCancelButtons(this).Box;
 
     auto* form = new QFormLayout;
     form->addRow(label, m_list);

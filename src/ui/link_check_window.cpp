@@ -21,7 +21,7 @@ namespace {
 bool SamePaths(const std::vector<platform::SerialDevice>& a,
                const std::vector<platform::SerialDevice>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const auto& x, const auto& y) { return x.path == y.path; });
+                      [](const auto& x, const auto& y) { return x.Path == y.Path; });
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void LinkCheckWindow::Refresh() {
     std::string selectedPath;
     const int current = m_list->currentIndex();
     if (m_listed && current >= 0 && static_cast<std::size_t>(current) < m_devices.size()) {
-        selectedPath = m_devices[static_cast<std::size_t>(current)].path;
+        selectedPath = m_devices[static_cast<std::size_t>(current)].Path;
     }
     m_devices = std::move(devices);
     m_listed = true;
@@ -127,7 +127,7 @@ void LinkCheckWindow::Refresh() {
         for (std::size_t i = 0; i < m_ports.size(); ++i) {
             m_list->addItem(QString::fromStdString(m_ports[i]) + QString::fromUtf8(" \u2014 ") +
                             DeviceText(m_devices[i]));
-            if (!selectedPath.empty() && m_devices[i].path == selectedPath) {
+            if (!selectedPath.empty() && m_devices[i].Path == selectedPath) {
                 kept = i;
             }
         }
@@ -156,7 +156,7 @@ void LinkCheckWindow::RunCheck() {
     QString port = QString::fromStdString(link::PortName(m_portNo));
     m_checked.clear();
     if (static_cast<std::size_t>(m_portNo) <= m_devices.size()) {
-        m_checked = m_devices[static_cast<std::size_t>(m_portNo) - 1].path;
+        m_checked = m_devices[static_cast<std::size_t>(m_portNo) - 1].Path;
         port = QString::fromStdString(m_checked);
     }
     m_answered = false;
@@ -171,7 +171,7 @@ void LinkCheckWindow::RunCheck() {
              platform::PortOpenReason(opened ? serial.LastFault() : platform::PortFault::NotFound,
                                       device ? QString::fromStdString(*device) : port,
                                       opened ? serial.FaultDetail() : QString())) {
-            message.pieces.push_back(std::move(piece));
+            message.Pieces.push_back(std::move(piece));
         }
         m_reporter.Show(message);
     }
@@ -190,7 +190,7 @@ void LinkCheckWindow::UseSimulatedRadio() {
     }
     const std::string path = m_simulated->DevicePath().toStdString();
     for (std::size_t i = 0; i < m_ports.size(); ++i) {
-        if (m_devices[i].path == path) {
+        if (m_devices[i].Path == path) {
             m_list->setCurrentIndex(static_cast<int>(i));
             m_portNo = link::PortNoOfSelection(m_ports, i);
             RunCheck();

@@ -9,7 +9,7 @@
 namespace veloran::ui {
 
 QString ShownTextOf(const channels::ShownText& text) {
-    return text.messageId != 0 ? Text(text.messageId) : QString::fromStdString(text.text);
+    return text.MessageId != 0 ? Text(text.MessageId) : QString::fromStdString(text.Text);
 }
 
 void SyncComboBox(QComboBox* box, std::vector<channels::ShownText>& shown,

@@ -170,19 +170,19 @@ int RunWindowProgram(int argc, char** argv) {
     const bool quitAfterStart = parser.isSet(quitOption);
 
     const auto folders = platform::FoldersOfExecutable();
-    const auto settingsFolders = shell::SettingsFolders::For(folders.root, folders.program);
+    const auto settingsFolders = shell::SettingsFolders::For(folders.Root, folders.Program);
 
     ui::AppEnv env;
-    env.folders = settingsFolders;
-    env.port = parser.value(portOption);
-    env.executableName = platform::OwnExecutableName();
+    env.Folders = settingsFolders;
+    env.Port = parser.value(portOption);
+    env.ExecutableName = platform::OwnExecutableName();
     bool echoOff = true;
-    DesktopStartup startup(folders.program, echoOff, quitAfterStart);
-    if (shell::RunStartup(settingsFolders, startup, env.state) ==
+    DesktopStartup startup(folders.Program, echoOff, quitAfterStart);
+    if (shell::RunStartup(settingsFolders, startup, env.State) ==
         shell::StartupOutcome::EndProgram) {
         return 0;
     }
-    env.simulatedRadio = startup.SimulatedRadio();
+    env.SimulatedRadio = startup.SimulatedRadio();
 
     std::optional<std::filesystem::path> file;
     if (!parser.positionalArguments().isEmpty()) {
@@ -193,7 +193,7 @@ int RunWindowProgram(int argc, char** argv) {
     const std::string splashName =
         startup.SplashLanguage() == shell::kLanguageChinese ? "StartC.jpg" : "StartE.jpg";
     auto* splash =
-        new ui::SplashWindow(QString::fromStdString((folders.program / splashName).string()));
+        new ui::SplashWindow(QString::fromStdString((folders.Program / splashName).string()));
     std::unique_ptr<ui::AppController> controller;
     bool splashDone = false;
     auto showMain = [&] {

@@ -108,7 +108,7 @@ void NameHelpButtons(HelpViewer& help) {
 /// A command's keys, read from its row's portable texts.
 QList<QKeySequence> KeysOf(const shell::CommandSpec& row) {
     QList<QKeySequence> keys;
-    for (std::string_view key : row.keys) {
+    for (std::string_view key : row.Keys) {
         if (!key.empty()) {
             keys << QKeySequence::fromString(Str(key), QKeySequence::PortableText);
         }
@@ -120,9 +120,9 @@ QList<QKeySequence> KeysOf(const shell::CommandSpec& row) {
 
 MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     : QMainWindow(parent), m_config(std::move(config)) {
-    m_geometryStore = m_config.geometryStore;
+    m_geometryStore = m_config.GeometryStore;
     if (m_geometryStore == nullptr) {
-        m_ownGeometryStore = std::make_unique<platform::QtGeometryStore>(m_config.settingsFile);
+        m_ownGeometryStore = std::make_unique<platform::QtGeometryStore>(m_config.SettingsFile);
         m_geometryStore = m_ownGeometryStore.get();
     }
     setObjectName("frmMain");
@@ -130,10 +130,10 @@ MainWindow::MainWindow(MainWindowConfig config, QWidget* parent)
     if (QApplication::windowIcon().isNull()) {
         QApplication::setWindowIcon(AppIcon());
     }
-    m_state.InitLanguage(m_config.language);
-    shell::SetLangFile(m_config.programFolder / "language" /
-                       shell::LanguageFileName(m_config.language));
-    UseQtTranslations(m_config.language);
+    m_state.InitLanguage(m_config.Language);
+    shell::SetLangFile(m_config.ProgramFolder / "language" /
+                       shell::LanguageFileName(m_config.Language));
+    UseQtTranslations(m_config.Language);
 
     auto* area = new BackgroundArea(this);
     area->setObjectName("MDIClient");
@@ -208,16 +208,16 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildMenus() {
     for (const auto& menuDef : shell::MenuBar()) {
         QMenu* menu = menuBar()->addMenu(QString());
-        menu->setObjectName(Str(menuDef.name));
-        menu->menuAction()->setObjectName(Str(menuDef.name));
-        for (const auto& item : menuDef.items) {
-            if (item.isSeparator) {
+        menu->setObjectName(Str(menuDef.Name));
+        menu->menuAction()->setObjectName(Str(menuDef.Name));
+        for (const auto& item : menuDef.Items) {
+            if (item.IsSeparator) {
                 menu->addSeparator();
             } else {
-                AddCommandAction(item.command, menu);
+                AddCommandAction(item.Command, menu);
             }
         }
-        if (menuDef.id == shell::MenuId::Window) {
+        if (menuDef.Id == shell::MenuId::Window) {
             m_windowMenu = menu;
             connect(menu, &QMenu::aboutToShow, this, &MainWindow::FillWindowList);
         }
@@ -225,7 +225,7 @@ void MainWindow::BuildMenus() {
     // A command without a menu item still has its action: its keys work in the whole window.
     for (const shell::CommandSpec& row : shell::CommandTable()) {
         if (!row.HasMenuItem()) {
-            AddCommandAction(row.id, nullptr);
+            AddCommandAction(row.Id, nullptr);
         }
     }
 }
@@ -239,7 +239,7 @@ void MainWindow::AddCommandAction(Command command, QMenu* menu) {
     QAction* action = nullptr;
     if (row.Has(shell::kSubmenu) && menu != nullptr) {
         auto* submenu = new QMenu(menu);
-        submenu->setObjectName(Str(row.name));
+        submenu->setObjectName(Str(row.Name));
         action = menu->addMenu(submenu);
         connect(submenu, &QMenu::aboutToShow, this, [this, command] { RunCommand(command); });
     } else {
@@ -247,15 +247,15 @@ void MainWindow::AddCommandAction(Command command, QMenu* menu) {
         if (menu == nullptr) {
             addAction(action);
         }
-        if (!row.icon.file.empty()) {
-            action->setIcon(ArtIcon(row.icon));
+        if (!row.Icon.File.empty()) {
+            action->setIcon(ArtIcon(row.Icon));
         }
         action->setShortcuts(KeysOf(row));
         action->setCheckable(row.Has(shell::kCheckable));
         action->setChecked(row.Has(shell::kStartsChecked));
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     }
-    action->setObjectName(Str(row.name));
+    action->setObjectName(Str(row.Name));
     m_actions[index] = action;
 }
 
@@ -271,13 +271,13 @@ void MainWindow::BuildToolBar() {
         } else {
             // The button and the menu item of a command share one action, so both are enabled,
             // shown and run alike; the button's tooltip is its own message.
-            action = Action(tool.command);
+            action = Action(tool.Command);
             m_toolBar->addAction(action);
             if (QWidget* button = m_toolBar->widgetForAction(action)) {
-                button->setObjectName(Str(tool.key));
+                button->setObjectName(Str(tool.Key));
             }
         }
-        m_toolPositions[static_cast<std::size_t>(tool.position)] = action;
+        m_toolPositions[static_cast<std::size_t>(tool.Position)] = action;
     }
 }
 
@@ -399,21 +399,21 @@ QLabel* MainWindow::StatusPanel(int number) const {
 
 void MainWindow::RefreshCommands() {
     for (const shell::CommandSpec& row : shell::CommandTable()) {
-        if (QAction* action = Action(row.id)) {
-            action->setVisible(m_state.IsVisible(row.id));
-            action->setEnabled(m_state.IsEnabled(row.id));
+        if (QAction* action = Action(row.Id)) {
+            action->setVisible(m_state.IsVisible(row.Id));
+            action->setEnabled(m_state.IsEnabled(row.Id));
         }
     }
     for (const auto& menuDef : shell::MenuBar()) {
-        if (QMenu* menu = Menu(Str(menuDef.name))) {
-            menu->menuAction()->setVisible(m_state.IsMenuVisible(menuDef.name));
+        if (QMenu* menu = Menu(Str(menuDef.Name))) {
+            menu->menuAction()->setVisible(m_state.IsMenuVisible(menuDef.Name));
         }
     }
     if (m_toolBar != nullptr) {
         for (const auto& tool : shell::ToolBar()) {
             if (tool.IsSeparator()) {
-                m_toolPositions[static_cast<std::size_t>(tool.position)]->setVisible(
-                    m_state.IsToolPositionVisible(tool.position));
+                m_toolPositions[static_cast<std::size_t>(tool.Position)]->setVisible(
+                    m_state.IsToolPositionVisible(tool.Position));
             }
         }
     }
@@ -432,21 +432,21 @@ void MainWindow::RefreshCommands() {
 void MainWindow::ApplyMainTexts() {
     m_fileFilter = Text(msg::FileDescription) + " (*.dat)";
     for (const auto& menuDef : shell::MenuBar()) {
-        if (QMenu* menu = Menu(Str(menuDef.name))) {
-            menu->setTitle(Text(menuDef.textId));
+        if (QMenu* menu = Menu(Str(menuDef.Name))) {
+            menu->setTitle(Text(menuDef.TextId));
         }
     }
     for (const shell::CommandSpec& row : shell::CommandTable()) {
-        Action(row.id)->setText(QString::fromStdString(m_state.CommandText(row.id, StdText)));
+        Action(row.Id)->setText(QString::fromStdString(m_state.CommandText(row.Id, StdText)));
     }
     for (const auto& tool : shell::ToolBar()) {
         if (!tool.IsSeparator()) {
-            QString tip = Text(tool.tooltipId);
-            const QKeySequence shortcut = Action(tool.command)->shortcut();
+            QString tip = Text(tool.TooltipId);
+            const QKeySequence shortcut = Action(tool.Command)->shortcut();
             if (!shortcut.isEmpty()) {
                 tip += QString(" (%1)").arg(shortcut.toString(QKeySequence::NativeText));
             }
-            Action(tool.command)->setToolTip(tip);
+            Action(tool.Command)->setToolTip(tip);
         }
     }
     m_toolBar->setWindowTitle(NameFromCaption(Text(msg::MenuToolbar)));
@@ -472,9 +472,9 @@ void MainWindow::ApplyMainTexts() {
 void MainWindow::ShowUndoState() {
     for (const shell::CommandSpec& row : shell::CommandTable()) {
         if (row.Has(shell::kUndoKeys)) {
-            QAction* action = Action(row.id);
-            action->setText(QString::fromStdString(m_state.CommandText(row.id, StdText)));
-            action->setEnabled(m_state.IsEnabled(row.id));
+            QAction* action = Action(row.Id);
+            action->setText(QString::fromStdString(m_state.CommandText(row.Id, StdText)));
+            action->setEnabled(m_state.IsEnabled(row.Id));
         }
     }
     setWindowTitle(QString::fromStdString(m_state.Title(StdText)));
@@ -497,16 +497,16 @@ void MainWindow::LoadTree() {
     m_tree->clear();
     QTreeWidgetItem* root = nullptr;
     for (const auto& node : m_state.Tree()) {
-        const QString key = QString::fromStdString(node.key);
+        const QString key = QString::fromStdString(node.Key);
         const QString text =
-            node.textId != 0 ? Text(node.textId) : QString::fromStdString(node.literal);
+            node.TextId != 0 ? Text(node.TextId) : QString::fromStdString(node.Literal);
         QTreeWidgetItem* item =
             root == nullptr ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(root);
         item->setText(0, text);
         item->setData(0, Qt::UserRole, key);
         item->setIcon(0, ArtIcon(key));
-        if (node.command) {
-            item->setData(0, Qt::UserRole + 1, static_cast<int>(*node.command));
+        if (node.Command) {
+            item->setData(0, Qt::UserRole + 1, static_cast<int>(*node.Command));
         }
         if (root == nullptr) {
             root = item;
@@ -520,7 +520,7 @@ void MainWindow::LoadTree() {
 }
 
 void MainWindow::LoadBKPic() {
-    const auto path = m_config.programFolder / m_state.BackgroundPicture();
+    const auto path = m_config.ProgramFolder / m_state.BackgroundPicture();
     static_cast<BackgroundArea*>(m_mdiArea)->SetPicture(QString::fromStdString(path.string()));
 }
 
@@ -579,7 +579,7 @@ shell::PixelRect ToPixels(const QRect& rect) {
 }
 
 QRect ToRect(const shell::PixelRect& rect) {
-    return QRect(rect.x, rect.y, rect.width, rect.height);
+    return QRect(rect.X, rect.Y, rect.Width, rect.Height);
 }
 
 shell::PixelSize ToPixels(const QSize& size) {
@@ -721,7 +721,7 @@ void MainWindow::UpdateClock() {
 
 void MainWindow::SetLanguage(int language) {
     m_state.SetCurrentLanguage(language);
-    shell::SetLangFile(m_config.programFolder / "language" / shell::LanguageFileName(language));
+    shell::SetLangFile(m_config.ProgramFolder / "language" / shell::LanguageFileName(language));
     UseQtTranslations(language);
 }
 
@@ -761,7 +761,7 @@ void MainWindow::ShowAbout() {
 
 QString MainWindow::HelpFolder() const {
     return QString::fromStdString(
-        shell::HelpFolder(m_config.programFolder, m_state.CurrentLanguage()).string());
+        shell::HelpFolder(m_config.ProgramFolder, m_state.CurrentLanguage()).string());
 }
 
 void MainWindow::ShowHelpTopics() {
@@ -823,15 +823,15 @@ void MainWindow::PlaceFirst() {
         }
     }
     const QScreen* current = screen();
-    if (fill == nullptr || (current == nullptr && !m_config.screenArea.isValid())) {
+    if (fill == nullptr || (current == nullptr && !m_config.ScreenArea.isValid())) {
         return;
     }
     QRect available =
-        m_config.screenArea.isValid() ? m_config.screenArea : current->availableGeometry();
+        m_config.ScreenArea.isValid() ? m_config.ScreenArea : current->availableGeometry();
     // The window manager's frame goes around the client area; before the first show its size is
     // not known, so a title bar's height is kept free.
     QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull() && !m_config.screenArea.isValid()) {
+    if (frame.isNull() && !m_config.ScreenArea.isValid()) {
         frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
     }
     available = available.marginsRemoved(frame);
@@ -846,7 +846,7 @@ void MainWindow::PlaceFirst() {
     setGeometry(ToRect(place));
     // The tree panel keeps its width; the document area takes the rest.
     const int treeWidth = m_splitter->sizes().value(0);
-    m_splitter->setSizes({treeWidth, std::max(1, place.width - treeWidth)});
+    m_splitter->setSizes({treeWidth, std::max(1, place.Width - treeWidth)});
 }
 
 shell::WindowGeometry MainWindow::CurrentGeometry() const {

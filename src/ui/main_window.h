@@ -37,16 +37,16 @@ namespace veloran::ui {
 
 struct MainWindowConfig {
     /// The program folder: language/, PIC/ and help/ are found below it.
-    std::filesystem::path programFolder;
+    std::filesystem::path ProgramFolder;
     /// Where the window geometry is kept; nullptr for the user's own settings store
     /// (platform::QtGeometryStore), or its file settingsFile when that is given (tests).
-    shell::GeometryStore* geometryStore = nullptr;
-    QString settingsFile;
+    shell::GeometryStore* GeometryStore = nullptr;
+    QString SettingsFile;
     /// Interface language the window is built in (1 English, 2 Chinese).
-    int language = 1;
+    int Language = 1;
     /// The screen area the window may take when it first opens; empty: the available area of
     /// its screen (tests give one).
-    QRect screenArea;
+    QRect ScreenArea;
 };
 
 class MainWindow : public QMainWindow {

@@ -34,10 +34,10 @@ QMessageBox::Icon IconOf(model::Icon icon) {
 }
 
 struct BoxButton {
-    int captionId;
-    QMessageBox::ButtonRole role;
-    model::Answer answer;
-    char accessKey;  ///< the letter the button is usually pressed with
+    int CaptionId;
+    QMessageBox::ButtonRole Role;
+    model::Answer Answer;
+    char AccessKey;  ///< the letter the button is usually pressed with
 };
 
 std::vector<BoxButton> ButtonsOf(model::Buttons buttons) {
@@ -109,22 +109,22 @@ std::unique_ptr<QMessageBox> MessageBoxReporter::BuildBox(const model::Message& 
                                                           QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setObjectName("FrmMessageBox");
-    box->setWindowTitle(Text(message.titleId != 0 ? message.titleId : msg::ProgramTitle));
+    box->setWindowTitle(Text(message.TitleId != 0 ? message.TitleId : msg::ProgramTitle));
     box->setText(MessageText(message));
-    box->setIcon(IconOf(message.icon));
+    box->setIcon(IconOf(message.Icon));
     box->setTextFormat(Qt::PlainText);
-    const model::Answer negative = model::NegativeAnswer(message.buttons);
+    const model::Answer negative = model::NegativeAnswer(message.Buttons);
     bool first = true;
     QString taken;
-    for (const BoxButton& entry : ButtonsOf(message.buttons)) {
+    for (const BoxButton& entry : ButtonsOf(message.Buttons)) {
         QPushButton* button = box->addButton(
-            WithAccessKey(Text(entry.captionId), entry.accessKey, taken), entry.role);
-        button->setProperty(kAnswerProperty, static_cast<int>(entry.answer));
+            WithAccessKey(Text(entry.CaptionId), entry.AccessKey, taken), entry.Role);
+        button->setProperty(kAnswerProperty, static_cast<int>(entry.Answer));
         if (first) {
             box->setDefaultButton(button);
             first = false;
         }
-        if (entry.answer == negative) {
+        if (entry.Answer == negative) {
             box->setEscapeButton(button);
         }
     }
@@ -134,11 +134,11 @@ std::unique_ptr<QMessageBox> MessageBoxReporter::BuildBox(const model::Message& 
 model::Answer MessageBoxReporter::AnswerOf(const QMessageBox& box, const model::Message& message) {
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == nullptr || !box.buttons().contains(clicked)) {
-        return model::NegativeAnswer(message.buttons);
+        return model::NegativeAnswer(message.Buttons);
     }
     const QVariant answer = clicked->property(kAnswerProperty);
     return answer.isValid() ? static_cast<model::Answer>(answer.toInt())
-                            : model::NegativeAnswer(message.buttons);
+                            : model::NegativeAnswer(message.Buttons);
 }
 
 void MessageBoxReporter::SetTestHook(TestHook hook) {

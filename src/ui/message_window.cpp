@@ -42,7 +42,7 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     for (const features::TextFieldDef& row : LineRows()) {
-        const int i = row.index;
+        const int i = row.Index;
         const auto index = static_cast<std::size_t>(i);
         auto* label = new QLabel(this);
         m_labels[index] = label;
@@ -50,8 +50,8 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
         box->setObjectName(QString("TextMessageLine%1").arg(i));
         label->setBuddy(box);
         box->setAlignment(Qt::AlignCenter);
-        box->setMaxLength(row.maxLength);
-        box->setMinimumWidth(metrics.horizontalAdvance(QString(row.maxLength, 'W')) + 28);
+        box->setMaxLength(row.MaxLength);
+        box->setMinimumWidth(metrics.horizontalAdvance(QString(row.MaxLength, 'W')) + 28);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->setAcceptDrops(false);
         box->setDragEnabled(false);
@@ -73,13 +73,13 @@ MessageWindow::MessageWindow(model::RadioData& radio, QWidget* parent) : QWidget
 
     const HelpCloseRow buttons =
         MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
-    m_helpButton = buttons.help;
-    m_closeButton = buttons.close;
+    m_helpButton = buttons.Help;
+    m_closeButton = buttons.Close;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
-    layout->addLayout(buttons.layout);
+    layout->addLayout(buttons.Layout);
 
     m_focusOrder.assign(m_lines.begin(), m_lines.end());
     m_focusOrder.push_back(m_helpButton);
@@ -99,7 +99,7 @@ MessageWindow::~MessageWindow() {
 void MessageWindow::ApplyTexts() {
     setWindowTitle(Text(msg::EmgCaption));
     for (const features::TextFieldDef& row : LineRows()) {
-        m_labels[static_cast<std::size_t>(row.index)]->setText(Text(row.labelId));
+        m_labels[static_cast<std::size_t>(row.Index)]->setText(Text(row.LabelId));
     }
     m_helpButton->setText(Text(msg::ButtonHelp));
     m_closeButton->setText(Text(msg::ButtonClose));

@@ -38,9 +38,9 @@ ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
 
     const features::ModelChoiceEntries entries =
         features::InitialModelChoice(m_doc.CurModel, m_doc.Band.FreBandText);
-    m_model->setCurrentIndex(entries.model);
+    m_model->setCurrentIndex(entries.Model);
     FillBands();
-    m_band->setCurrentIndex(entries.band);
+    m_band->setCurrentIndex(entries.Band);
     connect(m_model, &QComboBox::currentIndexChanged, this, [this] { FillBands(); });
     m_model->installEventFilter(this);
     m_band->installEventFilter(this);
@@ -51,8 +51,8 @@ ModelDialog::ModelDialog(model::Document& doc, model::Reporter& reporter,
     bandLabel->setBuddy(m_band);
 
     const auto buttonRow = MakeOkCancelButtons(this, false);
-    auto* buttons = buttonRow.box;
-    m_ok = buttonRow.ok;
+    auto* buttons = buttonRow.Box;
+    m_ok = buttonRow.Ok;
     connect(m_ok, &QPushButton::clicked, this, &ModelDialog::OnOk);
 
     auto* form = new QFormLayout;

@@ -54,7 +54,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
         m_presenter = std::make_unique<features::OptionsPresenter>(ctx, std::move(curModel));
     }
     // The presenter took the channel context's hook; the window redraws after it re-selected.
-    ctx.openFeatureScreen = [this] {
+    ctx.OpenFeatureScreen = [this] {
         {
             BusyScope busy(m_busy);
             m_presenter->ReshowByCh();
@@ -63,13 +63,13 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
     };
 
     for (const auto& def : features::OptFields()) {
-        const std::size_t i = Index(def.field);
-        if (def.control == ControlKind::List) {
+        const std::size_t i = Index(def.Field);
+        if (def.Control == ControlKind::List) {
             auto* box = new QComboBox(this);
-            box->setObjectName(QStringLiteral("Combo") + Str(def.name));
+            box->setObjectName(QStringLiteral("Combo") + Str(def.Name));
             box->setMaxVisibleItems(20);
             box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            const OptField field = def.field;
+            const OptField field = def.Field;
             connect(box, &QComboBox::activated, this, [this, field](int index) {
                 if (m_busy != 0) {
                     return;
@@ -81,10 +81,10 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
                 Sync();
             });
             m_controls[i] = box;
-        } else if (def.control == ControlKind::Check) {
+        } else if (def.Control == ControlKind::Check) {
             auto* box = new QCheckBox(this);
-            box->setObjectName(QStringLiteral("Check") + Str(def.name));
-            const OptField field = def.field;
+            box->setObjectName(QStringLiteral("Check") + Str(def.Name));
+            const OptField field = def.Field;
             connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
                 if (m_busy != 0) {
                     return;
@@ -97,8 +97,8 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
             });
             m_controls[i] = box;
         }
-        if (def.control == ControlKind::List || def.control == ControlKind::Text) {
-            if (const int textId = def.ScreenLabelId(); textId != 0) {
+        if (def.Control == ControlKind::List || def.Control == ControlKind::Text) {
+            if (const int textId = def.ShownLabelId(); textId != 0) {
                 auto* label = new QLabel(this);
                 label->setProperty("textId", textId);
                 label->setBuddy(m_controls[i]);
@@ -152,14 +152,14 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
     }
     int cell = 0;
     for (const features::OptFieldDef* def : FieldsInPart(features::OptFields(), kGridPart)) {
-        const std::size_t i = Index(def->field);
+        const std::size_t i = Index(def->Field);
         const int row = (cell / kGridColumns) * 2;
         const int column = cell % kGridColumns;
-        const int span = def->control == ControlKind::Text ? kGridColumns - column : 1;
+        const int span = def->Control == ControlKind::Text ? kGridColumns - column : 1;
         if (m_labels[i] != nullptr) {
             grid->addWidget(m_labels[i], row, column, 1, span);
         }
-        if (def->control == ControlKind::Text) {
+        if (def->Control == ControlKind::Text) {
             grid->addLayout(textRow, row + 1, column, 1, span);
             m_focusOrder.insert(m_focusOrder.end(), m_powerOn.begin(), m_powerOn.end());
             if (m_labels[i] != nullptr) {
@@ -174,7 +174,7 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
 
     auto* checks = new QHBoxLayout;
     for (const features::OptFieldDef* def : FieldsInPart(features::OptFields(), kCheckPart)) {
-        QWidget* box = m_controls[Index(def->field)];
+        QWidget* box = m_controls[Index(def->Field)];
         checks->addWidget(box);
         m_focusOrder.push_back(box);
     }
@@ -182,15 +182,15 @@ OptionsWindow::OptionsWindow(channels::ChannelContext& ctx, std::string curModel
 
     const HelpCloseRow buttons =
         MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
-    m_helpButton = buttons.help;
-    m_closeButton = buttons.close;
+    m_helpButton = buttons.Help;
+    m_closeButton = buttons.Close;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(6);
     layout->addLayout(checks);
     layout->addStretch(1);
-    layout->addLayout(buttons.layout);
+    layout->addLayout(buttons.Layout);
 
     // Focus order: the grid row by row (the power-on text in its place), the check boxes, Help
     // and Close.
@@ -222,17 +222,17 @@ QLabel* OptionsWindow::Label(OptField field) const {
 void OptionsWindow::ApplyTexts() {
     setWindowTitle(Text(msg::OptCaption));
     for (const auto& def : features::OptFields()) {
-        const std::size_t i = Index(def.field);
+        const std::size_t i = Index(def.Field);
         if (QLabel* label = m_labels[i]) {
             label->setText(Text(label->property("textId").toInt()));
         }
         if (auto* box = qobject_cast<QCheckBox*>(m_controls[i])) {
-            box->setText(Text(def.labelId));
+            box->setText(Text(def.LabelId));
         }
         m_shown[i].clear();  // the lists are refilled in the language in force
     }
     // The power-on text's label names its first box; every box is named after it and its place.
-    const std::string powerOn = StdText(features::OptFieldOf(F::PowerOnText).ScreenLabelId());
+    const std::string powerOn = StdText(features::OptFieldOf(F::PowerOnText).ShownLabelId());
     for (int b = 0; b < features::kPowerOnBoxes; ++b) {
         m_powerOn[static_cast<std::size_t>(b)]->setAccessibleName(Str(
             shell::FillArgs(StdText(msg::OptPowerOnBoxName), {powerOn, std::to_string(b + 1)})));
@@ -251,7 +251,7 @@ void OptionsWindow::Reload(std::string curModel) {
 }
 
 void OptionsWindow::Reload() {
-    Reload(m_ctx.data->ModelInfo.ModelName.Text());
+    Reload(m_ctx.Data->ModelInfo.ModelName.Text());
 }
 
 // ---- drawing the presenter's state
@@ -260,27 +260,27 @@ void OptionsWindow::Reload() {
 void OptionsWindow::SyncList(OptField field) {
     auto* box = static_cast<QComboBox*>(m_controls[Index(field)]);
     const features::ControlState& state = m_presenter->State(field);
-    SyncComboBox(box, m_shown[Index(field)], state.entries, state.selected, state.enabled);
+    SyncComboBox(box, m_shown[Index(field)], state.Entries, state.Selected, state.Enabled);
 }
 
 void OptionsWindow::Sync() {
     BusyScope busy(m_busy);
     for (const auto& def : features::OptFields()) {
-        const std::size_t i = Index(def.field);
-        const features::ControlState& state = m_presenter->State(def.field);
-        if (def.control == ControlKind::List) {
-            SyncList(def.field);
-        } else if (def.control == ControlKind::Check) {
+        const std::size_t i = Index(def.Field);
+        const features::ControlState& state = m_presenter->State(def.Field);
+        if (def.Control == ControlKind::List) {
+            SyncList(def.Field);
+        } else if (def.Control == ControlKind::Check) {
             auto* box = static_cast<QCheckBox*>(m_controls[i]);
             const QSignalBlocker block(box);
-            box->setChecked(state.checked);
-            box->setEnabled(state.enabled);
+            box->setChecked(state.Checked);
+            box->setEnabled(state.Enabled);
         }
         if (def.Offered() && m_controls[i] != nullptr) {
             // Only the display mode option list comes and goes; its label goes with it.
-            m_controls[i]->setVisible(state.visible);
+            m_controls[i]->setVisible(state.Visible);
             if (m_labels[i] != nullptr) {
-                m_labels[i]->setVisible(state.visible);
+                m_labels[i]->setVisible(state.Visible);
             }
         }
     }

@@ -35,7 +35,7 @@ PasswordDialog::PasswordDialog(const QString& prefill, QWidget* parent) : QDialo
     m_edit->selectAll();
     m_label->setBuddy(m_edit);
 
-    auto* buttons = MakeOkCancelButtons(this).box;
+    auto* buttons = MakeOkCancelButtons(this).Box;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
@@ -67,9 +67,9 @@ std::optional<std::string> DialogPasswordAsker::AskPassword(const model::Message
                                                             const std::string& prefill) {
     QWidget* parent = m_parent != nullptr ? m_parent.data() : QApplication::activeWindow();
     PasswordDialog box(QString::fromStdString(prefill), parent);
-    if (dialog.titleId != 0 || !dialog.pieces.empty()) {
-        box.SetTexts(Text(dialog.titleId != 0 ? dialog.titleId : msg::PasswordCaption),
-                     dialog.pieces.empty() ? Text(msg::PasswordLabel)
+    if (dialog.TitleId != 0 || !dialog.Pieces.empty()) {
+        box.SetTexts(Text(dialog.TitleId != 0 ? dialog.TitleId : msg::PasswordCaption),
+                     dialog.Pieces.empty() ? Text(msg::PasswordLabel)
                                            : MessageBoxReporter::MessageText(dialog));
     }
     if (box.exec() != QDialog::Accepted) {

@@ -26,13 +26,13 @@ constexpr int kChoiceColumns = 2;
 }  // namespace
 
 QString DeviceText(const platform::SerialDevice& device) {
-    QString text = QString::fromStdString(device.path);
+    QString text = QString::fromStdString(device.Path);
     QString what;
-    if (device.description == platform::kSimDeviceDescription) {
+    if (device.Description == platform::kSimDeviceDescription) {
         what = Text(msg::SimulatedRadio);
     } else {
-        const QString maker = QString::fromStdString(device.manufacturer).trimmed();
-        what = QString::fromStdString(device.description).trimmed();
+        const QString maker = QString::fromStdString(device.Manufacturer).trimmed();
+        what = QString::fromStdString(device.Description).trimmed();
         // Drivers often repeat the maker in the product's name ("FTDI" / "FTDI USB UART").
         if (!maker.isEmpty() && !what.startsWith(maker, Qt::CaseInsensitive)) {
             what = what.isEmpty() ? maker : maker + QStringLiteral(" ") + what;
@@ -44,12 +44,12 @@ QString DeviceText(const platform::SerialDevice& device) {
     if (!what.isEmpty()) {
         parts << what;
     }
-    if (device.vendorId != 0 || device.productId != 0) {
+    if (device.VendorId != 0 || device.ProductId != 0) {
         parts << QStringLiteral("%1:%2")
-                     .arg(device.vendorId, 4, 16, QLatin1Char('0'))
-                     .arg(device.productId, 4, 16, QLatin1Char('0'));
+                     .arg(device.VendorId, 4, 16, QLatin1Char('0'))
+                     .arg(device.ProductId, 4, 16, QLatin1Char('0'));
     }
-    const QString serial = QString::fromStdString(device.serialNumber).trimmed();
+    const QString serial = QString::fromStdString(device.SerialNumber).trimmed();
     if (!serial.isEmpty()) {
         parts << FilledText(msg::PortUsbSerialNumber, {serial});
     }
@@ -103,7 +103,7 @@ PortDialog::PortDialog(int portNo, QWidget* parent, DeviceLister lister, const s
     m_deviceLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_deviceLine->setMinimumHeight(m_deviceLine->fontMetrics().height());
 
-    auto* buttons = MakeOkCancelButtons(this).box;
+    auto* buttons = MakeOkCancelButtons(this).Box;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
@@ -165,7 +165,7 @@ int PortDialog::ChosenPort() const {
 std::string PortDialog::ChosenDevice() const {
     const int selected = SelectedChoice();
     if (selected != 0 && static_cast<std::size_t>(selected) <= m_devices.size()) {
-        return platform::StableDeviceName(m_devices[static_cast<std::size_t>(selected) - 1].path);
+        return platform::StableDeviceName(m_devices[static_cast<std::size_t>(selected) - 1].Path);
     }
     // No choice, or the device of the choice is gone: the device in use stays when it was kept.
     return selected == 0 || selected == m_openedWith ? m_device : std::string();

@@ -89,13 +89,13 @@ RadioFreWindow::RadioFreWindow(channels::ChannelContext& ctx, QWidget* parent) :
 
     const HelpCloseRow buttons =
         MakeHelpCloseRow(*this, [this] { emit HelpRequested(HelpTopic()); });
-    m_helpButton = buttons.help;
-    m_closeButton = buttons.close;
+    m_helpButton = buttons.Help;
+    m_closeButton = buttons.Close;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_table, 1);
-    layout->addLayout(buttons.layout);
+    layout->addLayout(buttons.Layout);
     ChainTabOrder({m_table, m_helpButton, m_closeButton});
 
     const int rowHeight = std::max(m_table->fontMetrics().height() + 6, 22);
@@ -134,7 +134,7 @@ QString RadioFreWindow::CellName(int row) const {
         value = Text(msg::GridCellEmpty);
     }
     return FilledText(msg::GridCellName, FilledText(msg::FmRowName, QString::number(row)),
-                      Text(features::RadioFrePresenter::Heading(1).messageId), value);
+                      Text(features::RadioFrePresenter::Heading(1).MessageId), value);
 }
 
 void RadioFreWindow::ApplyTexts() {
@@ -147,7 +147,7 @@ void RadioFreWindow::ApplyTexts() {
     m_namedRow = 0;  // named again in the language in force
     QStringList headings;
     for (const features::TableColumn& column : features::FmColumns()) {
-        headings << Text(column.headingId);
+        headings << Text(column.HeadingId);
     }
     m_table->setHorizontalHeaderLabels(headings);
     m_helpButton->setText(Text(msg::ButtonHelp));

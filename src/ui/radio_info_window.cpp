@@ -129,15 +129,15 @@ RadioInfoWindow::RadioInfoWindow(const model::LocalInfo& info, QWidget* parent) 
 
     const HelpCloseRow buttons =
         MakeHelpCloseRow(*this, [this] { emit HelpRequested(kRadioInfoHelpContext); });
-    m_help = buttons.help;
-    m_close = buttons.close;
+    m_help = buttons.Help;
+    m_close = buttons.Close;
     m_close->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(radio);
     layout->addWidget(m_dealer);
     layout->addStretch();
-    layout->addLayout(buttons.layout);
+    layout->addLayout(buttons.Layout);
     setMinimumWidth(420);
     ApplyTexts();
 }

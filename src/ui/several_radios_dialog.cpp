@@ -28,14 +28,14 @@
 namespace veloran::ui {
 
 struct SeveralRadiosDialog::RowWidgets {
-    QCheckBox* tick = nullptr;
-    QLabel* description = nullptr;
-    QLabel* answer = nullptr;
-    QPushButton* check = nullptr;
-    QProgressBar* progress = nullptr;
-    QLabel* state = nullptr;
-    QLabel* result = nullptr;
-    QPushButton* stop = nullptr;
+    QCheckBox* Tick = nullptr;
+    QLabel* Description = nullptr;
+    QLabel* Answer = nullptr;
+    QPushButton* Check = nullptr;
+    QProgressBar* Progress = nullptr;
+    QLabel* State = nullptr;
+    QLabel* Result = nullptr;
+    QPushButton* Stop = nullptr;
 };
 
 namespace {
@@ -56,25 +56,25 @@ QLabel* HeadingLabel(int id, QWidget* parent) {
 SeveralRadiosDialog::SeveralRadiosDialog(SeveralRadiosSetup setup, QWidget* parent)
     : QDialog(parent),
       m_setup(std::move(setup)),
-      m_echoOff(m_setup.echoOff),
+      m_echoOff(m_setup.EchoOff),
       m_presenter(std::make_unique<shell::SeveralRadiosPresenter>(
-          m_setup.documentName, m_setup.factoryMode, m_setup.sticky, m_setup.password, StdText)) {
+          m_setup.DocumentName, m_setup.FactoryMode, m_setup.Sticky, m_setup.Password, StdText)) {
     setObjectName("FrmSeveralRadios");
     setWindowTitle(Text(msg::SeveralTitle));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto* intro = new QLabel(FilledText(msg::SeveralIntro, Str(m_setup.documentName)), this);
+    auto* intro = new QLabel(FilledText(msg::SeveralIntro, Str(m_setup.DocumentName)), this);
     intro->setObjectName("LabelIntro");
     intro->setWordWrap(true);
     auto* verify =
-        new QLabel(Text(m_setup.verify ? msg::SeveralVerifyOn : msg::SeveralVerifyOff), this);
+        new QLabel(Text(m_setup.Verify ? msg::SeveralVerifyOn : msg::SeveralVerifyOff), this);
     verify->setObjectName("LabelVerify");
     verify->setWordWrap(true);
 
     auto* passwordLabel = new QLabel(Text(msg::SeveralPassword), this);
     passwordLabel->setObjectName("LabelPassword");
-    m_password = new QLineEdit(Str(m_setup.password), this);
+    m_password = new QLineEdit(Str(m_setup.Password), this);
     m_password->setObjectName("TextPassword");
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(6);
@@ -158,18 +158,18 @@ std::string SeveralRadiosDialog::Password() const {
 
 void SeveralRadiosDialog::RefreshPorts() {
     const std::vector<platform::SerialDevice> devices =
-        m_setup.lister ? m_setup.lister() : platform::ListSerialDevices();
+        m_setup.Lister ? m_setup.Lister() : platform::ListSerialDevices();
     std::vector<shell::SeveralRadiosPort> ports;
     for (const platform::SerialDevice& device : devices) {
         // The row names the port already: the description is what DeviceText says beside it.
         std::string text = DeviceText(device).toStdString();
-        const std::string lead = device.path + " (";
+        const std::string lead = device.Path + " (";
         if (text.rfind(lead, 0) == 0 && text.back() == ')') {
             text = text.substr(lead.size(), text.size() - lead.size() - 1);
-        } else if (text == device.path) {
+        } else if (text == device.Path) {
             text.clear();
         }
-        ports.push_back({device.path, text});
+        ports.push_back({device.Path, text});
     }
     const std::vector<shell::SeveralRadiosRow> before = m_presenter->Rows();
     m_presenter->SetChanged({});
@@ -181,7 +181,7 @@ void SeveralRadiosDialog::RefreshPorts() {
     const auto& rows = m_presenter->Rows();
     const bool same = before.size() == rows.size() &&
                       std::equal(before.begin(), before.end(), rows.begin(),
-                                 [](const auto& a, const auto& b) { return a.port == b.port; });
+                                 [](const auto& a, const auto& b) { return a.Port == b.Port; });
     if (!same || m_rows.empty()) {
         BuildRows();
     }
@@ -197,7 +197,7 @@ void SeveralRadiosDialog::BuildRows() {
     }
     m_checks.assign(m_presenter->Rows().size(), QPointer<platform::LinkCheckDriver>());
     for (std::size_t i = 0; i < m_presenter->Rows().size(); ++i) {
-        if (m_presenter->Rows()[i].answer == shell::PortAnswer::Checking) {
+        if (m_presenter->Rows()[i].Answer == shell::PortAnswer::Checking) {
             m_presenter->SetAnswer(i, shell::PortAnswer::NotChecked);
         }
     }
@@ -224,51 +224,51 @@ void SeveralRadiosDialog::BuildRows() {
     for (std::size_t i = 0; i < m_presenter->Rows().size(); ++i) {
         const shell::SeveralRadiosRow& row = m_presenter->Rows()[i];
         const int line = static_cast<int>(i) + 1;
-        const QString port = Str(row.port);
+        const QString port = Str(row.Port);
         const QString suffix = QString::number(line);
         RowWidgets widgets;
-        widgets.tick = new QCheckBox(port, m_grid);
-        widgets.tick->setObjectName("CheckPort" + suffix);
-        connect(widgets.tick, &QCheckBox::toggled, this,
+        widgets.Tick = new QCheckBox(port, m_grid);
+        widgets.Tick->setObjectName("CheckPort" + suffix);
+        connect(widgets.Tick, &QCheckBox::toggled, this,
                 [this, i](bool on) { m_presenter->SetTicked(i, on); });
-        widgets.description = new QLabel(Str(row.description), m_grid);
-        widgets.description->setObjectName("LabelDevice" + suffix);
-        widgets.description->setWordWrap(true);
-        widgets.description->setMinimumWidth(200);
-        widgets.answer = new QLabel(m_grid);
-        widgets.answer->setObjectName("LabelAnswer" + suffix);
-        widgets.check = new QPushButton(Text(msg::SeveralCheck), m_grid);
-        widgets.check->setObjectName("CommandCheck" + suffix);
-        SetAccessibleText(*widgets.check, FilledText(msg::SeveralCheckName, port));
-        connect(widgets.check, &QPushButton::clicked, this, [this, i] { CheckRow(i); });
-        widgets.progress = new QProgressBar(m_grid);
-        widgets.progress->setObjectName("barProgress" + suffix);
-        widgets.progress->setRange(0, 100);
-        widgets.progress->setMinimumWidth(140);
-        SetAccessibleText(*widgets.progress, FilledText(msg::SeveralProgressName, port));
-        widgets.state = new QLabel(m_grid);
-        widgets.state->setObjectName("LabelState" + suffix);
-        widgets.result = new QLabel(m_grid);
-        widgets.result->setObjectName("LabelResult" + suffix);
-        widgets.result->setWordWrap(true);
-        widgets.result->setMinimumWidth(280);
-        widgets.result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        widgets.stop = new QPushButton(Text(msg::SeveralStop), m_grid);
-        widgets.stop->setObjectName("CommandStop" + suffix);
-        SetAccessibleText(*widgets.stop, FilledText(msg::SeveralStopName, port));
-        connect(widgets.stop, &QPushButton::clicked, this, [this, i] { m_presenter->Stop(i); });
+        widgets.Description = new QLabel(Str(row.Description), m_grid);
+        widgets.Description->setObjectName("LabelDevice" + suffix);
+        widgets.Description->setWordWrap(true);
+        widgets.Description->setMinimumWidth(200);
+        widgets.Answer = new QLabel(m_grid);
+        widgets.Answer->setObjectName("LabelAnswer" + suffix);
+        widgets.Check = new QPushButton(Text(msg::SeveralCheck), m_grid);
+        widgets.Check->setObjectName("CommandCheck" + suffix);
+        SetAccessibleText(*widgets.Check, FilledText(msg::SeveralCheckName, port));
+        connect(widgets.Check, &QPushButton::clicked, this, [this, i] { CheckRow(i); });
+        widgets.Progress = new QProgressBar(m_grid);
+        widgets.Progress->setObjectName("barProgress" + suffix);
+        widgets.Progress->setRange(0, 100);
+        widgets.Progress->setMinimumWidth(140);
+        SetAccessibleText(*widgets.Progress, FilledText(msg::SeveralProgressName, port));
+        widgets.State = new QLabel(m_grid);
+        widgets.State->setObjectName("LabelState" + suffix);
+        widgets.Result = new QLabel(m_grid);
+        widgets.Result->setObjectName("LabelResult" + suffix);
+        widgets.Result->setWordWrap(true);
+        widgets.Result->setMinimumWidth(280);
+        widgets.Result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        widgets.Stop = new QPushButton(Text(msg::SeveralStop), m_grid);
+        widgets.Stop->setObjectName("CommandStop" + suffix);
+        SetAccessibleText(*widgets.Stop, FilledText(msg::SeveralStopName, port));
+        connect(widgets.Stop, &QPushButton::clicked, this, [this, i] { m_presenter->Stop(i); });
 
-        m_gridLayout->addWidget(widgets.tick, line, kPort);
-        m_gridLayout->addWidget(widgets.description, line, kDevice);
-        m_gridLayout->addWidget(widgets.answer, line, kAnswer);
-        m_gridLayout->addWidget(widgets.check, line, kCheck);
-        m_gridLayout->addWidget(widgets.progress, line, kProgress);
-        m_gridLayout->addWidget(widgets.state, line, kState);
-        m_gridLayout->addWidget(widgets.result, line, kResult);
-        m_gridLayout->addWidget(widgets.stop, line, kStop);
-        chain(widgets.tick);
-        chain(widgets.check);
-        chain(widgets.stop);
+        m_gridLayout->addWidget(widgets.Tick, line, kPort);
+        m_gridLayout->addWidget(widgets.Description, line, kDevice);
+        m_gridLayout->addWidget(widgets.Answer, line, kAnswer);
+        m_gridLayout->addWidget(widgets.Check, line, kCheck);
+        m_gridLayout->addWidget(widgets.Progress, line, kProgress);
+        m_gridLayout->addWidget(widgets.State, line, kState);
+        m_gridLayout->addWidget(widgets.Result, line, kResult);
+        m_gridLayout->addWidget(widgets.Stop, line, kStop);
+        chain(widgets.Tick);
+        chain(widgets.Check);
+        chain(widgets.Stop);
         m_rows.push_back(widgets);
     }
     m_gridLayout->setColumnStretch(kDevice, 1);
@@ -286,17 +286,17 @@ void SeveralRadiosDialog::ShowState() {
         const RowWidgets& widgets = m_rows[i];
         const shell::SeveralRadiosRow& row = rows[i];
         {
-            const QSignalBlocker block(widgets.tick);
-            widgets.tick->setChecked(row.ticked);
+            const QSignalBlocker block(widgets.Tick);
+            widgets.Tick->setChecked(row.Ticked);
         }
-        widgets.tick->setEnabled(m_presenter->CanTick());
-        widgets.answer->setText(Str(m_presenter->AnswerText(i)));
-        widgets.check->setEnabled(m_presenter->CanCheck(i));
-        widgets.progress->setValue(row.percent);
-        widgets.progress->setTextVisible(row.state != shell::PortRunState::Idle);
-        widgets.state->setText(Str(m_presenter->StateText(i)));
-        widgets.result->setText(Str(m_presenter->ResultText(i)));
-        widgets.stop->setEnabled(m_presenter->CanStop(i));
+        widgets.Tick->setEnabled(m_presenter->CanTick());
+        widgets.Answer->setText(Str(m_presenter->AnswerText(i)));
+        widgets.Check->setEnabled(m_presenter->CanCheck(i));
+        widgets.Progress->setValue(row.Percent);
+        widgets.Progress->setTextVisible(row.State != shell::PortRunState::Idle);
+        widgets.State->setText(Str(m_presenter->StateText(i)));
+        widgets.Result->setText(Str(m_presenter->ResultText(i)));
+        widgets.Stop->setEnabled(m_presenter->CanStop(i));
     }
     const bool any = !rows.empty();
     m_scroll->setVisible(any);
@@ -333,7 +333,7 @@ void SeveralRadiosDialog::CheckRow(std::size_t row) {
     connect(driver, &platform::LinkCheckDriver::PortLost, this,
             [end] { end(shell::PortAnswer::NoAnswer); });
     m_presenter->SetAnswer(row, shell::PortAnswer::Checking);
-    if (!driver->Start(Str(m_presenter->Rows()[row].port))) {
+    if (!driver->Start(Str(m_presenter->Rows()[row].Port))) {
         CheckEnded(row, shell::PortAnswer::NoAnswer);
     }
 }
@@ -354,7 +354,7 @@ void SeveralRadiosDialog::CheckAll() {
 }
 
 void SeveralRadiosDialog::StartRun() {
-    if (!m_presenter->CanStart() || m_setup.reporter == nullptr) {
+    if (!m_presenter->CanStart() || m_setup.Reporter == nullptr) {
         return;
     }
     // A link check still running would hold the port the job opens.
@@ -363,7 +363,7 @@ void SeveralRadiosDialog::StartRun() {
             CheckEnded(row, shell::PortAnswer::NotChecked);
         }
     }
-    m_presenter->Start(*m_setup.reporter, m_setup.jobs);
+    m_presenter->Start(*m_setup.Reporter, m_setup.Jobs);
     ShowState();
 }
 
@@ -376,8 +376,8 @@ bool SeveralRadiosDialog::SaveReport() {
         return false;
     }
     std::optional<std::string> file;
-    if (m_setup.chooseReport) {
-        file = m_setup.chooseReport();
+    if (m_setup.ChooseReport) {
+        file = m_setup.ChooseReport();
     } else {
         const QString chosen = QFileDialog::getSaveFileName(this, ReportDialogTitle(), "report.csv",
                                                             Text(msg::SeveralReportFilter));
@@ -390,14 +390,14 @@ bool SeveralRadiosDialog::SaveReport() {
     }
     const std::optional<std::string> text = m_presenter->ReportText(*file);
     if (!text) {
-        m_setup.reporter->Show(
+        m_setup.Reporter->Show(
             codec::Message::Filled(msg::MultiReportFormat, {*file}, codec::Icon::Warning));
         return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
     if (model::ReplaceFileContent(std::filesystem::path(*file), std::span(bytes, text->size()),
                                   model::OldTail::Drop) != model::FileError::None) {
-        m_setup.reporter->Show(
+        m_setup.Reporter->Show(
             codec::Message::Filled(msg::SeveralReportFailed, {*file}, codec::Icon::Critical));
         return false;
     }
@@ -416,33 +416,33 @@ void SeveralRadiosDialog::reject() {
         case shell::SeveralRadiosPresenter::CloseStep::AskToStop:
             break;
     }
-    if (m_setup.reporter != nullptr &&
-        m_setup.reporter->Show(shell::SeveralRadiosPresenter::CloseQuestion()) ==
+    if (m_setup.Reporter != nullptr &&
+        m_setup.Reporter->Show(shell::SeveralRadiosPresenter::CloseQuestion()) ==
             codec::Answer::Yes) {
         m_presenter->StopAllAndClose();
     }
 }
 
 QCheckBox* SeveralRadiosDialog::RowTick(std::size_t row) const {
-    return row < m_rows.size() ? m_rows[row].tick : nullptr;
+    return row < m_rows.size() ? m_rows[row].Tick : nullptr;
 }
 QPushButton* SeveralRadiosDialog::RowCheck(std::size_t row) const {
-    return row < m_rows.size() ? m_rows[row].check : nullptr;
+    return row < m_rows.size() ? m_rows[row].Check : nullptr;
 }
 QPushButton* SeveralRadiosDialog::RowStop(std::size_t row) const {
-    return row < m_rows.size() ? m_rows[row].stop : nullptr;
+    return row < m_rows.size() ? m_rows[row].Stop : nullptr;
 }
 QProgressBar* SeveralRadiosDialog::RowProgress(std::size_t row) const {
-    return row < m_rows.size() ? m_rows[row].progress : nullptr;
+    return row < m_rows.size() ? m_rows[row].Progress : nullptr;
 }
 QLabel* SeveralRadiosDialog::RowState(std::size_t row) const {
-    return row < m_rows.size() ? m_rows[row].state : nullptr;
+    return row < m_rows.size() ? m_rows[row].State : nullptr;
 }
 QLabel* SeveralRadiosDialog::RowResult(std::size_t row) const {
-    return row < m_rows.size() ? m_rows[row].result : nullptr;
+    return row < m_rows.size() ? m_rows[row].Result : nullptr;
 }
 QLabel* SeveralRadiosDialog::RowAnswer(std::size_t row) const {
-    return row < m_rows.size() ? m_rows[row].answer : nullptr;
+    return row < m_rows.size() ? m_rows[row].Answer : nullptr;
 }
 
 }  // namespace veloran::ui

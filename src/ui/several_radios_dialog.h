@@ -43,18 +43,18 @@ namespace veloran::ui {
 
 /// What the dialog needs from the window.
 struct SeveralRadiosSetup {
-    std::string documentName;  ///< as the confirmation names it
-    bool factoryMode = false;
-    bool verify = true;  ///< Settings › Verify after Write (the jobs read back when on)
-    link::StickyFeatureBits sticky{};
-    std::string password;  ///< the session's password, which the password box opens with
-    bool echoOff = true;   ///< the session's EchoOff, for the link checks
-    shell::SeveralRadiosJobFactory jobs;
-    DeviceLister lister;  ///< the ports present (platform::ListSerialDevices when empty)
+    std::string DocumentName;  ///< as the confirmation names it
+    bool FactoryMode = false;
+    bool Verify = true;  ///< Settings › Verify after Write (the jobs read back when on)
+    link::StickyFeatureBits Sticky{};
+    std::string Password;  ///< the session's password, which the password box opens with
+    bool EchoOff = true;   ///< the session's EchoOff, for the link checks
+    shell::SeveralRadiosJobFactory Jobs;
+    DeviceLister Lister;  ///< the ports present (platform::ListSerialDevices when empty)
     /// Asks the questions and shows the refusals (the window's message boxes).
-    codec::Reporter* reporter = nullptr;
+    codec::Reporter* Reporter = nullptr;
     /// Chooses the report's file (a save dialog when empty); nothing when cancelled.
-    std::function<std::optional<std::string>()> chooseReport;
+    std::function<std::optional<std::string>()> ChooseReport;
 };
 
 class SeveralRadiosDialog final : public QDialog {

@@ -23,11 +23,11 @@ SortDialog::SortDialog(channels::SortKey initial, QWidget* parent) : QDialog(par
     QRadioButton* checked = nullptr;
     int index = 0;
     for (const channels::SortChoice& choice : channels::SortChoices()) {
-        auto* option = new QRadioButton(Text(choice.messageId), group);
+        auto* option = new QRadioButton(Text(choice.MessageId), group);
         option->setObjectName(QString("OptionSort%1").arg(index++));
         groupLayout->addWidget(option);
         m_options.push_back(option);
-        if (choice.key == initial) {
+        if (choice.Key == initial) {
             checked = option;
         }
     }
@@ -42,14 +42,14 @@ SortDialog::SortDialog(channels::SortKey initial, QWidget* parent) : QDialog(par
     note->setMinimumWidth(fontMetrics().averageCharWidth() * 52);
 
     const OkCancelButtons buttons = MakeOkCancelButtons(this);
-    m_ok = buttons.ok;
-    m_cancel = buttons.cancel;
+    m_ok = buttons.Ok;
+    m_cancel = buttons.Cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(note);
     layout->addSpacing(6);
-    layout->addWidget(buttons.box);
+    layout->addWidget(buttons.Box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     checked->setFocus(Qt::OtherFocusReason);
 }
@@ -58,10 +58,10 @@ channels::SortKey SortDialog::Chosen() const {
     const auto choices = channels::SortChoices();
     for (std::size_t i = 0; i < m_options.size(); ++i) {
         if (m_options[i]->isChecked()) {
-            return choices[i].key;
+            return choices[i].Key;
         }
     }
-    return choices.front().key;
+    return choices.front().Key;
 }
 
 }  // namespace veloran::ui

@@ -32,9 +32,9 @@ QColor ReadableOn(const QColor& wanted, const QColor& background, const QColor& 
 
 /// The channel grid's own colours under a palette.
 struct GridColours {
-    QColor dialogText;        ///< the ">>" of the last column
-    QColor dialogBackground;  ///< the last column's background
-    QColor numberText;        ///< the channel numbers of the row header
+    QColor DialogText;        ///< the ">>" of the last column
+    QColor DialogBackground;  ///< the last column's background
+    QColor NumberText;        ///< the channel numbers of the row header
 };
 GridColours GridColoursFor(const QPalette& palette);
 

@@ -41,13 +41,13 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
     : QDialog(parent), m_setup(std::move(setup)) {
     setObjectName("FrmTestData");
     setModal(true);
-    if (m_setup.reporter == nullptr) {
+    if (m_setup.Reporter == nullptr) {
         m_ownReporter = std::make_unique<MessageBoxReporter>(this);
-        m_setup.reporter = m_ownReporter.get();
+        m_setup.Reporter = m_ownReporter.get();
     }
     m_presenter = std::make_unique<features::TestDataPresenter>(working);
-    const features::TestDataTexts texts = features::TestDataWindowTexts(m_setup.language);
-    setWindowTitle(Str(texts.caption));
+    const features::TestDataTexts texts = features::TestDataWindowTexts(m_setup.Language);
+    setWindowTitle(Str(texts.Caption));
 
     // Wide enough for "255" and the frame, narrow enough that the eleven rows read as a table.
     const int boxWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 24;
@@ -55,11 +55,11 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
     for (const features::TextFieldDef& row : features::TextFields(features::TextBlock::TestData)) {
-        const int i = row.index;
+        const int i = row.Index;
         const auto index = static_cast<std::size_t>(i);
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("TextTestData%1").arg(i));
-        box->setMaxLength(row.maxLength);
+        box->setMaxLength(row.MaxLength);
         box->setAlignment(Qt::AlignRight);
         box->setFixedWidth(boxWidth);
         box->setContextMenuPolicy(Qt::NoContextMenu);
@@ -76,7 +76,7 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
             }
             Sync(i);
         });
-        auto* label = new QLabel(Str(row.caption), this);
+        auto* label = new QLabel(Str(row.Caption), this);
         label->setObjectName(QStringLiteral("LabelTestData%1").arg(i));
         label->setBuddy(box);
         m_boxes[index] = box;
@@ -86,17 +86,17 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
     }
     grid->setColumnStretch(0, 1);
 
-    m_loadButton = new QPushButton(Str(texts.loadButton), this);
+    m_loadButton = new QPushButton(Str(texts.LoadButton), this);
     m_loadButton->setObjectName("CommandLoad");
     m_loadButton->setAutoDefault(false);
     connect(m_loadButton, &QPushButton::clicked, this, &TestDataWindow::Load);
-    m_saveButton = new QPushButton(Str(texts.saveButton), this);
+    m_saveButton = new QPushButton(Str(texts.SaveButton), this);
     m_saveButton->setObjectName("CommandSave");
     m_saveButton->setAutoDefault(false);
     connect(m_saveButton, &QPushButton::clicked, this, &TestDataWindow::Save);
     const OkCancelButtons okCancel = MakeOkCancelButtons(this);
-    m_okButton = okCancel.ok;
-    m_cancelButton = okCancel.cancel;
+    m_okButton = okCancel.Ok;
+    m_cancelButton = okCancel.Cancel;
 
     auto* fileButtons = new QHBoxLayout;
     fileButtons->addWidget(m_loadButton);
@@ -108,7 +108,7 @@ TestDataWindow::TestDataWindow(const link::TestDataBytes& working, TestDataWindo
     layout->addSpacing(6);
     layout->addLayout(fileButtons);
     layout->addStretch(1);
-    layout->addWidget(okCancel.box);
+    layout->addWidget(okCancel.Box);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     m_focusOrder.assign(m_boxes.begin(), m_boxes.end());
@@ -211,12 +211,12 @@ bool TestDataWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TestDataWindow::Load() {
     std::optional<std::filesystem::path> chosen;
-    if (m_setup.dialogs.chooseOpenPath) {
-        chosen = m_setup.dialogs.chooseOpenPath(m_setup.openFolder);
+    if (m_setup.Dialogs.ChooseOpenPath) {
+        chosen = m_setup.Dialogs.ChooseOpenPath(m_setup.OpenFolder);
     } else {
         const QString path = QFileDialog::getOpenFileName(
-            this, QString(), QString::fromStdString(m_setup.openFolder.string()),
-            Str(features::TestDataWindowTexts(m_setup.language).fileFilter));
+            this, QString(), QString::fromStdString(m_setup.OpenFolder.string()),
+            Str(features::TestDataWindowTexts(m_setup.Language).FileFilter));
         if (!path.isEmpty()) {
             chosen = PathOf(path);
         }
@@ -231,17 +231,17 @@ void TestDataWindow::Load() {
 
 void TestDataWindow::Save() {
     std::optional<std::filesystem::path> chosen;
-    if (m_setup.dialogs.chooseSavePath) {
-        chosen = m_setup.dialogs.chooseSavePath(m_setup.saveStart);
+    if (m_setup.Dialogs.ChooseSavePath) {
+        chosen = m_setup.Dialogs.ChooseSavePath(m_setup.SaveStart);
     } else {
-        const features::TestDataTexts texts = features::TestDataWindowTexts(m_setup.language);
+        const features::TestDataTexts texts = features::TestDataWindowTexts(m_setup.Language);
         QString path = QFileDialog::getSaveFileName(
-            this, QString(), QString::fromStdString(m_setup.saveStart.string()),
-            Str(texts.fileFilter));
+            this, QString(), QString::fromStdString(m_setup.SaveStart.string()),
+            Str(texts.FileFilter));
         if (!path.isEmpty()) {
             // As the data-file dialog adds ".dat": a name typed without the suffix gets it.
-            if (!path.endsWith(Str(texts.fileSuffix), Qt::CaseInsensitive)) {
-                path += Str(texts.fileSuffix);
+            if (!path.endsWith(Str(texts.FileSuffix), Qt::CaseInsensitive)) {
+                path += Str(texts.FileSuffix);
             }
             chosen = PathOf(path);
         }
@@ -257,7 +257,7 @@ void TestDataWindow::Save() {
 void TestDataWindow::Report(features::TestDataFileResult result,
                             const std::filesystem::path& file) {
     if (result != features::TestDataFileResult::Done) {
-        m_setup.reporter->Show(features::TestDataFileMessage(result, file));
+        m_setup.Reporter->Show(features::TestDataFileMessage(result, file));
     }
 }
 
@@ -265,12 +265,12 @@ bool RunTestDataCommand(model::Document& doc, int language, const std::filesyste
                         TestDataFileDialogs dialogs, model::Reporter* reporter, QWidget* parent) {
     const std::filesystem::path home = PathOf(QDir::homePath());
     TestDataWindowSetup setup;
-    setup.language = language;
-    setup.openFolder = shell::DialogStartFolder(lastFolder, doc, home);
-    setup.saveStart =
+    setup.Language = language;
+    setup.OpenFolder = shell::DialogStartFolder(lastFolder, doc, home);
+    setup.SaveStart =
         features::TestDataSaveName(shell::SaveDialogStart(doc.DocFileName, lastFolder, doc, home));
-    setup.dialogs = std::move(dialogs);
-    setup.reporter = reporter;
+    setup.Dialogs = std::move(dialogs);
+    setup.Reporter = reporter;
     TestDataWindow window(doc.WorkingTestData, std::move(setup), parent);
     if (window.exec() != QDialog::Accepted) {
         return false;

@@ -36,18 +36,18 @@ namespace veloran::ui {
 struct TestDataFileDialogs {
     /// Load: the open dialog, given the folder it starts in; nothing for Cancel.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
-        chooseOpenPath;
+        ChooseOpenPath;
     /// Save: the save dialog, given the file it starts with (folder and name); nothing for Cancel.
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>
-        chooseSavePath;
+        ChooseSavePath;
 };
 
 struct TestDataWindowSetup {
-    int language = 1;                  ///< 2 Chinese, anything else English
-    std::filesystem::path openFolder;  ///< where the Load dialog starts
-    std::filesystem::path saveStart;   ///< the file the Save dialog starts with
-    TestDataFileDialogs dialogs;
-    model::Reporter* reporter = nullptr;  ///< the Load and Save warnings; null: message boxes
+    int Language = 1;                  ///< 2 Chinese, anything else English
+    std::filesystem::path OpenFolder;  ///< where the Load dialog starts
+    std::filesystem::path SaveStart;   ///< the file the Save dialog starts with
+    TestDataFileDialogs Dialogs;
+    model::Reporter* Reporter = nullptr;  ///< the Load and Save warnings; null: message boxes
 };
 
 class TestDataWindow final : public QDialog {

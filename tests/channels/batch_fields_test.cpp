@@ -39,33 +39,33 @@ struct BatchFieldsFixture : testing::ChannelFixture {
 
 TEST_F(BatchFieldsFixture, EachOptionItemWritesTheFieldItIsNamedForWithTheValueItShows) {
     for (const BatchItemField& field : BatchItemFields()) {
-        if (field.editor == BatchEditor::Group) {
+        if (field.Editor == BatchEditor::Group) {
             continue;
         }
-        SCOPED_TRACE(std::string(field.name));
+        SCOPED_TRACE(std::string(field.Name));
         BatchFlags flags{};
-        flags[static_cast<std::size_t>(field.item)] = true;
+        flags[static_cast<std::size_t>(field.Item)] = true;
         BatchPresenter batch(ctx, flags, {});
         int expected = 1;
-        if (field.editor == BatchEditor::List) {
+        if (field.Editor == BatchEditor::List) {
             // The last entry, a value no fresh channel holds; the busy lock's carrier lock, which
             // needs no tone.
-            const int last = field.item == kBatchBusyLock
+            const int last = field.Item == kBatchBusyLock
                                  ? 1
-                                 : static_cast<int>(batch.ListEntries(field.item).size()) - 1;
+                                 : static_cast<int>(batch.ListEntries(field.Item).size()) - 1;
             ASSERT_GT(last, 0);
-            batch.ChooseListEntry(field.item, last);
-            EXPECT_EQ(batch.ListPositionShown(field.item), last);
-            expected = batch.ListValue(field.item, last);
+            batch.ChooseListEntry(field.Item, last);
+            EXPECT_EQ(batch.ListPositionShown(field.Item), last);
+            expected = batch.ListValue(field.Item, last);
         } else {
-            batch.SetValueChecked(field.item, true);
-            EXPECT_TRUE(batch.ValueChecked(field.item));
+            batch.SetValueChecked(field.Item, true);
+            EXPECT_TRUE(batch.ValueChecked(field.Item));
         }
         batch.Apply();
         for (int n : {1, 2}) {
             const model::ChInfo* ch = testing::Ch(data, n);
             ASSERT_NE(ch, nullptr);
-            const std::optional<int> value = FieldValue(*ch, field.name);
+            const std::optional<int> value = FieldValue(*ch, field.Name);
             ASSERT_TRUE(value.has_value()) << "no such channel field";
             EXPECT_EQ(*value, expected) << "channel " << n;
         }
@@ -91,36 +91,36 @@ TEST_F(BatchFieldsFixture, EveryEntryOfEveryChoiceIsKeptAndShownBack) {
     batch.SetChoice(BatchChoice::TxMode, 2);
     batch.SetChoice(BatchChoice::NameMode, 1);
     batch.SetChoice(BatchChoice::ShiftSign, 1);
-    EXPECT_EQ(batch.Inputs().txMode, BatchTxMode::Start);
-    EXPECT_EQ(batch.Inputs().nameMode, BatchNameMode::Numbered);
-    EXPECT_TRUE(batch.Inputs().shiftMinus);
-    EXPECT_FALSE(batch.Inputs().rxDecreasing);
+    EXPECT_EQ(batch.Inputs().TxMode, BatchTxMode::Start);
+    EXPECT_EQ(batch.Inputs().NameMode, BatchNameMode::Numbered);
+    EXPECT_TRUE(batch.Inputs().ShiftMinus);
+    EXPECT_FALSE(batch.Inputs().RxDecreasing);
 }
 
 TEST(BatchFields, ListsComeFromTheirSourceAndGroupsHaveNoValueOfTheirOwn) {
     std::set<std::string_view> names;
     for (const BatchItemField& field : BatchItemFields()) {
-        SCOPED_TRACE(std::string(field.name));
-        EXPECT_TRUE(names.insert(field.name).second);
-        EXPECT_EQ(field.CaptionId(), kMsgBatchItemFirst + field.item);
-        switch (field.editor) {
+        SCOPED_TRACE(std::string(field.Name));
+        EXPECT_TRUE(names.insert(field.Name).second);
+        EXPECT_EQ(field.CaptionId(), kMsgBatchItemFirst + field.Item);
+        switch (field.Editor) {
             case BatchEditor::Group:
-                EXPECT_EQ(field.rule, BatchValueRule::Inputs);
+                EXPECT_EQ(field.Rule, BatchValueRule::Inputs);
                 break;
             case BatchEditor::List:
-                EXPECT_NE(field.source, BatchListSource::None);
-                EXPECT_EQ(field.source == BatchListSource::Fixed, !field.entries.empty());
+                EXPECT_NE(field.Source, BatchListSource::None);
+                EXPECT_EQ(field.Source == BatchListSource::Fixed, !field.Entries.empty());
                 break;
             case BatchEditor::Check:
-                EXPECT_EQ(field.rule, BatchValueRule::Check);
-                EXPECT_EQ(field.source, BatchListSource::None);
+                EXPECT_EQ(field.Rule, BatchValueRule::Check);
+                EXPECT_EQ(field.Source, BatchListSource::None);
                 break;
         }
     }
     // The tone groups show the item's own list; the other groups have none.
     for (const BatchGroupRow& row : BatchGroupRows()) {
-        if (row.first.kind == BatchControlKind::ItemList) {
-            EXPECT_EQ(BatchItemFieldOf(row.item).source, BatchListSource::Tones) << row.item;
+        if (row.First.Kind == BatchControlKind::ItemList) {
+            EXPECT_EQ(BatchItemFieldOf(row.Item).Source, BatchListSource::Tones) << row.Item;
         }
     }
 }

@@ -43,7 +43,7 @@ TEST_F(BatchPresenterFixture, ItemsRewriteFileAndBoxesNormalise) {
     batch.SetItem(kBatchChName, true);
     EXPECT_EQ(ReadBatchFlags(path), Only({kBatchChName}));
     EXPECT_EQ(flags, Only({kBatchChName}));
-    EXPECT_EQ(BatchPresenter::ItemName(4).messageId, msg::BatchChannelName);
+    EXPECT_EQ(BatchPresenter::ItemName(4).MessageId, msg::BatchChannelName);
 
     EXPECT_EQ(batch.BoxText(BatchBox::RxStart), "400.00000");
     batch.SetBoxText(BatchBox::RangeTo, "500");
@@ -66,7 +66,7 @@ TEST_F(BatchPresenterFixture, ItemsRewriteFileAndBoxesNormalise) {
     EXPECT_EQ(batch.ListEntries(kBatchBusyLock).size(), 4u);
     EXPECT_EQ(batch.ListEntries(kBatchRxTone).size(), 283u);
 
-    batch.Inputs().nameText = "AB";
+    batch.Inputs().NameText = "AB";
     batch.Apply();
     EXPECT_EQ(NameOf(data, 1), "AB");
     std::filesystem::remove_all(dir);
@@ -95,9 +95,9 @@ TEST_F(BatchPresenterFixture, ListPositionFindsEntriesByTheirShownText) {
     BatchFlags flags{};
     BatchPresenter batch(ctx, flags, {});
     struct Case {
-        int item;
-        std::string text;
-        int position;  // -1: not offered
+        int Item;
+        std::string Text;
+        int Position;  // -1: not offered
     };
     const Case cases[] = {
         {kBatchTxPower, "High", 2},
@@ -121,28 +121,28 @@ TEST_F(BatchPresenterFixture, ListPositionFindsEntriesByTheirShownText) {
         {kBatchChName, "Off", -1},     // not a list item
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.item) + " " + c.text);
-        EXPECT_EQ(batch.ListPosition(c.item, c.text, FakeText), c.position);
+        SCOPED_TRACE(std::to_string(c.Item) + " " + c.Text);
+        EXPECT_EQ(batch.ListPosition(c.Item, c.Text, FakeText), c.Position);
     }
     EXPECT_EQ(batch.ListTexts(kBatchAutoDialMem, FakeText),
               (std::vector<std::string>{"None", "5"}));
 
     // Choosing by position: item 12 stores the memory number, the tone lists their start.
     batch.ChooseListEntry(kBatchAutoDialMem, batch.ListPosition(kBatchAutoDialMem, "5", FakeText));
-    EXPECT_EQ(batch.Inputs().listValues[kBatchAutoDialMem - kBatchTxPower], 5);
+    EXPECT_EQ(batch.Inputs().ListValues[kBatchAutoDialMem - kBatchTxPower], 5);
     batch.ChooseListEntry(kBatchRxTone, 9);
     batch.ChooseListEntry(kBatchTxTone, 283);  // past the list: ignored
-    EXPECT_EQ(batch.Inputs().decodeStart, 9);
-    EXPECT_EQ(batch.Inputs().encodeStart, 0);
+    EXPECT_EQ(batch.Inputs().DecodeStart, 9);
+    EXPECT_EQ(batch.Inputs().EncodeStart, 0);
 }
 
 TEST_F(BatchPresenterFixture, BoxTakesWhatTheBoxWouldTakeAsTyped) {
     BatchFlags flags{};
     BatchPresenter batch(ctx, flags, {});
     struct Case {
-        BatchBox box;
-        std::string text;
-        bool taken;
+        BatchBox Box;
+        std::string Text;
+        bool Taken;
     };
     const Case cases[] = {
         {BatchBox::RxStart, "435.00000", true},   {BatchBox::RxStart, "435.000001", false},
@@ -154,8 +154,8 @@ TEST_F(BatchPresenterFixture, BoxTakesWhatTheBoxWouldTakeAsTyped) {
         {BatchBox::IdStart, "1a3", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(batch.BoxTakes(c.box, c.text), c.taken);
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(batch.BoxTakes(c.Box, c.Text), c.Taken);
     }
     // A byte above 0x7F is discarded by the box's filter.
     EXPECT_FALSE(batch.BoxTakes(BatchBox::NameText, std::string("A") + static_cast<char>(0xB0)));
@@ -196,12 +196,12 @@ std::string SummaryText(int id) {
 
 TEST_F(BatchPresenterFixture, SummarySaysWhatApplyWillChange) {
     struct Case {
-        const char* what;
-        BatchFlags items;
-        const char* from;  // nullptr: all channels
-        const char* to;
-        bool deleteOutside;
-        const char* summary;
+        const char* What;
+        BatchFlags Items;
+        const char* From;  // nullptr: all channels
+        const char* To;
+        bool DeleteOutside;
+        const char* Summary;
     };
     const Case cases[] = {
         {"nothing ticked", Only({}), nullptr, nullptr, false, "nothing: no item"},
@@ -219,19 +219,19 @@ TEST_F(BatchPresenterFixture, SummarySaysWhatApplyWillChange) {
     };
     const model::RadioData before = MakeData(band, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         data = before;
-        BatchFlags flags = c.items;
+        BatchFlags flags = c.Items;
         BatchPresenter batch(ctx, flags, {});
         batch.SetBoxText(BatchBox::NameText, "ZZ");
-        if (c.from != nullptr) {
-            batch.Inputs().allChannels = false;
-            batch.SetBoxText(BatchBox::RangeFrom, c.from);
-            batch.SetBoxText(BatchBox::RangeTo, c.to);
+        if (c.From != nullptr) {
+            batch.Inputs().AllChannels = false;
+            batch.SetBoxText(BatchBox::RangeFrom, c.From);
+            batch.SetBoxText(BatchBox::RangeTo, c.To);
         }
-        batch.Inputs().deleteOutside = c.deleteOutside;
+        batch.Inputs().DeleteOutside = c.DeleteOutside;
         const std::string summary = batch.ApplySummary(SummaryText);
-        EXPECT_EQ(summary, c.summary);
+        EXPECT_EQ(summary, c.Summary);
         // The line tells the truth: Apply changes a byte exactly when it says it will.
         batch.Apply(SeededRandom(1));
         EXPECT_EQ(data == before, summary.rfind("nothing", 0) == 0);
@@ -254,14 +254,14 @@ TEST_F(BatchPresenterFixture, SummarySaysWhatApplyWillChange) {
 
 TEST_F(BatchPresenterFixture, NamePreviewShowsTheFirstAndLastNamesApplyWrites) {
     struct Case {
-        BatchNameMode mode;
-        const char* text;
-        const char* start;
-        const char* step;
-        bool decreasing;
-        const char* from;  // nullptr: all channels
-        const char* to;
-        const char* preview;
+        BatchNameMode Mode;
+        const char* Text;
+        const char* Start;
+        const char* Step;
+        bool Decreasing;
+        const char* From;  // nullptr: all channels
+        const char* To;
+        const char* Preview;
     };
     const Case cases[] = {
         {BatchNameMode::Numbered, "CH", "01", "1", false, nullptr, nullptr, "1=CH01\n128=CH28"},
@@ -280,32 +280,32 @@ TEST_F(BatchPresenterFixture, NamePreviewShowsTheFirstAndLastNamesApplyWrites) {
         model::AppendChannel(every, static_cast<std::int16_t>(n), "40000000");
     }
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " " + c.start + " " + c.step);
+        SCOPED_TRACE(std::string(c.Text) + " " + c.Start + " " + c.Step);
         data = every;
         BatchFlags flags = Only({kBatchChName});
         BatchPresenter batch(ctx, flags, {});
         BatchInputs& in = batch.Inputs();
-        in.nameMode = c.mode;
-        in.nameText = c.text;
-        in.nameStart = c.start;
-        in.nameStep = c.step;
-        in.nameDecreasing = c.decreasing;
-        if (c.from != nullptr) {
-            in.allChannels = false;
-            in.rangeFrom = c.from;
-            in.rangeTo = c.to;
+        in.NameMode = c.Mode;
+        in.NameText = c.Text;
+        in.NameStart = c.Start;
+        in.NameStep = c.Step;
+        in.NameDecreasing = c.Decreasing;
+        if (c.From != nullptr) {
+            in.AllChannels = false;
+            in.RangeFrom = c.From;
+            in.RangeTo = c.To;
         }
         const std::string preview = batch.NamePreview(SummaryText);
-        EXPECT_EQ(preview, c.preview);
-        EXPECT_EQ(batch.BoxText(BatchBox::NameStart), c.start) << "the preview changes no box";
+        EXPECT_EQ(preview, c.Preview);
+        EXPECT_EQ(batch.BoxText(BatchBox::NameStart), c.Start) << "the preview changes no box";
 
         // The names Apply then writes are the ones shown.
         const BatchResult result = batch.Apply();
         auto shown = [](const std::string& name) { return name.empty() ? "(blank)" : name; };
         std::string written =
-            std::to_string(result.first) + "=" + shown(NameOf(data, result.first));
-        if (result.last != result.first) {
-            written += "\n" + std::to_string(result.last) + "=" + shown(NameOf(data, result.last));
+            std::to_string(result.First) + "=" + shown(NameOf(data, result.First));
+        if (result.Last != result.First) {
+            written += "\n" + std::to_string(result.Last) + "=" + shown(NameOf(data, result.Last));
         }
         EXPECT_EQ(written, preview);
     }

@@ -27,18 +27,18 @@ BatchFlags Only(std::initializer_list<int> items) {
 struct BatchFixture : testing::ChannelFixture {
     BatchInputs in = DefaultBatchInputs(band);
     void Range(int from, int to) {
-        in.allChannels = false;
-        in.rangeFrom = std::to_string(from);
-        in.rangeTo = std::to_string(to);
+        in.AllChannels = false;
+        in.RangeFrom = std::to_string(from);
+        in.RangeTo = std::to_string(to);
     }
 };
 
 TEST(BatchNormalise, InputBoxes) {
     const auto band = codec::MakeBandState("400 - 470 MHz");
     struct Case {
-        const char* name;
-        std::string got;
-        const char* expected;
+        const char* Name;
+        std::string Got;
+        const char* Expected;
     };
     const Case cases[] = {
         {"range not numeric", NormalizeRangeBox("x"), "1"},
@@ -70,20 +70,20 @@ TEST(BatchNormalise, InputBoxes) {
         {"id interval cut", NormalizeIdInterval("12345", "000"), "123"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.got, c.expected);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Got, c.Expected);
     }
 }
 
 TEST_F(BatchFixture, SteppedReceiveFrequencyFillsGapsAndReversedRange) {
     data = MakeData(band, {1, 2, 4});
     Range(4, 1);  // applied as 1 to 4
-    in.rxStart = "435";
-    in.rxStep = "12.5";
+    in.RxStart = "435";
+    in.RxStep = "12.5";
     const auto result = ApplyBatch(ctx, Only({kBatchRxFre}), in);
-    EXPECT_EQ(result.first, 1);
-    EXPECT_EQ(result.last, 4);
-    EXPECT_EQ(result.created, 1);
+    EXPECT_EQ(result.First, 1);
+    EXPECT_EQ(result.Last, 4);
+    EXPECT_EQ(result.Created, 1);
     EXPECT_EQ(Ch(data, 1)->RxFre.Text(), "43500000");
     EXPECT_EQ(Ch(data, 2)->RxFre.Text(), "43501250");
     EXPECT_EQ(Ch(data, 3)->RxFre.Text(), "43502500");
@@ -95,19 +95,19 @@ TEST_F(BatchFixture, SteppedReceiveFrequencyFillsGapsAndReversedRange) {
 
 TEST_F(BatchFixture, DecreasingFrequencyIsClampedAtLowerLimit) {
     Range(1, 3);
-    in.rxStart = "400.01";
-    in.rxStep = "10";
-    in.rxDecreasing = true;
+    in.RxStart = "400.01";
+    in.RxStep = "10";
+    in.RxDecreasing = true;
     ApplyBatch(ctx, Only({kBatchRxFre}), in);
     EXPECT_EQ(Ch(data, 1)->RxFre.Text(), "40001000");
     EXPECT_EQ(Ch(data, 2)->RxFre.Text(), "40000000");
     EXPECT_EQ(Ch(data, 3)->RxFre.Text(), "40000000");
-    EXPECT_TRUE(reporter.shown.empty()) << "no warning in batch setting";
+    EXPECT_TRUE(reporter.Shown.empty()) << "no warning in batch setting";
 }
 
 TEST_F(BatchFixture, MissingChannelsStayMissingWithoutItemZero) {
     Range(1, 5);
-    in.listValues[0] = 1;
+    in.ListValues[0] = 1;
     ApplyBatch(ctx, Only({kBatchTxPower, kBatchChName}), in);
     EXPECT_EQ(data.ChCount, 2);
     EXPECT_EQ(Ch(data, 1)->TxPower, 1);
@@ -115,13 +115,13 @@ TEST_F(BatchFixture, MissingChannelsStayMissingWithoutItemZero) {
 
 TEST_F(BatchFixture, TransmitModes) {
     struct Case {
-        const char* name;
-        BatchTxMode mode;
-        const char* shift;
-        bool minus;
-        const char* start;
-        const char* step;
-        std::vector<std::pair<int, std::string>> txShift;  // channel, signed shift shown
+        const char* Name;
+        BatchTxMode Mode;
+        const char* Shift;
+        bool Minus;
+        const char* Start;
+        const char* Step;
+        std::vector<std::pair<int, std::string>> TxShift;  // channel, signed shift shown
     };
     const Case cases[] = {
         {"simplex", BatchTxMode::Simplex, "", false, "", "", {{1, "0.00000"}, {2, "0.00000"}}},
@@ -136,18 +136,18 @@ TEST_F(BatchFixture, TransmitModes) {
          {{1, "+5.00000"}, {2, "+5.00000"}, {3, "+5.00000"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {});
         Range(1, 3);
-        in.rxStart = "435";
-        in.rxStep = "1000";
-        in.txMode = c.mode;
-        in.shift = c.shift;
-        in.shiftMinus = c.minus;
-        in.txStart = c.start;
-        in.txStep = c.step;
+        in.RxStart = "435";
+        in.RxStep = "1000";
+        in.TxMode = c.Mode;
+        in.Shift = c.Shift;
+        in.ShiftMinus = c.Minus;
+        in.TxStart = c.Start;
+        in.TxStep = c.Step;
         ApplyBatch(ctx, Only({kBatchRxFre, kBatchTxFre}), in);
-        for (const auto& [n, shown] : c.txShift) {
+        for (const auto& [n, shown] : c.TxShift) {
             EXPECT_EQ(TxShow(n, true), shown) << "channel " << n;
         }
     }
@@ -155,10 +155,10 @@ TEST_F(BatchFixture, TransmitModes) {
 
 TEST_F(BatchFixture, TransmitOnTheReceiveFrequencyLeavesNoShift) {
     struct Case {
-        const char* name;
-        BatchTxMode mode;
-        const char* shift;
-        const char* start;
+        const char* Name;
+        BatchTxMode Mode;
+        const char* Shift;
+        const char* Start;
     };
     const Case cases[] = {
         {"shift of zero", BatchTxMode::Shift, "0", ""},
@@ -166,7 +166,7 @@ TEST_F(BatchFixture, TransmitOnTheReceiveFrequencyLeavesNoShift) {
         {"start on the receive frequency", BatchTxMode::Start, "", "470"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1});
         model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
         ch.RxFre.Set("47000000");
@@ -174,9 +174,9 @@ TEST_F(BatchFixture, TransmitOnTheReceiveFrequencyLeavesNoShift) {
         ch.TxOffset.Set("0012500");  // an old 6.25 kHz shift
         ch.TxStep625 = 1;
         Range(1, 1);
-        in.txMode = c.mode;
-        in.shift = c.shift;
-        in.txStart = c.start;
+        in.TxMode = c.Mode;
+        in.Shift = c.Shift;
+        in.TxStart = c.Start;
         ApplyBatch(ctx, Only({kBatchTxFre}), in);
         EXPECT_EQ(ch.TxDir, 0);
         EXPECT_EQ(std::string(ch.TxOffset.Raw()), "0000000");
@@ -188,26 +188,26 @@ TEST_F(BatchFixture, TransmitFrequencyIsStoredAsTheGridStoresIt) {
     // The batch and a transmit frequency typed into the grid share the write path: the same
     // receive and transmit frequencies give the same direction, shift and grid flag.
     struct Case {
-        const char* rx;
-        const char* tx;
+        const char* Rx;
+        const char* Tx;
     };
     const Case cases[] = {
         {"435", "440"}, {"435", "430"},         {"435.0125", "435.00625"},
         {"400", "470"}, {"469.99375", "400.1"}, {"435.1", "445.10625"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.rx) + " -> " + c.tx);
+        SCOPED_TRACE(std::string(c.Rx) + " -> " + c.Tx);
         data = MakeData(band, {1});
-        SetText(1, kItemRxFre, c.rx);
-        SetText(1, kItemTxFre, c.tx);
+        SetText(1, kItemRxFre, c.Rx);
+        SetText(1, kItemTxFre, c.Tx);
         const model::ChInfo typed = *Ch(data, 1);
 
         data = MakeData(band, {1});
-        SetText(1, kItemRxFre, c.rx);
+        SetText(1, kItemRxFre, c.Rx);
         Range(1, 1);
-        in.txMode = BatchTxMode::Start;
-        in.txStart = c.tx;
-        in.txStep = "0";
+        in.TxMode = BatchTxMode::Start;
+        in.TxStart = c.Tx;
+        in.TxStep = "0";
         ApplyBatch(ctx, Only({kBatchTxFre}), in);
         const model::ChInfo* batched = Ch(data, 1);
         ASSERT_NE(batched, nullptr);
@@ -220,11 +220,11 @@ TEST_F(BatchFixture, TransmitFrequencyIsStoredAsTheGridStoresIt) {
 
 TEST_F(BatchFixture, BusyLockRuleHoldsAfterEveryItemOfTheRun) {
     struct Case {
-        const char* name;
-        std::int16_t rxTone, txTone, reverse;  ///< the channel before
-        BatchFlags flags;
-        std::int16_t reverseWritten;  ///< check box of item 18
-        std::int16_t busyLock;        ///< after the run
+        const char* Name;
+        std::int16_t RxTone, TxTone, Reverse;  ///< the channel before
+        BatchFlags Flags;
+        std::int16_t ReverseWritten;  ///< check box of item 18
+        std::int16_t BusyLock;        ///< after the run
     };
     const Case cases[] = {
         {"reverse written on: the missing encode tone counts", 5, 0, 0, Only({kBatchReverse}), 1,
@@ -236,21 +236,21 @@ TEST_F(BatchFixture, BusyLockRuleHoldsAfterEveryItemOfTheRun) {
         {"no item writes nothing", 0, 0, 0, Only({}), 0, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1});
         model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
-        ch.RxTone = c.rxTone;
-        ch.TxTone = c.txTone;
-        ch.Reverse = c.reverse;
+        ch.RxTone = c.RxTone;
+        ch.TxTone = c.TxTone;
+        ch.Reverse = c.Reverse;
         ch.BusyLock = 2;
         Range(1, 1);
-        in.decodeStart = 0;
-        in.decodeInterval = "0";
-        in.checkValues[kBatchReverse - kBatchScanSkip] = c.reverseWritten;
-        ApplyBatch(ctx, c.flags, in);
-        EXPECT_EQ(ch.BusyLock, c.busyLock);
+        in.DecodeStart = 0;
+        in.DecodeInterval = "0";
+        in.CheckValues[kBatchReverse - kBatchScanSkip] = c.ReverseWritten;
+        ApplyBatch(ctx, c.Flags, in);
+        EXPECT_EQ(ch.BusyLock, c.BusyLock);
         model::ChInfo copy = ch;
-        if (c.flags != Only({})) {
+        if (c.Flags != Only({})) {
             EXPECT_FALSE(NormalizeBusyLock(copy)) << "the write path's rule has nothing left";
         }
     }
@@ -259,12 +259,12 @@ TEST_F(BatchFixture, BusyLockRuleHoldsAfterEveryItemOfTheRun) {
 TEST_F(BatchFixture, ToneSteppingWrapsAroundBothWays) {
     data = MakeData(band, {1, 2, 3});
     Range(1, 3);
-    in.decodeStart = 281;
-    in.decodeInterval = "1";
-    in.encodeSameAsDecode = false;
-    in.encodeStart = 1;
-    in.encodeInterval = "1";
-    in.encodeDecreasing = true;
+    in.DecodeStart = 281;
+    in.DecodeInterval = "1";
+    in.EncodeSameAsDecode = false;
+    in.EncodeStart = 1;
+    in.EncodeInterval = "1";
+    in.EncodeDecreasing = true;
     ApplyBatch(ctx, Only({kBatchRxTone, kBatchTxTone}), in);
     EXPECT_EQ(Ch(data, 1)->RxTone, 281);
     EXPECT_EQ(Ch(data, 2)->RxTone, 282);
@@ -272,7 +272,7 @@ TEST_F(BatchFixture, ToneSteppingWrapsAroundBothWays) {
     EXPECT_EQ(Ch(data, 1)->TxTone, 1);
     EXPECT_EQ(Ch(data, 2)->TxTone, 0);
     EXPECT_EQ(Ch(data, 3)->TxTone, 282);
-    in.decodeStart = 282;
+    in.DecodeStart = 282;
     ApplyBatch(ctx, Only({kBatchRxTone}), in);
     EXPECT_EQ(Ch(data, 2)->RxTone, 0);
     EXPECT_EQ(Ch(data, 3)->RxTone, 1);
@@ -281,11 +281,11 @@ TEST_F(BatchFixture, ToneSteppingWrapsAroundBothWays) {
 TEST_F(BatchFixture, HugeNumbersInBoxesStayInRange) {
     data = MakeData(band, {1, 2, 3});
     Range(1, 3);
-    in.decodeInterval = "1e300";
-    in.idStart = "9999999999";
-    in.idInterval = "1e300";
-    in.nameMode = BatchNameMode::Numbered;
-    in.nameStart = "1e300";
+    in.DecodeInterval = "1e300";
+    in.IdStart = "9999999999";
+    in.IdInterval = "1e300";
+    in.NameMode = BatchNameMode::Numbered;
+    in.NameStart = "1e300";
     ApplyBatch(ctx, Only({kBatchRxTone, kBatchIdCode, kBatchChName}), in);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_GE(Ch(data, n)->RxTone, 0);
@@ -297,7 +297,7 @@ TEST_F(BatchFixture, HugeNumbersInBoxesStayInRange) {
 TEST_F(BatchFixture, RandomTonesComeFromGivenGeneratorAndEncodeFollowsDecode) {
     data = MakeData(band, {1, 2, 3});
     Range(1, 3);
-    in.decodeRandom = true;
+    in.DecodeRandom = true;
     std::vector<double> draws{0.0, 0.5, 0.9999999};
     std::size_t next = 0;
     BatchRandom rnd = [&] { return draws[next++]; };
@@ -311,13 +311,13 @@ TEST_F(BatchFixture, RandomTonesComeFromGivenGeneratorAndEncodeFollowsDecode) {
 
 TEST_F(BatchFixture, NumberedNamesAndIdCodes) {
     struct Case {
-        const char* name;
-        const char* text;
-        const char* start;
-        const char* step;
-        bool decreasing;
-        int from;
-        std::vector<std::pair<int, std::string>> names;
+        const char* Name;
+        const char* Text;
+        const char* Start;
+        const char* Step;
+        bool Decreasing;
+        int From;
+        std::vector<std::pair<int, std::string>> Names;
     };
     const Case cases[] = {
         {"two digits", "CH", "01", "1", false, 1, {{1, "CH01"}, {2, "CH02"}}},
@@ -327,28 +327,28 @@ TEST_F(BatchFixture, NumberedNamesAndIdCodes) {
         {"five digits leave no prefix", "XY", "00007", "5", false, 1, {{2, "00012"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1, 2, 3});
-        Range(c.from, 3);
-        in.nameMode = BatchNameMode::Numbered;
-        in.nameText = c.text;
-        in.nameStart = c.start;
-        in.nameStep = c.step;
-        in.nameDecreasing = c.decreasing;
+        Range(c.From, 3);
+        in.NameMode = BatchNameMode::Numbered;
+        in.NameText = c.Text;
+        in.NameStart = c.Start;
+        in.NameStep = c.Step;
+        in.NameDecreasing = c.Decreasing;
         ApplyBatch(ctx, Only({kBatchChName}), in);
-        for (const auto& [n, name] : c.names) {
+        for (const auto& [n, name] : c.Names) {
             EXPECT_EQ(NameOf(data, n), name) << "channel " << n;
         }
     }
     data = MakeData(band, {1, 2, 3});
-    in.idStart = "998";
-    in.idInterval = "1";
+    in.IdStart = "998";
+    in.IdInterval = "1";
     ApplyBatch(ctx, Only({kBatchIdCode}), in);
     EXPECT_EQ(Ch(data, 1)->IdCode.Text(), "998");
     EXPECT_EQ(Ch(data, 3)->IdCode.Text(), "000");
-    in.idStart = "7";
+    in.IdStart = "7";
     ApplyBatch(ctx, Only({kBatchIdCode}), in);
-    EXPECT_EQ(in.idStart, "000");
+    EXPECT_EQ(in.IdStart, "000");
     EXPECT_EQ(Ch(data, 3)->IdCode.Text(), "002");
 }
 
@@ -358,7 +358,7 @@ TEST_F(BatchFixture, BusyLockNeedsRelevantTone) {
     data.ChList[static_cast<std::size_t>(model::FindChannel(data, 2))].RxTone = 5;
     data.ChList[static_cast<std::size_t>(model::FindChannel(data, 3))].TxTone = 5;
     data.ChList[static_cast<std::size_t>(model::FindChannel(data, 3))].Reverse = 1;
-    in.listValues[kBatchBusyLock - kBatchTxPower] = 2;
+    in.ListValues[kBatchBusyLock - kBatchTxPower] = 2;
     ApplyBatch(ctx, Only({kBatchBusyLock}), in);
     EXPECT_EQ(Ch(data, 1)->BusyLock, 1);
     EXPECT_EQ(Ch(data, 2)->BusyLock, 2);
@@ -367,8 +367,8 @@ TEST_F(BatchFixture, BusyLockNeedsRelevantTone) {
 
 TEST_F(BatchFixture, OptionItemsWriteTheirFields) {
     Range(1, 1);
-    in.listValues = {0, 1, 3, 2, 1, 1, 5, 1};
-    in.checkValues = {1, 1, 1, 1, 1, 1, 1};
+    in.ListValues = {0, 1, 3, 2, 1, 1, 5, 1};
+    in.CheckValues = {1, 1, 1, 1, 1, 1, 1};
     BatchFlags all;
     all.fill(false);
     for (int i = kBatchTxPower; i <= kBatchCompander; ++i) {
@@ -394,9 +394,9 @@ TEST_F(BatchFixture, DeleteOutsideRangeKeepsRangeAndVfo) {
     data = MakeData(band, {1, 5, 10, 11, 50, 128});
     data.RadioSetting.OptFeature.UhfCurCh = 50;
     Range(1, 10);
-    in.deleteOutside = true;
+    in.DeleteOutside = true;
     const auto result = ApplyBatch(ctx, Only({}), in);
-    EXPECT_EQ(result.deleted, 3);
+    EXPECT_EQ(result.Deleted, 3);
     EXPECT_EQ(data.ChCount, 4);
     EXPECT_NE(Ch(data, model::kVfoChNo), nullptr);
     EXPECT_NE(Ch(data, 10), nullptr);
@@ -407,7 +407,7 @@ TEST_F(BatchFixture, DeleteOutsideRangeKeepsRangeAndVfo) {
 TEST_F(BatchFixture, ScanSkipOfPriorityChannelClearsPriority) {
     data.RadioSetting.OptFeature.PriorityCh = 1;
     Range(1, 1);
-    in.checkValues[0] = 1;
+    in.CheckValues[0] = 1;
     ApplyBatch(ctx, Only({kBatchScanSkip}), in);
     EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, 0);
 }

@@ -28,7 +28,7 @@ struct CommandFixture : ChannelFixture {
             model::AppendChannel(data, static_cast<std::int16_t>(n), "43500000");
             Tag(data, n);
         }
-        ctx.habits.DeleteNoPrompt = ctx.habits.PasteNoPrompt = true;
+        ctx.Habits.DeleteNoPrompt = ctx.Habits.PasteNoPrompt = true;
     }
 };
 
@@ -56,11 +56,11 @@ TEST_F(CommandFixture, InsertAtBothEnds) {
 
 TEST_F(CommandFixture, DeleteWithAndWithoutClosingGap) {
     struct Case {
-        const char* name;
-        int n;
-        bool removeSlot;
-        int probe;
-        const char* probeName;
+        const char* Name;
+        int N;
+        bool RemoveSlot;
+        int Probe;
+        const char* ProbeName;
     };
     const Case cases[] = {
         {"gap stays", 10, false, 11, "C11"},
@@ -69,21 +69,21 @@ TEST_F(CommandFixture, DeleteWithAndWithoutClosingGap) {
         {"last channel", 128, true, 127, "C127"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         FillAll();
-        ctx.habits.DeleteRemoveSlot = c.removeSlot;
-        DeleteChannel(ctx, c.n);
-        EXPECT_EQ(NameOf(data, c.probe), c.probeName);
-        if (c.removeSlot) {
+        ctx.Habits.DeleteRemoveSlot = c.RemoveSlot;
+        DeleteChannel(ctx, c.N);
+        EXPECT_EQ(NameOf(data, c.Probe), c.ProbeName);
+        if (c.RemoveSlot) {
             EXPECT_EQ(Ch(data, 128), nullptr);
         } else {
-            EXPECT_EQ(Ch(data, c.n), nullptr);
+            EXPECT_EQ(Ch(data, c.N), nullptr);
         }
     }
 }
 
 TEST_F(CommandFixture, DeleteCanRemoveLastMemoryChannelButNeverVfo) {
-    ctx.habits.DeleteNoPrompt = true;
+    ctx.Habits.DeleteNoPrompt = true;
     DeleteChannel(ctx, 1);
     EXPECT_EQ(data.ChCount, 1);
     DeleteChannel(ctx, model::kVfoChNo);
@@ -93,9 +93,9 @@ TEST_F(CommandFixture, DeleteCanRemoveLastMemoryChannelButNeverVfo) {
 
 TEST_F(CommandFixture, MoveWrapsAtBothEnds) {
     struct Case {
-        const char* name;
-        bool up;
-        int n, target;
+        const char* Name;
+        bool Up;
+        int N, Target;
     };
     const Case cases[] = {
         {"up at 1", true, 1, 128},
@@ -104,12 +104,12 @@ TEST_F(CommandFixture, MoveWrapsAtBothEnds) {
         {"down at 10", false, 10, 11},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         FillAll();
-        const int t = c.up ? MoveChannelUp(ctx, c.n) : MoveChannelDown(ctx, c.n);
-        EXPECT_EQ(t, c.target);
-        EXPECT_EQ(NameOf(data, c.target), "C" + std::to_string(c.n));
-        EXPECT_EQ(NameOf(data, c.n), "C" + std::to_string(c.target));
+        const int t = c.Up ? MoveChannelUp(ctx, c.N) : MoveChannelDown(ctx, c.N);
+        EXPECT_EQ(t, c.Target);
+        EXPECT_EQ(NameOf(data, c.Target), "C" + std::to_string(c.N));
+        EXPECT_EQ(NameOf(data, c.N), "C" + std::to_string(c.Target));
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(CommandFixture, MoveIntoEmptyRowLeavesSourceEmpty) {
 TEST_F(CommandFixture, PasteInsertOnProgrammedChannelShiftsAndPlacesCopy) {
     FillAll();
     CopyChannel(ctx, 3);
-    ctx.habits.PasteInsert = true;
+    ctx.Habits.PasteInsert = true;
     PasteChannel(ctx, 7);
     EXPECT_EQ(NameOf(data, 7), "C3");
     EXPECT_EQ(NameOf(data, 8), "C7");
@@ -142,13 +142,13 @@ TEST_F(CommandFixture, PasteOverwritesOrAppends) {
 }
 
 TEST_F(CommandFixture, PasteOntoVfoKeepsVfoWithoutNameAndAsksNothing) {
-    ctx.habits.PasteNoPrompt = false;
-    ctx.habits.PasteInsert = true;
+    ctx.Habits.PasteNoPrompt = false;
+    ctx.Habits.PasteInsert = true;
     Tag(data, 1);
     data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))].ScanSkip = 1;
     CopyChannel(ctx, 1);
     PasteChannel(ctx, model::kVfoChNo);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(NameOf(data, model::kVfoChNo), "");
     EXPECT_EQ(Ch(data, model::kVfoChNo)->ScanSkip, 0);
     EXPECT_EQ(NameOf(data, 1), "C1") << "no insert for the VFO";
@@ -167,7 +167,7 @@ TEST_F(CommandFixture, PasteTakesIdCodeLengthOfDocument) {
 TEST_F(CommandFixture, PasteOfUnprogrammedRecordRemovesTargetButNeverVfo) {
     SetText(5, kItemRxFre, "450");
     CopyChannel(ctx, 5);
-    ctx.clipboard.Record.ChMark = 1;
+    ctx.Clipboard.Record.ChMark = 1;
     PasteChannel(ctx, 5);
     EXPECT_EQ(Ch(data, 5), nullptr);
     PasteChannel(ctx, model::kVfoChNo);
@@ -178,23 +178,23 @@ TEST_F(CommandFixture, CutCopiesThenDeletes) {
     Tag(data, 1);
     CutChannel(ctx, 1);
     EXPECT_EQ(Ch(data, 1), nullptr);
-    EXPECT_TRUE(ctx.clipboard.ClipValid);
-    EXPECT_EQ(ctx.clipboard.Record.ChName.Text(), "C1");
+    EXPECT_TRUE(ctx.Clipboard.ClipValid);
+    EXPECT_EQ(ctx.Clipboard.Record.ChName.Text(), "C1");
 }
 
 TEST_F(CommandFixture, CopyOfEmptyRowKeepsClipboard) {
     Tag(data, 1);
     CopyChannel(ctx, 1);
     CopyChannel(ctx, 50);
-    EXPECT_EQ(ctx.clipboard.Record.ChName.Text(), "C1");
+    EXPECT_EQ(ctx.Clipboard.Record.ChName.Text(), "C1");
 }
 
 TEST_F(CommandFixture, EditCommandEnabling) {
     struct Case {
-        const char* name;
-        int n;
-        bool clip;
-        EditCommandState expected;
+        const char* Name;
+        int N;
+        bool Clip;
+        EditCommandState Expected;
     };
     const Case cases[] = {
         {"programmed memory channel", 1, false, {true, true, false, true, true, true, true}},
@@ -202,9 +202,9 @@ TEST_F(CommandFixture, EditCommandEnabling) {
         {"VFO", model::kVfoChNo, false, {false, true, false, false, false, false, false}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ctx.clipboard.ClipValid = c.clip;
-        EXPECT_EQ(UpdateChEditCommands(ctx, c.n), c.expected);
+        SCOPED_TRACE(c.Name);
+        ctx.Clipboard.ClipValid = c.Clip;
+        EXPECT_EQ(UpdateChEditCommands(ctx, c.N), c.Expected);
     }
 }
 
@@ -216,12 +216,12 @@ TEST_F(CommandFixture, PriorityAndCurrentChannelFollowTheirChannel) {
     // channel, and the current channel becomes the channel in the last used slot.
     enum class Op { Insert, DeleteClose, DeleteGap, CutClose, PasteInsert, PasteOver, Up, Down };
     struct Case {
-        const char* name;
-        Op op;
-        int n;
-        int ref;
-        int priority;  ///< expected PriorityCh
-        int current;   ///< expected UhfCurCh
+        const char* Name;
+        enum Op Op;
+        int N;
+        int Ref;
+        int Priority;  ///< expected PriorityCh
+        int Current;   ///< expected UhfCurCh
     };
     // FillAll's slots: the VFO, then 1..128 in order; after a removal the last slot holds the
     // channel now numbered 127 (closing) or 128.
@@ -249,39 +249,39 @@ TEST_F(CommandFixture, PriorityAndCurrentChannelFollowTheirChannel) {
         {"move down elsewhere", Op::Down, 5, 7, 7, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         FillAll();
         model::OptFeature& opt = data.RadioSetting.OptFeature;
-        opt.PriorityCh = opt.UhfCurCh = static_cast<std::int16_t>(c.ref);
+        opt.PriorityCh = opt.UhfCurCh = static_cast<std::int16_t>(c.Ref);
         CopyChannel(ctx, 10);
-        ctx.habits.DeleteRemoveSlot = c.op != Op::DeleteGap;
-        ctx.habits.PasteInsert = c.op == Op::PasteInsert;
-        switch (c.op) {
+        ctx.Habits.DeleteRemoveSlot = c.Op != Op::DeleteGap;
+        ctx.Habits.PasteInsert = c.Op == Op::PasteInsert;
+        switch (c.Op) {
             case Op::Insert:
-                InsertChannel(ctx, c.n);
+                InsertChannel(ctx, c.N);
                 break;
             case Op::DeleteClose:
             case Op::DeleteGap:
-                DeleteChannel(ctx, c.n);
+                DeleteChannel(ctx, c.N);
                 break;
             case Op::CutClose:
-                CutChannel(ctx, c.n);
+                CutChannel(ctx, c.N);
                 break;
             case Op::PasteInsert:
             case Op::PasteOver:
-                PasteChannel(ctx, c.n);
+                PasteChannel(ctx, c.N);
                 break;
             case Op::Up:
-                MoveChannelUp(ctx, c.n);
+                MoveChannelUp(ctx, c.N);
                 break;
             case Op::Down:
-                MoveChannelDown(ctx, c.n);
+                MoveChannelDown(ctx, c.N);
                 break;
         }
-        EXPECT_EQ(opt.PriorityCh, c.priority);
-        EXPECT_EQ(opt.UhfCurCh, c.current);
-        if (c.priority != 0 && c.op != Op::PasteOver) {
-            EXPECT_EQ(NameOf(data, c.priority), "C" + std::to_string(c.ref))
+        EXPECT_EQ(opt.PriorityCh, c.Priority);
+        EXPECT_EQ(opt.UhfCurCh, c.Current);
+        if (c.Priority != 0 && c.Op != Op::PasteOver) {
+            EXPECT_EQ(NameOf(data, c.Priority), "C" + std::to_string(c.Ref))
                 << "the reference names the channel it named before";
         }
     }
@@ -289,7 +289,7 @@ TEST_F(CommandFixture, PriorityAndCurrentChannelFollowTheirChannel) {
 
 TEST_F(CommandFixture, InsertThenDeleteAtOneKeepsThePriorityChannel) {
     FillAll();
-    ctx.habits.DeleteRemoveSlot = true;
+    ctx.Habits.DeleteRemoveSlot = true;
     data.RadioSetting.OptFeature.PriorityCh = 1;
     InsertChannel(ctx, 1);
     DeleteChannel(ctx, 1);
@@ -299,7 +299,7 @@ TEST_F(CommandFixture, InsertThenDeleteAtOneKeepsThePriorityChannel) {
 
 TEST_F(CommandFixture, AReferenceToNoChannelDoesNotLandOnAMovedChannel) {
     FillAll();
-    ctx.habits.DeleteRemoveSlot = false;
+    ctx.Habits.DeleteRemoveSlot = false;
     DeleteChannel(ctx, 5);
     data.RadioSetting.OptFeature.PriorityCh = 5;  // stale: channel 5 is empty
     InsertChannel(ctx, 4);                        // channel 4 becomes 5
@@ -320,13 +320,13 @@ TEST_F(CommandFixture, OneSelectedRowRunsTheOneChannelCommand) {
                 SCOPED_TRACE(std::to_string(static_cast<int>(command)) + " at " +
                              std::to_string(n) + (habit ? " with habits" : ""));
                 FillAll();
-                ctx.habits.PasteInsert = ctx.habits.DeleteRemoveSlot = habit;
+                ctx.Habits.PasteInsert = ctx.Habits.DeleteRemoveSlot = habit;
                 data.RadioSetting.OptFeature.PriorityCh = 7;
                 CopyChannel(ctx, 3);
                 model::RadioData single = data;
                 ChannelContext other{single, band, reporter};
-                other.habits = ctx.habits;
-                other.clipboard = ctx.clipboard;
+                other.Habits = ctx.Habits;
+                other.Clipboard = ctx.Clipboard;
                 const int target = RunChannelCommand(other, command, n);
                 EXPECT_EQ(RunChannelCommand(ctx, command, RowRange{n, n}),
                           (RowRange{target, target}));
@@ -339,17 +339,17 @@ TEST_F(CommandFixture, OneSelectedRowRunsTheOneChannelCommand) {
 TEST_F(CommandFixture, CommandsOnSeveralRows) {
     using C = ChannelCommand;
     struct Step {
-        C command;
-        RowRange rows;
+        C Command;
+        RowRange Rows;
     };
     struct Case {
-        const char* name;
-        bool closeGap;
-        bool pasteInsert;
-        std::vector<Step> steps;
-        RowRange selected;                               ///< returned by the last step
-        std::vector<std::pair<int, std::string>> names;  ///< row, expected name
-        int priority;                                    ///< PriorityCh, set to 5 before
+        const char* Name;
+        bool CloseGap;
+        bool PasteInsert;
+        std::vector<Step> Steps;
+        RowRange Selected;                               ///< returned by the last step
+        std::vector<std::pair<int, std::string>> Names;  ///< row, expected name
+        int Priority;                                    ///< PriorityCh, set to 5 before
     };
     const std::string none = "<none>";
     const Case cases[] = {
@@ -460,22 +460,22 @@ TEST_F(CommandFixture, CommandsOnSeveralRows) {
          5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         FillAll();
-        ctx.habits.DeleteRemoveSlot = c.closeGap;
-        ctx.habits.PasteInsert = c.pasteInsert;
+        ctx.Habits.DeleteRemoveSlot = c.CloseGap;
+        ctx.Habits.PasteInsert = c.PasteInsert;
         data.RadioSetting.OptFeature.PriorityCh = 5;
         RowRange selected;
-        for (const Step& step : c.steps) {
-            selected = RunChannelCommand(ctx, step.command, step.rows);
+        for (const Step& step : c.Steps) {
+            selected = RunChannelCommand(ctx, step.Command, step.Rows);
         }
-        EXPECT_EQ(selected, c.selected);
-        for (const auto& [row, name] : c.names) {
+        EXPECT_EQ(selected, c.Selected);
+        for (const auto& [row, name] : c.Names) {
             EXPECT_EQ(NameOf(data, row), name) << "row " << row;
         }
         ASSERT_NE(Ch(data, model::kVfoChNo), nullptr) << "the VFO is never removed";
         EXPECT_EQ(NameOf(data, model::kVfoChNo), "");
-        EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, c.priority);
+        EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, c.Priority);
     }
 }
 
@@ -483,9 +483,9 @@ TEST_F(CommandFixture, SeveralRowsAreConfirmedOnce) {
     for (bool paste : {false, true}) {
         SCOPED_TRACE(paste ? "paste" : "delete");
         FillAll();
-        ctx.habits.DeleteNoPrompt = ctx.habits.PasteNoPrompt = false;
+        ctx.Habits.DeleteNoPrompt = ctx.Habits.PasteNoPrompt = false;
         int asked = 0;
-        ctx.confirm = [&](const model::Message&) {
+        ctx.Confirm = [&](const model::Message&) {
             ++asked;
             return ConfirmReply{model::Answer::Yes, false};
         };
@@ -501,10 +501,10 @@ TEST_F(CommandFixture, SeveralRowsAreConfirmedOnce) {
 
 TEST_F(CommandFixture, CommandsOfferedForSeveralRows) {
     struct Case {
-        const char* name;
-        RowRange rows;
-        bool clip;
-        EditCommandState expected;
+        const char* Name;
+        RowRange Rows;
+        bool Clip;
+        EditCommandState Expected;
     };
     const Case cases[] = {
         {"block of channels", {3, 5}, false, {true, true, false, true, true, true, true}},
@@ -519,9 +519,9 @@ TEST_F(CommandFixture, CommandsOfferedForSeveralRows) {
     };
     data = MakeData(band, {1, 2, 3, 5});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ctx.clipboard.ClipValid = c.clip;
-        EXPECT_EQ(UpdateChEditCommands(ctx, c.rows), c.expected);
+        SCOPED_TRACE(c.Name);
+        ctx.Clipboard.ClipValid = c.Clip;
+        EXPECT_EQ(UpdateChEditCommands(ctx, c.Rows), c.Expected);
     }
 }
 
@@ -532,18 +532,18 @@ struct PromptFixture : CommandFixture {
         std::filesystem::temp_directory_path() / ("veloran_prompt_" + std::to_string(::getpid()));
     void SetUp() override {
         std::filesystem::create_directories(dir);
-        ctx.habitFile = dir / "Habit.ini";
+        ctx.HabitFile = dir / "Habit.ini";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 TEST_F(PromptFixture, PromptAnswerSetsFlagsAndWritesHabits) {
     struct Case {
-        const char* name;
-        bool paste;
-        ConfirmReply reply;
-        HabitData expected;
-        bool written;
+        const char* Name;
+        bool Paste;
+        ConfirmReply Reply;
+        HabitData Expected;
+        bool Written;
     };
     const Case cases[] = {
         {"paste yes + dont ask",
@@ -560,27 +560,27 @@ TEST_F(PromptFixture, PromptAnswerSetsFlagsAndWritesHabits) {
         {"delete closed", false, {model::Answer::Cancel, true}, {}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(ctx.habitFile);
-        ctx.habits = {};
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(ctx.HabitFile);
+        ctx.Habits = {};
         std::vector<int> asked;
-        ctx.confirm = [&](const model::Message& m) {
+        ctx.Confirm = [&](const model::Message& m) {
             asked.push_back(m.FirstId());
-            EXPECT_EQ(m.titleId, msg::PromptCaption);
-            return c.reply;
+            EXPECT_EQ(m.TitleId, msg::PromptCaption);
+            return c.Reply;
         };
         SetText(3, kItemRxFre, "450");
         CopyChannel(ctx, 1);
-        if (c.paste) {
+        if (c.Paste) {
             PasteChannel(ctx, 3);
         } else {
             DeleteChannel(ctx, 3);
         }
-        EXPECT_EQ(asked, std::vector<int>{c.paste ? msg::PromptPaste : msg::PromptDelete});
-        EXPECT_EQ(ctx.habits, c.expected);
-        EXPECT_EQ(std::filesystem::exists(ctx.habitFile), c.written);
-        if (c.written) {
-            EXPECT_EQ(ReadHabits(ctx.habitFile), c.expected);
+        EXPECT_EQ(asked, std::vector<int>{c.Paste ? msg::PromptPaste : msg::PromptDelete});
+        EXPECT_EQ(ctx.Habits, c.Expected);
+        EXPECT_EQ(std::filesystem::exists(ctx.HabitFile), c.Written);
+        if (c.Written) {
+            EXPECT_EQ(ReadHabits(ctx.HabitFile), c.Expected);
         }
     }
 }

@@ -13,12 +13,12 @@ namespace veloran::channels {
 
 // Readable failure output.
 void PrintTo(const CsvRefusal& r, std::ostream* os) {
-    *os << "{line " << r.line << ", " << r.column << ", " << r.messageId << ", \"" << r.detail
+    *os << "{line " << r.Line << ", " << r.Column << ", " << r.MessageId << ", \"" << r.Detail
         << "\"}";
 }
 void PrintTo(const CsvNote& n, std::ostream* os) {
-    *os << "{line " << n.line << ", ch " << n.chNo << ", " << n.column << ", " << n.messageId
-        << ", \"" << n.detail << "\"}";
+    *os << "{line " << n.Line << ", ch " << n.ChNo << ", " << n.Column << ", " << n.MessageId
+        << ", \"" << n.Detail << "\"}";
 }
 
 namespace {
@@ -46,10 +46,10 @@ constexpr int kDcs754I = 281;
 
 TEST(CsvText, ReadsRecordsWithTheLineEachStartsOn) {
     struct Case {
-        const char* name;
-        std::string text;
-        std::vector<CsvRecord> records;
-        int unclosedQuoteLine;
+        const char* Name;
+        std::string Text;
+        std::vector<CsvRecord> Records;
+        int UnclosedQuoteLine;
     };
     const Case cases[] = {
         {"LF", "a,b\n1,2\n", {{1, {"a", "b"}}, {2, {"1", "2"}}}, 0},
@@ -77,14 +77,14 @@ TEST(CsvText, ReadsRecordsWithTheLineEachStartsOn) {
          3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CsvReadResult got = ReadCsv(c.text);
-        ASSERT_EQ(got.records.size(), c.records.size());
-        for (std::size_t i = 0; i < got.records.size(); ++i) {
-            EXPECT_EQ(got.records[i].line, c.records[i].line) << "record " << i;
-            EXPECT_EQ(got.records[i].fields, c.records[i].fields) << "record " << i;
+        SCOPED_TRACE(c.Name);
+        const CsvReadResult got = ReadCsv(c.Text);
+        ASSERT_EQ(got.Records.size(), c.Records.size());
+        for (std::size_t i = 0; i < got.Records.size(); ++i) {
+            EXPECT_EQ(got.Records[i].Line, c.Records[i].Line) << "record " << i;
+            EXPECT_EQ(got.Records[i].Fields, c.Records[i].Fields) << "record " << i;
         }
-        EXPECT_EQ(got.unclosedQuoteLine, c.unclosedQuoteLine);
+        EXPECT_EQ(got.UnclosedQuoteLine, c.UnclosedQuoteLine);
     }
 }
 
@@ -93,9 +93,9 @@ TEST(CsvText, QuotesOnlyTheFieldsThatNeedItAndReadsThemBack) {
     AppendCsvRecord(out, {"plain", "a,b", "say \"x\"", "two\nlines", " lead", "", "88.5"});
     EXPECT_EQ(out, "plain,\"a,b\",\"say \"\"x\"\"\",\"two\nlines\",\" lead\",,88.5\r\n");
     const CsvReadResult back = ReadCsv(out);
-    ASSERT_EQ(back.records.size(), 1u);
+    ASSERT_EQ(back.Records.size(), 1u);
     EXPECT_EQ(
-        back.records[0].fields,
+        back.Records[0].Fields,
         (std::vector<std::string>{"plain", "a,b", "say \"x\"", "two\nlines", " lead", "", "88.5"}));
 }
 
@@ -119,18 +119,18 @@ std::string Middle(const std::vector<std::string>& row) {
 
 TEST(CsvExport, MapsEveryFieldCase) {
     struct Case {
-        const char* name;
-        std::uint8_t txDir;
-        const char* offset;
-        int txInhibit;
-        int txTone;
-        int rxTone;
-        int spacing;
-        int power;
-        int skip;
+        const char* Name;
+        std::uint8_t TxDir;
+        const char* Offset;
+        int TxInhibit;
+        int TxTone;
+        int RxTone;
+        int Spacing;
+        int Power;
+        int Skip;
         const char*
-            expected;  // Duplex|Offset|Tone|rTone|cTone|Dtcs|Pol|RxDtcs|Cross|Mode|TStep|Skip|Power
-        int noteMessage;
+            Expected;  // Duplex|Offset|Tone|rTone|cTone|Dtcs|Pol|RxDtcs|Cross|Mode|TStep|Skip|Power
+        int NoteMessage;
     };
     // clang-format off
     const Case cases[] = {
@@ -183,42 +183,42 @@ TEST(CsvExport, MapsEveryFieldCase) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::ChInfo ch = MakeCh(7, "43500000");
         ch.ChName.Set("AB 1");
-        ch.TxDir = c.txDir;
-        ch.TxOffset.Set(c.offset);
-        ch.TxInhibit = static_cast<std::int16_t>(c.txInhibit);
-        ch.TxTone = static_cast<std::int16_t>(c.txTone);
-        ch.RxTone = static_cast<std::int16_t>(c.rxTone);
-        ch.ChSpacing = static_cast<std::int16_t>(c.spacing);
-        ch.TxPower = static_cast<std::int16_t>(c.power);
-        ch.ScanSkip = static_cast<std::int16_t>(c.skip);
+        ch.TxDir = c.TxDir;
+        ch.TxOffset.Set(c.Offset);
+        ch.TxInhibit = static_cast<std::int16_t>(c.TxInhibit);
+        ch.TxTone = static_cast<std::int16_t>(c.TxTone);
+        ch.RxTone = static_cast<std::int16_t>(c.RxTone);
+        ch.ChSpacing = static_cast<std::int16_t>(c.Spacing);
+        ch.TxPower = static_cast<std::int16_t>(c.Power);
+        ch.ScanSkip = static_cast<std::int16_t>(c.Skip);
         std::vector<CsvNote> notes;
         const auto row = ToCsvRow(ch, 0, &notes);
         ASSERT_EQ(row.size(), static_cast<std::size_t>(kCsvColumnCount));
         EXPECT_EQ(row[kCsvLocation], "7");
         EXPECT_EQ(row[kCsvName], "AB 1");
         EXPECT_EQ(row[kCsvFrequency], "435.000000");
-        EXPECT_EQ(Middle(row), c.expected);
+        EXPECT_EQ(Middle(row), c.Expected);
         for (int col = kCsvComment; col <= kCsvDvCode; ++col) {
             EXPECT_EQ(row[static_cast<std::size_t>(col)], "") << kCsvColumnNames[col];
         }
-        if (c.noteMessage == 0) {
+        if (c.NoteMessage == 0) {
             EXPECT_TRUE(notes.empty());
         } else {
             ASSERT_EQ(notes.size(), 1u);
-            EXPECT_EQ(notes[0].chNo, 7);
-            EXPECT_EQ(notes[0].messageId, c.noteMessage);
+            EXPECT_EQ(notes[0].ChNo, 7);
+            EXPECT_EQ(notes[0].MessageId, c.NoteMessage);
         }
     }
 }
 
 TEST(CsvExport, StepIsTheDocumentsWhereTheFrequencyLiesOnItElseTheLargestGridItLiesOn) {
     struct Case {
-        const char* rx;  ///< 10 Hz
-        int freStep;     ///< OptFeature.FreStep position
-        const char* step;
+        const char* Rx;  ///< 10 Hz
+        int FreStep;     ///< OptFeature.FreStep position
+        const char* Step;
     };
     // clang-format off
     const Case cases[] = {
@@ -232,8 +232,8 @@ TEST(CsvExport, StepIsTheDocumentsWhereTheFrequencyLiesOnItElseTheLargestGridItL
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.rx) + " step " + std::to_string(c.freStep));
-        EXPECT_EQ(ToCsvRow(MakeCh(1, c.rx), c.freStep)[kCsvTStep], c.step);
+        SCOPED_TRACE(std::string(c.Rx) + " step " + std::to_string(c.FreStep));
+        EXPECT_EQ(ToCsvRow(MakeCh(1, c.Rx), c.FreStep)[kCsvTStep], c.Step);
     }
 }
 
@@ -262,8 +262,8 @@ TEST(CsvExport, WholeFileHasHeaderCrlfNoByteOrderMarkAndChannelsByNumber) {
     model::RadioData data = MakeData(band, {12, 3});
     data.ChList[static_cast<std::size_t>(model::FindChannel(data, 3))].ChName.Set("A,B");
     const CsvExportResult out = ExportChannelsCsv(data);
-    EXPECT_EQ(out.channels, 2);
-    EXPECT_EQ(out.text,
+    EXPECT_EQ(out.Channels, 2);
+    EXPECT_EQ(out.Text,
               kHeader21 + "\r\n" +
                   "3,\"A,B\",403.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,NFM,5.00,,High,"
                   ",,,,\r\n" +
@@ -295,24 +295,24 @@ std::string Row(const std::map<std::string, std::string>& given) {
 
 CsvRowResult ReadRow(const std::string& row, const std::string& header = kHeader21) {
     const CsvReadResult read = ReadCsv(header + "\r\n" + row + "\r\n");
-    EXPECT_EQ(read.records.size(), 2u);
+    EXPECT_EQ(read.Records.size(), 2u);
     const auto band = codec::MakeBandState("400 - 470 MHz");
-    return FromCsvRow(read.records.at(1), ReadCsvHeader(read.records.at(0)), band);
+    return FromCsvRow(read.Records.at(1), ReadCsvHeader(read.Records.at(0)), band);
 }
 
 TEST(CsvImport, MapsEveryFieldCase) {
     struct Case {
-        const char* name;
-        std::map<std::string, std::string> given;
-        int txDir;
-        std::int64_t shift;
-        bool inhibit;
-        int txTone;
-        int rxTone;
-        int spacing;
-        int power;
-        int skip;
-        int noteMessage;  // 0: none
+        const char* Name;
+        std::map<std::string, std::string> Given;
+        int TxDir;
+        std::int64_t Shift;
+        bool Inhibit;
+        int TxTone;
+        int RxTone;
+        int Spacing;
+        int Power;
+        int Skip;
+        int NoteMessage;  // 0: none
     };
     // clang-format off
     const Case cases[] = {
@@ -356,28 +356,28 @@ TEST(CsvImport, MapsEveryFieldCase) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CsvRowResult got = ReadRow(Row(c.given));
-        ASSERT_TRUE(got.refusals.empty())
-            << got.refusals[0].column << " " << got.refusals[0].messageId;
-        ASSERT_TRUE(got.channel);
-        const CsvChannel& ch = *got.channel;
-        EXPECT_EQ(ch.chNo, 1);
-        EXPECT_EQ(ch.rxFre, 43500000);
-        EXPECT_EQ(ch.txDir, c.txDir);
-        EXPECT_EQ(ch.txShift, c.shift);
-        EXPECT_EQ(ch.txInhibit, c.inhibit);
-        EXPECT_EQ(ch.txTone, c.txTone);
-        EXPECT_EQ(ch.rxTone, c.rxTone);
-        EXPECT_EQ(ch.chSpacing, c.spacing);
-        EXPECT_EQ(ch.txPower, c.power);
-        EXPECT_EQ(ch.scanSkip, c.skip);
-        if (c.noteMessage == 0) {
-            EXPECT_TRUE(got.notes.empty()) << got.notes[0].messageId;
+        SCOPED_TRACE(c.Name);
+        const CsvRowResult got = ReadRow(Row(c.Given));
+        ASSERT_TRUE(got.Refusals.empty())
+            << got.Refusals[0].Column << " " << got.Refusals[0].MessageId;
+        ASSERT_TRUE(got.Channel);
+        const CsvChannel& ch = *got.Channel;
+        EXPECT_EQ(ch.ChNo, 1);
+        EXPECT_EQ(ch.RxFre, 43500000);
+        EXPECT_EQ(ch.TxDir, c.TxDir);
+        EXPECT_EQ(ch.TxShift, c.Shift);
+        EXPECT_EQ(ch.TxInhibit, c.Inhibit);
+        EXPECT_EQ(ch.TxTone, c.TxTone);
+        EXPECT_EQ(ch.RxTone, c.RxTone);
+        EXPECT_EQ(ch.ChSpacing, c.Spacing);
+        EXPECT_EQ(ch.TxPower, c.Power);
+        EXPECT_EQ(ch.ScanSkip, c.Skip);
+        if (c.NoteMessage == 0) {
+            EXPECT_TRUE(got.Notes.empty()) << got.Notes[0].MessageId;
         } else {
-            ASSERT_EQ(got.notes.size(), 1u);
-            EXPECT_EQ(got.notes[0].messageId, c.noteMessage);
-            EXPECT_EQ(got.notes[0].line, 2);
+            ASSERT_EQ(got.Notes.size(), 1u);
+            EXPECT_EQ(got.Notes[0].MessageId, c.NoteMessage);
+            EXPECT_EQ(got.Notes[0].Line, 2);
         }
     }
 }
@@ -387,9 +387,9 @@ TEST(CsvImport, MapsEveryFieldCase) {
 /// makes it of the name itself.
 TEST(CsvImport, FormulaNamesAreWrittenAsTextAndComeBackThroughTheNameRule) {
     struct Case {
-        const char* name;  // ChName as the record holds it
-        const char* cell;  // what the file holds
-        const char* back;  // the name an import of the cell gives
+        const char* Name;  // ChName as the record holds it
+        const char* Cell;  // what the file holds
+        const char* Back;  // the name an import of the cell gives
     };
     const Case cases[] = {
         {"=1+1", "'=1+1", "11"}, {"+5", "'+5", "5"},
@@ -399,32 +399,32 @@ TEST(CsvImport, FormulaNamesAreWrittenAsTextAndComeBackThroughTheNameRule) {
         {" AB", " AB", " AB"},   {"", "", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::ChInfo ch = MakeCh(4, "43500000");
-        ch.ChName.Set(c.name);
+        ch.ChName.Set(c.Name);
         const auto row = ToCsvRow(ch, 0, nullptr);
-        EXPECT_EQ(row[kCsvName], c.cell);
+        EXPECT_EQ(row[kCsvName], c.Cell);
         std::string line;
         AppendCsvRecord(line, row);
         line.resize(line.size() - 2);  // ReadRow adds the line end
         const CsvRowResult got = ReadRow(line);
-        ASSERT_TRUE(got.channel);
-        EXPECT_EQ(got.channel->name, c.back);
+        ASSERT_TRUE(got.Channel);
+        EXPECT_EQ(got.Channel->Name, c.Back);
         // A note only where the rule changed the name itself, never for the apostrophe.
-        EXPECT_EQ(got.notes.empty(), std::string(c.back) == c.name);
+        EXPECT_EQ(got.Notes.empty(), std::string(c.Back) == c.Name);
     }
     // An apostrophe a spreadsheet user typed before a name is not part of it either.
     const CsvRowResult typed = ReadRow(Row({{"Name", "'AB1"}}));
-    ASSERT_TRUE(typed.channel);
-    EXPECT_EQ(typed.channel->name, "AB1");
-    EXPECT_TRUE(typed.notes.empty());
+    ASSERT_TRUE(typed.Channel);
+    EXPECT_EQ(typed.Channel->Name, "AB1");
+    EXPECT_TRUE(typed.Notes.empty());
 }
 
 TEST(CsvImport, NamesBecomeWhatTheNameBoxesAccept) {
     struct Case {
-        const char* given;
-        const char* name;
-        bool noted;
+        const char* Given;
+        const char* Name;
+        bool Noted;
     };
     const Case cases[] = {
         {"AB 1", "AB 1", false},
@@ -439,11 +439,11 @@ TEST(CsvImport, NamesBecomeWhatTheNameBoxesAccept) {
         {" AB", " AB", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.given);
-        const CsvRowResult got = ReadRow(Row({{"Name", c.given}}));
-        ASSERT_TRUE(got.channel);
-        EXPECT_EQ(got.channel->name, c.name);
-        EXPECT_EQ(got.notes.size(), c.noted ? 1u : 0u);
+        SCOPED_TRACE(c.Given);
+        const CsvRowResult got = ReadRow(Row({{"Name", c.Given}}));
+        ASSERT_TRUE(got.Channel);
+        EXPECT_EQ(got.Channel->Name, c.Name);
+        EXPECT_EQ(got.Notes.size(), c.Noted ? 1u : 0u);
     }
 }
 
@@ -452,21 +452,21 @@ TEST(CsvImport, NotesFrequenciesMovedOntoTheRaster) {
     // 1 Hz precision goes to the nearest 10 Hz and then onto the grid as well.
     const CsvRowResult got =
         ReadRow(Row({{"Frequency", "435.003000"}, {"Duplex", "+"}, {"Offset", "5.000001"}}));
-    ASSERT_TRUE(got.channel);
-    ASSERT_EQ(got.notes.size(), 2u);
-    EXPECT_EQ(got.notes[0],
+    ASSERT_TRUE(got.Channel);
+    ASSERT_EQ(got.Notes.size(), 2u);
+    EXPECT_EQ(got.Notes[0],
               (CsvNote{2, 1, "Frequency", msg::CsvNoteFrequency, "435.003000 -> 435.000000"}));
-    EXPECT_EQ(got.notes[1],
+    EXPECT_EQ(got.Notes[1],
               (CsvNote{2, 1, "Offset", msg::CsvNoteFrequency, "5.000001 -> 5.000000"}));
     // 6.25 kHz raster channels are kept as they are.
-    EXPECT_TRUE(ReadRow(Row({{"Frequency", "446.006250"}})).notes.empty());
+    EXPECT_TRUE(ReadRow(Row({{"Frequency", "446.006250"}})).Notes.empty());
 }
 
 TEST(CsvImport, RefusesEachBadValueWithItsColumnAndReason) {
     struct Case {
-        const char* name;
-        std::map<std::string, std::string> given;
-        std::vector<CsvRefusal> refusals;
+        const char* Name;
+        std::map<std::string, std::string> Given;
+        std::vector<CsvRefusal> Refusals;
     };
     // clang-format off
     const Case cases[] = {
@@ -506,11 +506,11 @@ TEST(CsvImport, RefusesEachBadValueWithItsColumnAndReason) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CsvRowResult got = ReadRow(Row(c.given));
-        EXPECT_FALSE(got.channel);
-        EXPECT_EQ(got.refusals, c.refusals);
-        EXPECT_TRUE(got.notes.empty());
+        SCOPED_TRACE(c.Name);
+        const CsvRowResult got = ReadRow(Row(c.Given));
+        EXPECT_FALSE(got.Channel);
+        EXPECT_EQ(got.Refusals, c.Refusals);
+        EXPECT_TRUE(got.Notes.empty());
     }
 }
 
@@ -519,29 +519,29 @@ TEST(CsvImport, OlderHeaderTakesDefaultsForTheMissingColumns) {
     // Tone->Tone, and the receive DCS code comes from DtcsCode.
     const std::string row = "3,OLD,435.500000,-,5.000000,TSQL,88.5,100.0,023,NN,NFM,12.50,S,,,,,";
     const CsvRowResult got = ReadRow(row, kHeader18);
-    ASSERT_TRUE(got.channel) << got.refusals.size();
-    EXPECT_EQ(got.channel->chNo, 3);
-    EXPECT_EQ(got.channel->txPower, 2);
-    EXPECT_EQ(got.channel->rxTone, 13);  // 100.0 Hz
-    EXPECT_EQ(got.channel->txTone, 13);
-    EXPECT_EQ(got.channel->txDir, 1);
-    EXPECT_EQ(got.channel->scanSkip, 1);
-    EXPECT_EQ(got.channel->chSpacing, 0);
+    ASSERT_TRUE(got.Channel) << got.Refusals.size();
+    EXPECT_EQ(got.Channel->ChNo, 3);
+    EXPECT_EQ(got.Channel->TxPower, 2);
+    EXPECT_EQ(got.Channel->RxTone, 13);  // 100.0 Hz
+    EXPECT_EQ(got.Channel->TxTone, 13);
+    EXPECT_EQ(got.Channel->TxDir, 1);
+    EXPECT_EQ(got.Channel->ScanSkip, 1);
+    EXPECT_EQ(got.Channel->ChSpacing, 0);
 
     const std::string cross = "4,X,435.5,,0,Cross,88.5,88.5,754,NR,NFM,5.00,,,,,,";
     const CsvRowResult crossGot = ReadRow(cross, kHeader18);
-    ASSERT_TRUE(crossGot.channel);
-    EXPECT_EQ(crossGot.channel->txTone, kTone885);  // Tone->Tone: 88.5 both ways
-    EXPECT_EQ(crossGot.channel->rxTone, kTone885);
+    ASSERT_TRUE(crossGot.Channel);
+    EXPECT_EQ(crossGot.Channel->TxTone, kTone885);  // Tone->Tone: 88.5 both ways
+    EXPECT_EQ(crossGot.Channel->RxTone, kTone885);
 }
 
 TEST(CsvImport, OlderHeaderWithCrossModeTakesTheReceiveDcsFromDtcsCode) {
     const std::string header = kHeader18 + ",CrossMode";
     const CsvRowResult got =
         ReadRow("4,X,435.5,,0,Cross,88.5,88.5,754,NR,NFM,5.00,,,,,,,->DTCS", header);
-    ASSERT_TRUE(got.channel);
-    EXPECT_EQ(got.channel->txTone, 0);
-    EXPECT_EQ(got.channel->rxTone, kDcs754I);
+    ASSERT_TRUE(got.Channel);
+    EXPECT_EQ(got.Channel->TxTone, 0);
+    EXPECT_EQ(got.Channel->RxTone, kDcs754I);
 }
 
 // ---- whole files --------------------------------------------------------------------------------
@@ -554,16 +554,16 @@ struct CsvFileFixture : testing::ChannelFixture {
     /// how many channels it stored.
     int ImportAllCleanly(const std::string& text) {
         const CsvImportCheck check = Check(text);
-        EXPECT_TRUE(check.refusals.empty());
-        EXPECT_TRUE(check.notes.empty());
+        EXPECT_TRUE(check.Refusals.empty());
+        EXPECT_TRUE(check.Notes.empty());
         CsvImportOptions options;
-        options.replaceAll = true;
+        options.ReplaceAll = true;
         return ApplyCsvImport(ctx, check, options);
     }
     std::vector<int> Numbers(const CsvImportCheck& check) {
         std::vector<int> out;
-        for (const auto& row : check.rows) {
-            out.push_back(row.channel.chNo);
+        for (const auto& row : check.Rows) {
+            out.push_back(row.Channel.ChNo);
         }
         return out;
     }
@@ -582,16 +582,16 @@ TEST_F(CsvFileFixture, FileAsTheOtherProgrammerWritesItForThisBand) {
         ",,,,\r\n"
         "6,X,435.000000,,0.000000,Cross,88.5,88.5,023,NN,165,->DTCS,NFM,5.00,,Mid,,,,,\r\n";
     const CsvImportCheck check = Check(file);
-    EXPECT_FALSE(check.fileRefused);
-    EXPECT_TRUE(check.refusals.empty()) << check.refusals[0].line << check.refusals[0].column;
+    EXPECT_FALSE(check.FileRefused);
+    EXPECT_TRUE(check.Refusals.empty()) << check.Refusals[0].Line << check.Refusals[0].Column;
     EXPECT_EQ(Numbers(check), (std::vector<int>{1, 2, 5, 6}));
-    EXPECT_EQ(check.rows[2].line, 5);  // the comment of line 3 spans lines 3 and 4
-    ASSERT_EQ(check.notes.size(), 1u);
-    EXPECT_EQ(check.notes[0], (CsvNote{3, 2, "Name", msg::CsvNoteName, "S,X -> SX"}));
-    EXPECT_EQ(check.rows[2].channel.txDir, 1);
-    EXPECT_EQ(check.rows[2].channel.txShift, 600000);
-    EXPECT_EQ(check.rows[2].channel.txTone, 281);  // 754 inverted
-    EXPECT_EQ(check.rows[2].channel.rxTone, 165);  // 754 normal
+    EXPECT_EQ(check.Rows[2].Line, 5);  // the comment of line 3 spans lines 3 and 4
+    ASSERT_EQ(check.Notes.size(), 1u);
+    EXPECT_EQ(check.Notes[0], (CsvNote{3, 2, "Name", msg::CsvNoteName, "S,X -> SX"}));
+    EXPECT_EQ(check.Rows[2].Channel.TxDir, 1);
+    EXPECT_EQ(check.Rows[2].Channel.TxShift, 600000);
+    EXPECT_EQ(check.Rows[2].Channel.TxTone, 281);  // 754 inverted
+    EXPECT_EQ(check.Rows[2].Channel.RxTone, 165);  // 754 normal
 }
 
 TEST_F(CsvFileFixture, AnotherRadiosFileRefusesExactlyItsBadRows) {
@@ -611,7 +611,7 @@ TEST_F(CsvFileFixture, AnotherRadiosFileRefusesExactlyItsBadRows) {
         "199,HI,446.400000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,,\n"
         "1,AGAIN,446.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,,\n";
     const CsvImportCheck check = Check(file);
-    EXPECT_FALSE(check.fileRefused);
+    EXPECT_FALSE(check.FileRefused);
     EXPECT_EQ(Numbers(check), (std::vector<int>{1}));
     const std::vector<CsvRefusal> expected{
         {2, "Location", msg::CsvNoSuchLocation, "0"},
@@ -622,8 +622,8 @@ TEST_F(CsvFileFixture, AnotherRadiosFileRefusesExactlyItsBadRows) {
         {9, "Location", msg::CsvNoSuchLocation, "199"},
         {10, "Location", msg::CsvLocationRepeated, "4"},
     };
-    EXPECT_EQ(check.refusals, expected);
-    EXPECT_EQ(check.refusedRows, 7);
+    EXPECT_EQ(check.Refusals, expected);
+    EXPECT_EQ(check.RefusedRows, 7);
 }
 
 TEST_F(CsvFileFixture, ColumnsInAnyOrderUnknownOnesIgnored) {
@@ -631,20 +631,20 @@ TEST_F(CsvFileFixture, ColumnsInAnyOrderUnknownOnesIgnored) {
         "power, FREQUENCY ,Extra,location,name\n"
         "Low,435.100000,whatever,9,x\n";
     const CsvImportCheck check = Check(file);
-    ASSERT_EQ(check.rows.size(), 1u);
-    EXPECT_TRUE(check.refusals.empty());
-    EXPECT_EQ(check.rows[0].channel.chNo, 9);
-    EXPECT_EQ(check.rows[0].channel.rxFre, 43510000);
-    EXPECT_EQ(check.rows[0].channel.txPower, 0);
-    EXPECT_EQ(check.rows[0].channel.name, "X");
+    ASSERT_EQ(check.Rows.size(), 1u);
+    EXPECT_TRUE(check.Refusals.empty());
+    EXPECT_EQ(check.Rows[0].Channel.ChNo, 9);
+    EXPECT_EQ(check.Rows[0].Channel.RxFre, 43510000);
+    EXPECT_EQ(check.Rows[0].Channel.TxPower, 0);
+    EXPECT_EQ(check.Rows[0].Channel.Name, "X");
 }
 
 TEST_F(CsvFileFixture, RefusesTheWholeFileWithoutItsRequiredColumns) {
     struct Case {
-        const char* name;
-        std::string text;
-        CsvImportOptions options;
-        std::vector<CsvRefusal> refusals;
+        const char* Name;
+        std::string Text;
+        CsvImportOptions Options;
+        std::vector<CsvRefusal> Refusals;
     };
     const Case cases[] = {
         {"empty file", "", {}, {{1, "", msg::CsvNoHeader, ""}}},
@@ -656,17 +656,17 @@ TEST_F(CsvFileFixture, RefusesTheWholeFileWithoutItsRequiredColumns) {
          {{1, "", msg::CsvColumnMissing, "Location"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CsvImportCheck check = Check(c.text, c.options);
-        EXPECT_TRUE(check.fileRefused);
-        EXPECT_TRUE(check.rows.empty());
-        EXPECT_EQ(check.refusals, c.refusals);
+        SCOPED_TRACE(c.Name);
+        const CsvImportCheck check = Check(c.Text, c.Options);
+        EXPECT_TRUE(check.FileRefused);
+        EXPECT_TRUE(check.Rows.empty());
+        EXPECT_EQ(check.Refusals, c.Refusals);
     }
     // Renumbering needs no Location.
     CsvImportOptions renumber;
-    renumber.renumberFrom = 4;
+    renumber.RenumberFrom = 4;
     const CsvImportCheck check = Check("Name,Frequency\nA,435\nB,436\n", renumber);
-    EXPECT_FALSE(check.fileRefused);
+    EXPECT_FALSE(check.FileRefused);
     EXPECT_EQ(Numbers(check), (std::vector<int>{4, 5}));
 }
 
@@ -675,14 +675,14 @@ TEST_F(CsvFileFixture, RenumberPlacesRowsInFileOrderIgnoringLocation) {
                              Row({{"Location", "0"}, {"Frequency", "1"}}) + "\n" +
                              Row({{"Location", "77"}}) + "\n";
     CsvImportOptions options;
-    options.renumberFrom = 127;
+    options.RenumberFrom = 127;
     const CsvImportCheck check = Check(file, options);
     // Every row takes the next number, refused or not; past 128 there is no channel.
     EXPECT_EQ(Numbers(check), (std::vector<int>{127}));
     const std::vector<CsvRefusal> expected{{3, "Frequency", msg::CsvOutOfBand, "1"},
                                            {4, "Location", msg::CsvNoSuchLocation, "129"}};
-    EXPECT_EQ(check.refusals, expected);
-    EXPECT_EQ(check.refusedRows, 2);
+    EXPECT_EQ(check.Refusals, expected);
+    EXPECT_EQ(check.RefusedRows, 2);
 }
 
 TEST_F(CsvFileFixture, UnclosedQuoteRefusesItsRowAndKeepsTheOnesBefore) {
@@ -690,7 +690,7 @@ TEST_F(CsvFileFixture, UnclosedQuoteRefusesItsRowAndKeepsTheOnesBefore) {
         kHeader21 + "\n" + Row({}) + "\n" + Row({{"Location", "2"}}) + "\n3,\"open,435.000000\n";
     const CsvImportCheck check = Check(file);
     EXPECT_EQ(Numbers(check), (std::vector<int>{1, 2}));
-    EXPECT_EQ(check.refusals, (std::vector<CsvRefusal>{{4, "", msg::CsvQuoteNotClosed, ""}}));
+    EXPECT_EQ(check.Refusals, (std::vector<CsvRefusal>{{4, "", msg::CsvQuoteNotClosed, ""}}));
 }
 
 // ---- applying an import -------------------------------------------------------------------------
@@ -709,10 +709,10 @@ TEST_F(CsvFileFixture, RowReplacesTheWholeChannelOthersStay) {
     const CsvImportCheck check = Check(
         kHeader21 + "\n" + Row({{"Location", "5"}, {"Frequency", "440.000000"}, {"Name", "N5"}}) +
         "\n" + Row({{"Location", "20"}, {"Tone", "Tone"}, {"rToneFreq", "127.3"}}) + "\n");
-    ASSERT_EQ(check.rows.size(), 2u);
-    ctx.habits.UseOffset = false;
+    ASSERT_EQ(check.Rows.size(), 2u);
+    ctx.Habits.UseOffset = false;
     EXPECT_EQ(ApplyCsvImport(ctx, check, {}), 2);
-    EXPECT_FALSE(ctx.habits.UseOffset);
+    EXPECT_FALSE(ctx.Habits.UseOffset);
 
     const model::ChInfo* c5 = Ch(data, 5);
     ASSERT_NE(c5, nullptr);
@@ -740,7 +740,7 @@ TEST_F(CsvFileFixture, ReplaceAllKeepsTheVfoAndTheCurrentChannelItGives) {
     const CsvImportCheck check = Check(kHeader21 + "\n" + Row({{"Location", "3"}, {"Skip", "S"}}) +
                                        "\n" + Row({{"Location", "7"}}) + "\n");
     CsvImportOptions options;
-    options.replaceAll = true;
+    options.ReplaceAll = true;
     EXPECT_EQ(ApplyCsvImport(ctx, check, options), 2);
     EXPECT_EQ(data.ChCount, 3);
     EXPECT_EQ(Ch(data, 1), nullptr);
@@ -757,7 +757,7 @@ TEST_F(CsvFileFixture, FileRefusalWritesNothing) {
     data = MakeData(band, {1, 2});
     const auto before = model::ToFileImage(data);
     CsvImportOptions options;
-    options.replaceAll = true;
+    options.ReplaceAll = true;
     EXPECT_EQ(ApplyCsvImport(ctx, Check("Name\nA\n"), options), 0);
     EXPECT_EQ(model::ToFileImage(data), before);
 }
@@ -773,14 +773,14 @@ TEST_F(CsvFileFixture, SignedShiftsStoredThroughTheWritePath) {
     EXPECT_EQ(Ch(data, 3)->TxStep625, 1);
     EXPECT_EQ(Ch(data, 4)->TxInhibit, 1);
     EXPECT_EQ(Ch(data, 4)->TxDir, 0);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 TEST_F(CsvFileFixture, NotedFrequenciesAreTheOnesTheWritePathStores) {
     struct Case {
-        const char* frequency;
-        const char* duplex;
-        const char* offset;
+        const char* Frequency;
+        const char* Duplex;
+        const char* Offset;
     };
     const Case cases[] = {
         {"435.003000", "", "0"},
@@ -792,27 +792,27 @@ TEST_F(CsvFileFixture, NotedFrequenciesAreTheOnesTheWritePathStores) {
         {"446.006250", "split", "446.000000"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.frequency) + " " + c.duplex + " " + c.offset);
+        SCOPED_TRACE(std::string(c.Frequency) + " " + c.Duplex + " " + c.Offset);
         data = MakeData(band, {1});
         const CsvImportCheck check = Check(kHeader21 + "\n" +
                                            Row({{"Location", "3"},
-                                                {"Frequency", c.frequency},
-                                                {"Duplex", c.duplex},
-                                                {"Offset", c.offset}}) +
+                                                {"Frequency", c.Frequency},
+                                                {"Duplex", c.Duplex},
+                                                {"Offset", c.Offset}}) +
                                            "\n");
-        ASSERT_EQ(check.rows.size(), 1u);
-        std::string rx = CsvMhzText(check.rows[0].channel.rxFre);
+        ASSERT_EQ(check.Rows.size(), 1u);
+        std::string rx = CsvMhzText(check.Rows[0].Channel.RxFre);
         std::string offset;
-        for (const auto& note : check.notes) {
-            const std::string taken = note.detail.substr(note.detail.find("-> ") + 3);
-            (note.column == "Frequency" ? rx : offset) = taken;
+        for (const auto& note : check.Notes) {
+            const std::string taken = note.Detail.substr(note.Detail.find("-> ") + 3);
+            (note.Column == "Frequency" ? rx : offset) = taken;
         }
         ApplyCsvImport(ctx, check, {});
         const model::ChInfo* ch = Ch(data, 3);
         ASSERT_NE(ch, nullptr);
         EXPECT_EQ(CsvMhzText(std::stoll(ch->RxFre.Text())), rx);
         if (!offset.empty()) {
-            const bool split = std::string(c.duplex) == "split";
+            const bool split = std::string(c.Duplex) == "split";
             const std::string stored =
                 split ? TxShow(3, false) : TxShow(3, true).substr(1);  // without the sign
             EXPECT_EQ(stored + "0", offset);
@@ -874,11 +874,11 @@ TEST_F(CsvFileFixture, RoundTripGivesTheSameChannelBytes) {
     const model::RadioData full = FullDocument(band);
     ASSERT_EQ(full.ChCount, 129);
     const CsvExportResult out = ExportChannelsCsv(full);
-    EXPECT_EQ(out.channels, 128);
-    EXPECT_TRUE(out.notes.empty());
+    EXPECT_EQ(out.Channels, 128);
+    EXPECT_TRUE(out.Notes.empty());
 
     data = MakeData(band, {1, 2});
-    EXPECT_EQ(ImportAllCleanly(out.text), 128);
+    EXPECT_EQ(ImportAllCleanly(out.Text), 128);
     EXPECT_EQ(data.ChCount, 129);
     for (int n = 1; n <= model::kVfoChNo; ++n) {
         SCOPED_TRACE(n);
@@ -886,8 +886,8 @@ TEST_F(CsvFileFixture, RoundTripGivesTheSameChannelBytes) {
         EXPECT_EQ(model::layout::ToBytes(*Ch(data, n)), model::layout::ToBytes(*Ch(full, n)));
     }
     // And the second export is the same text.
-    EXPECT_EQ(ExportChannelsCsv(data).text, out.text);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_EQ(ExportChannelsCsv(data).Text, out.Text);
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 TEST_F(CsvFileFixture, StepsOffTheDocumentsGridRoundTripToTheSameChannels) {
@@ -902,15 +902,15 @@ TEST_F(CsvFileFixture, StepsOffTheDocumentsGridRoundTripToTheSameChannels) {
         AddChannel(source, n, rx, band, silent);
     }
     const CsvExportResult out = ExportChannelsCsv(source);
-    const CsvReadResult read = ReadCsv(out.text);
-    ASSERT_EQ(read.records.size(), 6u);
+    const CsvReadResult read = ReadCsv(out.Text);
+    ASSERT_EQ(read.Records.size(), 6u);
     std::vector<std::string> steps;
-    for (std::size_t i = 1; i < read.records.size(); ++i) {
-        steps.push_back(read.records[i].fields.at(kCsvTStep));
+    for (std::size_t i = 1; i < read.Records.size(); ++i) {
+        steps.push_back(read.Records[i].Fields.at(kCsvTStep));
     }
     EXPECT_EQ(steps, (std::vector<std::string>{"6.25", "12.50", "12.50", "5.00", "10.00"}));
 
-    EXPECT_EQ(ImportAllCleanly(out.text), 5);
+    EXPECT_EQ(ImportAllCleanly(out.Text), 5);
     for (const auto& [n, rx] : channels) {
         SCOPED_TRACE(rx);
         ASSERT_NE(Ch(data, n), nullptr);

@@ -18,14 +18,14 @@ TEST(ChannelEntry, TakesWhatTheBatchBoxesTakeAndRefusesTheRest) {
     model::RadioData data = MakeData(band, {1});  // channel 1 receives on 401 MHz
     data.RadioSetting.Dtmf.DtmfSignal = 0;
     struct Case {
-        const char* name;
-        int chNo;
-        int item;
-        std::string value;
-        bool useOffset;
-        EntryFault fault;
-        int badAt;         // BadCharacter
-        std::string text;  // accepted: as the box holds it
+        const char* Name;
+        int ChNo;
+        int Item;
+        std::string Value;
+        bool UseOffset;
+        EntryFault Fault;
+        int BadAt;         // BadCharacter
+        std::string Text;  // accepted: as the box holds it
     };
     const Case cases[] = {
         {"frequency", 1, kItemRxFre, "435.125", false, EntryFault::None, -1, "435.125"},
@@ -57,20 +57,20 @@ TEST(ChannelEntry, TakesWhatTheBatchBoxesTakeAndRefusesTheRest) {
         {"id code of two", 1, kItemIdCode, "12", false, EntryFault::TooShort, -1, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         const EntryCheck check =
-            CheckChannelEntry(data, band, c.chNo, c.item, c.value, c.useOffset);
-        EXPECT_EQ(check.fault, c.fault);
-        if (c.fault == EntryFault::BadCharacter) {
-            EXPECT_EQ(check.badAt, c.badAt);
+            CheckChannelEntry(data, band, c.ChNo, c.Item, c.Value, c.UseOffset);
+        EXPECT_EQ(check.Fault, c.Fault);
+        if (c.Fault == EntryFault::BadCharacter) {
+            EXPECT_EQ(check.BadAt, c.BadAt);
         }
-        if (c.fault == EntryFault::None) {
-            EXPECT_EQ(check.text, c.text);
+        if (c.Fault == EntryFault::None) {
+            EXPECT_EQ(check.Text, c.Text);
         }
     }
     // With DTMF signalling on, the ID box holds 3 digits.
     data.RadioSetting.Dtmf.DtmfSignal = 1;
-    EXPECT_EQ(CheckChannelEntry(data, band, 1, kItemIdCode, "1234", false).fault,
+    EXPECT_EQ(CheckChannelEntry(data, band, 1, kItemIdCode, "1234", false).Fault,
               EntryFault::TooLong);
     EXPECT_TRUE(CheckChannelEntry(data, band, 1, kItemIdCode, "123", false).Ok());
 }
@@ -81,7 +81,7 @@ TEST(ChannelEntry, RecordFieldsOutsideWhatAChannelHoldsAreNamed) {
     const model::ChInfo sound = *testing::Ch(data, 1);
     EXPECT_FALSE(CheckChannelRecord(sound));
     struct Case {
-        const char* field;
+        const char* Field;
         void (*edit)(model::ChInfo&);
     };
     const Case cases[] = {
@@ -98,12 +98,12 @@ TEST(ChannelEntry, RecordFieldsOutsideWhatAChannelHoldsAreNamed) {
         {"IdCode", [](model::ChInfo& ch) { ch.IdCode.Set("12a"); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(c.Field);
         model::ChInfo ch = sound;
         c.edit(ch);
         const auto fault = CheckChannelRecord(ch);
         ASSERT_TRUE(fault);
-        EXPECT_EQ(fault->field, c.field);
+        EXPECT_EQ(fault->Field, c.Field);
     }
     // No frequency at all is a record a channel may hold.
     model::ChInfo none = sound;

@@ -16,13 +16,13 @@ const BandState kUhf = MakeBandState("400 - 470 MHz");
 
 TEST(TxToOffset, ComputesShiftAndDirection) {
     struct Case {
-        const char* name;
-        std::string_view entered;
-        bool offsetMode;
-        std::string_view oldOffset;
-        std::uint8_t oldDir;
-        std::string_view offset;
-        int dir;
+        const char* Name;
+        std::string_view Entered;
+        bool OffsetMode;
+        std::string_view OldOffset;
+        std::uint8_t OldDir;
+        std::string_view Offset;
+        int Dir;
     };
     const Case cases[] = {
         {"tx above rx", "440.1", false, "0000000", 0, "0500000", 2},
@@ -36,22 +36,22 @@ TEST(TxToOffset, ComputesShiftAndDirection) {
         {"6.25 kHz shift", "+5.0125", true, "0000000", 0, "0501250", 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         ChInfo ch;
-        ch.TxDir = c.oldDir;
+        ch.TxDir = c.OldDir;
         RecordingReporter reporter;
-        EXPECT_EQ(TxToOffset("43510000", c.entered, c.offsetMode, c.oldOffset, ch, kUhf, reporter),
-                  c.offset);
-        EXPECT_EQ(ch.TxDir, c.dir);
+        EXPECT_EQ(TxToOffset("43510000", c.Entered, c.OffsetMode, c.OldOffset, ch, kUhf, reporter),
+                  c.Offset);
+        EXPECT_EQ(ch.TxDir, c.Dir);
     }
 }
 
 TEST(StepAlignChannel, MovesDownOntoTheGrids) {
     struct Case {
-        std::string_view rx, offset;
-        std::uint8_t dir;
-        std::string_view wantRx, wantOffset;
-        int rx625, tx625;
+        std::string_view Rx, Offset;
+        std::uint8_t Dir;
+        std::string_view WantRx, WantOffset;
+        int Rx625, Tx625;
     };
     const Case cases[] = {
         {"43501250", "0000000", 0, "43501250", "0000000", 1, 0},
@@ -66,19 +66,19 @@ TEST(StepAlignChannel, MovesDownOntoTheGrids) {
         {"43510000", "0500300", 0, "43510000", "0500000", 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.rx) + " " + std::string(c.offset));
+        SCOPED_TRACE(std::string(c.Rx) + " " + std::string(c.Offset));
         ChInfo ch;
-        ch.RxFre.Set(c.rx);
-        ch.TxOffset.Set(c.offset);
-        ch.TxDir = c.dir;
+        ch.RxFre.Set(c.Rx);
+        ch.TxOffset.Set(c.Offset);
+        ch.TxDir = c.Dir;
         RecordingReporter reporter;
         StepAlignChannel(ch, kUhf, reporter);
-        EXPECT_EQ(ch.RxFre.Text(), c.wantRx);
-        EXPECT_EQ(ch.TxOffset.Text(), c.wantOffset);
-        EXPECT_EQ(ch.TxDir, c.dir);
-        EXPECT_EQ(ch.RxStep625, c.rx625);
-        EXPECT_EQ(ch.TxStep625, c.tx625);
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_EQ(ch.RxFre.Text(), c.WantRx);
+        EXPECT_EQ(ch.TxOffset.Text(), c.WantOffset);
+        EXPECT_EQ(ch.TxDir, c.Dir);
+        EXPECT_EQ(ch.RxStep625, c.Rx625);
+        EXPECT_EQ(ch.TxStep625, c.Tx625);
+        EXPECT_TRUE(reporter.Shown.empty());
     }
 }
 
@@ -104,7 +104,7 @@ TEST(StepAlignChannel, LeavesChannelsWithoutFrequencyAlone) {
         StepAlignChannel(ch, kUhf, reporter);
         EXPECT_EQ(ch.TxOffset, before.TxOffset) << rx;
         EXPECT_EQ(ch.RxStep625, 1) << rx;
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_TRUE(reporter.Shown.empty());
     }
 }
 

@@ -27,10 +27,10 @@ model::RadioImage WithNumbersOf(model::RadioData before, const model::RadioData&
 
 /// A view that counts what it is told.
 struct CountingView : ChannelView {
-    int rows = 0;
-    int all = 0;
-    void ChannelRowChanged(int) override { ++rows; }
-    void ChannelsChanged() override { ++all; }
+    int Rows = 0;
+    int All = 0;
+    void ChannelRowChanged(int) override { ++Rows; }
+    void ChannelsChanged() override { ++All; }
     void UseOffsetChanged(bool) override {}
 };
 
@@ -39,12 +39,12 @@ struct CountingView : ChannelView {
 /// channel carries its original number in RxTone, so it can be followed to its new number.
 struct SortFixture : testing::ChannelFixture {
     struct Row {
-        int number;
-        const char* rx;  ///< the stored digits as the file holds them
-        const char* name;
-        int txDir;
-        const char* offset;
-        bool txInhibit;
+        int Number;
+        const char* Rx;  ///< the stored digits as the file holds them
+        const char* Name;
+        int TxDir;
+        const char* Offset;
+        bool TxInhibit;
     };
     static constexpr Row kRows[] = {
         {3, "43500000", "beta", 2, "0500000", false},       // tx 440.00000
@@ -60,14 +60,14 @@ struct SortFixture : testing::ChannelFixture {
     void SetUp() override {
         data = MakeData(band, std::initializer_list<int>{});
         for (const Row& row : kRows) {
-            const int slot = model::AppendChannel(data, static_cast<std::int16_t>(row.number), "");
+            const int slot = model::AppendChannel(data, static_cast<std::int16_t>(row.Number), "");
             model::ChInfo& ch = data.ChList[static_cast<std::size_t>(slot)];
-            ch.RxFre.Set(row.rx);
-            ch.ChName.Set(row.name);
-            ch.TxDir = static_cast<std::uint8_t>(row.txDir);
-            ch.TxOffset.Set(row.offset);
-            ch.TxInhibit = row.txInhibit ? 1 : 0;
-            ch.RxTone = static_cast<std::int16_t>(row.number);
+            ch.RxFre.Set(row.Rx);
+            ch.ChName.Set(row.Name);
+            ch.TxDir = static_cast<std::uint8_t>(row.TxDir);
+            ch.TxOffset.Set(row.Offset);
+            ch.TxInhibit = row.TxInhibit ? 1 : 0;
+            ch.RxTone = static_cast<std::int16_t>(row.Number);
         }
         ctx.AddView(&view);
     }
@@ -99,9 +99,9 @@ struct SortFixture : testing::ChannelFixture {
 
 TEST_F(SortFixture, EachKeyOrdersByValueWithTiesInOrderAndBlanksLast) {
     struct Case {
-        const char* name;
-        SortKey key;
-        std::vector<int> order;
+        const char* Name;
+        SortKey Key;
+        std::vector<int> Order;
     };
     const Case cases[] = {
         // 20 holds 5000000 (50 MHz): as a text it would come after "43500000".
@@ -112,19 +112,19 @@ TEST_F(SortFixture, EachKeyOrdersByValueWithTiesInOrderAndBlanksLast) {
         {"tx", SortKey::TxFrequency, {20, 7, 31, 10, 3, 30, 12, 25}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SetUp();
         const model::RadioData before = data;
-        const SortResult result = SortChannels(ctx, c.key);
-        EXPECT_EQ(Order(), c.order);
-        EXPECT_EQ(result.channels, 8);
-        EXPECT_EQ(result.renumbered, 8) << "every number changes: the gaps close";
+        const SortResult result = SortChannels(ctx, c.Key);
+        EXPECT_EQ(Order(), c.Order);
+        EXPECT_EQ(result.Channels, 8);
+        EXPECT_EQ(result.Renumbered, 8) << "every number changes: the gaps close";
         EXPECT_EQ(model::FindChannel(data, model::kVfoChNo), model::FindChannel(before, 129))
             << "the VFO keeps its number and its slot";
         EXPECT_EQ(model::ToFileImage(data), WithNumbersOf(before, data))
             << "nothing but numbers and references changes";
-        EXPECT_EQ(view.all, 1);
-        EXPECT_EQ(view.rows, 0);
+        EXPECT_EQ(view.All, 1);
+        EXPECT_EQ(view.Rows, 0);
         TearDown();
         view = {};
     }
@@ -132,10 +132,10 @@ TEST_F(SortFixture, EachKeyOrdersByValueWithTiesInOrderAndBlanksLast) {
 
 TEST_F(SortFixture, PriorityAndCurrentChannelFollowTheirChannels) {
     struct Case {
-        const char* name;
-        SortKey key;
-        int priority;  ///< original number, 0 = off
-        int current;   ///< original number
+        const char* Name;
+        SortKey Key;
+        int Priority;  ///< original number, 0 = off
+        int Current;   ///< original number
     };
     const Case cases[] = {
         {"rx", SortKey::RxFrequency, 10, 30},
@@ -145,15 +145,15 @@ TEST_F(SortFixture, PriorityAndCurrentChannelFollowTheirChannels) {
         {"the VFO as current channel", SortKey::TxFrequency, 7, model::kVfoChNo},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SetUp();
         model::OptFeature& opt = data.RadioSetting.OptFeature;
-        opt.PriorityCh = static_cast<std::int16_t>(c.priority);
-        opt.UhfCurCh = static_cast<std::int16_t>(c.current);
-        SortChannels(ctx, c.key);
-        EXPECT_EQ(opt.PriorityCh, c.priority == 0 ? 0 : NewNumberOf(c.priority));
+        opt.PriorityCh = static_cast<std::int16_t>(c.Priority);
+        opt.UhfCurCh = static_cast<std::int16_t>(c.Current);
+        SortChannels(ctx, c.Key);
+        EXPECT_EQ(opt.PriorityCh, c.Priority == 0 ? 0 : NewNumberOf(c.Priority));
         EXPECT_EQ(opt.UhfCurCh,
-                  c.current == model::kVfoChNo ? model::kVfoChNo : NewNumberOf(c.current));
+                  c.Current == model::kVfoChNo ? model::kVfoChNo : NewNumberOf(c.Current));
         TearDown();
     }
 }
@@ -172,7 +172,7 @@ TEST_F(SortFixture, AReferenceToNoChannelIsPutRightBeforeTheSort) {
 
 TEST_F(SortFixture, OpenFeaturesScreenIsAskedOnceToRebuild) {
     int rebuilds = 0;
-    ctx.openFeatureScreen = [&] { ++rebuilds; };
+    ctx.OpenFeatureScreen = [&] { ++rebuilds; };
     data.RadioSetting.OptFeature.PriorityCh = 10;
     SortChannels(ctx, SortKey::RxFrequency);
     EXPECT_EQ(rebuilds, 1);
@@ -182,22 +182,22 @@ TEST_F(SortFixture, OpenFeaturesScreenIsAskedOnceToRebuild) {
 
 TEST_F(SortFixture, SortingASortedTableChangesNoByteAndTellsNobody) {
     for (const SortChoice& choice : SortChoices()) {
-        SCOPED_TRACE(std::string(choice.word));
+        SCOPED_TRACE(std::string(choice.Word));
         SetUp();
-        SortChannels(ctx, choice.key);
+        SortChannels(ctx, choice.Key);
         // A stale reference must not be repaired by a sort that changes nothing.
         data.RadioSetting.OptFeature.PriorityCh = 77;
         const model::RadioImage before = model::ToFileImage(data);
         int rebuilds = 0;
-        ctx.openFeatureScreen = [&] { ++rebuilds; };
+        ctx.OpenFeatureScreen = [&] { ++rebuilds; };
         view = {};
-        const SortResult again = SortChannels(ctx, choice.key);
-        EXPECT_EQ(again.renumbered, 0);
-        EXPECT_EQ(again.channels, 8);
+        const SortResult again = SortChannels(ctx, choice.Key);
+        EXPECT_EQ(again.Renumbered, 0);
+        EXPECT_EQ(again.Channels, 8);
         EXPECT_EQ(model::ToFileImage(data), before);
-        EXPECT_EQ(view.all + view.rows, 0);
+        EXPECT_EQ(view.All + view.Rows, 0);
         EXPECT_EQ(rebuilds, 0);
-        ctx.openFeatureScreen = nullptr;
+        ctx.OpenFeatureScreen = nullptr;
         TearDown();
     }
 }
@@ -220,7 +220,7 @@ TEST(ChannelSort, FullTableWithHighByteNamesSortsStablyAndOnlyRenumbers) {
     }
     const model::RadioData before = data;
     const SortResult result = SortChannels(data, SortKey::Name);
-    EXPECT_EQ(result.channels, 128);
+    EXPECT_EQ(result.Channels, 128);
 
     // Expected: groups of equal names in this order, each group in the order of the old numbers.
     // "A" is the start of "AB", and 'B' (0x42) comes before 0xFF; "b" and "B" are one group.
@@ -249,16 +249,16 @@ TEST(ChannelSort, FullTableWithHighByteNamesSortsStablyAndOnlyRenumbers) {
 
     // Sorting again changes nothing.
     const model::RadioImage sorted = model::ToFileImage(data);
-    EXPECT_EQ(SortChannels(data, SortKey::Name).renumbered, 0);
+    EXPECT_EQ(SortChannels(data, SortKey::Name).Renumbered, 0);
     EXPECT_EQ(model::ToFileImage(data), sorted);
 }
 
 TEST(ChannelSort, TheToolsWordsNameTheDialogsChoices) {
     ASSERT_EQ(SortChoices().size(), 3u);
-    EXPECT_EQ(SortChoices().front().key, SortKey::RxFrequency) << "the default order";
+    EXPECT_EQ(SortChoices().front().Key, SortKey::RxFrequency) << "the default order";
     for (const SortChoice& choice : SortChoices()) {
-        EXPECT_EQ(SortKeyFromWord(choice.word), choice.key);
-        EXPECT_EQ(&SortChoiceOf(choice.key), &choice);
+        EXPECT_EQ(SortKeyFromWord(choice.Word), choice.Key);
+        EXPECT_EQ(&SortChoiceOf(choice.Key), &choice);
     }
     for (const char* word : {"", "RX", "Name", "rx ", "frequency"}) {
         EXPECT_FALSE(SortKeyFromWord(word).has_value()) << word;

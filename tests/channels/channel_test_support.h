@@ -61,10 +61,10 @@ struct ChannelFixture : ::testing::Test {
                   : "<none>";
     }
     void SetText(int n, int item, const std::string& text) {
-        SetChannelValue(ctx, n, item, ChannelValue::Text(text));
+        SetChannelValue(ctx, n, item, ChannelValue::OfText(text));
     }
     void SetNumber(int n, int item, int value) {
-        SetChannelValue(ctx, n, item, ChannelValue::Number(value));
+        SetChannelValue(ctx, n, item, ChannelValue::OfNumber(value));
     }
 };
 

@@ -27,7 +27,7 @@ TEST_F(ChannelFixture, TypingFrequencyIntoMissingChannelCreatesAlignedChannel) {
     EXPECT_EQ(ch->TxPower, 2);
     EXPECT_EQ(ch->IdCode.Text(), "000");
     EXPECT_EQ(data.ChCount, 3);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 TEST_F(ChannelFixture, OtherItemsOfMissingChannelStoreNothing) {
@@ -41,9 +41,9 @@ TEST_F(ChannelFixture, OtherItemsOfMissingChannelStoreNothing) {
 
 TEST_F(ChannelFixture, OutOfBandEntryIsClampedWithWarning) {
     struct Case {
-        const char* name;
-        const char* entry;
-        const char* stored;
+        const char* Name;
+        const char* Entry;
+        const char* Stored;
     };
     const Case cases[] = {
         {"above", "470.00001", "47000000"},
@@ -51,44 +51,44 @@ TEST_F(ChannelFixture, OutOfBandEntryIsClampedWithWarning) {
         {"not numeric", "abc", "40000000"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        reporter.shown.clear();
-        SetText(1, kItemRxFre, c.entry);
-        EXPECT_EQ(Ch(data, 1)->RxFre.Text(), c.stored);
+        SCOPED_TRACE(c.Name);
+        reporter.Shown.clear();
+        SetText(1, kItemRxFre, c.Entry);
+        EXPECT_EQ(Ch(data, 1)->RxFre.Text(), c.Stored);
         EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::OutOfBand});
     }
 }
 
 TEST_F(ChannelFixture, RxChangeKeepsTxWithoutUseOffsetAndKeepsShiftWithIt) {
     struct Case {
-        const char* name;
-        bool useOffset;
-        const char* tx;
-        const char* shift;
+        const char* Name;
+        bool UseOffset;
+        const char* Tx;
+        const char* Shift;
     };
     const Case cases[] = {
         {"UseOffset off", false, "440.00000", "+4.00000"},
         {"UseOffset on", true, "441.00000", "+5.00000"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ctx.habits.UseOffset = false;
+        SCOPED_TRACE(c.Name);
+        ctx.Habits.UseOffset = false;
         SetText(1, kItemRxFre, "435");
         SetText(1, kItemTxFre, "440");
         ASSERT_EQ(TxShow(1, true), "+5.00000");
-        ctx.habits.UseOffset = c.useOffset;
+        ctx.Habits.UseOffset = c.UseOffset;
         SetText(1, kItemRxFre, "436");
-        EXPECT_EQ(TxShow(1, false), c.tx);
-        EXPECT_EQ(TxShow(1, true), c.shift);
+        EXPECT_EQ(TxShow(1, false), c.Tx);
+        EXPECT_EQ(TxShow(1, true), c.Shift);
     }
 }
 
 TEST_F(ChannelFixture, RxChangeClampsImpliedTxIntoBand) {
-    ctx.habits.UseOffset = true;
+    ctx.Habits.UseOffset = true;
     SetText(1, kItemRxFre, "460");
     SetText(1, kItemTxFre, "+5");
     ASSERT_EQ(TxShow(1, false), "465.00000");
-    reporter.shown.clear();
+    reporter.Shown.clear();
     SetText(1, kItemRxFre, "468");
     EXPECT_EQ(TxShow(1, false), "470.00000");
     EXPECT_EQ(TxShow(1, true), "+2.00000");
@@ -96,9 +96,9 @@ TEST_F(ChannelFixture, RxChangeClampsImpliedTxIntoBand) {
 }
 
 TEST_F(ChannelFixture, TypedShiftIsClampedIntoBandWithUseOffset) {
-    ctx.habits.UseOffset = true;
+    ctx.Habits.UseOffset = true;
     SetText(1, kItemRxFre, "465");
-    reporter.shown.clear();
+    reporter.Shown.clear();
     SetText(1, kItemTxFre, "+10");
     EXPECT_EQ(TxShow(1, true), "+5.00000");
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::OutOfBand});
@@ -141,9 +141,9 @@ TEST_F(ChannelFixture, RemovingCurrentChannelMovesWorkChannelToLastSlot) {
 
 TEST_F(ChannelFixture, ToneCopyRules) {
     struct Case {
-        const char* name;
-        int rxBefore, txBefore, item, value;
-        int rxAfter, txAfter;
+        const char* Name;
+        int RxBefore, TxBefore, Item, Value;
+        int RxAfter, TxAfter;
     };
     const Case cases[] = {
         {"decode onto no tones copies to encode", 0, 0, kItemRxTone, 5, 5, 5},
@@ -153,23 +153,23 @@ TEST_F(ChannelFixture, ToneCopyRules) {
         {"encode with decode set leaves decode", 7, 0, kItemTxTone, 60, 7, 60},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
-        ch.RxTone = static_cast<std::int16_t>(c.rxBefore);
-        ch.TxTone = static_cast<std::int16_t>(c.txBefore);
-        SetNumber(1, c.item, c.value);
-        EXPECT_EQ(ch.RxTone, c.rxAfter);
-        EXPECT_EQ(ch.TxTone, c.txAfter);
+        ch.RxTone = static_cast<std::int16_t>(c.RxBefore);
+        ch.TxTone = static_cast<std::int16_t>(c.TxBefore);
+        SetNumber(1, c.Item, c.Value);
+        EXPECT_EQ(ch.RxTone, c.RxAfter);
+        EXPECT_EQ(ch.TxTone, c.TxAfter);
     }
 }
 
 TEST_F(ChannelFixture, BusyLockRules) {
     model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
     struct Case {
-        const char* name;
-        int rx, tx, reverse, busy;
-        int item, value;  // 0: NormalizeBusyLock
-        int busyAfter;
+        const char* Name;
+        int Rx, Tx, Reverse, Busy;
+        int Item, Value;  // 0: NormalizeBusyLock
+        int BusyAfter;
     };
     const Case cases[] = {
         {"decode off drops tone lock", 5, 5, 0, 2, kItemRxTone, 0, 1},
@@ -182,17 +182,17 @@ TEST_F(ChannelFixture, BusyLockRules) {
         {"normalise leaves 3 alone", 0, 0, 0, 3, 0, 0, 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ch.RxTone = static_cast<std::int16_t>(c.rx);
-        ch.TxTone = static_cast<std::int16_t>(c.tx);
-        ch.Reverse = static_cast<std::int16_t>(c.reverse);
-        ch.BusyLock = static_cast<std::int16_t>(c.busy);
-        if (c.item == 0) {
+        SCOPED_TRACE(c.Name);
+        ch.RxTone = static_cast<std::int16_t>(c.Rx);
+        ch.TxTone = static_cast<std::int16_t>(c.Tx);
+        ch.Reverse = static_cast<std::int16_t>(c.Reverse);
+        ch.BusyLock = static_cast<std::int16_t>(c.Busy);
+        if (c.Item == 0) {
             NormalizeBusyLock(data, 1);
         } else {
-            SetNumber(1, c.item, c.value);
+            SetNumber(1, c.Item, c.Value);
         }
-        EXPECT_EQ(ch.BusyLock, c.busyAfter);
+        EXPECT_EQ(ch.BusyLock, c.BusyAfter);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(ChannelFixture, ScanSkipOfPriorityChannelClearsPriority) {
 
 TEST_F(ChannelFixture, OpenFeatureScreenRebuildsInsteadOfDirectCheck) {
     int calls = 0;
-    ctx.openFeatureScreen = [&] { ++calls; };
+    ctx.OpenFeatureScreen = [&] { ++calls; };
     data.RadioSetting.OptFeature.PriorityCh = 1;
     SetNumber(1, kItemScanSkip, 1);
     EXPECT_EQ(calls, 1);
@@ -271,12 +271,12 @@ TEST_F(ChannelFixture, RemovedChannelsCloseUpTheirSlotsInOrder) {
 
 TEST_F(ChannelFixture, TransmitWritesSetDirectionAndShiftOnTheGrid) {
     struct Case {
-        const char* name;
-        const char* tx;
-        bool signedShift;
-        int dir;
-        const char* offset;
-        int step625;
+        const char* Name;
+        const char* Tx;
+        bool SignedShift;
+        int Dir;
+        const char* Offset;
+        int Step625;
     };
     const Case cases[] = {
         {"frequency above", "440", false, 2, "0500000", 0},
@@ -286,16 +286,16 @@ TEST_F(ChannelFixture, TransmitWritesSetDirectionAndShiftOnTheGrid) {
         {"unsigned shift is none", "0", true, 0, "0000000", 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1});
         model::ChInfo& ch = data.ChList[static_cast<std::size_t>(model::FindChannel(data, 1))];
         WriteRxFre(ch, "435", band, reporter);
-        WriteTxFre(ch, c.tx, c.signedShift, band, reporter);
-        EXPECT_EQ(ch.TxDir, c.dir);
-        EXPECT_EQ(std::string(ch.TxOffset.Raw()), c.offset);
-        EXPECT_EQ(ch.TxStep625, c.step625);
+        WriteTxFre(ch, c.Tx, c.SignedShift, band, reporter);
+        EXPECT_EQ(ch.TxDir, c.Dir);
+        EXPECT_EQ(std::string(ch.TxOffset.Raw()), c.Offset);
+        EXPECT_EQ(ch.TxStep625, c.Step625);
     }
-    EXPECT_TRUE(reporter.shown.empty()) << "field writes never warn";
+    EXPECT_TRUE(reporter.Shown.empty()) << "field writes never warn";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct GridFixture : testing::ChannelFixture {
         }
     }
     std::string Text(const GridPresenter& grid, int row, int col) {
-        return grid.Cell(row, col).text;
+        return grid.Cell(row, col).Text;
     }
 };
 
@@ -29,14 +29,14 @@ TEST_F(GridFixture, OpensOnRowOneColumnOneWithHeadingsAndFixedColumns) {
     EXPECT_EQ(grid.CurrentCol(), 1);
     EXPECT_EQ(grid.Editor(), EditorKind::Text);
     EXPECT_EQ(grid.TitleSuffix(), " 1]");
-    EXPECT_EQ(grid.Heading(kColRxFre).messageId, msg::GridRxFrequency);
-    EXPECT_EQ(grid.Cell(0, kColTxFre).messageId, msg::GridTxFrequency);
+    EXPECT_EQ(grid.Heading(kColRxFre).MessageId, msg::GridRxFrequency);
+    EXPECT_EQ(grid.Cell(0, kColTxFre).MessageId, msg::GridTxFrequency);
     EXPECT_EQ(Text(grid, model::kVfoChNo, kColNumber), "VFO");
     EXPECT_EQ(Text(grid, 7, kColNumber), "7");
     EXPECT_EQ(Text(grid, 7, kColDialog), ">>");
     EXPECT_EQ(Text(grid, 7, kColRxFre), "");
-    EXPECT_EQ(grid.Cell(1, kColRxTone).messageId, msg::GridOff);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridHigh);
+    EXPECT_EQ(grid.Cell(1, kColRxTone).MessageId, msg::GridOff);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).MessageId, msg::GridHigh);
 }
 
 TEST_F(GridFixture, CellsShowTheStoredChannel) {
@@ -54,9 +54,9 @@ TEST_F(GridFixture, CellsShowTheStoredChannel) {
     EXPECT_EQ(Text(grid, 1, kColName), "AB");
     EXPECT_EQ(Text(grid, 1, kColRxTone), "017N");
     EXPECT_EQ(Text(grid, 1, kColTxTone), "254.1");
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridLow) << "out of list shows entry 0";
-    EXPECT_EQ(grid.Cell(1, kColScanSkip).messageId, msg::GridYes);
-    EXPECT_EQ(grid.Cell(1, kColSpacing).messageId, msg::Grid25KHz);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).MessageId, msg::GridLow) << "out of list shows entry 0";
+    EXPECT_EQ(grid.Cell(1, kColScanSkip).MessageId, msg::GridYes);
+    EXPECT_EQ(grid.Cell(1, kColSpacing).MessageId, msg::Grid25KHz);
 }
 
 TEST_F(GridFixture, ClickIntoEmptyRowGoesToReceiveColumn) {
@@ -81,13 +81,13 @@ TEST_F(GridFixture, TypingFrequencyIntoEmptyRowCreatesChannelAndPresetsTx) {
     EXPECT_EQ(Text(grid, 20, kColRxFre), "435.10000");
     EXPECT_EQ(grid.CurrentCol(), kColTxFre);
     EXPECT_EQ(grid.EditorText(), "435.10000");
-    EXPECT_EQ(grid.EditCommands().cut, true);
+    EXPECT_EQ(grid.EditCommands().Cut, true);
 }
 
 TEST_F(GridFixture, SignedShiftInTxColumnWithUseOffset) {
-    ctx.habits.UseOffset = true;
+    ctx.Habits.UseOffset = true;
     GridPresenter grid(ctx);
-    EXPECT_EQ(grid.Heading(kColTxFre).messageId, msg::GridTxOffset);
+    EXPECT_EQ(grid.Heading(kColTxFre).MessageId, msg::GridTxOffset);
     grid.ClickCell(1, kColRxFre);
     grid.SetEditorText("435");
     grid.Enter();
@@ -106,7 +106,7 @@ TEST_F(GridFixture, NonNumericTxIsNotStoredOnEnterButClampedOnLeave) {
     grid.SetEditorText(".");
     grid.Enter();
     EXPECT_EQ(TxShow(1, false), "401.00000") << "TX of the channel stays where it was";
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     grid.ClickCell(1, kColTxFre);
     grid.SetEditorText(".");
     grid.LeaveEditor();
@@ -185,7 +185,7 @@ TEST_F(GridFixture, ChoosingListEntryStoresAtOnce) {
     EXPECT_EQ(grid.EditorSelection(), 2);
     grid.ChooseEntry(0);
     EXPECT_EQ(Ch(data, 1)->TxPower, 0);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridLow);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).MessageId, msg::GridLow);
 }
 
 TEST_F(GridFixture, UseOffsetChangeRetitlesAndRedrawsTxColumn) {
@@ -193,7 +193,7 @@ TEST_F(GridFixture, UseOffsetChangeRetitlesAndRedrawsTxColumn) {
     SetText(1, kItemTxFre, "440");
     GridPresenter grid(ctx);
     ApplyHabits(ctx, HabitData{false, false, false, false, true});
-    EXPECT_EQ(grid.Heading(kColTxFre).messageId, msg::GridTxOffset);
+    EXPECT_EQ(grid.Heading(kColTxFre).MessageId, msg::GridTxOffset);
     EXPECT_EQ(Text(grid, 1, kColTxFre), "+5.00000");
     ApplyHabits(ctx, HabitData{});
     EXPECT_EQ(Text(grid, 1, kColTxFre), "440.00000");
@@ -213,28 +213,28 @@ TEST_F(GridFixture, MoveCommandFollowsTheChannelAndAsksForScroll) {
 }
 
 TEST_F(GridFixture, CommandCommitsPendingEditFirst) {
-    ctx.habits.DeleteNoPrompt = true;
+    ctx.Habits.DeleteNoPrompt = true;
     GridPresenter grid(ctx);
     grid.ClickCell(5, kColRxFre);
     grid.SetEditorText("450");
     grid.RunCommand(ChannelCommand::Copy);
     EXPECT_NE(Ch(data, 5), nullptr);
-    EXPECT_TRUE(ctx.clipboard.ClipValid);
+    EXPECT_TRUE(ctx.Clipboard.ClipValid);
     EXPECT_EQ(grid.Editor(), EditorKind::None);
-    EXPECT_TRUE(grid.EditCommands().paste);
+    EXPECT_TRUE(grid.EditCommands().Paste);
 }
 
 TEST_F(GridFixture, RowSelectionFollowsTheSelectingActs) {
     enum class Act { Click, Row, ShiftRow, ShiftMove, All, Scroll, Key, Context };
     struct Step {
-        Act act;
-        int arg;  ///< row, delta or new top row
+        enum Act Act;
+        int Arg;  ///< row, delta or new top row
     };
     struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        RowRange selected;
-        int cursor;
+        const char* Name;
+        std::vector<Step> Steps;
+        RowRange Selected;
+        int Cursor;
     };
     const Case cases[] = {
         {"a click selects its row",
@@ -287,39 +287,39 @@ TEST_F(GridFixture, RowSelectionFollowsTheSelectingActs) {
          40},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         GridPresenter grid(ctx);
         grid.TopRowShown(1);
-        for (const Step& step : c.steps) {
-            switch (step.act) {
+        for (const Step& step : c.Steps) {
+            switch (step.Act) {
                 case Act::Click:
-                    grid.MoveTo(step.arg, kColRxFre);
+                    grid.MoveTo(step.Arg, kColRxFre);
                     break;
                 case Act::Row:
-                    grid.SelectRow(step.arg, false);
+                    grid.SelectRow(step.Arg, false);
                     break;
                 case Act::ShiftRow:
-                    grid.SelectRow(step.arg, true);
+                    grid.SelectRow(step.Arg, true);
                     break;
                 case Act::ShiftMove:
-                    grid.ExtendSelection(step.arg);
+                    grid.ExtendSelection(step.Arg);
                     break;
                 case Act::All:
                     grid.SelectAllRows();
                     break;
                 case Act::Scroll:
-                    grid.Scrolled(step.arg);
+                    grid.Scrolled(step.Arg);
                     break;
                 case Act::Key:
                     grid.PressKey(GridKey::Down, KeyPlace::Grid, 20);
                     break;
                 case Act::Context:
-                    grid.ContextClick(step.arg, kColName);
+                    grid.ContextClick(step.Arg, kColName);
                     break;
             }
         }
-        EXPECT_EQ(grid.Selection(), c.selected);
-        EXPECT_EQ(grid.CurrentRow(), c.cursor);
+        EXPECT_EQ(grid.Selection(), c.Selected);
+        EXPECT_EQ(grid.CurrentRow(), c.Cursor);
     }
 }
 
@@ -328,11 +328,11 @@ TEST_F(GridFixture, CommandsActOnTheSelectedRowsAndKeepTheBlockSelected) {
     for (int n = 1; n <= 6; ++n) {
         testing::Tag(data, n);
     }
-    ctx.habits.DeleteNoPrompt = ctx.habits.PasteNoPrompt = true;
+    ctx.Habits.DeleteNoPrompt = ctx.Habits.PasteNoPrompt = true;
     GridPresenter grid(ctx);
     grid.MoveTo(2, kColName);
     grid.ExtendSelection(2);  // rows 2..4, cursor at 4
-    EXPECT_TRUE(grid.EditCommands().moveUp);
+    EXPECT_TRUE(grid.EditCommands().MoveUp);
     grid.RunCommand(ChannelCommand::MoveDown);
     EXPECT_EQ(testing::NameOf(data, 2), "C5");
     EXPECT_EQ(testing::NameOf(data, 5), "C4");
@@ -342,7 +342,7 @@ TEST_F(GridFixture, CommandsActOnTheSelectedRowsAndKeepTheBlockSelected) {
     grid.ExtendSelection(-1);  // the anchor is still the block's other end
     EXPECT_EQ(grid.Selection(), (RowRange{3, 4}));
     grid.RunCommand(ChannelCommand::Copy);
-    EXPECT_EQ(ctx.clipboard.Rows(), 2);
+    EXPECT_EQ(ctx.Clipboard.Rows(), 2);
     grid.MoveTo(10, kColRxFre);
     grid.RunCommand(ChannelCommand::Paste);
     EXPECT_EQ(testing::NameOf(data, 10), "C2");
@@ -374,18 +374,18 @@ TEST_F(GridFixture, DialogFollowsTheGridAndGridRedrawsDialogStores) {
     grid.ClickCell(1, kColTxPower);
     EXPECT_EQ(dialog.Channel(), 1);
     dialog.ChooseEntry(DialogList::Power, 1);
-    EXPECT_EQ(grid.Cell(1, kColTxPower).messageId, msg::GridMiddle);
+    EXPECT_EQ(grid.Cell(1, kColTxPower).MessageId, msg::GridMiddle);
     EXPECT_EQ(grid.EditorSelection(), 1);
     grid.ClickCell(30, kColRxFre);
     EXPECT_EQ(dialog.Channel(), 30);
-    EXPECT_FALSE(dialog.Tx().enabled);
+    EXPECT_FALSE(dialog.Tx().Enabled);
     EXPECT_TRUE(grid.DoubleClickCell(1, kColDialog));
     EXPECT_EQ(dialog.Channel(), 1);
 }
 
 TEST_F(GridFixture, EnteringACellSelectsItsTextSoTheFirstKeyReplacesIt) {
     struct Way {
-        const char* name;
+        const char* Name;
         void (*enter)(GridPresenter& grid, int row);
     };
     const Way ways[] = {
@@ -415,7 +415,7 @@ TEST_F(GridFixture, EnteringACellSelectsItsTextSoTheFirstKeyReplacesIt) {
     };
     for (const int row : {2, 20}) {  // a channel and an empty row
         for (const Way& way : ways) {
-            SCOPED_TRACE(std::string(way.name) + ", row " + std::to_string(row));
+            SCOPED_TRACE(std::string(way.Name) + ", row " + std::to_string(row));
             data = MakeData(band, {1, 2});
             GridPresenter grid(ctx);
             way.enter(grid, row);
@@ -462,12 +462,12 @@ TEST_F(GridFixture, TypingOnTheGridOpensOnlyTheTextColumns) {
 
 TEST_F(GridFixture, TabMovesFromCellToCellAndStoresAsLeaving) {
     struct Case {
-        const char* name;
-        int row;
-        int col;
-        bool back;
-        int toRow;
-        int toCol;
+        const char* Name;
+        int Row;
+        int Col;
+        bool Back;
+        int ToRow;
+        int ToCol;
     };
     const Case cases[] = {
         {"next column", 1, kColTxFre, false, 1, kColName},
@@ -482,12 +482,12 @@ TEST_F(GridFixture, TabMovesFromCellToCellAndStoresAsLeaving) {
     data = MakeData(band, {1, 2});
     GridPresenter grid(ctx);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        grid.ClickCell(c.row, c.col);
-        ASSERT_EQ(grid.CurrentCol(), c.col);
-        grid.TabToCell(c.back);
-        EXPECT_EQ(grid.CurrentRow(), c.toRow);
-        EXPECT_EQ(grid.CurrentCol(), c.toCol);
+        SCOPED_TRACE(c.Name);
+        grid.ClickCell(c.Row, c.Col);
+        ASSERT_EQ(grid.CurrentCol(), c.Col);
+        grid.TabToCell(c.Back);
+        EXPECT_EQ(grid.CurrentRow(), c.ToRow);
+        EXPECT_EQ(grid.CurrentCol(), c.ToCol);
     }
     grid.ClickCell(2, kColName);
     Type(grid, "ab");
@@ -502,14 +502,14 @@ TEST_F(GridFixture, TabMovesFromCellToCellAndStoresAsLeaving) {
 TEST_F(GridFixture, KeysMoveTheCursorAsTheyArePressed) {
     constexpr int kPage = 10;
     struct Case {
-        const char* name;
-        int row;
-        int col;
-        bool leaveEditor;  ///< the key comes to the grid itself rather than the open editor
-        GridKey key;
-        KeyResult result;
-        int toRow;
-        int toCol;
+        const char* Name;
+        int Row;
+        int Col;
+        bool LeaveEditor;  ///< the key comes to the grid itself rather than the open editor
+        GridKey Key;
+        KeyResult Result;
+        int ToRow;
+        int ToCol;
     };
     const Case cases[] = {
         // in the text box
@@ -564,19 +564,19 @@ TEST_F(GridFixture, KeysMoveTheCursorAsTheyArePressed) {
          kColName},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1, 2, 3, 4, 5, 6, 14, 15, 16, 24, 25, 124, 125, 126, 127, 128});
         GridPresenter grid(ctx);
-        grid.ClickCell(c.row, c.col);
-        ASSERT_EQ(grid.CurrentCol(), c.col);
-        if (c.leaveEditor) {
+        grid.ClickCell(c.Row, c.Col);
+        ASSERT_EQ(grid.CurrentCol(), c.Col);
+        if (c.LeaveEditor) {
             grid.LeaveEditor();
         }
-        EXPECT_EQ(grid.PressKey(c.key, c.leaveEditor ? KeyPlace::Grid : KeyPlace::Editor, kPage),
-                  c.result);
-        EXPECT_EQ(grid.CurrentRow(), c.toRow);
-        EXPECT_EQ(grid.CurrentCol(), c.toCol);
-        if (c.result == KeyResult::Taken && c.key != GridKey::Escape && c.toCol != kColDialog) {
+        EXPECT_EQ(grid.PressKey(c.Key, c.LeaveEditor ? KeyPlace::Grid : KeyPlace::Editor, kPage),
+                  c.Result);
+        EXPECT_EQ(grid.CurrentRow(), c.ToRow);
+        EXPECT_EQ(grid.CurrentCol(), c.ToCol);
+        if (c.Result == KeyResult::Taken && c.Key != GridKey::Escape && c.ToCol != kColDialog) {
             EXPECT_NE(grid.Editor(), EditorKind::None) << "the cell reached is entered";
         }
     }
@@ -597,11 +597,11 @@ TEST_F(GridFixture, MovingKeysStoreTheTextBeingTyped) {
 
 TEST_F(GridFixture, EntryPickedByTypingIsStoredOnceAsTheCellIsLeft) {
     struct Case {
-        const char* name;
-        GridKey key;  ///< pressed in the list after the pick
-        bool stored;
-        int toRow;
-        int toCol;
+        const char* Name;
+        GridKey Key;  ///< pressed in the list after the pick
+        bool Stored;
+        int ToRow;
+        int ToCol;
     };
     const Case cases[] = {
         {"enter", GridKey::Enter, true, 2, kColTxTone},
@@ -612,7 +612,7 @@ TEST_F(GridFixture, EntryPickedByTypingIsStoredOnceAsTheCellIsLeft) {
         {"escape", GridKey::Escape, false, 2, kColRxTone},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1, 2, 3});
         SetNumber(2, kItemRxTone, 20);
         const model::RadioData before = data;
@@ -622,11 +622,11 @@ TEST_F(GridFixture, EntryPickedByTypingIsStoredOnceAsTheCellIsLeft) {
         grid.PickEntry(25);
         EXPECT_EQ(grid.EditorSelection(), 25) << "the list shows the entry picked";
         EXPECT_EQ(data, before) << "nothing is stored while picking";
-        EXPECT_EQ(grid.PressKey(c.key, KeyPlace::Editor, 5), KeyResult::Taken);
-        EXPECT_EQ(grid.CurrentRow(), c.toRow);
-        EXPECT_EQ(grid.CurrentCol(), c.toCol);
-        EXPECT_EQ(Ch(data, 2)->RxTone, c.stored ? 25 : 20);
-        if (!c.stored) {
+        EXPECT_EQ(grid.PressKey(c.Key, KeyPlace::Editor, 5), KeyResult::Taken);
+        EXPECT_EQ(grid.CurrentRow(), c.ToRow);
+        EXPECT_EQ(grid.CurrentCol(), c.ToCol);
+        EXPECT_EQ(Ch(data, 2)->RxTone, c.Stored ? 25 : 20);
+        if (!c.Stored) {
             EXPECT_EQ(grid.EditorSelection(), 20) << "Escape shows the cell's entry again";
             EXPECT_EQ(data, before);
             grid.LeaveEditor();
@@ -667,11 +667,11 @@ TEST_F(GridFixture, EscapePutsTheCellTextBackAllSelected) {
 
 TEST_F(GridFixture, FocusBackToTheGridReentersTheCurrentCell) {
     struct Case {
-        const char* name;
-        int row;
-        int col;
-        bool entered;
-        int toCol;
+        const char* Name;
+        int Row;
+        int Col;
+        bool Entered;
+        int ToCol;
     };
     const Case cases[] = {
         {"receive column", 2, kColRxFre, true, kColRxFre},
@@ -682,13 +682,13 @@ TEST_F(GridFixture, FocusBackToTheGridReentersTheCurrentCell) {
     data = MakeData(band, {1, 2});
     GridPresenter grid(ctx);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        grid.ClickCell(c.row, c.col);
+        SCOPED_TRACE(c.Name);
+        grid.ClickCell(c.Row, c.Col);
         grid.LeaveEditor();
-        EXPECT_EQ(grid.FocusReturned(), c.entered);
-        EXPECT_EQ(grid.CurrentCol(), c.toCol);
-        EXPECT_EQ(grid.Editor() != EditorKind::None, c.entered);
-        if (c.entered) {
+        EXPECT_EQ(grid.FocusReturned(), c.Entered);
+        EXPECT_EQ(grid.CurrentCol(), c.ToCol);
+        EXPECT_EQ(grid.Editor() != EditorKind::None, c.Entered);
+        if (c.Entered) {
             EXPECT_FALSE(grid.FocusReturned()) << "an open editor is left alone";
         }
     }
@@ -696,15 +696,15 @@ TEST_F(GridFixture, FocusBackToTheGridReentersTheCurrentCell) {
 
 TEST_F(GridFixture, ScrollsAreCountedFromTheLastTopShown) {
     struct Step {
-        bool byUser;
-        int top;
-        bool moved;
-        int row;
+        bool ByUser;
+        int Top;
+        bool Moved;
+        int Row;
     };
     struct Case {
-        const char* name;
-        int startRow;
-        std::vector<Step> steps;
+        const char* Name;
+        int StartRow;
+        std::vector<Step> Steps;
     };
     const Case cases[] = {
         {"user scrolls down", 3, {{true, 11, true, 13}}},
@@ -717,17 +717,17 @@ TEST_F(GridFixture, ScrollsAreCountedFromTheLastTopShown) {
         {"no change no move", 7, {{true, 1, false, 7}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1, 2, 3});
         GridPresenter grid(ctx);
-        grid.ClickCell(c.startRow, kColRxFre);
-        for (const Step& step : c.steps) {
-            if (step.byUser) {
-                EXPECT_EQ(grid.Scrolled(step.top), step.moved);
+        grid.ClickCell(c.StartRow, kColRxFre);
+        for (const Step& step : c.Steps) {
+            if (step.ByUser) {
+                EXPECT_EQ(grid.Scrolled(step.Top), step.Moved);
             } else {
-                grid.TopRowShown(step.top);
+                grid.TopRowShown(step.Top);
             }
-            EXPECT_EQ(grid.CurrentRow(), step.row);
+            EXPECT_EQ(grid.CurrentRow(), step.Row);
         }
     }
 }

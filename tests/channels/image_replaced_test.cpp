@@ -47,31 +47,31 @@ TEST_F(ImageReplacedFixture, GridEmptiesGoneRowsFillsNewOnesAndKeepsItsCursor) {
     GridPresenter grid(ctx);
     grid.ClickCell(3, kColRxFre);
     grid.CommitEdit();  // the pending edit is stored before an undo
-    ASSERT_TRUE(grid.EditCommands().cut);
+    ASSERT_TRUE(grid.EditCommands().Cut);
 
     Replace();
     EXPECT_EQ(grid.CurrentRow(), 3);
     EXPECT_EQ(grid.CurrentCol(), kColRxFre);
-    EXPECT_EQ(ctx.editRow, 3);
+    EXPECT_EQ(ctx.EditRow, 3);
     for (int col = kColRxFre; col <= kColSpacing; ++col) {
         EXPECT_TRUE(grid.Cell(1, col).Empty()) << col;
         EXPECT_TRUE(grid.Cell(3, col).Empty()) << col;
     }
-    EXPECT_EQ(grid.Cell(2, kColName).text, "UNDO");
-    EXPECT_EQ(grid.Cell(2, kColTxPower).messageId, msg::GridLow);
-    EXPECT_EQ(grid.Cell(5, kColName).text, "C5");
-    EXPECT_EQ(grid.Cell(5, kColRxFre).text, RxShow(5));
-    EXPECT_EQ(grid.Cell(model::kVfoChNo, kColRxFre).text, RxShow(model::kVfoChNo));
-    EXPECT_FALSE(grid.EditCommands().cut) << "the current row's channel is gone";
-    EXPECT_FALSE(grid.EditCommands().copy);
+    EXPECT_EQ(grid.Cell(2, kColName).Text, "UNDO");
+    EXPECT_EQ(grid.Cell(2, kColTxPower).MessageId, msg::GridLow);
+    EXPECT_EQ(grid.Cell(5, kColName).Text, "C5");
+    EXPECT_EQ(grid.Cell(5, kColRxFre).Text, RxShow(5));
+    EXPECT_EQ(grid.Cell(model::kVfoChNo, kColRxFre).Text, RxShow(model::kVfoChNo));
+    EXPECT_FALSE(grid.EditCommands().Cut) << "the current row's channel is gone";
+    EXPECT_FALSE(grid.EditCommands().Copy);
 }
 
 TEST_F(ImageReplacedFixture, GridEditorFollowsItsCellOrClosesWhereNoChannelIsLeft) {
     struct Case {
-        const char* name;
-        int row, col;
-        EditorKind after;
-        std::string text;  ///< the text box's text, or the list's selected entry
+        const char* Name;
+        int Row, Col;
+        EditorKind After;
+        std::string Text;  ///< the text box's text, or the list's selected entry
     };
     const Case cases[] = {
         {"receive box of a gone channel stays for a new frequency", 3, kColRxFre, EditorKind::Text,
@@ -82,28 +82,28 @@ TEST_F(ImageReplacedFixture, GridEditorFollowsItsCellOrClosesWhereNoChannelIsLef
         {"power list of a changed channel", 2, kColTxPower, EditorKind::List, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1, 2, 3});
         GridPresenter grid(ctx);
-        grid.ClickCell(c.row, c.col);
-        ASSERT_EQ(grid.CurrentCol(), c.col);
+        grid.ClickCell(c.Row, c.Col);
+        ASSERT_EQ(grid.CurrentCol(), c.Col);
         ASSERT_NE(grid.Editor(), EditorKind::None);
         const unsigned version = grid.EditorTextVersion();
 
         Replace();
-        EXPECT_EQ(grid.Editor(), c.after);
-        EXPECT_EQ(grid.CurrentRow(), c.row);
-        if (c.after == EditorKind::Text) {
-            EXPECT_EQ(grid.EditorText(), c.text);
-            if (c.row == 2) {
+        EXPECT_EQ(grid.Editor(), c.After);
+        EXPECT_EQ(grid.CurrentRow(), c.Row);
+        if (c.After == EditorKind::Text) {
+            EXPECT_EQ(grid.EditorText(), c.Text);
+            if (c.Row == 2) {
                 EXPECT_NE(grid.EditorTextVersion(), version) << "the box must be redrawn";
                 EXPECT_TRUE(grid.EditorAllSelected());
             }
-        } else if (c.after == EditorKind::List) {
+        } else if (c.After == EditorKind::List) {
             ASSERT_GE(grid.EditorSelection(), 0);
             EXPECT_EQ(grid.EditorEntries()[static_cast<std::size_t>(grid.EditorSelection())],
-                      grid.Cell(c.row, c.col));
-            EXPECT_EQ(grid.Cell(c.row, c.col).messageId, msg::GridLow);
+                      grid.Cell(c.Row, c.Col));
+            EXPECT_EQ(grid.Cell(c.Row, c.Col).MessageId, msg::GridLow);
         }
         // Leaving now stores at most what the box shows: the restored value.
         grid.CommitEdit();
@@ -113,30 +113,30 @@ TEST_F(ImageReplacedFixture, GridEditorFollowsItsCellOrClosesWhereNoChannelIsLef
 }
 
 TEST_F(ImageReplacedFixture, DialogOnAGoneChannelShowsItEmptyAndStaysOnItsRow) {
-    ctx.editRow = 3;
+    ctx.EditRow = 3;
     ChannelDialogPresenter dialog(ctx);
-    ASSERT_EQ(dialog.NameBox(0).text, "C");
+    ASSERT_EQ(dialog.NameBox(0).Text, "C");
     dialog.RxKey('4');  // typed, not stored: an undo drops it
 
     Replace();
     EXPECT_EQ(dialog.Channel(), 3);
-    EXPECT_EQ(ctx.editRow, 3);
-    EXPECT_EQ(dialog.Rx().text, "");
-    EXPECT_TRUE(dialog.Rx().enabled) << "a frequency may be typed to add the channel again";
-    EXPECT_FALSE(dialog.Tx().enabled);
+    EXPECT_EQ(ctx.EditRow, 3);
+    EXPECT_EQ(dialog.Rx().Text, "");
+    EXPECT_TRUE(dialog.Rx().Enabled) << "a frequency may be typed to add the channel again";
+    EXPECT_FALSE(dialog.Tx().Enabled);
     for (int box = 0; box < kDialogNameBoxes; ++box) {
-        EXPECT_EQ(dialog.NameBox(box).text, "");
-        EXPECT_FALSE(dialog.NameBox(box).enabled);
+        EXPECT_EQ(dialog.NameBox(box).Text, "");
+        EXPECT_FALSE(dialog.NameBox(box).Enabled);
     }
-    EXPECT_FALSE(dialog.List(DialogList::Power).enabled);
-    EXPECT_FALSE(dialog.Check(DialogCheck::Reverse).enabled);
+    EXPECT_FALSE(dialog.List(DialogList::Power).Enabled);
+    EXPECT_FALSE(dialog.Check(DialogCheck::Reverse).Enabled);
 }
 
 TEST_F(ImageReplacedFixture, DialogShowsTheBusyLockNormalisedButLeavesItStored) {
     struct Case {
-        const char* name;
-        std::int16_t busyLock, rxTone;
-        int shown;
+        const char* Name;
+        std::int16_t BusyLock, RxTone;
+        int Shown;
     };
     const Case cases[] = {
         {"busy lock 2 without its tone", 2, 0, 1},
@@ -144,17 +144,17 @@ TEST_F(ImageReplacedFixture, DialogShowsTheBusyLockNormalisedButLeavesItStored) 
         {"busy lock 2 with its tone", 2, 5, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = MakeData(band, {1, 2, 3});
-        ctx.editRow = 2;
+        ctx.EditRow = 2;
         ChannelDialogPresenter dialog(ctx);
-        Mutable(restored, 2).BusyLock = c.busyLock;
-        Mutable(restored, 2).RxTone = c.rxTone;
+        Mutable(restored, 2).BusyLock = c.BusyLock;
+        Mutable(restored, 2).RxTone = c.RxTone;
 
         Replace();
-        EXPECT_EQ(dialog.List(DialogList::BusyLock).selected, c.shown);
-        EXPECT_EQ(dialog.NameBox(0).text, "U");
-        EXPECT_EQ(dialog.List(DialogList::Power).selected, 0);
+        EXPECT_EQ(dialog.List(DialogList::BusyLock).Selected, c.Shown);
+        EXPECT_EQ(dialog.NameBox(0).Text, "U");
+        EXPECT_EQ(dialog.List(DialogList::Power).Selected, 0);
     }
     // Closing the dialog afterwards stores nothing either: no field was typed into since.
     EXPECT_EQ(model::ToFileImage(data), model::ToFileImage(restored));

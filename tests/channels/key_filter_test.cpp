@@ -9,9 +9,9 @@ namespace {
 
 TEST(KeyFilter, Classes) {
     struct Case {
-        KeyClass keyClass;
-        char32_t key;
-        std::optional<char> expected;
+        channels::KeyClass KeyClass;
+        char32_t Key;
+        std::optional<char> Expected;
     };
     const Case cases[] = {
         {KeyClass::Frequency, '5', '5'},
@@ -27,8 +27,8 @@ TEST(KeyFilter, Classes) {
         {KeyClass::Name, 0xC4, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.key));
-        EXPECT_EQ(FilterKey(c.keyClass, c.key), c.expected);
+        SCOPED_TRACE(static_cast<int>(c.Key));
+        EXPECT_EQ(FilterKey(c.KeyClass, c.Key), c.Expected);
     }
 }
 

@@ -84,11 +84,11 @@ class BatchCommand : public tooltest::ToolTest {
 
 TEST_F(BatchCommand, EdgeCasesOfTheBatchWindow) {
     struct Case {
-        const char* name;
-        std::vector<int> channels;
-        std::vector<std::string> args;
-        std::function<void(model::RadioData&)> check;
-        std::string summary;  // a line the summary holds
+        const char* Name;
+        std::vector<int> Channels;
+        std::vector<std::string> Args;
+        std::function<void(model::RadioData&)> Check;
+        std::string Summary;  // a line the summary holds
     };
     const std::string low = Text(msg::DialogLow);
     const Case cases[] = {
@@ -283,14 +283,14 @@ TEST_F(BatchCommand, EdgeCasesOfTheBatchWindow) {
          ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteRecord(Record(c.channels));
-        const ToolRun run = Batch(c.args);
-        ASSERT_EQ(run.status, kExitOk) << run.err;
+        SCOPED_TRACE(c.Name);
+        WriteRecord(Record(c.Channels));
+        const ToolRun run = Batch(c.Args);
+        ASSERT_EQ(run.Status, kExitOk) << run.Err;
         model::RadioData after = ReadRecord();
-        c.check(after);
-        if (!c.summary.empty()) {
-            EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+        c.Check(after);
+        if (!c.Summary.empty()) {
+            EXPECT_NE(run.Out.find(c.Summary), std::string::npos) << run.Out;
         }
     }
 }
@@ -302,9 +302,9 @@ TEST_F(BatchCommand, ListValuesAreTheTextsOfTheCurrentLanguage) {
     ASSERT_FALSE(chineseLow.empty());
     ASSERT_NE(chineseLow, Text(msg::DialogLow, 1));
     ToolRun run = Batch({"--all", "--power", Text(msg::DialogLow, 1)});
-    EXPECT_EQ(run.status, kExitUsage) << "the English text is not an entry of the Chinese list";
+    EXPECT_EQ(run.Status, kExitUsage) << "the English text is not an entry of the Chinese list";
     run = Batch({"--all", "--power", chineseLow});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     model::RadioData after = ReadRecord();
     EXPECT_EQ(Ch(after, 1)->TxPower, 0);
 }
@@ -314,10 +314,10 @@ TEST_F(BatchCommand, TheSameSeedGivesTheSameRandomTones) {
     WriteRecord(data);
     const std::vector<std::string> args{"--all",  "--decode", "random", "--encode",
                                         "random", "--seed",   "1234"};
-    ASSERT_EQ(Batch(args).status, kExitOk);
+    ASSERT_EQ(Batch(args).Status, kExitOk);
     model::RadioData first = ReadRecord();
     WriteRecord(data);
-    ASSERT_EQ(Batch(args).status, kExitOk);
+    ASSERT_EQ(Batch(args).Status, kExitOk);
     EXPECT_EQ(model::ToFileImage(ReadRecord()), model::ToFileImage(first));
 
     // The seed is the core's: the window's Apply with the same generator gives the same tones.
@@ -327,9 +327,9 @@ TEST_F(BatchCommand, TheSameSeedGivesTheSameRandomTones) {
     flags[channels::kBatchRxTone] = true;
     flags[channels::kBatchTxTone] = true;
     channels::BatchInputs inputs = channels::DefaultBatchInputs(kBand);
-    inputs.decodeRandom = true;
-    inputs.encodeSameAsDecode = false;
-    inputs.encodeRandom = true;
+    inputs.DecodeRandom = true;
+    inputs.EncodeSameAsDecode = false;
+    inputs.EncodeRandom = true;
     channels::ApplyBatch(ctx, flags, inputs, channels::SeededRandom(1234));
     bool someTone = false;
     for (int n = 1; n <= 8; ++n) {
@@ -340,7 +340,7 @@ TEST_F(BatchCommand, TheSameSeedGivesTheSameRandomTones) {
     EXPECT_TRUE(someTone);
 
     WriteRecord(Record({1, 2, 3, 4, 5, 6, 7, 8}));
-    ASSERT_EQ(Batch({"--all", "--decode", "random", "--encode", "random", "--seed", "99"}).status,
+    ASSERT_EQ(Batch({"--all", "--decode", "random", "--encode", "random", "--seed", "99"}).Status,
               kExitOk);
     EXPECT_NE(model::ToFileImage(ReadRecord()), model::ToFileImage(first));
 }
@@ -349,9 +349,9 @@ TEST_F(BatchCommand, RefusalsExitTwoAndLeaveTheFileByteForByte) {
     WriteRecord(Record({1, 2, 3}));
     const std::string before = ReadText(File());
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::vector<std::string> said;  // pieces the message holds
+        const char* Name;
+        std::vector<std::string> Args;
+        std::vector<std::string> Said;  // pieces the message holds
     };
     const Case cases[] = {
         {"power not offered", {"--all", "--power", "Max"}, {"--power", "\"Low\"", "\"High\""}},
@@ -391,11 +391,11 @@ TEST_F(BatchCommand, RefusalsExitTwoAndLeaveTheFileByteForByte) {
         {"tx given twice", {"--all", "--tx", "simplex", "--tx", "simplex"}, {"--tx"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ToolRun run = Batch(c.args);
-        EXPECT_EQ(run.status, kExitUsage) << run.out << run.err;
-        for (const auto& piece : c.said) {
-            EXPECT_NE(run.err.find(piece), std::string::npos) << run.err;
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = Batch(c.Args);
+        EXPECT_EQ(run.Status, kExitUsage) << run.Out << run.Err;
+        for (const auto& piece : c.Said) {
+            EXPECT_NE(run.Err.find(piece), std::string::npos) << run.Err;
         }
         EXPECT_EQ(ReadText(File()), before);
     }
@@ -417,7 +417,7 @@ TEST_F(BatchCommand, AFilledDocumentChangesOnlyWhereAsked) {
 
     const ToolRun run = Batch({"--from", "2", "--to", "3", "--power", Text(msg::DialogLow),
                                "--encode", "D765I", "0", "up", "--whisper", "1"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
 
     model::RadioData expected = data;
     expected.DataVersion.Set("V200");
@@ -436,7 +436,7 @@ TEST_F(BatchCommand, AFilledDocumentChangesOnlyWhereAsked) {
     }
     EXPECT_TRUE(differences.empty()) << differences.size() << " bytes differ, first at "
                                      << (differences.empty() ? 0 : differences[0]);
-    EXPECT_NE(run.out.find(Text(msg::BatchTxPower)), std::string::npos) << run.out;
+    EXPECT_NE(run.Out.find(Text(msg::BatchTxPower)), std::string::npos) << run.Out;
 }
 
 TEST_F(BatchCommand, TheWindowsItemFileIsNeitherReadNorWritten) {
@@ -446,19 +446,19 @@ TEST_F(BatchCommand, TheWindowsItemFileIsNeitherReadNorWritten) {
     std::ofstream(itemFile, std::ios::binary) << noItems;
     WriteRecord(Record({1, 2}));
     const ToolRun run = Batch({"--all", "--name", "AB"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     model::RadioData after = ReadRecord();
     EXPECT_EQ(Ch(after, 2)->ChName.Text(), "AB");
     EXPECT_EQ(ReadText(itemFile), noItems);
 
     fs::remove(itemFile);
-    ASSERT_EQ(Batch({"--all", "--name", "CD"}).status, kExitOk);
+    ASSERT_EQ(Batch({"--all", "--name", "CD"}).Status, kExitOk);
     EXPECT_FALSE(fs::exists(itemFile));
 }
 
 TEST_F(BatchCommand, ABadFileFailsWithoutBeingWritten) {
     const ToolRun run = Batch({"--all", "--power", "Low"});
-    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.Status, kExitFailed);
     EXPECT_FALSE(fs::exists(File()));
 }
 

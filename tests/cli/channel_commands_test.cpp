@@ -59,12 +59,12 @@ struct ChannelCommandsTest : tooltest::ToolTest {
 
 TEST_F(ChannelCommandsTest, SetGivesWhatSetChannelValueGives) {
     struct Case {
-        const char* name;
-        std::string channel;
-        int item;
-        std::string value;
-        bool useOffset;
-        bool warns;  // message 9021 on standard error
+        const char* Name;
+        std::string Channel;
+        int Item;
+        std::string Value;
+        bool UseOffset;
+        bool Warns;  // message 9021 on standard error
     };
     const Case cases[] = {
         {"new channel from frequency", "7", 1, "435.0073", false, false},
@@ -83,32 +83,32 @@ TEST_F(ChannelCommandsTest, SetGivesWhatSetChannelValueGives) {
         {"vfo power", "129", 6, "1", false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::Document doc = CoreNew("400 - 470 MHz", 1);
         SaveCore(doc, file);
 
         std::vector<std::string> args{"--root",  root.string(),          "set",  file.string(),
-                                      c.channel, std::to_string(c.item), c.value};
-        if (c.useOffset) {
+                                      c.Channel, std::to_string(c.Item), c.Value};
+        if (c.UseOffset) {
             args.push_back("--use-offset");
         }
         const ToolRun run = RunTool(args);
-        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.Status, kExitOk) << run.Err;
 
         model::RecordingReporter reporter;
         channels::ChannelContext ctx(doc.Working, doc.Band, reporter);
-        ctx.habits.UseOffset = c.useOffset;
-        const int chNo = c.channel == "VFO" ? model::kVfoChNo : std::stoi(c.channel);
-        channels::SetChannelValue(ctx, chNo, c.item,
-                                  channels::IsTextItem(c.item)
-                                      ? channels::ChannelValue::Text(c.value)
-                                      : channels::ChannelValue::Number(std::stoi(c.value)));
+        ctx.Habits.UseOffset = c.UseOffset;
+        const int chNo = c.Channel == "VFO" ? model::kVfoChNo : std::stoi(c.Channel);
+        channels::SetChannelValue(ctx, chNo, c.Item,
+                                  channels::IsTextItem(c.Item)
+                                      ? channels::ChannelValue::OfText(c.Value)
+                                      : channels::ChannelValue::OfNumber(std::stoi(c.Value)));
         const fs::path expectedFile = dir / "expected.dat";
         SaveCore(doc, expectedFile);
         EXPECT_EQ(FileImage(file), FileImage(expectedFile));
-        const bool warned = run.err.find(clampText) != std::string::npos;
-        EXPECT_EQ(warned, c.warns) << run.err;
-        EXPECT_EQ(reporter.Ids().empty(), !c.warns);
+        const bool warned = run.Err.find(clampText) != std::string::npos;
+        EXPECT_EQ(warned, c.Warns) << run.Err;
+        EXPECT_EQ(reporter.Ids().empty(), !c.Warns);
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(ChannelCommandsTest, SetTakesANameAsTheNameBoxDoesInCapitals) {
     model::Document doc = CoreNew("400 - 470 MHz", 1);
     SaveCore(doc, file);
     const ToolRun run = RunTool({"--root", root.string(), "set", file.string(), "1", "3", "ab1"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     model::RadioImage image = FileImage(file);
     const model::RadioData data = model::FromFileImage(image);
     const int slot = model::FindChannel(data, 1);
@@ -133,9 +133,9 @@ TEST_F(ChannelCommandsTest, SetRefusesWhatTheBoxesWouldNotTakeAndLeavesEveryByte
     SaveCore(doc, file);
     const std::string before = ReadText(file);
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        const char* says;  // part of the reason
+        const char* Name;
+        std::vector<std::string> Args;
+        const char* Says;  // part of the reason
     };
     const Case cases[] = {
         {"letters for a frequency", {"1", "1", "abc"}, "character 1"},
@@ -170,13 +170,13 @@ TEST_F(ChannelCommandsTest, SetRefusesWhatTheBoxesWouldNotTakeAndLeavesEveryByte
         {"item of a number", {"1", "6", "1.5"}, "VALUE"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::vector<std::string> args{"--root", root.string(), "set", file.string()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
         const ToolRun run = RunTool(args);
-        EXPECT_EQ(run.status, kExitUsage) << run.err;
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find(clampText), std::string::npos) << run.err;
+        EXPECT_EQ(run.Status, kExitUsage) << run.Err;
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find(clampText), std::string::npos) << run.Err;
         EXPECT_EQ(ReadText(file), before);
     }
 }
@@ -186,8 +186,8 @@ TEST_F(ChannelCommandsTest, SetRefusesBadArgumentsWithUsageStatus) {
     SaveCore(doc, file);
     const auto before = FileImage(file);
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
+        const char* Name;
+        std::vector<std::string> Args;
     };
     const Case cases[] = {
         {"item 0", {"1", "0", "1"}},          {"item 22", {"1", "22", "1"}},
@@ -196,16 +196,16 @@ TEST_F(ChannelCommandsTest, SetRefusesBadArgumentsWithUsageStatus) {
         {"not a number", {"1", "6", "high"}}, {"missing value", {"1", "6"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::vector<std::string> args{"set", file.string()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        EXPECT_EQ(RunTool(args).status, kExitUsage);
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        EXPECT_EQ(RunTool(args).Status, kExitUsage);
         EXPECT_EQ(FileImage(file), before);
     }
 }
 
 TEST_F(ChannelCommandsTest, SetOnMissingOrForeignFileFails) {
-    EXPECT_EQ(RunTool({"set", (dir / "none.dat").string(), "1", "6", "1"}).status, kExitFailed);
+    EXPECT_EQ(RunTool({"set", (dir / "none.dat").string(), "1", "6", "1"}).Status, kExitFailed);
 
     model::Document doc = CoreNew("400 - 470 MHz", 1);
     doc.Working.DataVersion.Set("V100");
@@ -213,7 +213,7 @@ TEST_F(ChannelCommandsTest, SetOnMissingOrForeignFileFails) {
     model::SilentReporter silent;
     ASSERT_TRUE(model::SaveDocument(doc, silent));
     const auto before = FileImage(file);
-    EXPECT_EQ(RunTool({"set", file.string(), "1", "6", "1"}).status, kExitFailed);
+    EXPECT_EQ(RunTool({"set", file.string(), "1", "6", "1"}).Status, kExitFailed);
     EXPECT_EQ(FileImage(file), before);
 }
 
@@ -222,8 +222,8 @@ TEST_F(ChannelCommandsTest, SetOnAChannelNotInUseSaysSoAndLeavesTheFileUntouched
     SaveCore(doc, file);
     const auto before = FileImage(file);
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
+        const char* Name;
+        std::vector<std::string> Args;
     };
     const Case cases[] = {
         {"power of channel 50", {"50", "6", "1"}},
@@ -231,12 +231,12 @@ TEST_F(ChannelCommandsTest, SetOnAChannelNotInUseSaysSoAndLeavesTheFileUntouched
         {"empty frequency of channel 9", {"9", "1", ""}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::vector<std::string> args{"--root", root.string(), "set", file.string()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
         const ToolRun run = RunTool(args);
-        EXPECT_EQ(run.status, kExitFailed);
-        EXPECT_NE(run.err.find("not in use"), std::string::npos) << run.err;
+        EXPECT_EQ(run.Status, kExitFailed);
+        EXPECT_NE(run.Err.find("not in use"), std::string::npos) << run.Err;
         EXPECT_EQ(FileImage(file), before);
     }
 }
@@ -245,29 +245,29 @@ TEST_F(ChannelCommandsTest, SetOnAFifoIsRefusedAsAFileThatCannotBeRead) {
     const fs::path fifo = dir / "pipe.dat";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const ToolRun run = RunTool({"--root", root.string(), "set", fifo.string(), "1", "6", "1"});
-    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.Status, kExitFailed);
     const std::string fileError = shell::LangTextFromFile(
         root / VELORAN_DATA_VERSION / "language" / "english.ini", msg::FileError);
     ASSERT_FALSE(fileError.empty());
-    EXPECT_NE(run.err.find(fileError), std::string::npos) << run.err;
+    EXPECT_NE(run.Err.find(fileError), std::string::npos) << run.Err;
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(ChannelCommandsTest, NewWithAreaGivesWhatNewDocumentGives) {
     struct Case {
-        const char* band;
-        int area;
+        const char* Band;
+        int Area;
     };
     const Case cases[] = {{"400 - 470 MHz", 2}, {"400 - 470 MHz", 10}, {"400 - 470 MHz", 64},
                           {"136 - 174 MHz", 2}, {"350 - 390 MHz", 16}, {"144 - 146 MHz", 2},
                           {"400 - 470 MHz", 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.band) + " area " + std::to_string(c.area));
+        SCOPED_TRACE(std::string(c.Band) + " area " + std::to_string(c.Area));
         const fs::path out = dir / "new.dat";
         const ToolRun run = RunTool({"--root", root.string(), "new", "-o", out.string(), "--band",
-                                     c.band, "--area", std::to_string(c.area)});
-        ASSERT_EQ(run.status, kExitOk) << run.err;
-        model::Document doc = CoreNew(c.band, c.area);
+                                     c.Band, "--area", std::to_string(c.Area)});
+        ASSERT_EQ(run.Status, kExitOk) << run.Err;
+        model::Document doc = CoreNew(c.Band, c.Area);
         const fs::path expected = dir / "expected.dat";
         SaveCore(doc, expected);
         EXPECT_EQ(FileImage(out), FileImage(expected));

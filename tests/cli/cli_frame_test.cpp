@@ -43,37 +43,37 @@ TEST_F(CliFrame, UsageErrorsGiveStatusTwo) {
     };
     for (const auto& args : cases) {
         ToolRun run = RunTool(args);
-        EXPECT_EQ(run.status, kExitUsage) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.Status, kExitUsage) << ::testing::PrintToString(args);
     }
     EXPECT_FALSE(fs::exists(Path("x.dat")));
 }
 
 TEST_F(CliFrame, HelpAndVersionSucceed) {
     ToolRun help = RunTool({"--help"});
-    EXPECT_EQ(help.status, kExitOk);
-    EXPECT_NE(help.out.find("new"), std::string::npos);
+    EXPECT_EQ(help.Status, kExitOk);
+    EXPECT_NE(help.Out.find("new"), std::string::npos);
     ToolRun version = RunTool({"--version"});
-    EXPECT_EQ(version.status, kExitOk);
-    EXPECT_NE(version.out.find("V200"), std::string::npos);
+    EXPECT_EQ(version.Status, kExitOk);
+    EXPECT_NE(version.Out.find("V200"), std::string::npos);
 }
 
 TEST_F(CliFrame, SimHelpNamesEveryFaultAndTheBlankRadio) {
     ToolRun help = RunTool({"sim", "--help"});
-    EXPECT_EQ(help.status, kExitOk);
+    EXPECT_EQ(help.Status, kExitOk);
     for (const char* name : {"silent", "wrong-checksum", "wrong-address", "junk", "split", "repeat",
                              "slow", "hang-up", "--blank"}) {
-        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+        EXPECT_NE(help.Out.find(name), std::string::npos) << name;
     }
 }
 
 TEST_F(CliFrame, NewOnAnEmptyRootWritesTheBuiltInDocument) {
     const std::string file = Path("x.dat");
-    ASSERT_EQ(RunTool({"--root", EmptyRoot(), "new", "-o", file}).status, kExitOk);
+    ASSERT_EQ(RunTool({"--root", EmptyRoot(), "new", "-o", file}).Status, kExitOk);
     EXPECT_EQ(fs::file_size(file), 10860u);
 
     ToolRun show = RunTool({"show", "--json", file});
-    ASSERT_EQ(show.status, kExitOk) << show.err;
-    const auto json = nlohmann::json::parse(show.out);
+    ASSERT_EQ(show.Status, kExitOk) << show.Err;
+    const auto json = nlohmann::json::parse(show.Out);
     EXPECT_EQ(json["ChCount"], 2);
     EXPECT_EQ(json["ChList"][0]["ChNo"], 129);
     EXPECT_EQ(json["ChList"][1]["ChNo"], 1);
@@ -93,10 +93,10 @@ TEST_F(CliFrame, NewTakesModelAndBand) {
     const std::string file = Path("v.dat");
     ASSERT_EQ(RunTool({"--root", EmptyRoot(), "new", "-o", file, "--band", "136 - 174 MHz",
                        "--model", "ZT515G"})
-                  .status,
+                  .Status,
               kExitOk);
     ToolRun show = RunTool({"show", file, "--json"});
-    const auto json = nlohmann::json::parse(show.out);
+    const auto json = nlohmann::json::parse(show.Out);
     EXPECT_EQ(json["ChList"][0]["RxFre"], "15500000");
     EXPECT_EQ(json["ChList"][1]["RxFre"], "15500000");
     EXPECT_EQ(json["TestFreList"][0]["TestRxFre"], "15510000");
@@ -108,17 +108,17 @@ TEST_F(CliFrame, NewTakesModelAndBand) {
 
 TEST_F(CliFrame, ShowPrintsTheChannelTableForAPerson) {
     const std::string file = Path("t.dat");
-    ASSERT_EQ(RunTool({"--root", EmptyRoot(), "new", "-o", file}).status, kExitOk);
+    ASSERT_EQ(RunTool({"--root", EmptyRoot(), "new", "-o", file}).Status, kExitOk);
     ToolRun show = RunTool({"show", file});
-    EXPECT_EQ(show.status, kExitOk);
-    EXPECT_NE(show.out.find("VFO"), std::string::npos);
-    EXPECT_NE(show.out.find("435.00000"), std::string::npos);
+    EXPECT_EQ(show.Status, kExitOk);
+    EXPECT_NE(show.Out.find("VFO"), std::string::npos);
+    EXPECT_NE(show.Out.find("435.00000"), std::string::npos);
 }
 
 TEST_F(CliFrame, UnwritableOutputFailsWithStatusOne) {
     ToolRun run = RunTool({"--root", EmptyRoot(), "new", "-o", Path("no/such/folder/x.dat")});
-    EXPECT_EQ(run.status, kExitFailed);
-    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(run.Status, kExitFailed);
+    EXPECT_FALSE(run.Err.empty());
 }
 
 TEST_F(CliFrame, RootWithoutAProgramFolderIsRefusedBeforeAnythingIsWritten) {
@@ -126,17 +126,17 @@ TEST_F(CliFrame, RootWithoutAProgramFolderIsRefusedBeforeAnythingIsWritten) {
     for (const std::string& root : {Path("not-a-root"), Path("absent")}) {
         SCOPED_TRACE(root);
         ToolRun run = RunTool({"--root", root, "new", "-o", Path("x.dat")});
-        EXPECT_EQ(run.status, kExitFailed);
-        EXPECT_NE(run.err.find("not an installation root"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("[message"), std::string::npos) << run.err;
+        EXPECT_EQ(run.Status, kExitFailed);
+        EXPECT_NE(run.Err.find("not an installation root"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("[message"), std::string::npos) << run.Err;
         EXPECT_FALSE(fs::exists(Path("x.dat")));
     }
 }
 
 TEST_F(CliFrame, MissingFileCannotBeShown) {
     ToolRun run = RunTool({"show", Path("absent.dat")});
-    EXPECT_EQ(run.status, kExitFailed);
-    EXPECT_FALSE(run.err.empty());
+    EXPECT_EQ(run.Status, kExitFailed);
+    EXPECT_FALSE(run.Err.empty());
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ struct CsvCommandsTest : tooltest::ToolTest {
         channels::ChannelContext ctx(doc.Working, doc.Band, silent);
         for (int n = 1; n <= 3; ++n) {
             channels::SetChannelValue(ctx, n, channels::kItemRxFre,
-                                      channels::ChannelValue::Text(std::to_string(430 + n)));
+                                      channels::ChannelValue::OfText(std::to_string(430 + n)));
         }
         channels::SetChannelValue(ctx, 3, channels::kItemChSpacing,
-                                  channels::ChannelValue::Number(1));
+                                  channels::ChannelValue::OfNumber(1));
         doc.Working.RadioSetting.OptFeature.SqlLevel = 7;
         doc.DocFileName = (dir / name).string();
         EXPECT_TRUE(model::SaveDocument(doc, silent));
@@ -69,7 +69,7 @@ struct CsvCommandsTest : tooltest::ToolTest {
         model::Document doc;
         model::SilentReporter silent;
         model::VersionEnv env;
-        env.versions = model::LoadVersionTable(root);
+        env.Versions = model::LoadVersionTable(root);
         EXPECT_EQ(model::LoadDocument(doc, path, env, silent), model::LoadResult::Loaded);
         return doc.Working;
     }
@@ -89,21 +89,21 @@ TEST_F(CsvCommandsTest, ExportWritesWhatTheCoreWritesAndNotesTheSpacing) {
     const fs::path base = SaveBase("base.dat");
     const fs::path csv = dir / "out.csv";
     const ToolRun run = Run({"export-csv", base.string(), "-o", csv.string()});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(ReadText(csv), channels::ExportChannelsCsv(Load(base)).text);
-    EXPECT_NE(run.out.find("Channel 3, column Mode: " + Text(msg::CsvNoteSpacing)),
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_EQ(ReadText(csv), channels::ExportChannelsCsv(Load(base)).Text);
+    EXPECT_NE(run.Out.find("Channel 3, column Mode: " + Text(msg::CsvNoteSpacing)),
               std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find(shell::FillArgs(Text(msg::CsvChannelsExported), {"3"})),
+        << run.Out;
+    EXPECT_NE(run.Out.find(shell::FillArgs(Text(msg::CsvChannelsExported), {"3"})),
               std::string::npos)
-        << run.out;
+        << run.Out;
 }
 
 TEST_F(CsvCommandsTest, ExportOfAFileThatIsNoDataFileFails) {
     WriteText(dir / "junk.dat", "not a data file");
     const ToolRun run =
         Run({"export-csv", (dir / "junk.dat").string(), "-o", (dir / "out.csv").string()});
-    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.Status, kExitFailed);
     EXPECT_FALSE(fs::exists(dir / "out.csv"));
 }
 
@@ -113,18 +113,18 @@ TEST_F(CsvCommandsTest, BadRowRefusesTheWholeImportAndLeavesOutUntouched) {
     const fs::path out = dir / "out.dat";
 
     ToolRun run = Run({"import-csv", csv.string(), "-o", out.string()});
-    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.Status, kExitFailed);
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_NE(run.err.find(Text(msg::CsvRowsRefused)), std::string::npos);
-    EXPECT_NE(run.err.find("Line 3, column Frequency: " +
+    EXPECT_NE(run.Err.find(Text(msg::CsvRowsRefused)), std::string::npos);
+    EXPECT_NE(run.Err.find("Line 3, column Frequency: " +
                            shell::FillArgs(Text(msg::CsvOutOfBand), {"146.520000"})),
               std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find(Text(msg::CsvNothingImported)), std::string::npos);
+        << run.Err;
+    EXPECT_NE(run.Err.find(Text(msg::CsvNothingImported)), std::string::npos);
 
     WriteText(out, "earlier content");
     run = Run({"import-csv", csv.string(), "-o", out.string(), "--replace-all"});
-    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.Status, kExitFailed);
     EXPECT_EQ(ReadText(out), "earlier content");
 }
 
@@ -134,20 +134,20 @@ TEST_F(CsvCommandsTest, SkipInvalidTakesTheValidRows) {
                        CsvRow(6, "146.520000"));
     const fs::path out = dir / "out.dat";
     const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string(), "--skip-invalid"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_NE(run.err.find("Line 2, column Location: " +
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_NE(run.Err.find("Line 2, column Location: " +
                            shell::FillArgs(Text(msg::CsvNoSuchLocation), {"0"})),
               std::string::npos)
-        << run.err;
-    EXPECT_NE(run.out.find(shell::FillArgs(Text(msg::CsvChannelsImported), {"1"})),
+        << run.Err;
+    EXPECT_NE(run.Out.find(shell::FillArgs(Text(msg::CsvChannelsImported), {"1"})),
               std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find(shell::FillArgs(Text(msg::CsvRowsLeftOut), {"2"})), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("Line 3, column Name: " +
+        << run.Out;
+    EXPECT_NE(run.Out.find(shell::FillArgs(Text(msg::CsvRowsLeftOut), {"2"})), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("Line 3, column Name: " +
                            shell::FillArgs(Text(msg::CsvNoteName), {"ab -> AB"})),
               std::string::npos)
-        << run.out;
+        << run.Out;
     const model::RadioData data = Load(out);
     EXPECT_EQ(model::FindChannel(data, 0), -1);
     ASSERT_GE(model::FindChannel(data, 5), 0);
@@ -163,7 +163,7 @@ TEST_F(CsvCommandsTest, WithoutBaseStartsFromANewDocumentAsNewMakesIt) {
     WriteText(csv, text);
     const fs::path out = dir / "out.dat";
     const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string()});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
 
     model::Document expected = CoreNew();
     model::SilentReporter silent;
@@ -180,7 +180,7 @@ TEST_F(CsvCommandsTest, BaseKeepsItsOtherChannelsAndSettingsUnlessReplaceAll) {
 
     const fs::path merged = dir / "merged.dat";
     ToolRun run = Run({"import-csv", csv.string(), "-o", merged.string(), "--base", base.string()});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     model::RadioData data = Load(merged);
     EXPECT_EQ(Numbers(data), (std::vector<int>{1, 2, 3, 9, 129}));
     EXPECT_EQ(data.ChList[static_cast<std::size_t>(model::FindChannel(data, 2))].RxFre.Text(),
@@ -190,7 +190,7 @@ TEST_F(CsvCommandsTest, BaseKeepsItsOtherChannelsAndSettingsUnlessReplaceAll) {
     const fs::path replaced = dir / "replaced.dat";
     run = Run({"import-csv", csv.string(), "-o", replaced.string(), "--base", base.string(),
                "--replace-all"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     data = Load(replaced);
     EXPECT_EQ(Numbers(data), (std::vector<int>{2, 9, 129}));
     EXPECT_EQ(data.RadioSetting.OptFeature.SqlLevel, 7);
@@ -203,7 +203,7 @@ TEST_F(CsvCommandsTest, RenumberPlacesRowsFromN) {
     const fs::path out = dir / "out.dat";
     const ToolRun run =
         Run({"import-csv", csv.string(), "-o", out.string(), "--replace-all", "--renumber", "10"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     EXPECT_EQ(Numbers(Load(out)), (std::vector<int>{10, 11, 129}));
 }
 
@@ -212,9 +212,9 @@ TEST_F(CsvCommandsTest, UsageAndFileErrors) {
     WriteText(csv, kHeader + CsvRow(1, "435"));
     const fs::path out = dir / "out.dat";
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        int status;
+        const char* Name;
+        std::vector<std::string> Args;
+        int Status;
     };
     const Case cases[] = {
         {"renumber 0", {"import-csv", csv.string(), "-o", out.string(), "--renumber", "0"}, 2},
@@ -228,9 +228,9 @@ TEST_F(CsvCommandsTest, UsageAndFileErrors) {
          1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ToolRun run = Run(c.args);
-        EXPECT_EQ(run.status, c.status) << run.err;
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = Run(c.Args);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
         EXPECT_FALSE(fs::exists(out));
     }
 }
@@ -240,9 +240,9 @@ TEST_F(CsvCommandsTest, ACsvFileThatCannotBeReadIsAFileErrorNotAnEmptyList) {
     for (const fs::path& csv : {dir / "none.csv", dir}) {
         SCOPED_TRACE(csv.string());
         const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string()});
-        EXPECT_EQ(run.status, kExitFailed);
-        EXPECT_NE(run.err.find(Text(msg::FileError)), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find(Text(msg::CsvNoHeader)), std::string::npos) << run.err;
+        EXPECT_EQ(run.Status, kExitFailed);
+        EXPECT_NE(run.Err.find(Text(msg::FileError)), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find(Text(msg::CsvNoHeader)), std::string::npos) << run.Err;
     }
 }
 
@@ -251,23 +251,23 @@ TEST_F(CsvCommandsTest, FileWithoutFrequencyColumnIsRefusedEvenWithSkipInvalid) 
     WriteText(csv, "Location,Name\r\n1,A\r\n");
     const fs::path out = dir / "out.dat";
     const ToolRun run = Run({"import-csv", csv.string(), "-o", out.string(), "--skip-invalid"});
-    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.Status, kExitFailed);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_NE(
-        run.err.find("Line 1: " + shell::FillArgs(Text(msg::CsvColumnMissing), {"Frequency"})),
+        run.Err.find("Line 1: " + shell::FillArgs(Text(msg::CsvColumnMissing), {"Frequency"})),
         std::string::npos)
-        << run.err;
+        << run.Err;
 }
 
 TEST_F(CsvCommandsTest, ExportThenImportGivesTheSameCsvBack) {
     const fs::path base = SaveBase("base.dat");
     const fs::path csv = dir / "first.csv";
-    ASSERT_EQ(Run({"export-csv", base.string(), "-o", csv.string()}).status, kExitOk);
+    ASSERT_EQ(Run({"export-csv", base.string(), "-o", csv.string()}).Status, kExitOk);
     const fs::path copy = dir / "copy.dat";
-    ASSERT_EQ(Run({"import-csv", csv.string(), "-o", copy.string(), "--replace-all"}).status,
+    ASSERT_EQ(Run({"import-csv", csv.string(), "-o", copy.string(), "--replace-all"}).Status,
               kExitOk);
     const fs::path second = dir / "second.csv";
-    ASSERT_EQ(Run({"export-csv", copy.string(), "-o", second.string()}).status, kExitOk);
+    ASSERT_EQ(Run({"export-csv", copy.string(), "-o", second.string()}).Status, kExitOk);
     EXPECT_EQ(ReadText(second), ReadText(csv));
 }
 

@@ -61,14 +61,14 @@ TEST_F(DocumentCommands, InitialiseKeepsEveryChannelOfTheBandDefaultFile) {
     auto args = std::vector<std::string>{"new", "-o", Path("init.dat").string(), "--initialise"};
     args.insert(args.end(), band.begin(), band.end());
     ToolRun run = Run(args);
-    ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_EQ(run.Err, "");
     EXPECT_EQ(Channels(Path("init.dat")), (std::vector<int>{1, 2, 3, 129}));
 
     args = {"new", "-o", Path("plain.dat").string()};
     args.insert(args.end(), band.begin(), band.end());
     run = Run(args);
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     EXPECT_EQ(Channels(Path("plain.dat")), (std::vector<int>{1, 129}));
 }
 
@@ -80,11 +80,11 @@ TEST_F(DocumentCommands, NewTakesTheModelDefaultFileOfTheBuildRoot) {
              fs::copy_options::overwrite_existing | fs::copy_options::recursive);
     const ToolRun run =
         Run({"new", "-o", Path("g.dat").string(), "--model", "ZT515G", "--band", "136 - 174 MHz"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_EQ(run.Err, "");
     const ToolRun show = Run({"show", Path("g.dat").string(), "--json"});
-    ASSERT_EQ(show.status, kExitOk) << show.err;
-    const auto json = nlohmann::json::parse(show.out);
+    ASSERT_EQ(show.Status, kExitOk) << show.Err;
+    const auto json = nlohmann::json::parse(show.Out);
     EXPECT_EQ(json["ModelInfo"]["ModelName"], "ZT515G");
     EXPECT_EQ(json["ModelInfo"]["ModelBand"], 8);
     EXPECT_EQ(json["ChCount"], 2);
@@ -92,8 +92,8 @@ TEST_F(DocumentCommands, NewTakesTheModelDefaultFileOfTheBuildRoot) {
 
 TEST_F(DocumentCommands, MissingModelDefaultFileIsReportedButTheDocumentIsWritten) {
     const ToolRun run = Run({"new", "-o", Path("m.dat").string(), "--band", "430 - 470 MHz"});
-    EXPECT_EQ(run.status, kExitOk);
-    EXPECT_NE(run.err.find("not a valid data file"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, kExitOk);
+    EXPECT_NE(run.Err.find("not a valid data file"), std::string::npos) << run.Err;
     EXPECT_EQ(fs::file_size(Path("m.dat")), model::RadioData::kSize);
 }
 
@@ -101,7 +101,7 @@ TEST_F(DocumentCommands, AreaDefaultsToTheInstallationsSetting) {
     // Area 2 puts channel 16 on 465.225 MHz in the 400 - 470 MHz band.
     auto channel16 = [&](const fs::path& file) {
         const ToolRun show = Run({"show", file.string(), "--json"});
-        const auto json = nlohmann::json::parse(show.out);
+        const auto json = nlohmann::json::parse(show.Out);
         for (const auto& ch : json["ChList"]) {
             if (ch["ChNo"] == 16) {
                 return ch["RxFre"].get<std::string>();
@@ -110,17 +110,17 @@ TEST_F(DocumentCommands, AreaDefaultsToTheInstallationsSetting) {
         return std::string{};
     };
     WriteText(m_root / "language" / "mysetup.ini", "[language]\nIsFirstRun=0\nAreaNo=2\n");
-    ASSERT_EQ(Run({"new", "-o", Path("a2.dat").string()}).status, kExitOk);
+    ASSERT_EQ(Run({"new", "-o", Path("a2.dat").string()}).Status, kExitOk);
     EXPECT_EQ(channel16(Path("a2.dat")), "46522500");
-    ASSERT_EQ(Run({"new", "-o", Path("a1.dat").string(), "--area", "1"}).status, kExitOk);
+    ASSERT_EQ(Run({"new", "-o", Path("a1.dat").string(), "--area", "1"}).Status, kExitOk);
     EXPECT_NE(channel16(Path("a1.dat")), "46522500");
 }
 
 TEST_F(DocumentCommands, ShowRefusesBadFilesWithTheirMessage) {
     struct Case {
-        const char* name;
-        std::string bytes;
-        std::string message;
+        const char* Name;
+        std::string Bytes;
+        std::string Message;
     };
     std::string record(model::RadioData::kSize, ' ');
     record.replace(0, 4, "Vab1");
@@ -130,16 +130,16 @@ TEST_F(DocumentCommands, ShowRefusesBadFilesWithTheirMessage) {
         {"empty", "", "not a valid data file"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteText(Path("bad.dat"), c.bytes);
+        SCOPED_TRACE(c.Name);
+        WriteText(Path("bad.dat"), c.Bytes);
         const ToolRun run = Run({"show", Path("bad.dat").string()});
-        EXPECT_EQ(run.status, kExitFailed);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.Status, kExitFailed);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
     }
     const ToolRun missing = Run({"show", Path("missing.dat").string()});
-    EXPECT_EQ(missing.status, kExitFailed);
-    EXPECT_NE(missing.err.find("could not be read or written"), std::string::npos);
+    EXPECT_EQ(missing.Status, kExitFailed);
+    EXPECT_NE(missing.Err.find("could not be read or written"), std::string::npos);
 
     // Files that are not regular files are refused before anything waits on them.
     fs::create_directories(Path("folder.dat"));
@@ -152,9 +152,9 @@ TEST_F(DocumentCommands, ShowRefusesBadFilesWithTheirMessage) {
                 args.emplace_back("--json");
             }
             const ToolRun run = Run(args);
-            EXPECT_EQ(run.status, kExitFailed);
-            EXPECT_EQ(run.out, "");
-            EXPECT_NE(run.err.find("could not be read or written"), std::string::npos) << run.err;
+            EXPECT_EQ(run.Status, kExitFailed);
+            EXPECT_EQ(run.Out, "");
+            EXPECT_NE(run.Err.find("could not be read or written"), std::string::npos) << run.Err;
         }
     }
 }
@@ -171,16 +171,16 @@ TEST_F(DocumentCommands, ShowEscapesBytesThatAreNotTextAndJsonMapsBackToThem) {
     // texts as they are, while the image's stay escaped: see the setting commands' tests).
     const testfiles::ScopedLocale plain("C");
     const ToolRun text = Run({"show", Path("odd.dat").string()});
-    ASSERT_EQ(text.status, kExitOk) << text.err;
-    EXPECT_NE(text.out.find("\\xFF\\x80A\\\\"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("[\\xFF\\xFF"), std::string::npos) << text.out;
-    for (char c : text.out) {
-        EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << text.out;
+    ASSERT_EQ(text.Status, kExitOk) << text.Err;
+    EXPECT_NE(text.Out.find("\\xFF\\x80A\\\\"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("[\\xFF\\xFF"), std::string::npos) << text.Out;
+    for (char c : text.Out) {
+        EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << text.Out;
     }
 
     const ToolRun json = Run({"show", Path("odd.dat").string(), "--json"});
-    ASSERT_EQ(json.status, kExitOk) << json.err;
-    const auto parsed = nlohmann::json::parse(json.out);
+    ASSERT_EQ(json.Status, kExitOk) << json.Err;
+    const auto parsed = nlohmann::json::parse(json.Out);
     EXPECT_EQ(model::UnescapeText(parsed["ChList"][0]["ChName"].get<std::string>()), chName);
     EXPECT_EQ(
         model::UnescapeText(parsed["RadioSetting"]["EmbMsg"]["EmbMsgLine"][2].get<std::string>()),
@@ -194,15 +194,15 @@ TEST_F(DocumentCommands, ShowOfAnotherVersionAsksAndTakesNoForAnAnswer) {
     WriteRecord(Path("old.dat"), Record({1}, 8), "V100");
     const auto before = ReadBytes(Path("old.dat"));
     const ToolRun run = Run({"show", Path("old.dat").string()});
-    EXPECT_EQ(run.status, kExitFailed);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("This data version is not supported by this program."),
+    EXPECT_EQ(run.Status, kExitFailed);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("This data version is not supported by this program."),
               std::string::npos);
-    EXPECT_NE(run.err.find("File data version: V1.00\r\nProgram data version: V2.00"),
+    EXPECT_NE(run.Err.find("File data version: V1.00\r\nProgram data version: V2.00"),
               std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("(answered No: the tool cannot ask this question)"), std::string::npos)
-        << run.err;
+        << run.Err;
+    EXPECT_NE(run.Err.find("(answered No: the tool cannot ask this question)"), std::string::npos)
+        << run.Err;
     EXPECT_EQ(ReadBytes(Path("old.dat")), before);
 }
 
@@ -210,8 +210,8 @@ TEST_F(DocumentCommands, MessagesFollowTheInstallationsLanguage) {
     WriteText(m_root / "language" / "mysetup.ini", "[language]\nCurrentLanguage=2\n");
     WriteText(Path("bad.dat"), "nonsense");
     const ToolRun run = Run({"show", Path("bad.dat").string()});
-    EXPECT_EQ(run.status, kExitFailed);
-    EXPECT_NE(run.err.find("该文件不是本程序的有效数据文件"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, kExitFailed);
+    EXPECT_NE(run.Err.find("该文件不是本程序的有效数据文件"), std::string::npos) << run.Err;
 }
 
 TEST_F(DocumentCommands, ShowOfASupportedOlderTagLoads) {
@@ -220,8 +220,8 @@ TEST_F(DocumentCommands, ShowOfASupportedOlderTagLoads) {
               "Firm1=V200V150\n");
     WriteRecord(Path("v150.dat"), Record({1, 129}, 8), "V150");
     const ToolRun run = Run({"show", Path("v150.dat").string(), "--json"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(nlohmann::json::parse(run.out)["DataVersion"], "V200");
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_EQ(nlohmann::json::parse(run.Out)["DataVersion"], "V200");
 }
 
 }  // namespace

@@ -95,11 +95,11 @@ enum class Input { Null, Endless };
 enum class Output { Pipe, Full, Closed };
 
 struct ChildRun {
-    bool ended = false;
-    int status = -1;  ///< exit status; -1 when it did not exit normally
-    std::string out;
-    std::string err;
-    double seconds = 0;
+    bool Ended = false;
+    int Status = -1;  ///< exit status; -1 when it did not exit normally
+    std::string Out;
+    std::string Err;
+    double Seconds = 0;
 };
 
 /// Runs the tool with args (after --root) in its own process; kills it at kBound.
@@ -147,7 +147,7 @@ ChildRun RunTool(const std::vector<std::string>& args, Input input, Output outpu
 
     ChildRun run;
     std::array<pollfd, 2> fds{pollfd{outPipe[0], POLLIN, 0}, pollfd{errPipe[0], POLLIN, 0}};
-    std::array<std::string*, 2> sinks{&run.out, &run.err};
+    std::array<std::string*, 2> sinks{&run.Out, &run.Err};
     int open = 2;
     while (open > 0 && Clock::now() < start + kBound) {
         if (::poll(fds.data(), fds.size(), 50) <= 0) {
@@ -170,13 +170,13 @@ ChildRun RunTool(const std::vector<std::string>& args, Input input, Output outpu
     int status = 0;
     while (Clock::now() < start + kBound) {
         if (::waitpid(child, &status, WNOHANG) == child) {
-            run.ended = true;
+            run.Ended = true;
             break;
         }
         ::usleep(10000);
     }
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!run.ended) {
+    run.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!run.Ended) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
     }
@@ -185,7 +185,7 @@ ChildRun RunTool(const std::vector<std::string>& args, Input input, Output outpu
             ::close(fd.fd);
         }
     }
-    run.status = run.ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Status = run.Ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
 
@@ -194,14 +194,14 @@ ChildRun RunTool(const std::vector<std::string>& args, Input input, Output outpu
 /// image), INFO (an information image), OUT (the file the command writes) and PORT (a port
 /// where no radio is).
 struct Command {
-    std::string name;
-    std::vector<std::string> args;
-    int status;               ///< exit status in a sound environment (stdin /dev/null)
-    std::string inputSlot;    ///< the placeholder a FIFO takes the place of; "" for none
-    int fifoStatus = 1;       ///< exit status with the FIFO
-    bool prints = false;      ///< prints on standard output when it succeeds
-    std::string writes;       ///< the placeholder of the file it writes; "" for none
-    bool readsStdin = false;  ///< reads its input from standard input
+    std::string Name;
+    std::vector<std::string> Args;
+    int Status;               ///< exit status in a sound environment (stdin /dev/null)
+    std::string InputSlot;    ///< the placeholder a FIFO takes the place of; "" for none
+    int FifoStatus = 1;       ///< exit status with the FIFO
+    bool Prints = false;      ///< prints on standard output when it succeeds
+    std::string Writes;       ///< the placeholder of the file it writes; "" for none
+    bool ReadsStdin = false;  ///< reads its input from standard input
 };
 
 const std::vector<Command>& Commands() {
@@ -283,7 +283,7 @@ class HostileEnvironment : public ::testing::Test {
     std::vector<std::string> Args(const Command& command, const std::string& fifoSlot = {},
                                   const fs::path& fifo = {}) {
         std::vector<std::string> args;
-        for (const auto& arg : command.args) {
+        for (const auto& arg : command.Args) {
             if (!fifoSlot.empty() && arg == fifoSlot) {
                 args.push_back(fifo.string());
             } else if (m_files.count(arg) != 0) {
@@ -314,28 +314,28 @@ class HostileEnvironment : public ::testing::Test {
 
 std::string Describe(const ChildRun& run) {
     std::ostringstream text;
-    text << "ended " << run.ended << " after " << run.seconds << " s, status " << run.status
-         << "\nstderr: " << run.err;
+    text << "ended " << run.Ended << " after " << run.Seconds << " s, status " << run.Status
+         << "\nstderr: " << run.Err;
     return text.str();
 }
 
 TEST_F(HostileEnvironment, EndlessStandardInputIsRefusedWhereReadAndIgnoredElsewhere) {
     for (const auto& command : Commands()) {
-        if (command.status < 0) {
+        if (command.Status < 0) {
             continue;
         }
-        SCOPED_TRACE(command.name);
+        SCOPED_TRACE(command.Name);
         // Where the command reads standard input the old output stays as it was.
         WriteText(m_files["OUT"], "old output");
         const auto before = Snapshot();
         const ChildRun run = RunTool(Args(command), Input::Endless, Output::Pipe, false);
-        ASSERT_TRUE(run.ended) << Describe(run);
-        if (command.readsStdin) {
-            EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-            EXPECT_NE(run.err.find(Lead(msg::FileTooLargeOverLimit)), std::string::npos) << run.err;
+        ASSERT_TRUE(run.Ended) << Describe(run);
+        if (command.ReadsStdin) {
+            EXPECT_EQ(run.Status, kExitFailed) << Describe(run);
+            EXPECT_NE(run.Err.find(Lead(msg::FileTooLargeOverLimit)), std::string::npos) << run.Err;
             EXPECT_EQ(Snapshot(), before);
         } else {
-            EXPECT_EQ(run.status, command.status) << Describe(run);
+            EXPECT_EQ(run.Status, command.Status) << Describe(run);
         }
     }
 }
@@ -344,34 +344,34 @@ TEST_F(HostileEnvironment, AFifoInPlaceOfTheInputFileIsRefusedAtOnce) {
     const fs::path fifo = m_dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const auto& command : Commands()) {
-        if (command.inputSlot.empty()) {
+        if (command.InputSlot.empty()) {
             continue;
         }
-        SCOPED_TRACE(command.name);
+        SCOPED_TRACE(command.Name);
         WriteText(m_files["OUT"], "old output");
         const auto before = Snapshot();
         const ChildRun run =
-            RunTool(Args(command, command.inputSlot, fifo), Input::Null, Output::Pipe, false);
-        ASSERT_TRUE(run.ended) << Describe(run);
-        EXPECT_EQ(run.status, command.fifoStatus) << Describe(run);
+            RunTool(Args(command, command.InputSlot, fifo), Input::Null, Output::Pipe, false);
+        ASSERT_TRUE(run.Ended) << Describe(run);
+        EXPECT_EQ(run.Status, command.FifoStatus) << Describe(run);
         EXPECT_EQ(Snapshot(), before);
         struct stat st {};
         ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
-        if (command.name != "write") {  // which of port and file fails first is its own
+        if (command.Name != "write") {  // which of port and file fails first is its own
             // The reason under the file message, with the FIFO's name.
-            EXPECT_NE(run.err.find(shell::FillArgs(Message(msg::FileNotRegular), {fifo.string()})),
+            EXPECT_NE(run.Err.find(shell::FillArgs(Message(msg::FileNotRegular), {fifo.string()})),
                       std::string::npos)
-                << run.err;
+                << run.Err;
         }
     }
 }
 
 TEST_F(HostileEnvironment, StandardOutputThatCannotBeWrittenFailsTheCommand) {
     for (const auto& command : Commands()) {
-        SCOPED_TRACE(command.name);
-        const bool sim = command.status < 0;
-        if ((sim && command.name != "sim --image") || command.readsStdin) {
+        SCOPED_TRACE(command.Name);
+        const bool sim = command.Status < 0;
+        if ((sim && command.Name != "sim --image") || command.ReadsStdin) {
             continue;  // one sim; apply - prints as apply does
         }
         std::vector<std::string> args = Args(command);
@@ -379,12 +379,12 @@ TEST_F(HostileEnvironment, StandardOutputThatCannotBeWrittenFailsTheCommand) {
             args = {"sim", "--blank"};  // it prints its device's path, then would wait
         }
         const ChildRun run = RunTool(args, Input::Null, Output::Full, false);
-        ASSERT_TRUE(run.ended) << Describe(run);
-        if (command.prints) {
-            EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-            EXPECT_TRUE(SaysOutputNotWritten(run.err, std::strerror(ENOSPC))) << run.err;
+        ASSERT_TRUE(run.Ended) << Describe(run);
+        if (command.Prints) {
+            EXPECT_EQ(run.Status, kExitFailed) << Describe(run);
+            EXPECT_TRUE(SaysOutputNotWritten(run.Err, std::strerror(ENOSPC))) << run.Err;
         } else {
-            EXPECT_EQ(run.status, command.status) << Describe(run);
+            EXPECT_EQ(run.Status, command.Status) << Describe(run);
         }
     }
 }
@@ -398,8 +398,8 @@ class FullDevice final : public std::streambuf {
 
 TEST_F(HostileEnvironment, TheToolsExitReportsOutputThatCouldNotBeWritten) {
     struct Case {
-        std::vector<std::string> args;
-        int status;
+        std::vector<std::string> Args;
+        int Status;
     };
     for (const Case& c : std::vector<Case>{
              {{"show", Name("DAT")}, kExitFailed},
@@ -410,16 +410,16 @@ TEST_F(HostileEnvironment, TheToolsExitReportsOutputThatCouldNotBeWritten) {
              {{"show", Name("OUT") + ".missing"}, kExitFailed},  // failed already: kept
              {{"diff", Name("DAT"), Name("OUT") + ".missing"}, kExitUsage},
          }) {
-        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        SCOPED_TRACE(c.Args.front() + " " + c.Args.back());
         std::vector<std::string> args{"--root", VELORAN_BUILD_ROOT};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
         FullDevice full;
         std::ostream out(&full);
         std::ostringstream err;
-        EXPECT_EQ(RunCli(args, out, err), c.status) << err.str();
-        const bool printed = c.status != kExitOk;
+        EXPECT_EQ(RunCli(args, out, err), c.Status) << err.str();
+        const bool printed = c.Status != kExitOk;
         EXPECT_EQ(err.str().find(Message(28043)) != std::string::npos,
-                  printed && c.args.back().find(".missing") == std::string::npos)
+                  printed && c.Args.back().find(".missing") == std::string::npos)
             << err.str();
     }
 }
@@ -431,16 +431,16 @@ TEST_F(HostileEnvironment, AClosedStandardOutputFailsWhatPrintsAndTakesNoFilesPl
           std::vector<std::string>{"get", Name("DAT"), "Tot"}}) {
         SCOPED_TRACE(args.front());
         const ChildRun run = RunTool(args, Input::Null, Output::Closed, false);
-        ASSERT_TRUE(run.ended) << Describe(run);
-        EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-        EXPECT_TRUE(SaysOutputNotWritten(run.err, std::strerror(EBADF))) << run.err;
+        ASSERT_TRUE(run.Ended) << Describe(run);
+        EXPECT_EQ(run.Status, kExitFailed) << Describe(run);
+        EXPECT_TRUE(SaysOutputNotWritten(run.Err, std::strerror(EBADF))) << run.Err;
     }
     // A save whose lock or temporary file would get descriptor 1: what is printed must not go
     // into the data file.
     const ChildRun run = RunTool({"batch", Name("DAT"), "--all", "--scan-skip", "1"}, Input::Null,
                                  Output::Closed, false);
-    ASSERT_TRUE(run.ended) << Describe(run);
-    EXPECT_EQ(run.status, kExitFailed) << Describe(run);
+    ASSERT_TRUE(run.Ended) << Describe(run);
+    EXPECT_EQ(run.Status, kExitFailed) << Describe(run);
     EXPECT_EQ(fs::file_size(m_files["DAT"]), 10860U);
     std::ostringstream out;
     std::ostringstream err;
@@ -467,20 +467,20 @@ TEST_F(HostileEnvironment, DiffNamesWhichOfItsFilesFailed) {
 
 TEST_F(HostileEnvironment, AFullFileSystemLeavesTheFileItWritesUnchanged) {
     for (const auto& command : Commands()) {
-        if (command.writes.empty() || command.readsStdin) {
+        if (command.Writes.empty() || command.ReadsStdin) {
             continue;  // apply - writes as apply does
         }
-        SCOPED_TRACE(command.name);
+        SCOPED_TRACE(command.Name);
         WriteText(m_files["OUT"], "old output");
         const auto before = Snapshot();
         const ChildRun run = RunTool(Args(command), Input::Null, Output::Pipe, true);
-        ASSERT_TRUE(run.ended) << Describe(run);
-        EXPECT_EQ(run.status, kExitFailed) << Describe(run);
+        ASSERT_TRUE(run.Ended) << Describe(run);
+        EXPECT_EQ(run.Status, kExitFailed) << Describe(run);
         EXPECT_EQ(Snapshot(), before);
-        EXPECT_NE(run.err.find(Message(9002) + "\r\n" + Lead(msg::FileSystemLimit)),
+        EXPECT_NE(run.Err.find(Message(9002) + "\r\n" + Lead(msg::FileSystemLimit)),
                   std::string::npos)
-            << run.err;
-        EXPECT_NE(run.err.find(": " + Name(command.writes)), std::string::npos) << run.err;
+            << run.Err;
+        EXPECT_NE(run.Err.find(": " + Name(command.Writes)), std::string::npos) << run.Err;
     }
 }
 
@@ -493,8 +493,8 @@ TEST_F(HostileEnvironment, ARealFullDiskNamesTheReason) {
         GTEST_SKIP() << "mounting a tmpfs is not allowed here";
     }
     struct Unmount {
-        fs::path path;
-        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+        fs::path Path;
+        ~Unmount() { ::umount2(Path.c_str(), MNT_DETACH); }
     } unmount{mountPoint};
     MakeInputs(mountPoint);
     WriteText(m_files["OUT"], "old output");
@@ -510,18 +510,18 @@ TEST_F(HostileEnvironment, ARealFullDiskNamesTheReason) {
         ::close(fd);
     }
     for (const auto& command : Commands()) {
-        if (command.writes.empty() || command.readsStdin) {
+        if (command.Writes.empty() || command.ReadsStdin) {
             continue;
         }
-        SCOPED_TRACE(command.name);
-        const std::string target = ReadText(m_files.at(command.writes));
+        SCOPED_TRACE(command.Name);
+        const std::string target = ReadText(m_files.at(command.Writes));
         const std::string input = ReadText(m_files["DAT"]);
         const ChildRun run = RunTool(Args(command), Input::Null, Output::Pipe, false);
-        ASSERT_TRUE(run.ended) << Describe(run);
-        EXPECT_EQ(run.status, kExitFailed) << Describe(run);
-        EXPECT_EQ(ReadText(m_files.at(command.writes)), target);
+        ASSERT_TRUE(run.Ended) << Describe(run);
+        EXPECT_EQ(run.Status, kExitFailed) << Describe(run);
+        EXPECT_EQ(ReadText(m_files.at(command.Writes)), target);
         EXPECT_EQ(ReadText(m_files["DAT"]), input);
-        EXPECT_NE(run.err.find(Lead(msg::FileNoSpace)), std::string::npos) << run.err;
+        EXPECT_NE(run.Err.find(Lead(msg::FileNoSpace)), std::string::npos) << run.Err;
     }
 }
 

@@ -53,7 +53,7 @@ struct ImageCommandsTest : ::testing::Test {
         d.CurModel = model;
         d.Band = codec::MakeBandState(band);
         model::NewDocumentEnv env;
-        env.programFolder = root / VELORAN_DATA_VERSION;
+        env.ProgramFolder = root / VELORAN_DATA_VERSION;
         model::SilentReporter silent;
         shell::NewDocument(d, env, silent);
         const int slot = model::AppendChannel(d.Working, 17, "14612500");
@@ -74,7 +74,7 @@ struct ImageCommandsTest : ::testing::Test {
 TEST_F(ImageCommandsTest, EncodeWritesTheImageEncodeImageGives) {
     WriteVariedDocument("ZT515G", "136 - 174 MHz");
     const ToolRun run = Run({"encode", doc.string(), "-o", mem.string()});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
 
     model::Document d;
     d.Working = ReadData(doc);
@@ -98,15 +98,15 @@ TEST_F(ImageCommandsTest, EncodeWritesTheImageEncodeImageGives) {
 TEST_F(ImageCommandsTest, EncodeReplacesALongerImageFileWhole) {
     WriteVariedDocument("ZT515", "400 - 470 MHz");
     WriteBytes(mem, Bytes(10000, 0xAA));
-    ASSERT_EQ(Run({"encode", doc.string(), "-o", mem.string()}).status, kExitOk);
+    ASSERT_EQ(Run({"encode", doc.string(), "-o", mem.string()}).Status, kExitOk);
     EXPECT_EQ(fs::file_size(mem), link::kMemImageSize);
 }
 
 TEST_F(ImageCommandsTest, DecodeOfAnEncodedImageGivesTheChannelsBack) {
     WriteVariedDocument("ZT515", "144 - 148 MHz");
-    ASSERT_EQ(Run({"encode", doc.string(), "-o", mem.string()}).status, kExitOk);
+    ASSERT_EQ(Run({"encode", doc.string(), "-o", mem.string()}).Status, kExitOk);
     const ToolRun run = Run({"decode", mem.string(), "-o", back.string()});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
 
     const model::RadioData original = ReadData(doc);
     const model::RadioData decoded = ReadData(back);
@@ -136,10 +136,10 @@ TEST_F(ImageCommandsTest, DecodeOfAnEncodedImageGivesTheChannelsBack) {
 
 TEST_F(ImageCommandsTest, DecodeTakesModelAndBandOfTheImageOverTheOptions) {
     WriteVariedDocument("ZT515G", "66 - 88 MHz");
-    ASSERT_EQ(Run({"encode", doc.string(), "-o", mem.string()}).status, kExitOk);
+    ASSERT_EQ(Run({"encode", doc.string(), "-o", mem.string()}).Status, kExitOk);
     ASSERT_EQ(Run({"decode", mem.string(), "-o", back.string(), "--model", "ZT515", "--band",
                    "400 - 470 MHz"})
-                  .status,
+                  .Status,
               kExitOk);
     const model::RadioData decoded = ReadData(back);
     EXPECT_EQ(decoded.ModelInfo.ModelName.Text(), "ZT515G");
@@ -152,13 +152,13 @@ TEST_F(ImageCommandsTest, DecodeOfAnUnknownBandCodeSaysSoAndKeepsTheGivenBand) {
     WriteBytes(mem, image);
     const ToolRun run =
         Run({"decode", mem.string(), "-o", back.string(), "--band", "136 - 174 MHz"});
-    EXPECT_EQ(run.status, kExitOk);
-    EXPECT_EQ(run.err.find("GetFreBand Error!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, kExitOk);
+    EXPECT_EQ(run.Err.find("GetFreBand Error!"), std::string::npos) << run.Err;
     // The message, then the model and band the data were set to.
-    EXPECT_NE(run.err.find(shell::FillArgs(installation.Text(msg::NoValidModelBand),
+    EXPECT_NE(run.Err.find(shell::FillArgs(installation.Text(msg::NoValidModelBand),
                                            {"ZT515", "136 - 174 MHz"})),
               std::string::npos)
-        << run.err;
+        << run.Err;
     const model::RadioData decoded = ReadData(back);
     EXPECT_EQ(decoded.ChCount, 1);  // an all-FF image holds only the VFO
     EXPECT_EQ(decoded.ModelInfo.ModelName.Text(), "ZT515");
@@ -167,8 +167,8 @@ TEST_F(ImageCommandsTest, DecodeOfAnUnknownBandCodeSaysSoAndKeepsTheGivenBand) {
 
 TEST_F(ImageCommandsTest, DecodeRefusesAnImageOfTheWrongSizeAndWritesNothing) {
     struct Case {
-        const char* name;
-        std::size_t size;
+        const char* Name;
+        std::size_t Size;
     };
     const Case cases[] = {
         {"empty", 0},
@@ -178,15 +178,15 @@ TEST_F(ImageCommandsTest, DecodeRefusesAnImageOfTheWrongSizeAndWritesNothing) {
         {"a data file", model::RadioData::kSize},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBytes(mem, Bytes(c.size, 0x00));
+        SCOPED_TRACE(c.Name);
+        WriteBytes(mem, Bytes(c.Size, 0x00));
         const ToolRun run = Run({"decode", mem.string(), "-o", back.string()});
-        EXPECT_EQ(run.status, kExitFailed);
-        EXPECT_NE(run.err.find(shell::FillArgs(
+        EXPECT_EQ(run.Status, kExitFailed);
+        EXPECT_NE(run.Err.find(shell::FillArgs(
                       installation.Text(msg::MemImageWrongSize),
-                      {std::to_string(c.size), std::to_string(link::kMemImageSize), mem.string()})),
+                      {std::to_string(c.Size), std::to_string(link::kMemImageSize), mem.string()})),
                   std::string::npos)
-            << run.err;
+            << run.Err;
         EXPECT_FALSE(fs::exists(back));
     }
 }
@@ -196,8 +196,8 @@ TEST_F(ImageCommandsTest, FailuresExitOneAndLeaveTheOutputAlone) {
     WriteBytes(mem, Bytes{4, 5, 6});
     WriteBytes(dir / "notes.txt", Bytes(20000, 'x'));
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
+        const char* Name;
+        std::vector<std::string> Args;
     };
     const Case cases[] = {
         {"decode of a missing image", {"decode", (dir / "none.mem").string(), "-o", back.string()}},
@@ -206,8 +206,8 @@ TEST_F(ImageCommandsTest, FailuresExitOneAndLeaveTheOutputAlone) {
          {"encode", (dir / "notes.txt").string(), "-o", mem.string()}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Run(c.args).status, kExitFailed);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Run(c.Args).Status, kExitFailed);
         EXPECT_EQ(ReadBytes(back), (Bytes{1, 2, 3}));
         EXPECT_EQ(ReadBytes(mem), (Bytes{4, 5, 6}));
     }
@@ -224,7 +224,7 @@ TEST_F(ImageCommandsTest, WrongUsageExitsTwo) {
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());
-        EXPECT_EQ(Run(args).status, kExitUsage);
+        EXPECT_EQ(Run(args).Status, kExitUsage);
     }
 }
 

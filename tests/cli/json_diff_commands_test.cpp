@@ -40,14 +40,14 @@ class JsonDiffCommands : public tooltest::ToolTest {
     void ExpectRoundTrip(const std::string& file) const {
         SCOPED_TRACE(file);
         const ToolRun show = Run({"show", "--json", file});
-        ASSERT_EQ(show.status, kExitOk) << show.err;
-        WriteText(Path("doc.json"), show.out);
+        ASSERT_EQ(show.Status, kExitOk) << show.Err;
+        WriteText(Path("doc.json"), show.Out);
         fs::remove(Path("back.dat"));
         const ToolRun apply = Run({"apply", Path("doc.json"), "-o", Path("back.dat")});
-        ASSERT_EQ(apply.status, kExitOk) << apply.err;
+        ASSERT_EQ(apply.Status, kExitOk) << apply.Err;
         EXPECT_EQ(ReadText(Path("back.dat")), ReadText(file));
         // The written file shows the same JSON again.
-        EXPECT_EQ(Run({"show", "--json", Path("back.dat")}).out, show.out);
+        EXPECT_EQ(Run({"show", "--json", Path("back.dat")}).Out, show.Out);
     }
 
     void WriteRecord(const std::string& file, model::RadioData data) const {
@@ -59,7 +59,7 @@ class JsonDiffCommands : public tooltest::ToolTest {
     void DecodeToFile(const link::MemImage& image, const std::string& file) const {
         WriteText(Path("mem.bin"), std::string(image.begin(), image.end()));
         const ToolRun decode = Run({"decode", Path("mem.bin"), "-o", file});
-        ASSERT_EQ(decode.status, kExitOk) << decode.err;
+        ASSERT_EQ(decode.Status, kExitOk) << decode.Err;
     }
 };
 
@@ -69,7 +69,7 @@ TEST_F(JsonDiffCommands, NewDocumentsOfEveryModelAndBandComeBackByteForByte) {
             SCOPED_TRACE(std::string(modelName) + " " + std::string(band));
             const std::string file = Path("new.dat");
             ASSERT_EQ(
-                Run({"new", "-o", file, "--model", modelName, "--band", std::string(band)}).status,
+                Run({"new", "-o", file, "--model", modelName, "--band", std::string(band)}).Status,
                 kExitOk);
             ExpectRoundTrip(file);
         }
@@ -92,7 +92,7 @@ TEST_F(JsonDiffCommands, TextBytesSpareFieldsAndUnusedSlotsComeBack) {
     first.ChName.Set("Caf\xE9");  // a byte above 0x7F
     first.ChSpare = -2;
     first.IdCode.SetWithNul("12");                             // "12", NUL, spaces
-    data.ChList[1].ChName.bytes = {'A', '\0', 'B', ' ', 'C'};  // bytes after the NUL
+    data.ChList[1].ChName.Bytes = {'A', '\0', 'B', ' ', 'C'};  // bytes after the NUL
     data.RadioSetting.OptFeature.FeatSpare = 32767;
     data.RadioSetting.OptFeature.PowerOnText.Set("\\\x01\x7F\x80\xFF");
     data.RadioSetting.EmbMsg.EmbMsgLine[3].SetEmpty();
@@ -102,11 +102,11 @@ TEST_F(JsonDiffCommands, TextBytesSpareFieldsAndUnusedSlotsComeBack) {
     old = data.ChList[2];
     old.ChNo = 77;
     data.ChList[128].ChNo = -1;
-    data.ChList[128].RxFre.bytes.fill('\xFF');
+    data.ChList[128].RxFre.Bytes.fill('\xFF');
     WriteRecord(Path("filled.dat"), data);
     ExpectRoundTrip(Path("filled.dat"));
 
-    const auto json = ordered_json::parse(Run({"show", "--json", Path("filled.dat")}).out);
+    const auto json = ordered_json::parse(Run({"show", "--json", Path("filled.dat")}).Out);
     EXPECT_EQ(json["schema"], 1);
     EXPECT_EQ(json["ChList"][0]["ChName"], "Caf\\xE9");
     EXPECT_EQ(json["ChList"][0]["IdCode"], "12");
@@ -120,14 +120,13 @@ TEST_F(JsonDiffCommands, TextBytesSpareFieldsAndUnusedSlotsComeBack) {
 }
 
 TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
-    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).status, kExitOk);
-    const auto valid = ordered_json::parse(Run({"show", "--json", Path("a.dat")}).out);
-    using Edit = std::function<void(ordered_json&)>;
+    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).Status, kExitOk);
+    const auto valid = ordered_json::parse(Run({"show", "--json", Path("a.dat")}).Out);
     struct Case {
-        const char* name;
-        Edit edit;
-        std::string path;
-        int messageId;
+        const char* Name;
+        std::function<void(ordered_json&)> Edit;
+        std::string Path;
+        int MessageId;
     };
     const std::vector<Case> cases = {
         {"unknown top-level key", [](auto& j) { j["Bogus"] = 1; }, "$.Bogus", msg::JsonUnknownKey},
@@ -229,24 +228,24 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
     };
     const std::string sentinel = "what the user had";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         ordered_json edited = valid;
-        c.edit(edited);
+        c.Edit(edited);
         WriteText(Path("bad.json"), edited.dump(2));
         WriteText(Path("out.dat"), sentinel);
         const ToolRun run = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
-        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_EQ(run.Status, kExitFailed);
         // The path, then the message's text as far as its first value.
-        const std::string text = Text(c.messageId);
-        EXPECT_EQ(run.err.rfind(c.path + ": " + text.substr(0, text.find('%')), 0), 0u) << run.err;
+        const std::string text = Text(c.MessageId);
+        EXPECT_EQ(run.Err.rfind(c.Path + ": " + text.substr(0, text.find('%')), 0), 0u) << run.Err;
         EXPECT_EQ(ReadText(Path("out.dat")), sentinel);
     }
 
     // Broken syntax names the JSON path and the place it was found, in the program's words.
     struct Syntax {
-        const char* name;
-        std::string text;
-        std::string says;  // the start of the message: path, text and place
+        const char* Name;
+        std::string Text;
+        std::string Says;  // the start of the message: path, text and place
     };
     // The not-JSON message as far as the values given (line, column, reason).
     const auto NotJson = [&](const std::vector<std::string>& values) {
@@ -266,13 +265,13 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
         {"bad byte", "{\"a\": \"\xff\"}", "$.a: " + NotJson({"1"})},
     };
     for (const auto& c : syntaxCases) {
-        SCOPED_TRACE(c.name);
-        WriteText(Path("bad.json"), c.text);
+        SCOPED_TRACE(c.Name);
+        WriteText(Path("bad.json"), c.Text);
         fs::remove(Path("out.dat"));
         const ToolRun syntax = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
-        EXPECT_EQ(syntax.status, kExitFailed);
-        EXPECT_EQ(syntax.err.rfind(c.says, 0), 0u) << syntax.err;
-        EXPECT_EQ(syntax.err.find("json.exception"), std::string::npos) << syntax.err;
+        EXPECT_EQ(syntax.Status, kExitFailed);
+        EXPECT_EQ(syntax.Err.rfind(c.Says, 0), 0u) << syntax.Err;
+        EXPECT_EQ(syntax.Err.find("json.exception"), std::string::npos) << syntax.Err;
         EXPECT_FALSE(fs::exists(Path("out.dat")));
     }
 
@@ -284,8 +283,8 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
     twice.insert(second, key);
     WriteText(Path("bad.json"), twice);
     const ToolRun repeated = Run({"apply", Path("bad.json"), "-o", Path("out.dat")});
-    EXPECT_EQ(repeated.status, kExitFailed);
-    EXPECT_EQ(repeated.err,
+    EXPECT_EQ(repeated.Status, kExitFailed);
+    EXPECT_EQ(repeated.Err,
               "$.ChList[1].ChMark: " +
                   shell::FillArgs(Text(msg::JsonKeyRepeated),
                                   {"ChMark", "1", std::to_string(second + key.size() + 1)}) +
@@ -293,29 +292,29 @@ TEST_F(JsonDiffCommands, MalformedJsonIsRefusedWithItsPathAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(Path("out.dat")));
 
     // A missing JSON file is a file error.
-    EXPECT_EQ(Run({"apply", Path("none.json"), "-o", Path("out.dat")}).status, kExitFailed);
+    EXPECT_EQ(Run({"apply", Path("none.json"), "-o", Path("out.dat")}).Status, kExitFailed);
     EXPECT_FALSE(fs::exists(Path("out.dat")));
 }
 
 TEST_F(JsonDiffCommands, DiffListsEachDifferenceByNameAndShownValue) {
-    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).status, kExitOk);
+    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).Status, kExitOk);
     fs::copy_file(Path("a.dat"), Path("b.dat"));
     // Equal documents, also when only the slot order differs.
     const ToolRun same = Run({"diff", Path("a.dat"), Path("b.dat")});
-    EXPECT_EQ(same.status, kExitOk);
-    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(same.Status, kExitOk);
+    EXPECT_EQ(same.Out, "");
 
-    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "1", "435.1375"}).status, kExitOk);
-    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "4", "6"}).status, kExitOk);
-    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "6", "0"}).status, kExitOk);
-    ASSERT_EQ(Run({"set", Path("b.dat"), "7", "1", "440.0"}).status, kExitOk);
-    ASSERT_EQ(Run({"set", Path("b.dat"), "129", "2", "445.0"}).status, kExitOk);
-    ASSERT_EQ(Run({"set", Path("b.dat"), "PowerOnText", "HELLO"}).status, kExitOk);
-    const std::string before = Run({"get", Path("a.dat"), "PowerOnText"}).out;
+    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "1", "435.1375"}).Status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "4", "6"}).Status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "6", "0"}).Status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "7", "1", "440.0"}).Status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "129", "2", "445.0"}).Status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "PowerOnText", "HELLO"}).Status, kExitOk);
+    const std::string before = Run({"get", Path("a.dat"), "PowerOnText"}).Out;
     const ToolRun diff = Run({"diff", Path("a.dat"), Path("b.dat")});
-    EXPECT_EQ(diff.status, kExitFailed) << diff.err;
+    EXPECT_EQ(diff.Status, kExitFailed) << diff.Err;
     const std::string arrow = " \u2192 ";
-    EXPECT_EQ(diff.out, "PowerOnText: " + before.substr(0, before.size() - 1) + arrow + "HELLO\n" +
+    EXPECT_EQ(diff.Out, "PowerOnText: " + before.substr(0, before.size() - 1) + arrow + "HELLO\n" +
                             "ch 1 RxFre: 435.00000" + arrow + "435.13750\n" + "ch 1 RxTone: Off" +
                             arrow + "79.7\n" + "ch 1 TxTone: Off" + arrow + "79.7\n" +
                             "ch 1 TxPower: " + Text(msg::GridHigh) + arrow + Text(msg::GridLow) +
@@ -323,13 +322,13 @@ TEST_F(JsonDiffCommands, DiffListsEachDifferenceByNameAndShownValue) {
                             "ch VFO TxDir/TxOffset: 435.00000" + arrow + "445.00000\n");
     // The other way round the values change places.
     const ToolRun back = Run({"diff", Path("b.dat"), Path("a.dat")});
-    EXPECT_EQ(back.status, kExitFailed);
-    EXPECT_NE(back.out.find("ch 7: 440.00000" + arrow + "missing\n"), std::string::npos);
+    EXPECT_EQ(back.Status, kExitFailed);
+    EXPECT_NE(back.Out.find("ch 7: 440.00000" + arrow + "missing\n"), std::string::npos);
 
     // A file that cannot be read is an error, whichever side it is on.
-    EXPECT_EQ(Run({"diff", Path("a.dat"), Path("none.dat")}).status, kExitUsage);
+    EXPECT_EQ(Run({"diff", Path("a.dat"), Path("none.dat")}).Status, kExitUsage);
     WriteText(Path("junk.dat"), std::string(20000, 'x'));
-    EXPECT_EQ(Run({"diff", Path("junk.dat"), Path("a.dat")}).status, kExitUsage);
+    EXPECT_EQ(Run({"diff", Path("junk.dat"), Path("a.dat")}).Status, kExitUsage);
 }
 
 TEST_F(JsonDiffCommands, DiffFindsAFileEqualToItsOwnRoundTripThroughTheRadioImage) {
@@ -337,14 +336,14 @@ TEST_F(JsonDiffCommands, DiffFindsAFileEqualToItsOwnRoundTripThroughTheRadioImag
         SCOPED_TRACE(modelName);
         fs::remove(Path("a.dat"));
         fs::remove(Path("back.dat"));
-        ASSERT_EQ(Run({"new", "-o", Path("a.dat"), "--model", modelName}).status, kExitOk);
-        ASSERT_EQ(Run({"encode", Path("a.dat"), "-o", Path("a.bin")}).status, kExitOk);
-        ASSERT_EQ(Run({"decode", Path("a.bin"), "-o", Path("back.dat")}).status, kExitOk);
+        ASSERT_EQ(Run({"new", "-o", Path("a.dat"), "--model", modelName}).Status, kExitOk);
+        ASSERT_EQ(Run({"encode", Path("a.dat"), "-o", Path("a.bin")}).Status, kExitOk);
+        ASSERT_EQ(Run({"decode", Path("a.bin"), "-o", Path("back.dat")}).Status, kExitOk);
         for (const bool fileFirst : {true, false}) {
             const ToolRun diff = fileFirst ? Run({"diff", Path("a.dat"), Path("back.dat")})
                                            : Run({"diff", Path("back.dat"), Path("a.dat")});
-            EXPECT_EQ(diff.status, kExitOk) << diff.out << diff.err;
-            EXPECT_EQ(diff.out, "");
+            EXPECT_EQ(diff.Status, kExitOk) << diff.Out << diff.Err;
+            EXPECT_EQ(diff.Out, "");
         }
     }
 }
@@ -353,7 +352,7 @@ TEST_F(JsonDiffCommands, DiffShowsTheTextsOfABlankRadioEscapedAndChineseAsItStan
     link::MemImage blank;
     blank.fill(0xFF);
     DecodeToFile(blank, Path("blank.dat"));
-    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).status, kExitOk);
+    ASSERT_EQ(Run({"new", "-o", Path("a.dat")}).Status, kExitOk);
     const std::string arrow = " \u2192 ";
     const std::string ff = "\\xFF";
     std::string ff12;
@@ -364,36 +363,36 @@ TEST_F(JsonDiffCommands, DiffShowsTheTextsOfABlankRadioEscapedAndChineseAsItStan
         SCOPED_TRACE(blankFirst ? "blank first" : "blank second");
         const ToolRun diff = blankFirst ? Run({"diff", Path("blank.dat"), Path("a.dat")})
                                         : Run({"diff", Path("a.dat"), Path("blank.dat")});
-        EXPECT_EQ(diff.status, kExitFailed) << diff.err;
+        EXPECT_EQ(diff.Status, kExitFailed) << diff.Err;
         // Plain printable ASCII apart from the arrows and the line ends.
-        std::string rest = diff.out;
+        std::string rest = diff.Out;
         for (auto at = rest.find(arrow); at != std::string::npos; at = rest.find(arrow)) {
             rest.replace(at, arrow.size(), " -> ");
         }
         const auto bad =
             std::ranges::find_if(rest, [](char c) { return c != '\n' && (c < 0x20 || c >= 0x7F); });
         EXPECT_EQ(bad, rest.end()) << "at " << (bad - rest.begin()) << " of\n" << rest;
-        const std::string power = Run({"get", Path("a.dat"), "PowerOnText"}).out;
+        const std::string power = Run({"get", Path("a.dat"), "PowerOnText"}).Out;
         const std::string newValue = power.substr(0, power.size() - 1);
         EXPECT_NE(
-            diff.out.find("PowerOnText: " +
+            diff.Out.find("PowerOnText: " +
                           (blankFirst ? ff12 + arrow + newValue : newValue + arrow + ff12) + "\n"),
             std::string::npos)
-            << diff.out;
+            << diff.Out;
     }
 
     // In Chinese the list entries and labels are the language file's own text.
     std::ofstream(m_root / "language" / "mysetup.ini")
         << "[language]\nIsFirstRun=0\nCurrentLanguage=2\n";
     fs::copy_file(Path("a.dat"), Path("b.dat"));
-    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "6", "0"}).status, kExitOk);
+    ASSERT_EQ(Run({"set", Path("b.dat"), "1", "6", "0"}).Status, kExitOk);
     const auto chinese = [this](int id) {
         return shell::LangTextFromFile(m_root / "V200" / "language" / "chinese.ini", id);
     };
     const ToolRun diff = Run({"diff", Path("a.dat"), Path("b.dat")});
-    EXPECT_EQ(diff.status, kExitFailed) << diff.err;
+    EXPECT_EQ(diff.Status, kExitFailed) << diff.Err;
     // The line is the Chinese file's composition of it (28022), its colon a full-width one.
-    EXPECT_EQ(diff.out, shell::FillArgs(chinese(msg::DiffChannel), {"1"}) + " TxPower\uFF1A" +
+    EXPECT_EQ(diff.Out, shell::FillArgs(chinese(msg::DiffChannel), {"1"}) + " TxPower\uFF1A" +
                             chinese(msg::GridHigh) + " \u2192 " + chinese(msg::GridLow) + "\n");
     EXPECT_EQ(chinese(msg::GridHigh), "\u9AD8");
 }

@@ -131,14 +131,14 @@ class LinkE2eTest : public tooltest::SimRadioToolTest {
         if (!factory) {
             for (std::size_t i = 0; i < 7; ++i) {
                 expected[0x12F0 + i] =
-                    i < radio.identity.model.size() ? radio.identity.model[i] : 0x00;
+                    i < radio.Identity.Model.size() ? radio.Identity.Model[i] : 0x00;
             }
         }
         for (std::size_t i = 0; i < 4; ++i) {
             expected[0x12F8 + i] =
-                i < radio.identity.version.size() ? radio.identity.version[i] : 0x00;
+                i < radio.Identity.Version.size() ? radio.Identity.Version[i] : 0x00;
         }
-        expected[0x12FC] = radio.identity.featureByte;
+        expected[0x12FC] = radio.Identity.FeatureByte;
         expected[0x1203] = (expected[0x1203] & 0x7F) | (before[0x1203] & 0x80);
         return expected;
     }
@@ -161,9 +161,9 @@ class LinkE2eTest : public tooltest::SimRadioToolTest {
 // ---- Complete transfers -------------------------------------------------------------------------
 
 TEST_F(LinkE2eTest, FullReadSavesTheRadioAsADataFile) {
-    radio.mem[0x1203] |= 0x80;
+    radio.Mem[0x1203] |= 0x80;
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(radio.ReadCount(), 1 + 304);  // password block, then every memory block
     EXPECT_EQ(radio.LeaveCount(), 1);
     ASSERT_TRUE(fs::exists(Out()));
@@ -175,48 +175,48 @@ TEST_F(LinkE2eTest, FullReadSavesTheRadioAsADataFile) {
               model::LoadResult::Loaded);
     link::MemImage image{};
     link::EncodeImage(doc, image);
-    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12F0, radio.mem.begin()));
-    EXPECT_NE(run.err.find("Reading from the radio completed"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12F0, radio.Mem.begin()));
+    EXPECT_NE(run.Err.find("Reading from the radio completed"), std::string::npos) << run.Err;
 }
 
 TEST_F(LinkE2eTest, FullWriteStoresTheDocumentAndKeepsTheRadiosOwnBytes) {
-    radio.mem.fill(0x00);
-    radio.mem[0x1203] = 0x80;
-    radio.identity.featureByte = 0x03;
-    radio.identity.version = "V200";
-    link::MemImage before = radio.mem;
+    radio.Mem.fill(0x00);
+    radio.Mem[0x1203] = 0x80;
+    radio.Identity.FeatureByte = 0x03;
+    radio.Identity.Version = "V200";
+    link::MemImage before = radio.Mem;
     ToolRun run = Write({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(radio.WriteCount(), 304);
     link::MemImage expected = ExpectedAfterWrite(before);
     for (std::size_t a = 0; a < expected.size(); ++a) {
-        ASSERT_EQ(radio.mem[a], expected[a]) << "address " << a;
+        ASSERT_EQ(radio.Mem[a], expected[a]) << "address " << a;
     }
 }
 
 TEST_F(LinkE2eTest, InfoPrintsTheRadiosInformationArea) {
     const std::string serial = "SN-0042";
-    std::copy(serial.begin(), serial.end(), radio.info.begin() + 0x30);
+    std::copy(serial.begin(), serial.end(), radio.Info.begin() + 0x30);
     ToolRun run = Tool({"info", "--port", port, "--json"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    nlohmann::json json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    nlohmann::json json = nlohmann::json::parse(run.Out);
     EXPECT_EQ(json.at("SerialNo"), serial);
     EXPECT_EQ(radio.ReadCount(), 32);
 }
 
 TEST_F(LinkE2eTest, EchoingCableIsFoundAfterOneEntryTimeout) {
-    radio.echoingCable = true;
+    radio.EchoingCable = true;
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(radio.EntryCount(), 2);
     EXPECT_TRUE(fs::exists(Out()));
 }
 
 TEST_F(LinkE2eTest, SplitAndJunkyRepliesStillComplete) {
-    radio.AddFault(SimFaultRule{.fault = SimFault::Split, .on = SimRequest::Read, .times = 20});
-    radio.AddFault(SimFaultRule{.fault = SimFault::Split, .on = SimRequest::Identify});
+    radio.AddFault(SimFaultRule{.Fault = SimFault::Split, .On = SimRequest::Read, .Times = 20});
+    radio.AddFault(SimFaultRule{.Fault = SimFault::Split, .On = SimRequest::Identify});
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(fs::exists(Out()));
 }
 
@@ -225,9 +225,9 @@ TEST_F(LinkE2eTest, SplitAndJunkyRepliesStillComplete) {
 
 TEST_F(LinkE2eTest, WrongChecksumIsRequestedAgainUpToThreeTimes) {
     radio.AddFault(SimFaultRule{
-        .fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = 3});
+        .Fault = SimFault::WrongChecksum, .On = SimRequest::Read, .Address = 0x0100, .Times = 3});
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(radio.ReadCount(), 1 + 304 + 3);
     EXPECT_TRUE(fs::exists(Out()));
 }
@@ -236,18 +236,18 @@ TEST_F(LinkE2eTest, FourthWrongChecksumBringsUpTheFailurePromptAndWritesNothing)
     std::ofstream(Out(), std::ios::binary) << "previous content";
     std::vector<std::uint8_t> previous = FileBytes(Out());
     radio.AddFault(SimFaultRule{
-        .fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = -1});
+        .Fault = SimFault::WrongChecksum, .On = SimRequest::Read, .Address = 0x0100, .Times = -1});
     ToolRun run = Read({"--yes"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Communication with the radio failed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("Communication with the radio failed"), std::string::npos) << run.Err;
     EXPECT_EQ(FileBytes(Out()), previous);
 }
 
 TEST_F(LinkE2eTest, RepeatRequestsResendTheFrameWithoutUsingUpRetries) {
     radio.AddFault(SimFaultRule{
-        .fault = SimFault::RepeatRequest, .on = SimRequest::Write, .address = 0x0040, .times = 5});
+        .Fault = SimFault::RepeatRequest, .On = SimRequest::Write, .Address = 0x0040, .Times = 5});
     ToolRun run = Write({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;  // five repeats, more than the block's three retries
+    ASSERT_EQ(run.Status, 0) << run.Err;  // five repeats, more than the block's three retries
     EXPECT_EQ(radio.WriteCount(), 304);
 }
 
@@ -255,55 +255,55 @@ TEST_F(LinkE2eTest, LateAcknowledgeIsNotTakenForABlockTheRadioNeverGot) {
     // Block 0x0040 is acknowledged late, after the reply timer (200 ms for the first try, 260 ms
     // for the second, so that no acknowledge meets a timer expiry); block 0x0050 is never
     // answered. The late acknowledges must not count for 0x0050.
-    radio.mem.fill(0x11);
+    radio.Mem.fill(0x11);
     for (int delayMs : {200, 260}) {
-        radio.AddFault(SimFaultRule{.fault = SimFault::Slow,
-                                    .on = SimRequest::Write,
-                                    .address = 0x0040,
-                                    .delayMs = delayMs});
+        radio.AddFault(SimFaultRule{.Fault = SimFault::Slow,
+                                    .On = SimRequest::Write,
+                                    .Address = 0x0040,
+                                    .DelayMs = delayMs});
     }
     radio.AddFault(SimFaultRule{
-        .fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0050, .times = -1});
+        .Fault = SimFault::Silent, .On = SimRequest::Write, .Address = 0x0050, .Times = -1});
     ToolRun run = Write({"--yes"});
     // Blocks before 0x0050 went through: the radio is partly written.
-    EXPECT_EQ(run.status, kExitPartlyWritten) << run.err;
-    EXPECT_NE(run.err.find("Communication with the radio failed"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("partly written"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
-    EXPECT_EQ(radio.mem[0x0050], 0x11);
-    EXPECT_EQ(radio.mem[0x12F0], 0x11);
+    EXPECT_EQ(run.Status, kExitPartlyWritten) << run.Err;
+    EXPECT_NE(run.Err.find("Communication with the radio failed"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("partly written"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("completed successfully"), std::string::npos) << run.Err;
+    EXPECT_EQ(radio.Mem[0x0050], 0x11);
+    EXPECT_EQ(radio.Mem[0x12F0], 0x11);
 }
 
 TEST_F(LinkE2eTest, SilentRadioEndsWithTheFailurePromptAndNoFile) {
-    radio.AddFault(SimFaultRule{.fault = SimFault::Silent, .on = SimRequest::Any, .times = -1});
+    radio.AddFault(SimFaultRule{.Fault = SimFault::Silent, .On = SimRequest::Any, .Times = -1});
     ToolRun run = Read({"--yes"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_GE(run.elapsedMs, 6 * 150 - 50);  // the first entry frame and five repeats
-    EXPECT_NE(run.err.find("Communication with the radio failed"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("(answered Cancel: the tool cannot ask this question)"),
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_GE(run.ElapsedMs, 6 * 150 - 50);  // the first entry frame and five repeats
+    EXPECT_NE(run.Err.find("Communication with the radio failed"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("(answered Cancel: the tool cannot ask this question)"),
               std::string::npos)
-        << run.err;
+        << run.Err;
     EXPECT_FALSE(fs::exists(Out()));
 }
 
 TEST_F(LinkE2eTest, UnpluggedCableEndsTheReadWithinASecondAndWritesNothing) {
     radio.AddFault(
-        SimFaultRule{.fault = SimFault::HangUp, .on = SimRequest::Read, .address = 0x0800});
+        SimFaultRule{.Fault = SimFault::HangUp, .On = SimRequest::Read, .Address = 0x0800});
     ToolRun run = Read({"--yes"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_LT(run.elapsedMs, 1000);
-    EXPECT_NE(run.err.find("connection to the radio was lost"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_LT(run.ElapsedMs, 1000);
+    EXPECT_NE(run.Err.find("connection to the radio was lost"), std::string::npos) << run.Err;
     EXPECT_FALSE(fs::exists(Out()));
 }
 
 TEST_F(LinkE2eTest, MissingPortIsReportedWithoutTouchingTheRadio) {
     port = "/dev/veloran-no-such-port";
     ToolRun run = Read({"--yes"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Cannot open the communication port"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("Cannot open the communication port"), std::string::npos) << run.Err;
     // The reason and the fix follow: the device is not there.
-    EXPECT_NE(run.err.find("/dev/veloran-no-such-port: The port is not there"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.Err.find("/dev/veloran-no-such-port: The port is not there"), std::string::npos)
+        << run.Err;
     EXPECT_EQ(radio.EntryCount(), 0);
     EXPECT_FALSE(fs::exists(Out()));
 }
@@ -315,10 +315,10 @@ TEST_F(LinkE2eTest, PortHeldByAnotherProgramNamesTheHolder) {
         SCOPED_TRACE(command);
         ToolRun run =
             std::string(command) == "read" ? Read({"--yes"}) : Tool({"info", "--port", port});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("Another program holds the port"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos)
-            << run.err;
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find("Another program holds the port"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos)
+            << run.Err;
     }
     EXPECT_EQ(radio.EntryCount(), 0);
 }
@@ -328,9 +328,9 @@ TEST_F(LinkE2eTest, PortHeldByAnotherProgramNamesTheHolder) {
 
 TEST_F(LinkE2eTest, ProtectedRadioNeedsTheRightPassword) {
     struct Case {
-        const char* name;
-        std::vector<std::string> extra;
-        int status;
+        const char* Name;
+        std::vector<std::string> Extra;
+        int Status;
     };
     const Case cases[] = {
         {"right password", {"--password", "1234"}, 0},
@@ -339,15 +339,15 @@ TEST_F(LinkE2eTest, ProtectedRadioNeedsTheRightPassword) {
     };
     radio.SetPassword("1234");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         fs::remove(Out());
-        std::vector<std::string> extra = c.extra;
+        std::vector<std::string> extra = c.Extra;
         extra.push_back("--yes");
         ToolRun run = Read(extra);
-        EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_EQ(fs::exists(Out()), c.status == 0);
-        if (c.status != 0) {
-            EXPECT_NE(run.err.find("PassWord Failure!"), std::string::npos) << run.err;
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_EQ(fs::exists(Out()), c.Status == 0);
+        if (c.Status != 0) {
+            EXPECT_NE(run.Err.find("PassWord Failure!"), std::string::npos) << run.Err;
         }
     }
 }
@@ -356,15 +356,15 @@ TEST_F(LinkE2eTest, ProtectedRadioNeedsTheRightPassword) {
 
 TEST_F(LinkE2eTest, RefusedWritesLeaveTheRadioUntouched) {
     struct Case {
-        const char* name;
-        const char* model;
-        std::uint8_t band;
-        const char* version;
-        std::uint8_t features;
-        std::vector<std::string> extra;
-        const char* typed;  ///< lines typed on the terminal; nullptr: no terminal
-        int message;        ///< message number expected on standard error
-        int status;
+        const char* Name;
+        const char* Model;
+        std::uint8_t Band;
+        const char* Version;
+        std::uint8_t Features;
+        std::vector<std::string> Extra;
+        const char* Typed;  ///< lines typed on the terminal; nullptr: no terminal
+        int Message;        ///< message number expected on standard error
+        int Status;
     };
     // clang-format off
     const Case cases[] = {
@@ -380,87 +380,87 @@ TEST_F(LinkE2eTest, RefusedWritesLeaveTheRadioUntouched) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::unique_ptr<TerminalInput> terminal;
         std::unique_ptr<NoTerminalInput> noTerminal;
-        if (c.typed != nullptr) {
-            terminal = std::make_unique<TerminalInput>(c.typed);
+        if (c.Typed != nullptr) {
+            terminal = std::make_unique<TerminalInput>(c.Typed);
         } else {
             noTerminal = std::make_unique<NoTerminalInput>();
         }
-        radio.mem.fill(0x11);
-        radio.identity.model = c.model;
-        radio.identity.bandCode = c.band;
-        radio.identity.version = c.version;
-        radio.identity.featureByte = c.features;
+        radio.Mem.fill(0x11);
+        radio.Identity.Model = c.Model;
+        radio.Identity.BandCode = c.Band;
+        radio.Identity.Version = c.Version;
+        radio.Identity.FeatureByte = c.Features;
         int writesBefore = radio.WriteCount();
-        ToolRun run = Write(c.extra);
-        EXPECT_EQ(run.status, c.status) << run.err;
-        std::string text = c.message == msg::ModelMismatch    ? "radio model does not match"
-                           : c.message == msg::BandDiffers    ? "band of the radio differs"
-                           : c.message == msg::BandRefused    ? "cannot be written to this radio"
-                           : c.message == msg::WriteProtected ? "write protected"
-                           : c.message == msg::WriteRefused   ? "does not accept data"
-                           : c.message == msg::ConfirmWrite ? "Write the current data to the radio?"
+        ToolRun run = Write(c.Extra);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        std::string text = c.Message == msg::ModelMismatch    ? "radio model does not match"
+                           : c.Message == msg::BandDiffers    ? "band of the radio differs"
+                           : c.Message == msg::BandRefused    ? "cannot be written to this radio"
+                           : c.Message == msg::WriteProtected ? "write protected"
+                           : c.Message == msg::WriteRefused   ? "does not accept data"
+                           : c.Message == msg::ConfirmWrite ? "Write the current data to the radio?"
                                                             : "not supported by this program";
-        EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
-        if (c.status != 0) {
+        EXPECT_NE(run.Err.find(text), std::string::npos) << run.Err;
+        if (c.Status != 0) {
             EXPECT_EQ(radio.WriteCount(), writesBefore);
-            EXPECT_EQ(radio.mem[0], 0x11);
+            EXPECT_EQ(radio.Mem[0], 0x11);
         }
     }
 }
 
 TEST_F(LinkE2eTest, ReadOfAnotherModelProceedsButAnUnsupportedVersionIsRefused) {
-    radio.identity.model = "ZT515G";
+    radio.Identity.Model = "ZT515G";
     ToolRun run = Read({"--yes"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.Status, 0) << run.Err;
     fs::remove(Out());
 
-    radio.identity.version = "V100";
+    radio.Identity.Version = "V100";
     std::ofstream(Out(), std::ios::binary) << "keep me";
     run = Read({"--yes"});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(FileBytes(Out()), std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
 }
 
 TEST_F(LinkE2eTest, ReadNotConfirmedSendsNothing) {
     NoTerminalInput noTerminal;
     ToolRun run = Read();
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(radio.EntryCount(), 0);
     EXPECT_FALSE(fs::exists(Out()));
-    EXPECT_NE(run.err.find("(answered Cancel: --yes not given and standard input is not a "
+    EXPECT_NE(run.Err.find("(answered Cancel: --yes not given and standard input is not a "
                            "terminal)"),
               std::string::npos)
-        << run.err;
+        << run.Err;
 }
 
 TEST_F(LinkE2eTest, InfoTakesYesLikeReadAndWrite) {
     ToolRun run = Tool({"info", "--port", port, "--yes"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("SerialNo: "), std::string::npos) << run.out;
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("SerialNo: "), std::string::npos) << run.Out;
 }
 
 TEST_F(LinkE2eTest, ReadOfAFactoryBlankRadioSaysSoAndGivesADocumentThatShows) {
-    radio.mem.fill(0xFF);
-    radio.info.fill(0xFF);
-    radio.identity.bandCode = 8;  // 136 - 174 MHz
+    radio.Mem.fill(0xFF);
+    radio.Info.fill(0xFF);
+    radio.Identity.BandCode = 8;  // 136 - 174 MHz
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("GetFreBand Error!"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("holds no valid model or frequency band. The data are set to this "
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err.find("GetFreBand Error!"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("holds no valid model or frequency band. The data are set to this "
                            "model and band: ZT515, 136 - 174 MHz"),
               std::string::npos)
-        << run.err;
+        << run.Err;
 
     ToolRun text = Tool({"show", Out().string()});
-    ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_NE(text.out.find("Model: ZT515    Band: 136 - 174 MHz"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("PowerOnText=\"\\xFF\\xFF"), std::string::npos) << text.out;
+    ASSERT_EQ(text.Status, 0) << text.Err;
+    EXPECT_NE(text.Out.find("Model: ZT515    Band: 136 - 174 MHz"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("PowerOnText=\"\\xFF\\xFF"), std::string::npos) << text.Out;
     ToolRun json = Tool({"show", Out().string(), "--json"});
-    ASSERT_EQ(json.status, 0) << json.err;
-    const auto parsed = nlohmann::json::parse(json.out);
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    const auto parsed = nlohmann::json::parse(json.Out);
     EXPECT_EQ(parsed["ModelInfo"]["ModelName"], "ZT515");
     EXPECT_EQ(parsed["ModelInfo"]["ModelBand"], 8);
     // The blank power-on text comes out escaped: \xFF in the text, "\\xFF" in the JSON.
@@ -469,17 +469,17 @@ TEST_F(LinkE2eTest, ReadOfAFactoryBlankRadioSaysSoAndGivesADocumentThatShows) {
         std::string(12, '\xFF'));
 
     ToolRun info = Tool({"info", "--port", port, "--json"});
-    ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_TRUE(nlohmann::json::accept(info.out)) << info.out;
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    EXPECT_TRUE(nlohmann::json::accept(info.Out)) << info.Out;
 }
 
 TEST_F(LinkE2eTest, ReadOfTheSampleRadioGivesItsNamedChannels) {
-    radio.mem = shell::SampleRadioImage();
+    radio.Mem = shell::SampleRadioImage();
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     ToolRun json = Tool({"show", Out().string(), "--json"});
-    ASSERT_EQ(json.status, 0) << json.err;
-    const auto parsed = nlohmann::json::parse(json.out);
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    const auto parsed = nlohmann::json::parse(json.Out);
     EXPECT_EQ(parsed["CurModel"], "ZT515");
     EXPECT_EQ(parsed["FreBandText"], "400 - 470 MHz");
     EXPECT_EQ(parsed["ChCount"], 13);
@@ -494,9 +494,9 @@ TEST_F(LinkE2eTest, ReadOfTheSampleRadioGivesItsNamedChannels) {
 TEST_F(LinkE2eTest, ReadSavesTheRadiosReferencesAsItHoldsThem) {
     // An empty current FM memory, a priority channel that skips scans, a missing work channel:
     // the file holds them as they are, so that writing it back changes nothing in the radio.
-    radio.mem = testimages::LooseReferencesImage();
+    radio.Mem = testimages::LooseReferencesImage();
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     model::Document doc;
     model::SilentReporter silent;
     ASSERT_EQ(model::LoadDocument(doc, Out(), model::VersionEnv{}, silent),
@@ -504,61 +504,61 @@ TEST_F(LinkE2eTest, ReadSavesTheRadiosReferencesAsItHoldsThem) {
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.RadioCurCh, 1);
     link::MemImage image{};
     link::EncodeImage(doc, image);
-    EXPECT_TRUE(std::equal(image.begin(), image.begin() + link::kZeroAreaEnd, radio.mem.begin()));
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + link::kZeroAreaEnd, radio.Mem.begin()));
 }
 
 // ---- Factory test mode -------------------------------------------------------------------------
 
 TEST_F(LinkE2eTest, FactoryModeReadsTestDataAndWritesItMarked) {
     fs::path root = FactoryRoot();
-    for (std::size_t i = 0; i < radio.testData.size(); ++i) {
-        radio.testData[i] = static_cast<std::uint8_t>(i + 1);
+    for (std::size_t i = 0; i < radio.TestData.size(); ++i) {
+        radio.TestData[i] = static_cast<std::uint8_t>(i + 1);
     }
     ToolRun read = Read({"--yes"}, root);
-    ASSERT_EQ(read.status, 0) << read.err;
+    ASSERT_EQ(read.Status, 0) << read.Err;
     EXPECT_EQ(radio.ReadCount(), 1 + 1 + 304);  // password, test data, memory
 
     // A write in factory mode accepts the other model and marks the test data as written.
-    radio.identity.model = "ZT515G";
-    link::MemImage before = radio.mem;
+    radio.Identity.Model = "ZT515G";
+    link::MemImage before = radio.Mem;
     ToolRun write = Write({"--yes"}, root);
-    ASSERT_EQ(write.status, 0) << write.err;
-    EXPECT_EQ(radio.testData[15], 0xA5);
+    ASSERT_EQ(write.Status, 0) << write.Err;
+    EXPECT_EQ(radio.TestData[15], 0xA5);
     EXPECT_EQ(radio.WriteCount(), 1 + 304);
     link::MemImage expected = ExpectedAfterWrite(before, true);
     for (std::size_t a = 0; a < expected.size(); ++a) {
-        ASSERT_EQ(radio.mem[a], expected[a]) << "address " << a;
+        ASSERT_EQ(radio.Mem[a], expected[a]) << "address " << a;
     }
 }
 
 TEST_F(LinkE2eTest, FactoryModeReadKeepsTheRadiosTestDataInTheCompanionFile) {
     fs::path root = FactoryRoot();
-    for (std::size_t i = 0; i < radio.testData.size(); ++i) {
-        radio.testData[i] = static_cast<std::uint8_t>(0x30 + i);
+    for (std::size_t i = 0; i < radio.TestData.size(); ++i) {
+        radio.TestData[i] = static_cast<std::uint8_t>(0x30 + i);
     }
     const fs::path companion = Out().parent_path() / "out.ted";
     // A companion file left from an earlier read is replaced, not kept.
     testfiles::WriteBytes(companion, std::vector<std::uint8_t>(16, 0xEE));
     ToolRun read = Read({"--yes"}, root);
-    ASSERT_EQ(read.status, 0) << read.err;
+    ASSERT_EQ(read.Status, 0) << read.Err;
     ASSERT_TRUE(fs::exists(companion));
     EXPECT_EQ(FileBytes(companion),
-              std::vector<std::uint8_t>(radio.testData.begin(), radio.testData.end()));
+              std::vector<std::uint8_t>(radio.TestData.begin(), radio.TestData.end()));
 }
 
 TEST_F(LinkE2eTest, FactoryModeWriteSendsTheTestDataOfTheDocumentsCompanionFile) {
     fs::path root = FactoryRoot();
-    radio.testData.fill(0x00);
+    radio.TestData.fill(0x00);
     std::vector<std::uint8_t> ted(16);
     for (std::size_t i = 0; i < ted.size(); ++i) {
         ted[i] = static_cast<std::uint8_t>(200 - i);
     }
     testfiles::WriteBytes(DocFile().parent_path() / "doc.ted", ted);
     ToolRun write = Write({"--yes"}, root);
-    ASSERT_EQ(write.status, 0) << write.err;
+    ASSERT_EQ(write.Status, 0) << write.Err;
     std::vector<std::uint8_t> expected = ted;
     expected[15] = 0xA5;  // marked as written
-    EXPECT_EQ(std::vector<std::uint8_t>(radio.testData.begin(), radio.testData.end()), expected);
+    EXPECT_EQ(std::vector<std::uint8_t>(radio.TestData.begin(), radio.TestData.end()), expected);
     // The companion file itself is left as it was.
     EXPECT_EQ(FileBytes(DocFile().parent_path() / "doc.ted"), ted);
 }
@@ -567,7 +567,7 @@ TEST_F(LinkE2eTest, FactoryModeWriteSendsTheTestDataOfTheDocumentsCompanionFile)
 
 TEST_F(LinkE2eTest, ReadKeepsOneBackupEqualToTheFileRead) {
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     const auto backups = BackupFiles();
     ASSERT_EQ(backups.size(), 1u);
     const std::string name = backups[0].filename().string();
@@ -577,95 +577,95 @@ TEST_F(LinkE2eTest, ReadKeepsOneBackupEqualToTheFileRead) {
 
 TEST_F(LinkE2eTest, WriteKeepsTheDocumentWrittenAndNoBackupKeepsNothing) {
     ToolRun write = Write({"--yes"});
-    ASSERT_EQ(write.status, 0) << write.err;
+    ASSERT_EQ(write.Status, 0) << write.Err;
     auto backups = BackupFiles();
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_NE(backups[0].filename().string().find("_written_ZT515_"), std::string::npos);
     EXPECT_EQ(FileBytes(backups[0]), FileBytes(DocFile()));
 
     fs::remove_all(Backups());
-    ASSERT_EQ(Read({"--yes", "--no-backup"}).status, 0);
-    ASSERT_EQ(Write({"--yes", "--no-backup"}).status, 0);
+    ASSERT_EQ(Read({"--yes", "--no-backup"}).Status, 0);
+    ASSERT_EQ(Write({"--yes", "--no-backup"}).Status, 0);
     EXPECT_FALSE(fs::exists(Backups()));
 }
 
 TEST_F(LinkE2eTest, FailedReadKeepsNoBackupAndUnwritableFolderOnlyWarns) {
     radio.AddFault(SimFaultRule{
-        .fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = -1});
-    EXPECT_EQ(Read({"--yes"}).status, 1);
+        .Fault = SimFault::WrongChecksum, .On = SimRequest::Read, .Address = 0x0100, .Times = -1});
+    EXPECT_EQ(Read({"--yes"}).Status, 1);
     EXPECT_TRUE(BackupFiles().empty());
 
     radio.ClearFaults();
     testfiles::WriteText(Dir() / "data" / "veloran", "a file where the folder should be");
     ToolRun run = Read({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("No backup copy could be kept"), std::string::npos) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find("No backup copy could be kept"), std::string::npos) << run.Err;
     EXPECT_TRUE(fs::exists(Out()));
 }
 
 TEST_F(LinkE2eTest, VerifiedWriteReadsTheMemoryBackAndPasses) {
-    radio.mem.fill(0x00);
+    radio.Mem.fill(0x00);
     ToolRun run = Write({"--yes", "--verify"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(radio.WriteCount(), 304);
     EXPECT_EQ(radio.ReadCount(), 2 + 1 + 304);  // reset and password blocks, then the read-back
     EXPECT_EQ(radio.EntryCount(), 2);
-    EXPECT_NE(run.err.find("Verified"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("completed successfully"), std::string::npos) << run.err;
+    EXPECT_NE(run.Err.find("Verified"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("completed successfully"), std::string::npos) << run.Err;
 }
 
 TEST_F(LinkE2eTest, PlainWriteReadsTheMemoryBackAndNoVerifySkipsIt) {
     ToolRun run = Write({"--yes"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(radio.ReadCount(), 2 + 1 + 304) << "verified unless told not to";
     EXPECT_EQ(radio.EntryCount(), 2);
-    EXPECT_NE(run.err.find("Verified"), std::string::npos) << run.err;
+    EXPECT_NE(run.Err.find("Verified"), std::string::npos) << run.Err;
 
     const int readsBefore = radio.ReadCount();
     run = Write({"--yes", "--no-verify"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(radio.ReadCount() - readsBefore, 2) << "no read-back";
     EXPECT_EQ(radio.EntryCount(), 3);
-    EXPECT_EQ(run.err.find("Verified"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Err.find("Verified"), std::string::npos) << run.Err;
 
     // The two options contradict each other.
     const int entriesBefore = radio.EntryCount();
     run = Write({"--yes", "--verify", "--no-verify"});
-    EXPECT_EQ(run.status, kExitUsage) << run.err;
+    EXPECT_EQ(run.Status, kExitUsage) << run.Err;
     EXPECT_EQ(radio.EntryCount(), entriesBefore);
 }
 
 TEST_F(LinkE2eTest, AByteTheRadioChangesFailsVerificationNamingItsField) {
     // 0x0043 is a byte of channel 5's transmit offset; 0x1200 holds the squelch level and the
     // frequency step, and the flipped bit 0 is the step's.
-    radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x0043});
-    radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x1200});
+    radio.AddFault(SimFaultRule{.Fault = SimFault::Flip, .Address = 0x0043});
+    radio.AddFault(SimFaultRule{.Fault = SimFault::Flip, .Address = 0x1200});
     ToolRun run = Write({"--yes", "--verify"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("differs from the data sent in: channel 5, TxOffset (address 0x0043); "
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("differs from the data sent in: channel 5, TxOffset (address 0x0043); "
                            "FreStep (address 0x1200)"),
               std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
+        << run.Err;
+    EXPECT_EQ(run.Err.find("completed successfully"), std::string::npos) << run.Err;
     // A plain write verifies as well; only --no-verify lets the same radio pass unnoticed.
     struct Case {
-        const char* name;
-        std::vector<std::string> extra;
-        int status;
+        const char* Name;
+        std::vector<std::string> Extra;
+        int Status;
     };
     const Case cases[] = {
         {"plain write", {"--yes"}, kExitFailed},
         {"--no-verify", {"--yes", "--no-verify"}, kExitOk},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         radio.ClearFaults();
-        radio.AddFault(SimFaultRule{.fault = SimFault::Flip, .address = 0x0043});
-        run = Write(c.extra);
-        EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_EQ(run.err.find("differs from the data sent") != std::string::npos,
-                  c.status != kExitOk)
-            << run.err;
+        radio.AddFault(SimFaultRule{.Fault = SimFault::Flip, .Address = 0x0043});
+        run = Write(c.Extra);
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_EQ(run.Err.find("differs from the data sent") != std::string::npos,
+                  c.Status != kExitOk)
+            << run.Err;
     }
 }
 
@@ -684,7 +684,7 @@ TEST_F(LinkE2eTest, TraceOfAReadHoldsEveryFrameInOrderAndNoPassword) {
     radio.SetPassword("Ab9Z");
     const fs::path trace = Dir() / "read.log";
     ToolRun run = Read({"--yes", "--password", "Ab9Z", "--trace", trace.string()});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     const std::string text = testfiles::ReadText(trace);
     EXPECT_EQ(text.find("Ab9Z"), std::string::npos);
     EXPECT_EQ(text.find("41 62 39 5A"), std::string::npos);
@@ -721,10 +721,10 @@ TEST_F(LinkE2eTest, TraceOfAReadHoldsEveryFrameInOrderAndNoPassword) {
 
 TEST_F(LinkE2eTest, TraceIsWrittenWhenTheTransferFails) {
     radio.AddFault(
-        SimFaultRule{.fault = SimFault::Silent, .on = SimRequest::Identify, .times = -1});
+        SimFaultRule{.Fault = SimFault::Silent, .On = SimRequest::Identify, .Times = -1});
     const fs::path trace = Dir() / "failed.log";
     ToolRun run = Tool({"info", "--port", port, "--trace", trace.string()});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.Status, 1);
     const std::string text = testfiles::ReadText(trace);
     EXPECT_NE(text.find("\u2192 50 52 4F 47 52 41 4D  PROGRAM"), std::string::npos) << text;
     EXPECT_NE(text.find("\u2190 5A 54 06  ZT."), std::string::npos) << text;
@@ -733,7 +733,7 @@ TEST_F(LinkE2eTest, TraceIsWrittenWhenTheTransferFails) {
 TEST_F(LinkE2eTest, TraceOfAVerifiedWriteHoldsBothSessions) {
     const fs::path trace = Dir() / "write.log";
     ToolRun run = Write({"--yes", "--verify", "--trace", trace.string()});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     const std::string text = testfiles::ReadText(trace);
     const std::size_t note = text.find("-- verify");
     ASSERT_NE(note, std::string::npos);
@@ -751,10 +751,10 @@ TEST_F(LinkE2eTest, AnOutputThatCannotBeOpenedIsRefusedBeforeTheRadioIsTouched) 
     const std::string belowFile = (Dir() / "a-file" / "x.dat").string();
     const std::string folder = (Dir() / "a-folder").string();
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::string path;
-        const char* reason;
+        const char* Name;
+        std::vector<std::string> Args;
+        std::string Path;
+        const char* Reason;
     };
     const Case cases[] = {
         {"read -o into a missing folder",
@@ -786,15 +786,15 @@ TEST_F(LinkE2eTest, AnOutputThatCannotBeOpenedIsRefusedBeforeTheRadioIsTouched) 
          missingLog,
          "the folder does not exist"},
     };
-    const link::MemImage before = radio.mem;
+    const link::MemImage before = radio.Mem;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ToolRun run = Tool(c.args);
-        EXPECT_EQ(run.status, kExitUsage) << run.err;
-        EXPECT_NE(run.err.find("nothing was sent to the radio"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find(c.path + " (" + c.reason + ")"), std::string::npos) << run.err;
+        SCOPED_TRACE(c.Name);
+        ToolRun run = Tool(c.Args);
+        EXPECT_EQ(run.Status, kExitUsage) << run.Err;
+        EXPECT_NE(run.Err.find("nothing was sent to the radio"), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(c.Path + " (" + c.Reason + ")"), std::string::npos) << run.Err;
         EXPECT_EQ(radio.EntryCount(), 0) << "the radio saw no frame";
-        EXPECT_EQ(radio.mem, before);
+        EXPECT_EQ(radio.Mem, before);
         EXPECT_FALSE(fs::exists(Out()));
         EXPECT_FALSE(fs::exists(Dir() / "no-such-folder"));
         EXPECT_TRUE(BackupFiles().empty());
@@ -828,16 +828,16 @@ TEST_F(LinkE2eTest, ReadWhoseOutputFailsAfterTheTransferNamesTheBackupThatHoldsT
     const fs::path out = folder / "out.dat";
     FullFolder full(folder);
     ToolRun run = Tool({"read", "--port", port, "--yes", "-o", out.string()});
-    EXPECT_EQ(run.status, kExitFailed) << run.err;
+    EXPECT_EQ(run.Status, kExitFailed) << run.Err;
     EXPECT_EQ(radio.EntryCount(), 1);
     EXPECT_FALSE(fs::exists(out));
     const auto backups = BackupFiles();
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_NE(run.err.find("The data read from the radio are kept in the backup file: " +
+    EXPECT_NE(run.Err.find("The data read from the radio are kept in the backup file: " +
                            backups[0].string()),
               std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.err.find("completed successfully"), std::string::npos) << run.err;
+        << run.Err;
+    EXPECT_EQ(run.Err.find("completed successfully"), std::string::npos) << run.Err;
     // The backup holds the radio's memory.
     model::Document doc;
     model::SilentReporter silent;
@@ -845,12 +845,12 @@ TEST_F(LinkE2eTest, ReadWhoseOutputFailsAfterTheTransferNamesTheBackupThatHoldsT
               model::LoadResult::Loaded);
     link::MemImage image{};
     link::EncodeImage(doc, image);
-    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12F0, radio.mem.begin()));
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12F0, radio.Mem.begin()));
 
     // Without a backup, the message says that the data are lost and the radio must be read again.
     run = Tool({"read", "--port", port, "--yes", "--no-backup", "-o", out.string()});
-    EXPECT_EQ(run.status, kExitFailed) << run.err;
-    EXPECT_NE(run.err.find("No backup copy holds the data read"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, kExitFailed) << run.Err;
+    EXPECT_NE(run.Err.find("No backup copy holds the data read"), std::string::npos) << run.Err;
     EXPECT_EQ(BackupFiles().size(), 1u);
 }
 
@@ -860,10 +860,10 @@ TEST_F(LinkE2eTest, RetriesAnswerTheFailurePromptAndStartAgainFromTheEntryFrame)
     // The radio's first reply comes 500 ms late: a read's five entry repeats outlast it, the
     // three of a write and of an information read do not.
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        int retries;
-        int status;
+        const char* Name;
+        std::vector<std::string> Args;
+        int Retries;
+        int Status;
     };
     const std::vector<std::string> write{"write", "--port", port, "--yes", DocFile().string()};
     const std::vector<std::string> info{"info", "--port", port};
@@ -877,61 +877,61 @@ TEST_F(LinkE2eTest, RetriesAnswerTheFailurePromptAndStartAgainFromTheEntryFrame)
          1,
          kExitOk},
     };
-    radio.mem.fill(0x11);
-    const link::MemImage before = radio.mem;
+    radio.Mem.fill(0x11);
+    const link::MemImage before = radio.Mem;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         radio.ClearFaults();
-        radio.AddFault(SimFaultRule{.fault = SimFault::Slow, .delayMs = 500});
-        std::vector<std::string> args = c.args;
-        if (c.retries > 0) {
-            args.insert(args.end(), {"--retries", std::to_string(c.retries)});
+        radio.AddFault(SimFaultRule{.Fault = SimFault::Slow, .DelayMs = 500});
+        std::vector<std::string> args = c.Args;
+        if (c.Retries > 0) {
+            args.insert(args.end(), {"--retries", std::to_string(c.Retries)});
         }
         const int entriesBefore = radio.EntryCount();
         const int writesBefore = radio.WriteCount();
         ToolRun run = Tool(args);
-        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.Status, c.Status) << run.Err;
         const bool prompted =
-            run.err.find("Communication with the radio failed") != std::string::npos;
-        EXPECT_EQ(prompted, c.args[0] != "read") << run.err;
-        if (c.status == kExitOk && prompted) {
+            run.Err.find("Communication with the radio failed") != std::string::npos;
+        EXPECT_EQ(prompted, c.Args[0] != "read") << run.Err;
+        if (c.Status == kExitOk && prompted) {
             EXPECT_NE(
-                run.err.find("(answered " + std::string(c.args[0] == "info" ? "Retry" : "OK") +
-                             ": --retries " + std::to_string(c.retries) + ", try 1)"),
+                run.Err.find("(answered " + std::string(c.Args[0] == "info" ? "Retry" : "OK") +
+                             ": --retries " + std::to_string(c.Retries) + ", try 1)"),
                 std::string::npos)
-                << run.err;
+                << run.Err;
             EXPECT_GT(radio.EntryCount() - entriesBefore, 4) << "the entry step ran again";
         }
-        if (c.args[0] == "write") {
-            EXPECT_EQ(radio.WriteCount() - writesBefore, c.status == kExitOk ? 304 : 0);
+        if (c.Args[0] == "write") {
+            EXPECT_EQ(radio.WriteCount() - writesBefore, c.Status == kExitOk ? 304 : 0);
         }
         // The late reply is out of the way before the next case.
         RunUntil([] { return false; }, 600);
     }
-    EXPECT_EQ(radio.mem, ExpectedAfterWrite(before)) << "written once, whole";
+    EXPECT_EQ(radio.Mem, ExpectedAfterWrite(before)) << "written once, whole";
 }
 
 TEST_F(LinkE2eTest, AWriteThatFailsAgainAfterARetryStillSaysPartlyWritten) {
     // The first attempt gets blocks acknowledged, then block 0x0050 is never answered; the
     // attempt after the retry is not answered at all.
-    radio.mem.fill(0x11);
+    radio.Mem.fill(0x11);
     radio.AddFault(SimFaultRule{
-        .fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0050, .times = -1});
+        .Fault = SimFault::Silent, .On = SimRequest::Write, .Address = 0x0050, .Times = -1});
     radio.AddFault(
-        SimFaultRule{.fault = SimFault::Silent, .on = SimRequest::Enter, .times = -1, .skip = 1});
+        SimFaultRule{.Fault = SimFault::Silent, .On = SimRequest::Enter, .Times = -1, .Skip = 1});
     ToolRun run = Write({"--yes", "--retries", "1"});
-    EXPECT_EQ(run.status, kExitPartlyWritten) << run.err;
-    EXPECT_NE(run.err.find("partly written"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("--retries 1, try 1"), std::string::npos) << run.err;
-    EXPECT_NE(radio.mem[0x0000], 0x11);
-    EXPECT_EQ(radio.mem[0x0050], 0x11);
+    EXPECT_EQ(run.Status, kExitPartlyWritten) << run.Err;
+    EXPECT_NE(run.Err.find("partly written"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("--retries 1, try 1"), std::string::npos) << run.Err;
+    EXPECT_NE(radio.Mem[0x0000], 0x11);
+    EXPECT_EQ(radio.Mem[0x0050], 0x11);
 }
 
 TEST_F(LinkE2eTest, RetriesMustBeACountFromZero) {
     for (const char* value : {"-1", "x", "1.5"}) {
         SCOPED_TRACE(value);
         ToolRun run = Write({"--yes", "--retries", value});
-        EXPECT_EQ(run.status, kExitUsage) << run.err;
+        EXPECT_EQ(run.Status, kExitUsage) << run.Err;
     }
     EXPECT_EQ(radio.EntryCount(), 0);
 }
@@ -940,11 +940,11 @@ TEST_F(LinkE2eTest, RetriesMustBeACountFromZero) {
 
 TEST_F(LinkE2eTest, CtrlCStopsTheTransferAtOnceAndLeavesTheRadio) {
     struct Case {
-        const char* name;
-        bool write;
-        int signal;
-        int status;
-        const char* says;
+        const char* Name;
+        bool Write;
+        int Signal;
+        int Status;
+        const char* Says;
     };
     const Case cases[] = {
         {"write, SIGINT", true, SIGINT, 3, "partly written"},
@@ -956,21 +956,21 @@ TEST_F(LinkE2eTest, CtrlCStopsTheTransferAtOnceAndLeavesTheRadio) {
         QString::fromStdString((root / VELORAN_DATA_VERSION / "veloran-cli").string());
     ASSERT_TRUE(fs::exists(cli.toStdString()));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         // A radio on a line paced at 9600 baud, as a real one is: a full transfer takes seconds.
         link::SimRadio paced;
-        paced.mem = radio.mem;
-        std::fill(paced.mem.begin(), paced.mem.begin() + 0x1200, 0x5A);
-        paced.identity = radio.identity;
-        paced.turnaroundMs = 2;
-        const link::MemImage before = paced.mem;
+        paced.Mem = radio.Mem;
+        std::fill(paced.Mem.begin(), paced.Mem.begin() + 0x1200, 0x5A);
+        paced.Identity = radio.Identity;
+        paced.TurnaroundMs = 2;
+        const link::MemImage before = paced.Mem;
         platform::SimPty line(platform::SimRadioPeer(paced, true));
         line.SetPaced(true);
         ASSERT_TRUE(line.Open());
         fs::remove(Out());
 
         QStringList args{"--root", QString::fromStdString(root.string())};
-        if (c.write) {
+        if (c.Write) {
             args << "write"
                  << "--port" << line.SlavePath() << "--yes"
                  << "--no-backup" << QString::fromStdString(DocFile().string());
@@ -984,28 +984,28 @@ TEST_F(LinkE2eTest, CtrlCStopsTheTransferAtOnceAndLeavesTheRadio) {
         tool.start(cli, args);
         ASSERT_TRUE(tool.waitForStarted(5000));
         ASSERT_TRUE(RunUntil(
-            [&] { return (c.write ? paced.WriteCount() : paced.ReadCount()) >= 30; }, 20000));
-        ::kill(static_cast<pid_t>(tool.processId()), c.signal);
+            [&] { return (c.Write ? paced.WriteCount() : paced.ReadCount()) >= 30; }, 20000));
+        ::kill(static_cast<pid_t>(tool.processId()), c.Signal);
         QElapsedTimer sinceSignal;
         sinceSignal.start();
         ASSERT_TRUE(RunUntil([&] { return tool.state() == QProcess::NotRunning; }, 5000));
         const std::string err = tool.readAllStandardError().toStdString();
         EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << err;
-        EXPECT_EQ(tool.exitCode(), c.status) << err;
-        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(tool.exitCode(), c.Status) << err;
+        EXPECT_NE(err.find(c.Says), std::string::npos) << err;
         EXPECT_EQ(err.find("completed successfully"), std::string::npos) << err;
         EXPECT_LT(sinceSignal.elapsed(), 1000) << "stops at once";
         // The radio was told that the exchange is over and is out of programming mode.
         ASSERT_TRUE(RunUntil([&] { return paced.LeaveCount() == 1; }, 2000));
         EXPECT_FALSE(paced.InProgrammingMode());
-        if (c.write) {
+        if (c.Write) {
             EXPECT_LT(paced.WriteCount(), 100);
-            EXPECT_NE(paced.mem[0x0000], 0x5A) << "the first block is written";
-            EXPECT_EQ(paced.mem[0x11F0], 0x5A) << "the end of the memory is not";
+            EXPECT_NE(paced.Mem[0x0000], 0x5A) << "the first block is written";
+            EXPECT_EQ(paced.Mem[0x11F0], 0x5A) << "the end of the memory is not";
         } else {
             EXPECT_LT(paced.ReadCount(), 100);
             EXPECT_FALSE(fs::exists(Out())) << "no output file";
-            EXPECT_EQ(paced.mem, before);
+            EXPECT_EQ(paced.Mem, before);
         }
     }
 }

@@ -108,9 +108,9 @@ class SettingCommands : public tooltest::ToolTest {
 
 TEST_F(SettingCommands, SetChangesTheNamedFieldAndItsDependenciesOnly) {
     struct Case {
-        const char* name;
-        std::string value;
-        std::function<void(model::RadioData&)> expect;
+        const char* Name;
+        std::string Value;
+        std::function<void(model::RadioData&)> Expect;
     };
     // The rule of every field is the core's (tests/features/named_settings_test.cpp); here what
     // the tool adds: values in the installation's language, the file saved with the field and its
@@ -147,22 +147,22 @@ TEST_F(SettingCommands, SetChangesTheNamedFieldAndItsDependenciesOnly) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        SCOPED_TRACE(std::string(c.Name) + " = " + c.Value);
         WriteRecord(Record());
         const model::RadioImage before = Image();
         model::RadioData expected = model::FromFileImage(before);
-        c.expect(expected);
-        const ToolRun run = Set(c.name, c.value);
-        ASSERT_EQ(run.status, kExitOk) << run.err;
-        EXPECT_EQ(run.err, "");
+        c.Expect(expected);
+        const ToolRun run = Set(c.Name, c.Value);
+        ASSERT_EQ(run.Status, kExitOk) << run.Err;
+        EXPECT_EQ(run.Err, "");
         EXPECT_EQ(Differences(Image(), model::ToFileImage(expected)), std::vector<std::size_t>{});
         // What get prints again: the value as typed, or as the screen shows it after the store.
-        const std::string shown = c.value == "12ab*#" ? "12AB*#"
-                                  : c.value == "87.5" ? "87.50000"
-                                                      : c.value;
-        const ToolRun got = Get(c.name);
-        EXPECT_EQ(got.status, kExitOk) << got.err;
-        EXPECT_EQ(got.out, shown + "\n");
+        const std::string shown = c.Value == "12ab*#" ? "12AB*#"
+                                  : c.Value == "87.5" ? "87.50000"
+                                                      : c.Value;
+        const ToolRun got = Get(c.Name);
+        EXPECT_EQ(got.Status, kExitOk) << got.Err;
+        EXPECT_EQ(got.Out, shown + "\n");
     }
 }
 
@@ -180,18 +180,18 @@ TEST_F(SettingCommands, GetPrintsTheValueAsTheScreenShowsIt) {
     for (const auto& [name, value] : shown) {
         SCOPED_TRACE(name);
         const ToolRun run = Get(name);
-        EXPECT_EQ(run.status, kExitOk) << run.err;
-        EXPECT_EQ(run.out, value + "\n");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.Status, kExitOk) << run.Err;
+        EXPECT_EQ(run.Out, value + "\n");
+        EXPECT_EQ(run.Err, "");
     }
     EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
 }
 
 TEST_F(SettingCommands, ValueNotInTheListIsRefusedWithTheAcceptedValues) {
     struct Case {
-        const char* name;
-        const char* value;
-        std::vector<std::string> accepted;
+        const char* Name;
+        const char* Value;
+        std::vector<std::string> Accepted;
     };
     const Case cases[] = {
         {"ScreenColor", "color 1", {Text(16043), Text(16044), Text(16045)}},
@@ -200,23 +200,23 @@ TEST_F(SettingCommands, ValueNotInTheListIsRefusedWithTheAcceptedValues) {
     };
     const model::RadioImage before = Image();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ToolRun run = Set(c.name, c.value);
-        EXPECT_EQ(run.status, kExitUsage);
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = Set(c.Name, c.Value);
+        EXPECT_EQ(run.Status, kExitUsage);
         std::string list;
-        for (const auto& value : c.accepted) {
+        for (const auto& value : c.Accepted) {
             list += "  " + value + "\n";
         }
-        EXPECT_NE(run.err.find("Accepted values:\n" + list), std::string::npos) << run.err;
+        EXPECT_NE(run.Err.find("Accepted values:\n" + list), std::string::npos) << run.Err;
         EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
     }
 }
 
 TEST_F(SettingCommands, TextsTheBoxWouldChangeAreRefusedNotAltered) {
     struct Case {
-        const char* name;
-        std::string value;
-        const char* reason;
+        const char* Name;
+        std::string Value;
+        const char* Reason;
     };
     const Case cases[] = {
         {"PowerOnText", "HI!", "does not take character 3 of \"HI!\" (!)"},
@@ -226,19 +226,19 @@ TEST_F(SettingCommands, TextsTheBoxWouldChangeAreRefusedNotAltered) {
     };
     const model::RadioImage before = Image();
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
-        const ToolRun run = Set(c.name, c.value);
-        EXPECT_EQ(run.status, kExitUsage);
-        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        SCOPED_TRACE(std::string(c.Name) + " = " + c.Value);
+        const ToolRun run = Set(c.Name, c.Value);
+        EXPECT_EQ(run.Status, kExitUsage);
+        EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
         EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
     }
 }
 
 TEST_F(SettingCommands, LockedHiddenAndUnknownFieldsAreRefusedWithTheReason) {
     struct Case {
-        const char* name;
-        std::function<void(model::RadioData&)> state;
-        std::vector<std::string> reason;
+        const char* Name;
+        std::function<void(model::RadioData&)> State;
+        std::vector<std::string> Reason;
     };
     const Case cases[] = {
         // Which field locks which is the core's rule; here each kind of reason the tool gives.
@@ -261,21 +261,21 @@ TEST_F(SettingCommands, LockedHiddenAndUnknownFieldsAreRefusedWithTheReason) {
         {"Foo", [](auto&) {}, {"unknown setting name \"Foo\""}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::RadioData data = Record();
-        c.state(data);
+        c.State(data);
         WriteRecord(data);
         const model::RadioImage before = Image();
-        const ToolRun run = Set(c.name, "0");
-        EXPECT_EQ(run.status, kExitUsage);
-        for (const auto& part : c.reason) {
-            EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+        const ToolRun run = Set(c.Name, "0");
+        EXPECT_EQ(run.Status, kExitUsage);
+        for (const auto& part : c.Reason) {
+            EXPECT_NE(run.Err.find(part), std::string::npos) << run.Err;
         }
         EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
     }
     const ToolRun unknown = Get("Foo");
-    EXPECT_EQ(unknown.status, kExitUsage);
-    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.Status, kExitUsage);
+    EXPECT_EQ(unknown.Out, "");
 }
 
 TEST_F(SettingCommands, ChineseInstallationTakesAndShowsTheChineseTexts) {
@@ -284,19 +284,19 @@ TEST_F(SettingCommands, ChineseInstallationTakesAndShowsTheChineseTexts) {
     ASSERT_FALSE(chinese.empty());
     const model::RadioImage before = Image();
     const ToolRun english = Set("ChDisplayMode", Text(16041, 1));
-    EXPECT_EQ(english.status, kExitUsage);
-    EXPECT_NE(english.err.find("  " + chinese + "\n"), std::string::npos) << english.err;
+    EXPECT_EQ(english.Status, kExitUsage);
+    EXPECT_NE(english.Err.find("  " + chinese + "\n"), std::string::npos) << english.Err;
     EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
 
     const ToolRun run = Set("ChDisplayMode", chinese);
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     model::RadioData after = model::FromFileImage(Image());
     EXPECT_EQ(Opt(after).ChDisplayMode, 1);
-    EXPECT_EQ(Get("ChDisplayMode").out, chinese + "\n");
+    EXPECT_EQ(Get("ChDisplayMode").Out, chinese + "\n");
     // show in the C locale keeps to plain ASCII: the text in its escaped form.
     const testfiles::ScopedLocale plain("C");
     EXPECT_NE(Run({"show", File().string()})
-                  .out.find("  ChDisplayMode: " + model::EscapeText(chinese) + "\n"),
+                  .Out.find("  ChDisplayMode: " + model::EscapeText(chinese) + "\n"),
               std::string::npos);
 }
 
@@ -313,11 +313,11 @@ TEST_F(SettingCommands, ShowPrintsTheLanguageFilesTextsAsTheyAreWhereTheLocaleIs
     ASSERT_NE(model::EscapeText(entry), entry);
 
     struct Case {
-        const char* name;
-        const char* lcAll;
-        const char* lcCtype;
-        const char* lang;
-        bool utf8;
+        const char* Name;
+        const char* LcAll;
+        const char* LcCtype;
+        const char* Lang;
+        bool Utf8;
     };
     const Case cases[] = {
         {"C", "C", nullptr, nullptr, false},
@@ -332,24 +332,24 @@ TEST_F(SettingCommands, ShowPrintsTheLanguageFilesTextsAsTheyAreWhereTheLocaleIs
     };
     std::optional<std::string> json;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const testfiles::ScopedLocale locale(c.lcAll, c.lcCtype, c.lang);
+        SCOPED_TRACE(c.Name);
+        const testfiles::ScopedLocale locale(c.LcAll, c.LcCtype, c.Lang);
         const ToolRun show = Run({"show", File().string()});
-        ASSERT_EQ(show.status, kExitOk) << show.err;
-        const std::string shownEntry = c.utf8 ? entry : model::EscapeText(entry);
-        EXPECT_NE(show.out.find("  ChDisplayMode: " + shownEntry + "\n"), std::string::npos)
-            << show.out;
-        EXPECT_NE(show.out.find("A\\xC2\\xB0"), std::string::npos) << show.out;
-        EXPECT_NE(show.out.find("  EmbMsgLine0: \\xC2\\xB0 \\\\ \\xFF"), std::string::npos)
-            << show.out;
-        EXPECT_NE(show.out.find("[\\xC2\\xB0 \\\\ \\xFF"), std::string::npos) << show.out;
+        ASSERT_EQ(show.Status, kExitOk) << show.Err;
+        const std::string shownEntry = c.Utf8 ? entry : model::EscapeText(entry);
+        EXPECT_NE(show.Out.find("  ChDisplayMode: " + shownEntry + "\n"), std::string::npos)
+            << show.Out;
+        EXPECT_NE(show.Out.find("A\\xC2\\xB0"), std::string::npos) << show.Out;
+        EXPECT_NE(show.Out.find("  EmbMsgLine0: \\xC2\\xB0 \\\\ \\xFF"), std::string::npos)
+            << show.Out;
+        EXPECT_NE(show.Out.find("[\\xC2\\xB0 \\\\ \\xFF"), std::string::npos) << show.Out;
         // The JSON is the same in every locale.
         const ToolRun asJson = Run({"show", File().string(), "--json"});
-        ASSERT_EQ(asJson.status, kExitOk);
+        ASSERT_EQ(asJson.Status, kExitOk);
         if (json) {
-            EXPECT_EQ(asJson.out, *json);
+            EXPECT_EQ(asJson.Out, *json);
         }
-        json = asJson.out;
+        json = asJson.Out;
     }
 }
 
@@ -357,10 +357,10 @@ TEST_F(SettingCommands, WithoutItsLanguageFileNoEntryTakesAnEmptyValue) {
     fs::remove(m_root / "V200" / "language" / "english.ini");
     const model::RadioImage before = Image();
     const ToolRun run = Set("DtmfSignal", "");
-    EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_NE(run.err.find("  [message 18041]\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, kExitUsage);
+    EXPECT_NE(run.Err.find("  [message 18041]\n"), std::string::npos) << run.Err;
     EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
-    EXPECT_EQ(Set("Tot", "60").status, kExitOk);  // number entries need no language file
+    EXPECT_EQ(Set("Tot", "60").Status, kExitOk);  // number entries need no language file
 }
 
 TEST_F(SettingCommands, ShowListsEveryNamedSettingAsGetPrintsIt) {
@@ -371,18 +371,18 @@ TEST_F(SettingCommands, ShowListsEveryNamedSettingAsGetPrintsIt) {
         const testfiles::ScopedLocale locale(localeName);
         const bool utf8 = std::string_view(localeName) != "C";
         const ToolRun show = Run({"show", File().string()});
-        ASSERT_EQ(show.status, kExitOk) << show.err;
-        const auto settings = show.out.find("Settings:\n");
-        ASSERT_NE(settings, std::string::npos) << show.out;
+        ASSERT_EQ(show.Status, kExitOk) << show.Err;
+        const auto settings = show.Out.find("Settings:\n");
+        ASSERT_NE(settings, std::string::npos) << show.Out;
         for (const auto& name : features::SettingNames()) {
             SCOPED_TRACE(name);
             const ToolRun get = Get(name);
             const std::string line = "  " + name + ": ";
-            const auto at = show.out.find(line, settings);
-            ASSERT_NE(at, std::string::npos) << show.out;
-            const std::string shown = show.out.substr(at, show.out.find('\n', at) - at + 1);
-            if (get.status == kExitOk) {
-                const std::string got = get.out.substr(0, get.out.size() - 1);
+            const auto at = show.Out.find(line, settings);
+            ASSERT_NE(at, std::string::npos) << show.Out;
+            const std::string shown = show.Out.substr(at, show.Out.find('\n', at) - at + 1);
+            if (get.Status == kExitOk) {
+                const std::string got = get.Out.substr(0, get.Out.size() - 1);
                 const std::string value =
                     utf8 && !features::IsTextSetting(name) ? got : model::EscapeText(got);
                 EXPECT_EQ(shown.substr(0, line.size() + value.size()), line + value);
@@ -390,19 +390,19 @@ TEST_F(SettingCommands, ShowListsEveryNamedSettingAsGetPrintsIt) {
                 EXPECT_EQ(shown, line + "[not offered]\n");
             }
         }
-        EXPECT_NE(show.out.find("  MidCode: 0  [locked by DtmfSignal]\n"), std::string::npos);
-        EXPECT_NE(show.out.find("  WireClone: 0  [not offered]\n"), std::string::npos);
+        EXPECT_NE(show.Out.find("  MidCode: 0  [locked by DtmfSignal]\n"), std::string::npos);
+        EXPECT_NE(show.Out.find("  WireClone: 0  [not offered]\n"), std::string::npos);
     }
 }
 
 TEST_F(SettingCommands, ChannelFormOfSetKeepsWorking) {
     const ToolRun run = Run({"set", File().string(), "3", "3", "BASE"});
-    ASSERT_EQ(run.status, kExitOk) << run.err;
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
     model::RadioData expected = model::FromFileImage(Image());
     EXPECT_EQ(expected.ChList[1].ChName.Text().substr(0, 4), "BASE");
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
+        const char* Name;
+        std::vector<std::string> Args;
     };
     const Case cases[] = {
         {"channel without value", {"3", "3"}},
@@ -412,10 +412,10 @@ TEST_F(SettingCommands, ChannelFormOfSetKeepsWorking) {
     };
     const model::RadioImage before = Image();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::vector<std::string> args{"set", File().string()};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        EXPECT_EQ(Run(args).status, kExitUsage);
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        EXPECT_EQ(Run(args).Status, kExitUsage);
         EXPECT_EQ(Differences(Image(), before), std::vector<std::size_t>{});
     }
 }

@@ -33,10 +33,10 @@ class SettingRoundTrip : public ::testing::Test {
     static void SetUpTestSuite() { veloran::testing::TestApp(); }
 
     void SetUp() override {
-        radio.identity.model = "ZT515";
-        radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
-        radio.identity.version = "V200";
-        radio.turnaroundMs = 0;
+        radio.Identity.Model = "ZT515";
+        radio.Identity.BandCode = 0;  // 400 - 470 MHz, the band of a new document
+        radio.Identity.Version = "V200";
+        radio.TurnaroundMs = 0;
         m_pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
         ASSERT_TRUE(m_pty->Open()) << m_pty->ErrorText().toStdString();
         port = m_pty->SlavePath().toStdString();
@@ -45,8 +45,8 @@ class SettingRoundTrip : public ::testing::Test {
 
     int Tool(std::vector<std::string> args) {
         const tooltest::ToolRun run = tooltest::RunToolAt(VELORAN_BUILD_ROOT, std::move(args));
-        lastErr = run.err;
-        return run.status;
+        lastErr = run.Err;
+        return run.Status;
     }
     std::string Text(int id) const {
         return shell::LangTextFromFile(
@@ -70,8 +70,8 @@ TEST_F(SettingRoundTrip, EditedSettingsComeBackFromTheRadioByteForByte) {
     // The radio starts out holding the unedited document.
     ASSERT_EQ(Tool({"encode", doc, "-o", Path("doc.mem").string()}), kExitOk) << lastErr;
     const auto mem = ReadBytes(Path("doc.mem"));
-    ASSERT_EQ(mem.size(), radio.mem.size());
-    std::copy(mem.begin(), mem.end(), radio.mem.begin());
+    ASSERT_EQ(mem.size(), radio.Mem.size());
+    std::copy(mem.begin(), mem.end(), radio.Mem.begin());
 
     const std::vector<std::pair<std::string, std::string>> edits = {
         // optional features

@@ -69,7 +69,7 @@ class SeveralRadiosTest : public tooltest::SimRadioToolTest {
         for (auto& radio : radios) {
             radio = link::SimRadio();
             HoldTheDocument(radio);
-            std::fill(radio.mem.begin(), radio.mem.begin() + 0x1200, 0x5A);
+            std::fill(radio.Mem.begin(), radio.Mem.begin() + 0x1200, 0x5A);
         }
     }
 
@@ -102,7 +102,7 @@ class SeveralRadiosTest : public tooltest::SimRadioToolTest {
 
     /// True when the radio holds the document written (the identity area is the radio's own).
     bool HoldsTheDocument(const link::SimRadio& radio) const {
-        return std::equal(radio.mem.begin(), radio.mem.begin() + 0x1200, docImage.begin());
+        return std::equal(radio.Mem.begin(), radio.Mem.begin() + 0x1200, docImage.begin());
     }
 
     bool NothingTouched() const {
@@ -119,12 +119,12 @@ class SeveralRadiosTest : public tooltest::SimRadioToolTest {
 
 TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesItsReason) {
     struct Case {
-        const char* name;
-        std::optional<SimFaultRule> fault;
-        std::uint8_t bandCode;
-        const char* result;  // the third radio's result in the report
-        const char* says;    // in its message
-        int status;
+        const char* Name;
+        std::optional<SimFaultRule> Fault;
+        std::uint8_t BandCode;
+        const char* Result;  // the third radio's result in the report
+        const char* Says;    // in its message
+        int Status;
     };
     const Case cases[] = {
         // The report states what happened, not the failure prompt's question.
@@ -138,21 +138,21 @@ TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesI
          "failed", "0x0043", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         if (&c != &cases[0]) {
             TearDown();
             SetUp();
         }
-        if (c.fault) {
-            radios[2].AddFault(*c.fault);
+        if (c.Fault) {
+            radios[2].AddFault(*c.Fault);
         }
-        radios[2].identity.bandCode = c.bandCode;
+        radios[2].Identity.BandCode = c.BandCode;
         OpenLines();
         const fs::path report = Dir() / "report.json";
         const ToolRun run = Tool(OnEveryPort(
             {"write", DocFile().string(), "--yes", "--no-backup", "--report", report.string()}));
 
-        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_EQ(run.Status, c.Status) << run.Out << run.Err;
         EXPECT_TRUE(HoldsTheDocument(radios[0]));
         EXPECT_TRUE(HoldsTheDocument(radios[1]));
         EXPECT_FALSE(HoldsTheDocument(radios[2]));
@@ -165,16 +165,16 @@ TEST_F(SeveralRadiosTest, OneFaultyRadioLeavesTheOthersWrittenAndTheReportNamesI
         }
         EXPECT_EQ(json[0]["result"], "ok");
         EXPECT_EQ(json[1]["result"], "ok");
-        EXPECT_EQ(json[2]["result"], c.result);
+        EXPECT_EQ(json[2]["result"], c.Result);
         const std::string message = json[2]["message"];
-        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_NE(message.find(c.Says), std::string::npos) << message;
         EXPECT_EQ(message.find('?'), std::string::npos)
             << "a statement, not a question: " << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         // The exit status follows the report: 3 when a radio is partly written, else 1.
         const bool partly = json[2]["result"] == "partly-written";
-        EXPECT_EQ(run.status, partly ? 3 : 1);
-        EXPECT_EQ(LastLine(run.out), "Failed: " + ports[2]) << run.out;
+        EXPECT_EQ(run.Status, partly ? 3 : 1);
+        EXPECT_EQ(LastLine(run.Out), "Failed: " + ports[2]) << run.Out;
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(SeveralRadiosTest, HealthyRadiosAreReadIntoOneFileEachAndTracedOnePerPort
     const ToolRun run = Tool(
         OnEveryPort({"read", "-o", (Dir() / "out").string(), "--yes", "--no-backup", "--trace",
                      (Dir() / "traces").string(), "--report", (Dir() / "report.csv").string()}));
-    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Out << run.Err;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(Dir() / "out")) {
         files.push_back(entry.path());
@@ -207,48 +207,48 @@ TEST_F(SeveralRadiosTest, HealthyRadiosAreReadIntoOneFileEachAndTracedOnePerPort
     const std::string csv = FileText(Dir() / "report.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + static_cast<long>(kRadios)) << csv;
     EXPECT_EQ(csv.find(",failed,"), std::string::npos);
-    EXPECT_NE(run.out.find("3 of 3"), std::string::npos) << run.out;
+    EXPECT_NE(run.Out.find("3 of 3"), std::string::npos) << run.Out;
     // Plain progress lines: a start, 25/50/75 % and an end for every port.
     for (const std::string& port : ports) {
         for (const std::string& line : {port + ": started", port + ": 25 %", port + ": 50 %",
                                         port + ": 75 %", port + ": OK"}) {
-            EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+            EXPECT_NE(run.Err.find(line), std::string::npos) << line << "\n" << run.Err;
         }
     }
 }
 
 TEST_F(SeveralRadiosTest, AQuestionDuringAJobIsAnsweredNoAndRefusesThatRadioOnly) {
     struct Case {
-        const char* name;
-        std::uint8_t bandCode;
-        const char* version;
+        const char* Name;
+        std::uint8_t BandCode;
+        const char* Version;
     };
     const Case cases[] = {
         {"the band question (another band of the same group)", 1, "V200"},
         {"the radio-version question", 0, "V100"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         if (&c != &cases[0]) {
             TearDown();
             SetUp();
         }
-        radios[1].identity.bandCode = c.bandCode;
-        radios[1].identity.version = c.version;
-        const link::MemImage before = radios[1].mem;
+        radios[1].Identity.BandCode = c.BandCode;
+        radios[1].Identity.Version = c.Version;
+        const link::MemImage before = radios[1].Mem;
         OpenLines();
         const fs::path report = Dir() / "report.csv";
         const ToolRun run = Tool(OnEveryPort(
             {"write", DocFile().string(), "--yes", "--no-backup", "--report", report.string()}));
-        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
         const std::string csv = FileText(report);
         EXPECT_NE(csv.find(ports[1] + ",,ZT515,"), std::string::npos) << csv;
         EXPECT_NE(csv.find(",refused,"), std::string::npos) << csv;
         EXPECT_NE(csv.find("Answered No"), std::string::npos) << csv;
-        EXPECT_EQ(radios[1].mem, before) << "nothing is written to the refused radio";
+        EXPECT_EQ(radios[1].Mem, before) << "nothing is written to the refused radio";
         EXPECT_TRUE(HoldsTheDocument(radios[0]));
         EXPECT_TRUE(HoldsTheDocument(radios[2]));
-        EXPECT_EQ(LastLine(run.out), "Failed: " + ports[1]) << run.out;
+        EXPECT_EQ(LastLine(run.Out), "Failed: " + ports[1]) << run.Out;
     }
 }
 
@@ -256,11 +256,11 @@ TEST_F(SeveralRadiosTest, EveryOutputIsMadeSureOfBeforeAnyRadioIsTouched) {
     OpenLines();
     std::ofstream(Dir() / "plain-file") << "x";
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        int status;
-        bool withPorts = true;
-        bool terminalless = false;
+        const char* Name;
+        std::vector<std::string> Args;
+        int Status;
+        bool WithPorts = true;
+        bool Terminalless = false;
     };
     const std::string out = (Dir() / "out").string();
     const std::string missing = (Dir() / "missing").string();
@@ -279,19 +279,19 @@ TEST_F(SeveralRadiosTest, EveryOutputIsMadeSureOfBeforeAnyRadioIsTouched) {
         {"a data file that does not load", {"write", missing + "/doc.dat", "--yes"}, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> args = c.args;
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> args = c.Args;
         std::replace(args.begin(), args.end(), std::string("PLACEHOLDER"), ports[0]);
-        if (c.withPorts) {
+        if (c.WithPorts) {
             args = OnEveryPort(args);
         }
         std::optional<NoTerminalInput> noTerminal;
-        if (c.terminalless) {
+        if (c.Terminalless) {
             noTerminal.emplace();
         }
         const ToolRun run = Tool(args);
-        EXPECT_EQ(run.status, c.status) << run.out << run.err;
-        EXPECT_FALSE(run.err.empty());
+        EXPECT_EQ(run.Status, c.Status) << run.Out << run.Err;
+        EXPECT_FALSE(run.Err.empty());
         EXPECT_TRUE(NothingTouched());
         EXPECT_FALSE(fs::exists(out + "/r.txt"));
     }
@@ -304,8 +304,8 @@ TEST_F(SeveralRadiosTest, FactoryTestModeRefusesAWriteToSeveralRadios) {
     fs::copy(Root(), root, fs::copy_options::recursive);
     std::ofstream(root / "V200" / "TestData.ini") << "[Test]\n";
     const ToolRun run = Tool(OnEveryPort({"write", DocFile().string(), "--yes"}), root);
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("factory test mode"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find("factory test mode"), std::string::npos) << run.Err;
     EXPECT_TRUE(NothingTouched());
 }
 
@@ -370,19 +370,19 @@ TEST_F(SeveralRadiosTest, SimCountRunsRadiosWhoseFaultsAreTheirOwn) {
         Tool({"info", "--json", "--port", devices[0], "--port", devices[1], "--port", devices[2]});
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(5000));
-    EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_EQ(LastLine(run.out), "Failed: " + devices[1]) << run.out;
-    const std::size_t end = run.out.find("\n}\n");
-    ASSERT_NE(end, std::string::npos) << run.out;
-    const nlohmann::json infos = nlohmann::json::parse(run.out.substr(0, end + 2));
+    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+    EXPECT_EQ(LastLine(run.Out), "Failed: " + devices[1]) << run.Out;
+    const std::size_t end = run.Out.find("\n}\n");
+    ASSERT_NE(end, std::string::npos) << run.Out;
+    const nlohmann::json infos = nlohmann::json::parse(run.Out.substr(0, end + 2));
     EXPECT_TRUE(infos.contains(devices[0]));
     EXPECT_FALSE(infos.contains(devices[1]));
     EXPECT_TRUE(infos.contains(devices[2]));
     EXPECT_TRUE(infos[devices[0]].contains("SerialNo"));
 
     struct Usage {
-        std::vector<std::string> args;
-        const char* says;
+        std::vector<std::string> Args;
+        const char* Says;
     };
     const Usage usages[] = {
         {{"sim", "--count", "3", "--fault-on", "4:silent"}, "from 1 to 3"},
@@ -391,9 +391,9 @@ TEST_F(SeveralRadiosTest, SimCountRunsRadiosWhoseFaultsAreTheirOwn) {
         {{"sim", "--count", "0"}, "--count"},
     };
     for (const Usage& usage : usages) {
-        const ToolRun bad = Tool(usage.args);
-        EXPECT_EQ(bad.status, 2) << usage.args.back();
-        EXPECT_NE((bad.err + bad.out).find(usage.says), std::string::npos) << bad.err << bad.out;
+        const ToolRun bad = Tool(usage.Args);
+        EXPECT_EQ(bad.Status, 2) << usage.Args.back();
+        EXPECT_NE((bad.Err + bad.Out).find(usage.Says), std::string::npos) << bad.Err << bad.Out;
     }
 }
 

@@ -30,49 +30,49 @@ class ShowSettings : public tooltest::ToolTest {};
 
 TEST_F(ShowSettings, AFilledDocumentShowsAsItAlwaysHas) {
     struct Case {
-        std::vector<std::string> options;
-        const char* expected;
+        std::vector<std::string> Options;
+        const char* Expected;
     };
     const Case cases[] = {{{}, "filled.show.txt"}, {{"--json"}, "filled.show.json"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
+        SCOPED_TRACE(c.Expected);
         std::vector<std::string> args{"show", Fixture("filled.dat").string()};
-        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
         const ToolRun run = Run(args);
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, ReadText(Fixture(c.expected)));
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, ReadText(Fixture(c.Expected)));
     }
 }
 
 TEST_F(ShowSettings, ShowsItsOwnLinesInTheLanguageInForceAndTheJsonKeysStay) {
     SetLanguage(shell::kLanguageChinese);
     const ToolRun run = Run({"show", Fixture("filled.dat").string()});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
     for (int id : {msg::ShowFmMemories, msg::ShowOptionalFeatures, msg::ShowEmbeddedMessage}) {
         const std::string heading = Text(id, shell::kLanguageChinese);
-        EXPECT_NE(run.out.find("\n" + heading + " "), std::string::npos) << heading;
+        EXPECT_NE(run.Out.find("\n" + heading + " "), std::string::npos) << heading;
     }
-    EXPECT_EQ(run.out.find("FM memories:"), std::string::npos);
+    EXPECT_EQ(run.Out.find("FM memories:"), std::string::npos);
     // The table's headings are padded by the columns they take, a Chinese character two.
     const std::string channel = Text(msg::ShowColumnChannel, shell::kLanguageChinese);
     ASSERT_EQ(channel, "信道");
-    EXPECT_NE(run.out.find("\n" + channel + " " + Text(msg::ShowColumnRx, shell::kLanguageChinese)),
+    EXPECT_NE(run.Out.find("\n" + channel + " " + Text(msg::ShowColumnRx, shell::kLanguageChinese)),
               std::string::npos);
-    EXPECT_NE(run.out.find(" 1=08750000 "), std::string::npos);  // the names stay the model's
+    EXPECT_NE(run.Out.find(" 1=08750000 "), std::string::npos);  // the names stay the model's
     const ToolRun json = Run({"show", Fixture("filled.dat").string(), "--json"});
-    EXPECT_EQ(json.out, ReadText(Fixture("filled.show.json")));
+    EXPECT_EQ(json.Out, ReadText(Fixture("filled.show.json")));
 }
 
 TEST_F(ShowSettings, EveryRowOfTheSettingsBlocksIsAKeyOfItsBlockInTheJson) {
     const ToolRun run = Run({"show", Fixture("filled.dat").string(), "--json"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const auto json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const auto json = nlohmann::json::parse(run.Out);
     const auto& settings = json.at("RadioSetting");
     for (const auto& def : features::OptFields()) {
-        EXPECT_TRUE(settings.at("OptFeature").contains(std::string(def.name))) << def.name;
+        EXPECT_TRUE(settings.at("OptFeature").contains(std::string(def.Name))) << def.Name;
     }
     for (const auto& def : features::DtmfFields()) {
-        EXPECT_TRUE(settings.at("Dtmf").contains(std::string(def.name))) << def.name;
+        EXPECT_TRUE(settings.at("Dtmf").contains(std::string(def.Name))) << def.Name;
     }
     EXPECT_EQ(settings.at("EmbMsg").at("EmbMsgLine").size(),
               features::TextFields(features::TextBlock::Message).size());

@@ -34,11 +34,11 @@ using tooltest::ToolRun;
 const codec::BandState kBand = codec::MakeBandState("400 - 470 MHz");
 
 struct Channel {
-    int number;
-    const char* rx;
-    const char* name;
-    int txDir;
-    const char* offset;
+    int Number;
+    const char* Rx;
+    const char* Name;
+    int TxDir;
+    const char* Offset;
 };
 
 /// A ZT515 record holding the VFO and the given channels; each carries its number in RxTone.
@@ -49,12 +49,12 @@ model::RadioData Record(const std::vector<Channel>& channels) {
     data.ChCount = 0;
     model::AppendChannel(data, model::kVfoChNo, "44000000");
     for (const Channel& c : channels) {
-        const int slot = model::AppendChannel(data, static_cast<std::int16_t>(c.number), c.rx);
+        const int slot = model::AppendChannel(data, static_cast<std::int16_t>(c.Number), c.Rx);
         auto& ch = data.ChList[static_cast<std::size_t>(slot)];
-        ch.ChName.Set(c.name);
-        ch.TxDir = static_cast<std::uint8_t>(c.txDir);
-        ch.TxOffset.Set(c.offset);
-        ch.RxTone = static_cast<std::int16_t>(c.number);
+        ch.ChName.Set(c.Name);
+        ch.TxDir = static_cast<std::uint8_t>(c.TxDir);
+        ch.TxOffset.Set(c.Offset);
+        ch.RxTone = static_cast<std::int16_t>(c.Number);
     }
     return data;
 }
@@ -94,8 +94,8 @@ class SortCommand : public tooltest::ToolTest {
 
 TEST_F(SortCommand, EachOrderRenumbersTheFileAndTheReferencesFollow) {
     struct Case {
-        const char* by;
-        std::vector<int> order;
+        const char* By;
+        std::vector<int> Order;
     };
     const Case cases[] = {
         {"rx", {40, 5, 2, 9}},
@@ -103,20 +103,20 @@ TEST_F(SortCommand, EachOrderRenumbersTheFileAndTheReferencesFollow) {
         {"tx", {2, 40, 5, 9}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.by);
+        SCOPED_TRACE(c.By);
         model::RadioData data = Record(kChannels);
         data.RadioSetting.OptFeature.PriorityCh = 9;
         data.RadioSetting.OptFeature.UhfCurCh = 40;
         WriteRecord(data);
-        const ToolRun run = Run({"sort", File().string(), "--by", c.by});
-        EXPECT_EQ(run.status, kExitOk) << run.err;
-        EXPECT_EQ(run.err, "");
-        EXPECT_NE(run.out.find("channels 1 to 4"), std::string::npos) << run.out;
-        EXPECT_EQ(Order(), c.order);
+        const ToolRun run = Run({"sort", File().string(), "--by", c.By});
+        EXPECT_EQ(run.Status, kExitOk) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_NE(run.Out.find("channels 1 to 4"), std::string::npos) << run.Out;
+        EXPECT_EQ(Order(), c.Order);
         const model::RadioData sorted = ReadRecord();
         auto newNumber = [&](int old) {
-            const auto at = std::find(c.order.begin(), c.order.end(), old);
-            return static_cast<int>(at - c.order.begin()) + 1;
+            const auto at = std::find(c.Order.begin(), c.Order.end(), old);
+            return static_cast<int>(at - c.Order.begin()) + 1;
         };
         EXPECT_EQ(sorted.RadioSetting.OptFeature.PriorityCh, newNumber(9));
         EXPECT_EQ(sorted.RadioSetting.OptFeature.UhfCurCh, newNumber(40));
@@ -135,8 +135,8 @@ TEST_F(SortCommand, ATableInOrderLeavesTheFileAsItWas) {
     for (const char* by : {"rx", "name", "tx"}) {
         SCOPED_TRACE(by);
         const ToolRun run = Run({"sort", File().string(), "--by", by});
-        EXPECT_EQ(run.status, kExitOk) << run.err;
-        EXPECT_NE(run.out.find("already in this order"), std::string::npos) << run.out;
+        EXPECT_EQ(run.Status, kExitOk) << run.Err;
+        EXPECT_NE(run.Out.find("already in this order"), std::string::npos) << run.Out;
         EXPECT_EQ(ReadText(File()), before);
     }
 }
@@ -145,10 +145,10 @@ TEST_F(SortCommand, RefusalsLeaveTheFileAsItWas) {
     WriteRecord(Record(kChannels));
     const std::string before = ReadText(File());
     struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        int status;
-        std::string says;
+        const char* Name;
+        std::vector<std::string> Args;
+        int Status;
+        std::string Says;
     };
     const fs::path missing = m_dir / "missing.dat";
     const std::string fileError = Text(msg::FileError);
@@ -166,10 +166,10 @@ TEST_F(SortCommand, RefusalsLeaveTheFileAsItWas) {
          fileError.substr(0, 12)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ToolRun run = Run(c.args);
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        SCOPED_TRACE(c.Name);
+        const ToolRun run = Run(c.Args);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
         EXPECT_EQ(ReadText(File()), before);
     }
     EXPECT_FALSE(fs::exists(missing)) << "a missing file is not created";

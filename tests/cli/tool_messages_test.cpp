@@ -74,12 +74,12 @@ class ToolMessages : public tooltest::ToolTest {
 
 TEST_F(ToolMessages, EveryLineIsItsMessageFilledInBothLanguages) {
     struct Case {
-        const char* name;
-        std::vector<std::string> args;  // FILE stands for the data file
-        int status;
-        bool onOut;  // the line is on standard output, else on standard error
-        std::function<std::string(const Texts&)> line;
-        std::vector<int> channels{1, 2, 3};
+        const char* Name;
+        std::vector<std::string> Args;  // FILE stands for the data file
+        int Status;
+        bool OnOut;  // the line is on standard output, else on standard error
+        std::function<std::string(const Texts&)> Line;
+        std::vector<int> Channels{1, 2, 3};
     };
     const std::string lastItem = std::to_string(channels::kLastItem);
     const std::string memPath = Path("short.mem").string();
@@ -120,7 +120,7 @@ TEST_F(ToolMessages, EveryLineIsItsMessageFilledInBothLanguages) {
          true,
          [](const Texts& t) {
              return t(msg::BatchToolItems,
-                      {t(channels::BatchPresenter::ItemName(channels::kBatchScanSkip).messageId)});
+                      {t(channels::BatchPresenter::ItemName(channels::kBatchScanSkip).MessageId)});
          }},
         {"batch direction",
          {"batch", "FILE", "--all", "--rx", "435", "12.5", "sideways"},
@@ -303,21 +303,21 @@ TEST_F(ToolMessages, EveryLineIsItsMessageFilledInBothLanguages) {
         SetLanguage(language);
         const Texts texts(m_installation, language);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) +
+            SCOPED_TRACE(std::string(c.Name) +
                          (language == shell::kLanguageChinese ? " (Chinese)" : ""));
-            tooltest::WriteRecord(Path("radio.dat"), Record(c.channels));
-            std::vector<std::string> args = c.args;
+            tooltest::WriteRecord(Path("radio.dat"), Record(c.Channels));
+            std::vector<std::string> args = c.Args;
             for (std::string& arg : args) {
                 arg = arg == "FILE" ? File() : arg;
             }
             const ToolRun run = Run(args);
-            EXPECT_EQ(run.status, c.status) << run.out << run.err;
-            const std::string line = c.line(texts);
-            EXPECT_NE((c.onOut ? run.out : run.err).find(line + "\n"), std::string::npos)
-                << "expected: " << line << "\nout: " << run.out << "\nerr: " << run.err;
-            EXPECT_FALSE(std::regex_search(run.out + run.err, placeholder)) << run.out << run.err;
+            EXPECT_EQ(run.Status, c.Status) << run.Out << run.Err;
+            const std::string line = c.Line(texts);
+            EXPECT_NE((c.OnOut ? run.Out : run.Err).find(line + "\n"), std::string::npos)
+                << "expected: " << line << "\nout: " << run.Out << "\nerr: " << run.Err;
+            EXPECT_FALSE(std::regex_search(run.Out + run.Err, placeholder)) << run.Out << run.Err;
             if (language == shell::kLanguageChinese) {
-                EXPECT_NE(line, c.line(english)) << "the Chinese line is Chinese";
+                EXPECT_NE(line, c.Line(english)) << "the Chinese line is Chinese";
             }
         }
     }
@@ -328,8 +328,8 @@ TEST_F(ToolMessages, TheRootThatIsNoInstallationIsNamedInItsPlace) {
     const fs::path empty = Path("empty");
     fs::create_directories(empty);
     const ToolRun run = tooltest::RunToolAt(empty, {"show", File()});
-    EXPECT_EQ(run.status, kExitFailed);
-    EXPECT_EQ(run.err, "veloran-cli: " +
+    EXPECT_EQ(run.Status, kExitFailed);
+    EXPECT_EQ(run.Err, "veloran-cli: " +
                            shell::FillArgs(Text(msg::ToolNotInstallationRoot),
                                            {empty.string(), VELORAN_DATA_VERSION}) +
                            "\n");

@@ -40,10 +40,10 @@ namespace fs = std::filesystem;
 
 /// What one run of the tool gave: its exit status, both output streams and how long it took.
 struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::int64_t elapsedMs = 0;
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+    std::int64_t ElapsedMs = 0;
 };
 
 /// Runs the tool with exactly these arguments.
@@ -52,12 +52,12 @@ inline ToolRun RunTool(const std::vector<std::string>& args) {
     std::ostringstream err;
     ToolRun run;
     const auto start = std::chrono::steady_clock::now();
-    run.status = RunCli(args, out, err);
-    run.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+    run.Status = RunCli(args, out, err);
+    run.ElapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
-    run.out = out.str();
-    run.err = err.str();
+    run.Out = out.str();
+    run.Err = err.str();
     return run;
 }
 
@@ -125,11 +125,11 @@ inline model::Document CoreNewDocument(const fs::path& root, const std::string& 
         doc.Band = codec::MakeBandState(band);
     }
     model::NewDocumentEnv env;
-    env.programFolder = root / VELORAN_DATA_VERSION;
-    env.areaNo = area;
-    env.systemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
-    env.version.versions = model::LoadVersionTable(root);
-    env.version.rootFolder = root;
+    env.ProgramFolder = root / VELORAN_DATA_VERSION;
+    env.AreaNo = area;
+    env.SystemLanguageChinese = platform::SystemLanguage() == shell::kLanguageChinese;
+    env.Version.Versions = model::LoadVersionTable(root);
+    env.Version.RootFolder = root;
     model::SilentReporter silent;
     shell::NewDocument(doc, env, silent);
     return doc;
@@ -197,7 +197,7 @@ class SimRadioToolTest : public ::testing::Test {
 
         model::Document doc;
         model::NewDocumentEnv env;
-        env.programFolder = m_root / VELORAN_DATA_VERSION;
+        env.ProgramFolder = m_root / VELORAN_DATA_VERSION;
         model::SilentReporter silent;
         shell::NewDocument(doc, env, silent);
         doc.DocFileName = DocFile().string();
@@ -219,11 +219,11 @@ class SimRadioToolTest : public ::testing::Test {
     /// Makes radio a ZT515 of the document's band (400 - 470 MHz) holding the document's image,
     /// answering at once.
     void HoldTheDocument(link::SimRadio& radio) const {
-        radio.mem = docImage;
-        radio.identity.model = "ZT515";
-        radio.identity.bandCode = 0;  // 400 - 470 MHz, the band of a new document
-        radio.identity.version = VELORAN_DATA_VERSION;
-        radio.turnaroundMs = 0;
+        radio.Mem = docImage;
+        radio.Identity.Model = "ZT515";
+        radio.Identity.BandCode = 0;  // 400 - 470 MHz, the band of a new document
+        radio.Identity.Version = VELORAN_DATA_VERSION;
+        radio.TurnaroundMs = 0;
     }
 
     ToolRun Tool(std::vector<std::string> args, const fs::path& root = {}) const {

@@ -14,20 +14,20 @@ const BandState kVhf = MakeBandState("136 - 174 MHz");
 
 TEST(GetFreBand, ParsesTheLimitsOfABandText) {
     struct Case {
-        std::string_view text;
-        double low, high;
+        std::string_view Text;
+        double Low, High;
     };
     const Case cases[] = {
         {"136 - 174 MHz", 136, 174}, {"400 - 470 MHz", 400, 470}, {"66 - 88 MHz", 66, 88}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text));
+        SCOPED_TRACE(std::string(c.Text));
         RecordingReporter reporter;
         BandState band;
-        band.FreBandText = std::string(c.text);
+        band.FreBandText = std::string(c.Text);
         EXPECT_TRUE(GetFreBand(band, reporter));
-        EXPECT_TRUE(reporter.shown.empty());
-        EXPECT_DOUBLE_EQ(band.FreLowLimit, c.low);
-        EXPECT_DOUBLE_EQ(band.FreHighLimit, c.high);
+        EXPECT_TRUE(reporter.Shown.empty());
+        EXPECT_DOUBLE_EQ(band.FreLowLimit, c.Low);
+        EXPECT_DOUBLE_EQ(band.FreHighLimit, c.High);
     }
     EXPECT_DOUBLE_EQ(kVhf.FreLowLimit, 136);
     EXPECT_DOUBLE_EQ(kVhf.FreHighLimit, 174);
@@ -35,8 +35,8 @@ TEST(GetFreBand, ParsesTheLimitsOfABandText) {
 
 TEST(GetFreBand, MalformedTextKeepsTheLimitsItCannotRead) {
     struct Case {
-        std::string_view text;
-        double low, high;
+        std::string_view Text;
+        double Low, High;
     };
     const Case cases[] = {
         {"", 400, 470},               // no " - "
@@ -46,21 +46,21 @@ TEST(GetFreBand, MalformedTextKeepsTheLimitsItCannotRead) {
         {"abc - 174 MHz", 400, 470},  // lower limit not a number
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text));
+        SCOPED_TRACE(std::string(c.Text));
         BandState band;  // 400 - 470
-        band.FreBandText = std::string(c.text);
+        band.FreBandText = std::string(c.Text);
         RecordingReporter reporter;
         EXPECT_FALSE(GetFreBand(band, reporter));
         EXPECT_EQ(reporter.Literals(), std::vector<std::string>{"GetFreBand Error!"});
-        EXPECT_DOUBLE_EQ(band.FreLowLimit, c.low);
-        EXPECT_DOUBLE_EQ(band.FreHighLimit, c.high);
+        EXPECT_DOUBLE_EQ(band.FreLowLimit, c.Low);
+        EXPECT_DOUBLE_EQ(band.FreHighLimit, c.High);
     }
 }
 
 TEST(StoredFreToShow, WorkedExamples) {
     struct Case {
-        std::string_view stored;
-        std::string_view shown;
+        std::string_view Stored;
+        std::string_view Shown;
     };
     const Case cases[] = {
         {"43510000", "435.10000"},
@@ -73,8 +73,8 @@ TEST(StoredFreToShow, WorkedExamples) {
     };
     for (const auto& c : cases) {
         RecordingReporter reporter;
-        EXPECT_EQ(StoredFreToShow(c.stored, kUhf, reporter), c.shown) << c.stored;
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_EQ(StoredFreToShow(c.Stored, kUhf, reporter), c.Shown) << c.Stored;
+        EXPECT_TRUE(reporter.Shown.empty());
     }
 }
 
@@ -88,8 +88,8 @@ TEST(StoredFreToShow, NonNumericShowsTheLowerLimitAfterAMessage) {
 
 TEST(ShowFreToStored, WorkedExamples) {
     struct Case {
-        std::string_view entered;
-        std::string_view stored;
+        std::string_view Entered;
+        std::string_view Stored;
     };
     const Case cases[] = {
         {"435.1", "43510000"},
@@ -107,15 +107,15 @@ TEST(ShowFreToStored, WorkedExamples) {
         {"123456789", "12345678"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ShowFreToStored(c.entered, kUhf), c.stored) << c.entered;
+        EXPECT_EQ(ShowFreToStored(c.Entered, kUhf), c.Stored) << c.Entered;
     }
 }
 
 TEST(OffsetToShow, SignFollowsDirection) {
     struct Case {
-        std::string_view offset;
-        int dir;
-        std::string_view shown;
+        std::string_view Offset;
+        int Dir;
+        std::string_view Shown;
     };
     const Case cases[] = {
         {"0500000", 2, "+5.00000"},  {"0060000", 1, "-0.60000"}, {"0000000", 0, "0.00000"},
@@ -123,17 +123,17 @@ TEST(OffsetToShow, SignFollowsDirection) {
         {"1234567", 2, "+12.34567"}, {"500000", 2, "+5.00000"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(OffsetToShow(c.offset, c.dir), c.shown) << c.offset << " dir " << c.dir;
+        EXPECT_EQ(OffsetToShow(c.Offset, c.Dir), c.Shown) << c.Offset << " dir " << c.Dir;
     }
 }
 
 TEST(TxShowText, FrequencyOrSignedShift) {
     struct Case {
-        const char* name;
-        std::string_view rx, offset;
-        int dir;
-        bool useOffset;
-        std::string_view shown;
+        const char* Name;
+        std::string_view Rx, Offset;
+        int Dir;
+        bool UseOffset;
+        std::string_view Shown;
     };
     const Case cases[] = {
         {"plus shift", "43510000", "0500000", 2, false, "440.10000"},
@@ -145,17 +145,17 @@ TEST(TxShowText, FrequencyOrSignedShift) {
     };
     for (const auto& c : cases) {
         RecordingReporter reporter;
-        EXPECT_EQ(TxShowText(c.rx, c.offset, c.dir, c.useOffset, kUhf, reporter), c.shown)
-            << c.name;
+        EXPECT_EQ(TxShowText(c.Rx, c.Offset, c.Dir, c.UseOffset, kUhf, reporter), c.Shown)
+            << c.Name;
     }
 }
 
 TEST(CheckFreLimit, ClampsWithWarningWhenAsked) {
     struct Case {
-        std::string_view entered;
-        bool warn;
-        std::string_view shown;
-        bool warned;
+        std::string_view Entered;
+        bool Warn;
+        std::string_view Shown;
+        bool Warned;
     };
     const Case cases[] = {
         {"470.00001", true, "470.00000", true},   {"470", true, "470.00000", false},
@@ -165,9 +165,9 @@ TEST(CheckFreLimit, ClampsWithWarningWhenAsked) {
     };
     for (const auto& c : cases) {
         RecordingReporter reporter;
-        EXPECT_EQ(FormatFreLimited(c.entered, c.warn, kUhf, reporter), c.shown) << c.entered;
-        EXPECT_EQ(reporter.Ids(), c.warned ? std::vector<int>{msg::OutOfBand} : std::vector<int>{})
-            << c.entered;
+        EXPECT_EQ(FormatFreLimited(c.Entered, c.Warn, kUhf, reporter), c.Shown) << c.Entered;
+        EXPECT_EQ(reporter.Ids(), c.Warned ? std::vector<int>{msg::OutOfBand} : std::vector<int>{})
+            << c.Entered;
     }
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 TEST(ParseNumber, AcceptsOrdinaryDecimalsOnly) {
     struct Case {
-        std::string_view text;
-        std::optional<double> value;
+        std::string_view Text;
+        std::optional<double> Value;
     };
     const Case cases[] = {
         {"435.1", 435.1},
@@ -39,21 +39,21 @@ TEST(ParseNumber, AcceptsOrdinaryDecimalsOnly) {
         {"1e999", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text));
-        auto value = ParseNumber(c.text);
-        ASSERT_EQ(value.has_value(), c.value.has_value());
+        SCOPED_TRACE(std::string(c.Text));
+        auto value = ParseNumber(c.Text);
+        ASSERT_EQ(value.has_value(), c.Value.has_value());
         if (value) {
-            EXPECT_DOUBLE_EQ(*value, *c.value);
+            EXPECT_DOUBLE_EQ(*value, *c.Value);
         }
     }
 }
 
 TEST(FormatFixed, RoundsHalfAwayFromZero) {
     struct Case {
-        double value;
-        int decimals;
-        int minInt;
-        std::string_view want;
+        double Value;
+        int Decimals;
+        int MinInt;
+        std::string_view Want;
     };
     const Case cases[] = {
         {435.1, 5, 1, "435.10000"},
@@ -76,8 +76,8 @@ TEST(FormatFixed, RoundsHalfAwayFromZero) {
         {9.5, 0, 3, "010"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatFixed(c.value, c.decimals, c.minInt), c.want)
-            << c.value << " with " << c.decimals << " decimals";
+        EXPECT_EQ(FormatFixed(c.Value, c.Decimals, c.MinInt), c.Want)
+            << c.Value << " with " << c.Decimals << " decimals";
     }
 }
 

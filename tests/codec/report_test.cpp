@@ -26,9 +26,9 @@ std::string Texts(int id) {
 
 TEST(ComposeText, FillsEachNumberedPieceWithItsOwnValues) {
     struct Case {
-        const char* name;
-        Message message;
-        std::string text;
+        const char* Name;
+        codec::Message Message;
+        std::string Text;
     };
     const std::vector<Case> cases = {
         {"values in the order the text wants", Message::Filled(1, {"a", "b"}), "b before a"},
@@ -42,8 +42,8 @@ TEST(ComposeText, FillsEachNumberedPieceWithItsOwnValues) {
         {"a literal piece's values are not used", Message{{TextPiece{0, "x %1", {"y"}}}}, "x %1"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ComposeText(c.message, Texts), c.text);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ComposeText(c.Message, Texts), c.Text);
     }
 }
 

@@ -11,14 +11,14 @@ TEST(ToneList, CodesAndTexts) {
     const auto list = ToneList("OFF");
     ASSERT_EQ(list.size(), 283u);
     struct Case {
-        int code;
-        std::string_view text;
+        int Code;
+        std::string_view Text;
     };
     const Case cases[] = {{0, "OFF"},   {1, "67.0"},   {13, "100.0"}, {50, "254.1"}, {51, "017N"},
                           {52, "023N"}, {166, "765N"}, {167, "017I"}, {282, "765I"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(list[static_cast<std::size_t>(c.code)], c.text) << c.code;
-        EXPECT_EQ(ToneCodeToText(c.code, "OFF"), c.text) << c.code;
+        EXPECT_EQ(list[static_cast<std::size_t>(c.Code)], c.Text) << c.Code;
+        EXPECT_EQ(ToneCodeToText(c.Code, "OFF"), c.Text) << c.Code;
     }
     // An inverted code names the same octal code as the normal code 116 below it.
     for (int code = kFirstDcsInverted; code < kToneCount; ++code) {
@@ -42,8 +42,8 @@ TEST(ToneTable, DcsEntriesCarryTheLeadingD) {
 
 TEST(ToneTextToCode, ExactMatchesAfterNumberFormatting) {
     struct Case {
-        std::string_view text;
-        int code;
+        std::string_view Text;
+        int Code;
     };
     const Case cases[] = {
         {"254.1", 50}, {"D765I", 282}, {"D023", 0},   {"107.2", 15},  {"107.20", 15},
@@ -51,7 +51,7 @@ TEST(ToneTextToCode, ExactMatchesAfterNumberFormatting) {
         {"", 0},       {"68.0", 0},    {"D017N", 51}, {"D017I", 167},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ToneTextToCode(c.text), c.code) << c.text;
+        EXPECT_EQ(ToneTextToCode(c.Text), c.Code) << c.Text;
     }
     // Every CTCSS text reads back as its own code.
     for (int code = 1; code <= kCtcssCount; ++code) {

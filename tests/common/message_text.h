@@ -12,16 +12,16 @@ namespace veloran::testfiles {
 inline std::string NumberedText(const std::vector<codec::TextPiece>& pieces) {
     std::string text;
     for (const auto& piece : pieces) {
-        text += piece.id == 0 ? piece.literal : "#" + std::to_string(piece.id);
-        for (std::size_t i = 0; i < piece.args.size(); ++i) {
-            text += (i == 0 ? "(" : "|") + piece.args[i] + (i + 1 == piece.args.size() ? ")" : "");
+        text += piece.Id == 0 ? piece.Literal : "#" + std::to_string(piece.Id);
+        for (std::size_t i = 0; i < piece.Args.size(); ++i) {
+            text += (i == 0 ? "(" : "|") + piece.Args[i] + (i + 1 == piece.Args.size() ? ")" : "");
         }
     }
     return text;
 }
 
 inline std::string NumberedText(const codec::Message& message) {
-    return NumberedText(message.pieces);
+    return NumberedText(message.Pieces);
 }
 
 }  // namespace veloran::testfiles

@@ -14,11 +14,11 @@ using testing::FeatureFixture;
 using testing::Shown;
 
 struct DtmfFixture : FeatureFixture {
-    std::int16_t& Field(DtmfField field) { return DtmfOf(data).*DtmfFieldOf(field).member; }
+    std::int16_t& Field(DtmfField field) { return DtmfOf(data).*DtmfFieldOf(field).Member; }
     std::string Selected(const DtmfPresenter& dtmf, DtmfField field) {
         const ControlState& state = dtmf.State(field);
-        return state.selected < 0 ? "<none>"
-                                  : Shown(state.entries[static_cast<std::size_t>(state.selected)]);
+        return state.Selected < 0 ? "<none>"
+                                  : Shown(state.Entries[static_cast<std::size_t>(state.Selected)]);
     }
     void Type(DtmfPresenter& dtmf, int box, const std::string& keys) {
         for (char c : keys) {
@@ -29,11 +29,11 @@ struct DtmfFixture : FeatureFixture {
 
 TEST_F(DtmfFixture, ListEntriesAndStoredCodes) {
     struct Case {
-        DtmfField field;
-        std::size_t count;
-        int position;
-        const char* text;
-        int stored;
+        DtmfField Field;
+        std::size_t Count;
+        int Position;
+        const char* Text;
+        int Stored;
     };
     const Case cases[] = {
         {DtmfField::DtmfRate, 10, 0, "50", 0},
@@ -57,22 +57,22 @@ TEST_F(DtmfFixture, ListEntriesAndStoredCodes) {
     DtmfOf(data).DtmfSignal = 1;  // MidCode is offered only then
     DtmfPresenter dtmf(ctx);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(DtmfFieldOf(c.field).name) + " " + std::to_string(c.position));
-        const auto& entries = dtmf.State(c.field).entries;
-        ASSERT_EQ(entries.size(), c.count);
-        EXPECT_EQ(Shown(entries[static_cast<std::size_t>(c.position)]), c.text);
-        dtmf.ChooseEntry(c.field, c.position);
-        EXPECT_EQ(Field(c.field), c.stored);
+        SCOPED_TRACE(std::string(DtmfFieldOf(c.Field).Name) + " " + std::to_string(c.Position));
+        const auto& entries = dtmf.State(c.Field).Entries;
+        ASSERT_EQ(entries.size(), c.Count);
+        EXPECT_EQ(Shown(entries[static_cast<std::size_t>(c.Position)]), c.Text);
+        dtmf.ChooseEntry(c.Field, c.Position);
+        EXPECT_EQ(Field(c.Field), c.Stored);
     }
 }
 
 TEST_F(DtmfFixture, OpeningNormalisesOutOfRangeValues) {
     struct Case {
-        const char* name;
-        DtmfField field;
-        int stored;
-        const char* shown;
-        int storedAfter;
+        const char* Name;
+        DtmfField Field;
+        int Stored;
+        const char* Shown;
+        int StoredAfter;
     };
     const Case cases[] = {
         {"new document's first digit delay", DtmfField::FirstDigitDelay, 0, "100", 1},
@@ -84,18 +84,18 @@ TEST_F(DtmfFixture, OpeningNormalisesOutOfRangeValues) {
         {"negative rate", DtmfField::DtmfRate, -1, "50", 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Field(c.field) = static_cast<std::int16_t>(c.stored);
+        SCOPED_TRACE(c.Name);
+        Field(c.Field) = static_cast<std::int16_t>(c.Stored);
         DtmfPresenter dtmf(ctx);
-        EXPECT_EQ(Selected(dtmf, c.field), c.shown);
-        EXPECT_EQ(Field(c.field), c.storedAfter);
+        EXPECT_EQ(Selected(dtmf, c.Field), c.Shown);
+        EXPECT_EQ(Field(c.Field), c.StoredAfter);
     }
 }
 
 TEST(DtmfKeys, FilterTakesDtmfSymbolsAndCapitalisesAToD) {
     struct Case {
-        char32_t key;
-        std::optional<char> put;
+        char32_t Key;
+        std::optional<char> Put;
     };
     const Case cases[] = {
         {'0', '0'}, {'9', '9'}, {'*', '*'}, {'#', '#'}, {'A', 'A'}, {'D', 'D'},
@@ -103,8 +103,8 @@ TEST(DtmfKeys, FilterTakesDtmfSymbolsAndCapitalisesAToD) {
         {200, {}},  {3, {}},    {22, {}},   {24, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FilterFeatureChar(FeatureKeys::DtmfCode, c.key), c.put)
-            << static_cast<int>(c.key);
+        EXPECT_EQ(FilterFeatureChar(FeatureKeys::DtmfCode, c.Key), c.Put)
+            << static_cast<int>(c.Key);
     }
 }
 
@@ -129,15 +129,15 @@ TEST_F(DtmfFixture, TypedCodeIsStoredAtEveryChange) {
 
 TEST_F(DtmfFixture, CodeShowsItsFirstCodeLenSymbols) {
     struct Case {
-        int codeLen;
-        const char* shown;
+        int CodeLen;
+        const char* Shown;
     };
     const Case cases[] = {{2, "12"}, {0, ""}, {16, "1234            "}, {17, ""}, {-1, ""}};
     for (const auto& c : cases) {
         DtmfOf(data).DtmfMem[0].Code.Set("1234");
-        DtmfOf(data).DtmfMem[0].CodeLen = static_cast<std::int16_t>(c.codeLen);
+        DtmfOf(data).DtmfMem[0].CodeLen = static_cast<std::int16_t>(c.CodeLen);
         DtmfPresenter dtmf(ctx);
-        EXPECT_EQ(dtmf.CodeText(kDtmfFirstMemoryBox), c.shown) << c.codeLen;
+        EXPECT_EQ(dtmf.CodeText(kDtmfFirstMemoryBox), c.Shown) << c.CodeLen;
     }
 }
 
@@ -149,30 +149,30 @@ TEST_F(DtmfFixture, CodeBoxesByName) {
     EXPECT_EQ(FindDtmfCode("DtmfMem0"), -1);
     EXPECT_EQ(FindDtmfCode("DtmfMem17"), -1);
     EXPECT_EQ(&DtmfCodeRecord(DtmfOf(data), 5), &DtmfOf(data).DtmfMem[1]);
-    EXPECT_EQ(DtmfCodeOf(2).label.messageId, msg::DtmfRemoteStunCode);
-    EXPECT_EQ(DtmfCodeOf(kDtmfFirstMemoryBox + 7).label.text, "8");
+    EXPECT_EQ(DtmfCodeOf(2).Label.MessageId, msg::DtmfRemoteStunCode);
+    EXPECT_EQ(DtmfCodeOf(kDtmfFirstMemoryBox + 7).Label.Text, "8");
 }
 
 TEST_F(DtmfFixture, SignalDecidesIdCodeLengthAndSeparatorCode) {
     Chan(3).IdCode.Set("1234567");
     DtmfPresenter dtmf(ctx);
-    EXPECT_FALSE(dtmf.State(DtmfField::MidCode).enabled);
-    EXPECT_EQ(dtmf.State(DtmfField::MidCode).dependsOn, "DtmfSignal");
+    EXPECT_FALSE(dtmf.State(DtmfField::MidCode).Enabled);
+    EXPECT_EQ(dtmf.State(DtmfField::MidCode).DependsOn, "DtmfSignal");
     dtmf.ChooseEntry(DtmfField::MidCode, 3);
     EXPECT_EQ(DtmfOf(data).MidCode, 0);
 
-    ctx.editRow = 3;
+    ctx.EditRow = 3;
     channels::ChannelDialogPresenter dialog(ctx);
-    EXPECT_EQ(dialog.IdCode().maxLength, 10);
+    EXPECT_EQ(dialog.IdCode().MaxLength, 10);
     dtmf.ChooseEntry(DtmfField::DtmfSignal, 1);
-    EXPECT_TRUE(dtmf.State(DtmfField::MidCode).enabled);
+    EXPECT_TRUE(dtmf.State(DtmfField::MidCode).Enabled);
     EXPECT_EQ(Chan(3).IdCodeLen, 3);
     EXPECT_EQ(Chan(3).IdCode.Text(), "000");
-    EXPECT_EQ(dialog.IdCode().maxLength, 3);  // the open dialog redrew
+    EXPECT_EQ(dialog.IdCode().MaxLength, 3);  // the open dialog redrew
     dtmf.ChooseEntry(DtmfField::MidCode, 3);
     EXPECT_EQ(DtmfOf(data).MidCode, 3);
     dtmf.ChooseEntry(DtmfField::DtmfSignal, 0);
-    EXPECT_FALSE(dtmf.State(DtmfField::MidCode).enabled);
+    EXPECT_FALSE(dtmf.State(DtmfField::MidCode).Enabled);
     EXPECT_EQ(Chan(1).IdCodeLen, 10);
 }
 
@@ -184,33 +184,33 @@ TEST_F(DtmfFixture, OpeningAppliesTheSignalToTheChannels) {
 
 TEST_F(DtmfFixture, AutoAnswerIsHiddenAndUnlockedOnlyByCallAlertTwo) {
     DtmfPresenter dtmf(ctx);
-    EXPECT_FALSE(dtmf.State(DtmfField::AutoAnswer).visible);
-    EXPECT_FALSE(dtmf.State(DtmfField::AutoAnswer).enabled);
+    EXPECT_FALSE(dtmf.State(DtmfField::AutoAnswer).Visible);
+    EXPECT_FALSE(dtmf.State(DtmfField::AutoAnswer).Enabled);
     dtmf.ChooseEntry(DtmfField::CallAlert, 2);
-    EXPECT_TRUE(dtmf.State(DtmfField::AutoAnswer).enabled);
+    EXPECT_TRUE(dtmf.State(DtmfField::AutoAnswer).Enabled);
     dtmf.ChooseEntry(DtmfField::AutoAnswer, 1);
     EXPECT_EQ(DtmfOf(data).AutoAnswer, 0);  // hidden: the user cannot choose
     dtmf.ChooseEntry(DtmfField::CallAlert, 1);
-    EXPECT_FALSE(dtmf.State(DtmfField::AutoAnswer).enabled);
+    EXPECT_FALSE(dtmf.State(DtmfField::AutoAnswer).Enabled);
 }
 
 TEST_F(DtmfFixture, StoredMemoryRebuildsTheOpenDialogsAutoDialList) {
     DtmfOf(data).DtmfMem[2].CodeLen = 2;
     DtmfOf(data).DtmfMem[2].Code.Set("12");
     Chan(3).AutoDialMem = 3;
-    ctx.editRow = 3;
+    ctx.EditRow = 3;
     channels::ChannelDialogPresenter dialog(ctx);
     DtmfPresenter dtmf(ctx);
     auto shownList = [&] {
         std::vector<std::string> out;
-        for (const auto& e : dialog.List(channels::DialogList::AutoDial).entries) {
+        for (const auto& e : dialog.List(channels::DialogList::AutoDial).Entries) {
             out.push_back(Shown(e));
         }
         return out;
     };
     auto selected = [&] {
         const auto& list = dialog.List(channels::DialogList::AutoDial);
-        return Shown(list.entries[static_cast<std::size_t>(list.selected)]);
+        return Shown(list.Entries[static_cast<std::size_t>(list.Selected)]);
     };
     EXPECT_EQ(selected(), "3");
 

@@ -29,7 +29,7 @@ inline model::Dtmf& DtmfOf(model::RadioData& data) {
 
 /// The text of an entry with message numbers shown as "M<id>", as a stand-in language.
 inline std::string Shown(const ShownText& text) {
-    return text.messageId != 0 ? "M" + std::to_string(text.messageId) : text.text;
+    return text.MessageId != 0 ? "M" + std::to_string(text.MessageId) : text.Text;
 }
 inline std::string FakeLanguage(int id) {
     return "M" + std::to_string(id);

@@ -35,11 +35,11 @@ TEST(FieldSchema, NamesAreUniqueAcrossEveryNamedSetting) {
         EXPECT_TRUE(names.insert(name).second) << name;
     }
     for (const auto& def : OptFields()) {
-        EXPECT_EQ(FindOptField(def.name), &def) << def.name;
-        EXPECT_EQ(FindDtmfField(def.name), nullptr) << def.name;
+        EXPECT_EQ(FindOptField(def.Name), &def) << def.Name;
+        EXPECT_EQ(FindDtmfField(def.Name), nullptr) << def.Name;
     }
     for (const auto& def : DtmfFields()) {
-        EXPECT_EQ(FindDtmfField(def.name), &def) << def.name;
+        EXPECT_EQ(FindDtmfField(def.Name), &def) << def.Name;
     }
 }
 
@@ -55,20 +55,20 @@ TEST(FieldSchema, EveryNumberOfTheControlMappingIsUsedOnce) {
     std::set<int> ids;
     std::set<OptField> fields;
     for (const OptControlNumber& number : OptControlNumbers()) {
-        SCOPED_TRACE(OptFieldOf(number.field).name);
-        EXPECT_TRUE(ids.insert(number.saveId).second) << number.saveId;
-        EXPECT_TRUE(fields.insert(number.field).second);
-        EXPECT_EQ(OptFieldOfSaveId(number.saveId), &OptFieldOf(number.field));
-        EXPECT_EQ(SaveIdOf(number.field), number.saveId);
-        const ControlKind kind = OptFieldOf(number.field).control;
+        SCOPED_TRACE(OptFieldOf(number.Field).Name);
+        EXPECT_TRUE(ids.insert(number.SaveId).second) << number.SaveId;
+        EXPECT_TRUE(fields.insert(number.Field).second);
+        EXPECT_EQ(OptFieldOfSaveId(number.SaveId), &OptFieldOf(number.Field));
+        EXPECT_EQ(SaveIdOf(number.Field), number.SaveId);
+        const ControlKind kind = OptFieldOf(number.Field).Control;
         if (kind == ControlKind::List) {
-            EXPECT_EQ(OptFieldOfCombo(number.index), &OptFieldOf(number.field));
-            EXPECT_EQ(number.saveId, number.index <= 28 ? number.index : number.index + 17);
+            EXPECT_EQ(OptFieldOfCombo(number.Index), &OptFieldOf(number.Field));
+            EXPECT_EQ(number.SaveId, number.Index <= 28 ? number.Index : number.Index + 17);
         } else if (kind == ControlKind::Check) {
-            EXPECT_EQ(OptFieldOfCheck(number.index), &OptFieldOf(number.field));
-            EXPECT_EQ(number.saveId, number.index + 29);
+            EXPECT_EQ(OptFieldOfCheck(number.Index), &OptFieldOf(number.Field));
+            EXPECT_EQ(number.SaveId, number.Index + 29);
         } else {
-            EXPECT_EQ(number.saveId, kSavePowerOnText);
+            EXPECT_EQ(number.SaveId, kSavePowerOnText);
         }
     }
     EXPECT_EQ(ids, expected);
@@ -76,24 +76,24 @@ TEST(FieldSchema, EveryNumberOfTheControlMappingIsUsedOnce) {
     EXPECT_EQ(OptFieldOfCheck(5), nullptr);
     // A field without a control has no number (a field of our own may have none either).
     for (const auto& def : OptFields()) {
-        if (def.control == ControlKind::None) {
-            EXPECT_LT(SaveIdOf(def.field), 0) << def.name;
+        if (def.Control == ControlKind::None) {
+            EXPECT_LT(SaveIdOf(def.Field), 0) << def.Name;
         }
     }
 }
 
 TEST(FieldSchema, EveryFieldWithAControlHasItsCaptionAndAListWhereItNeedsOne) {
     auto check = [](const auto& def) {
-        SCOPED_TRACE(std::string(def.name));
-        if (def.control == ControlKind::None) {
+        SCOPED_TRACE(std::string(def.Name));
+        if (def.Control == ControlKind::None) {
             EXPECT_FALSE(def.Offered());
             return;
         }
-        EXPECT_NE(def.ScreenLabelId(), 0);
-        const bool hasList = def.list.Count() > 0 || def.source != ListSource::Fixed;
-        EXPECT_EQ(hasList, def.control == ControlKind::List);
-        EXPECT_EQ(def.rule == ValueRule::Check, def.control == ControlKind::Check);
-        EXPECT_EQ(def.rule == ValueRule::Text, def.control == ControlKind::Text);
+        EXPECT_NE(def.ShownLabelId(), 0);
+        const bool hasList = def.List.Count() > 0 || def.Source != ListSource::Fixed;
+        EXPECT_EQ(hasList, def.Control == ControlKind::List);
+        EXPECT_EQ(def.Rule == ValueRule::Check, def.Control == ControlKind::Check);
+        EXPECT_EQ(def.Rule == ValueRule::Text, def.Control == ControlKind::Text);
     };
     for (const auto& def : OptFields()) {
         check(def);
@@ -127,48 +127,48 @@ TEST(FieldSchema, EveryFieldRoundTripsThroughGetAndSet) {
                 continue;  // the code boxes, lines and FM memories are texts of their own
             }
             SCOPED_TRACE(curModel + " " + name);
-            const ControlKind kind = opt != nullptr ? opt->control : dtmf->control;
+            const ControlKind kind = opt != nullptr ? opt->Control : dtmf->Control;
             const std::set<std::string> declared =
-                Words(opt != nullptr ? opt->dependsOn : dtmf->dependsOn);
+                Words(opt != nullptr ? opt->DependsOn : dtmf->DependsOn);
             model::Document doc = FilledDoc(curModel);
             if (name == "DisplayModeOption") {
                 ASSERT_EQ(SetSetting(doc, "ChDisplayMode", FakeLanguage(msg::OptChannelNumber),
                                      FakeLanguage)
-                              .status,
+                              .Status,
                           SettingStatus::Ok);
             }
             if (name == "MidCode") {
                 ASSERT_EQ(
                     SetSetting(doc, "DtmfSignal", FakeLanguage(msg::DtmfThreeDigitId), FakeLanguage)
-                        .status,
+                        .Status,
                     SettingStatus::Ok);
             }
             if (name == "AutoAnswer") {
                 ASSERT_EQ(SetSetting(doc, "CallAlert", FakeLanguage(msg::DtmfCallAutoAnswer),
                                      FakeLanguage)
-                              .status,
+                              .Status,
                           SettingStatus::Ok);
             }
             if (kind == ControlKind::Text) {
-                ASSERT_EQ(SetSetting(doc, name, "AB12", FakeLanguage).status, SettingStatus::Ok);
-                EXPECT_EQ(GetSetting(doc, name, FakeLanguage).value, "AB12");
+                ASSERT_EQ(SetSetting(doc, name, "AB12", FakeLanguage).Status, SettingStatus::Ok);
+                EXPECT_EQ(GetSetting(doc, name, FakeLanguage).Value, "AB12");
                 continue;
             }
             const SettingResult refused = SetSetting(doc, name, "\x01", FakeLanguage);
-            if (refused.status != SettingStatus::ValueRefused) {
+            if (refused.Status != SettingStatus::ValueRefused) {
                 const bool hidden = opt != nullptr ? !opt->Offered() : !dtmf->Offered();
-                ASSERT_TRUE(refused.status == SettingStatus::Locked ||
-                            refused.status == SettingStatus::NotOffered);
-                if (!(hidden && refused.dependsOn.empty())) {
-                    EXPECT_EQ(declared.count(refused.dependsOn), 1U) << refused.dependsOn;
+                ASSERT_TRUE(refused.Status == SettingStatus::Locked ||
+                            refused.Status == SettingStatus::NotOffered);
+                if (!(hidden && refused.DependsOn.empty())) {
+                    EXPECT_EQ(declared.count(refused.DependsOn), 1U) << refused.DependsOn;
                 }
                 continue;
             }
-            ASSERT_FALSE(refused.accepted.empty());
-            for (const std::string& value : refused.accepted) {
+            ASSERT_FALSE(refused.Accepted.empty());
+            for (const std::string& value : refused.Accepted) {
                 SCOPED_TRACE(value);
-                ASSERT_EQ(SetSetting(doc, name, value, FakeLanguage).status, SettingStatus::Ok);
-                EXPECT_EQ(GetSetting(doc, name, FakeLanguage).value, value);
+                ASSERT_EQ(SetSetting(doc, name, value, FakeLanguage).Status, SettingStatus::Ok);
+                EXPECT_EQ(GetSetting(doc, name, FakeLanguage).Value, value);
             }
         }
     }
@@ -191,35 +191,35 @@ std::vector<std::pair<std::string, model::Document>> TextBlockDocs() {
 TEST(FieldSchema, EveryTextRowIsNamedOnceAndGetTakesTheImageRowsAlone) {
     std::set<std::string> names;
     for (const auto& def : OptFields()) {
-        names.emplace(def.name);
+        names.emplace(def.Name);
     }
     for (const auto& def : DtmfFields()) {
-        names.emplace(def.name);
+        names.emplace(def.Name);
     }
     for (int box = 0; box < kDtmfCodeBoxes; ++box) {
-        names.emplace(DtmfCodeOf(box).name);
+        names.emplace(DtmfCodeOf(box).Name);
     }
     const std::vector<std::string> settings = SettingNames();
     for (const TextFieldDef& def : AllTextFields()) {
-        SCOPED_TRACE(def.name);
-        EXPECT_TRUE(names.emplace(def.name).second);
-        EXPECT_EQ(FindTextField(def.name), &def);
-        EXPECT_EQ(TextFieldOf(def.block, def.index), &def);
-        EXPECT_EQ(std::count(settings.begin(), settings.end(), def.name), def.setting ? 1 : 0);
-        EXPECT_EQ(IsTextSetting(def.name), def.setting);
-        EXPECT_EQ(def.keys.has_value(), def.kind == BoxKind::Text);
-        EXPECT_GT(def.maxLength, 0);
+        SCOPED_TRACE(def.Name);
+        EXPECT_TRUE(names.emplace(def.Name).second);
+        EXPECT_EQ(FindTextField(def.Name), &def);
+        EXPECT_EQ(TextFieldOf(def.Block, def.Index), &def);
+        EXPECT_EQ(std::count(settings.begin(), settings.end(), def.Name), def.Setting ? 1 : 0);
+        EXPECT_EQ(IsTextSetting(def.Name), def.Setting);
+        EXPECT_EQ(def.Keys.has_value(), def.Kind == BoxKind::Text);
+        EXPECT_GT(def.MaxLength, 0);
         EXPECT_FALSE(TextFieldCaption(def, FakeLanguage).empty());
         // Only the image's boxes are settings; the test data is not part of the image.
-        EXPECT_EQ(def.setting, def.block != TextBlock::TestData);
+        EXPECT_EQ(def.Setting, def.Block != TextBlock::TestData);
     }
     // The blocks' boxes, in the order of their screens.
     struct Block {
-        TextBlock block;
-        std::size_t rows;
-        int first;
-        const char* firstName;
-        std::string firstCaption;
+        TextBlock Block;
+        std::size_t Rows;
+        int First;
+        const char* FirstName;
+        std::string FirstCaption;
     };
     const Block blocks[] = {
         {TextBlock::Message, model::kEmbMsgLines, 0, "EmbMsgLine0", FakeLanguage(msg::EmgLine1)},
@@ -227,62 +227,62 @@ TEST(FieldSchema, EveryTextRowIsNamedOnceAndGetTakesTheImageRowsAlone) {
          FakeLanguage(msg::FmNumberHeading) + " 1"},
         {TextBlock::TestData, kTestDataBoxes, 0, "TestData0", "Freq"}};
     for (const Block& block : blocks) {
-        const auto rows = TextFields(block.block);
-        ASSERT_EQ(rows.size(), block.rows);
-        EXPECT_EQ(rows.front().index, block.first);
-        EXPECT_EQ(rows.front().name, block.firstName);
-        EXPECT_EQ(TextFieldCaption(rows.front(), FakeLanguage), block.firstCaption);
+        const auto rows = TextFields(block.Block);
+        ASSERT_EQ(rows.size(), block.Rows);
+        EXPECT_EQ(rows.front().Index, block.First);
+        EXPECT_EQ(rows.front().Name, block.FirstName);
+        EXPECT_EQ(TextFieldCaption(rows.front(), FakeLanguage), block.FirstCaption);
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_LT(rows[i - 1].place.order, rows[i].place.order);
+            EXPECT_LT(rows[i - 1].Place.Order, rows[i].Place.Order);
         }
     }
     EXPECT_EQ(TextFieldOf(TextBlock::FmMemory, 0), nullptr);
     EXPECT_EQ(TextFieldOf(TextBlock::Message, 4), nullptr);
-    EXPECT_EQ(GetSetting(model::Document{}, "TestData0", FakeLanguage).status,
+    EXPECT_EQ(GetSetting(model::Document{}, "TestData0", FakeLanguage).Status,
               SettingStatus::UnknownName);
     ASSERT_EQ(FmColumns().size(), 2u);
-    EXPECT_EQ(FmColumns()[0].headingId, msg::FmNumberHeading);
-    EXPECT_FALSE(FmColumns()[0].editable);
-    EXPECT_EQ(FmColumns()[1].headingId, msg::FmFrequencyHeading);
+    EXPECT_EQ(FmColumns()[0].HeadingId, msg::FmNumberHeading);
+    EXPECT_FALSE(FmColumns()[0].Editable);
+    EXPECT_EQ(FmColumns()[1].HeadingId, msg::FmFrequencyHeading);
 }
 
 TEST(FieldSchema, EveryTextSettingIsGotAsTheImageHoldsItAndRoundTripsThroughSet) {
     for (auto& [what, doc] : TextBlockDocs()) {
         for (const TextFieldDef& def : AllTextFields()) {
-            if (!def.setting) {
+            if (!def.Setting) {
                 continue;
             }
-            SCOPED_TRACE(what + " " + std::string(def.name));
+            SCOPED_TRACE(what + " " + std::string(def.Name));
             const model::RadioData before = doc.Working;
-            const SettingResult got = GetSetting(doc, def.name, FakeLanguage);
-            ASSERT_EQ(got.status, SettingStatus::Ok);
+            const SettingResult got = GetSetting(doc, def.Name, FakeLanguage);
+            ASSERT_EQ(got.Status, SettingStatus::Ok);
             EXPECT_TRUE(doc.Working == before);  // get only looks
             const auto stored = StoredFieldText(def, doc.Working);
-            if (def.block == TextBlock::Message) {
-                EXPECT_EQ(got.value, stored.value());
+            if (def.Block == TextBlock::Message) {
+                EXPECT_EQ(got.Value, stored.value());
             } else {
-                EXPECT_EQ(got.value.empty(), !stored.has_value());
+                EXPECT_EQ(got.Value.empty(), !stored.has_value());
             }
             // What get shows, where its box would take it, set takes back; a typed value is stored
             // and shown as the screen shows it.
             model::Document copy = doc;
-            if (AcceptFeatureText(got.value, def.maxLength, *def.keys)) {
-                ASSERT_EQ(SetSetting(copy, def.name, got.value, FakeLanguage).status,
+            if (AcceptFeatureText(got.Value, def.MaxLength, *def.Keys)) {
+                ASSERT_EQ(SetSetting(copy, def.Name, got.Value, FakeLanguage).Status,
                           SettingStatus::Ok);
-                EXPECT_EQ(GetSetting(copy, def.name, FakeLanguage).value, got.value);
+                EXPECT_EQ(GetSetting(copy, def.Name, FakeLanguage).Value, got.Value);
             }
-            const std::string typed = def.block == TextBlock::Message ? "Hi ~there" : "100.1";
-            ASSERT_EQ(SetSetting(copy, def.name, typed, FakeLanguage).status, SettingStatus::Ok);
-            EXPECT_EQ(GetSetting(copy, def.name, FakeLanguage).value,
-                      def.block == TextBlock::Message ? typed : "100.10000");
+            const std::string typed = def.Block == TextBlock::Message ? "Hi ~there" : "100.1";
+            ASSERT_EQ(SetSetting(copy, def.Name, typed, FakeLanguage).Status, SettingStatus::Ok);
+            EXPECT_EQ(GetSetting(copy, def.Name, FakeLanguage).Value,
+                      def.Block == TextBlock::Message ? typed : "100.10000");
             // A value longer than the box is refused, naming the box's length; nothing changes.
             const model::RadioData kept = copy.Working;
             const SettingResult refused = SetSetting(
-                copy, def.name, std::string(static_cast<std::size_t>(def.maxLength) + 1, '1'),
+                copy, def.Name, std::string(static_cast<std::size_t>(def.MaxLength) + 1, '1'),
                 FakeLanguage);
-            EXPECT_EQ(refused.status, SettingStatus::ValueRefused);
-            EXPECT_EQ(refused.maxLength, def.maxLength);
-            EXPECT_EQ(refused.keys, def.keys);
+            EXPECT_EQ(refused.Status, SettingStatus::ValueRefused);
+            EXPECT_EQ(refused.MaxLength, def.MaxLength);
+            EXPECT_EQ(refused.Keys, def.Keys);
             EXPECT_TRUE(copy.Working == kept);
         }
     }
@@ -290,9 +290,9 @@ TEST(FieldSchema, EveryTextSettingIsGotAsTheImageHoldsItAndRoundTripsThroughSet)
 
 TEST(FieldSchema, TheTextRowsLimitsAreWhatTheirBoxesKeep) {
     struct Case {
-        TextBlock block;
-        std::string typed;
-        std::string kept;
+        TextBlock Block;
+        std::string Typed;
+        std::string Kept;
     };
     // A value beyond a limit is kept at the limit; a number box keeps no leading zero.
     const Case cases[] = {
@@ -301,18 +301,18 @@ TEST(FieldSchema, TheTextRowsLimitsAreWhatTheirBoxesKeep) {
         {TextBlock::TestData, "007", "7"},           {TextBlock::TestData, "", "0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        const TextFieldDef& def = TextFields(c.block).front();
-        if (c.block == TextBlock::FmMemory) {
-            EXPECT_EQ(CheckRadioFre(c.typed), c.kept);
-            EXPECT_EQ(CheckRadioFre(std::to_string(def.high)), "108.00000");
-            EXPECT_EQ(CheckRadioFre(std::to_string(def.low)), "076.00000");
+        SCOPED_TRACE(c.Typed);
+        const TextFieldDef& def = TextFields(c.Block).front();
+        if (c.Block == TextBlock::FmMemory) {
+            EXPECT_EQ(CheckRadioFre(c.Typed), c.Kept);
+            EXPECT_EQ(CheckRadioFre(std::to_string(def.High)), "108.00000");
+            EXPECT_EQ(CheckRadioFre(std::to_string(def.Low)), "076.00000");
         } else {
             TestDataPresenter presenter(link::TestDataBytes{});
-            presenter.SetBoxText(def.index, c.typed);
-            EXPECT_EQ(presenter.BoxText(def.index), c.kept);
-            EXPECT_EQ(link::NormaliseTestDataEntry(std::to_string(def.high + 1)), def.high);
-            EXPECT_EQ(link::NormaliseTestDataEntry(std::to_string(def.low)), def.low);
+            presenter.SetBoxText(def.Index, c.Typed);
+            EXPECT_EQ(presenter.BoxText(def.Index), c.Kept);
+            EXPECT_EQ(link::NormaliseTestDataEntry(std::to_string(def.High + 1)), def.High);
+            EXPECT_EQ(link::NormaliseTestDataEntry(std::to_string(def.Low)), def.Low);
         }
     }
 }

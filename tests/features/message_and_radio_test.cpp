@@ -21,14 +21,14 @@ std::string Raw(const model::RadioData& data, int line) {
 
 TEST(MessageKeys, FilterTakesEveryPrintableCharacterAsTyped) {
     struct Case {
-        char32_t key;
-        std::optional<char> put;
+        char32_t Key;
+        std::optional<char> Put;
     };
     const Case cases[] = {{' ', ' '}, {'a', 'a'}, {'~', '~'}, {'!', '!'}, {127, {}},
                           {128, {}},  {233, {}},  {3, {}},    {22, {}},   {24, {}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(FilterFeatureChar(FeatureKeys::MessageLine, c.key), c.put)
-            << static_cast<int>(c.key);
+        EXPECT_EQ(FilterFeatureChar(FeatureKeys::MessageLine, c.Key), c.Put)
+            << static_cast<int>(c.Key);
     }
 }
 
@@ -60,8 +60,8 @@ TEST(MessagePresenter, LinesAreStoredWithANulAfterAShortText) {
 
 TEST(RadioFre, CheckRadioFreClampsAndStepsOntoTheRaster) {
     struct Case {
-        const char* entered;
-        const char* shown;
+        const char* Entered;
+        const char* Shown;
     };
     const Case cases[] = {
         {"", ""},
@@ -79,7 +79,7 @@ TEST(RadioFre, CheckRadioFreClampsAndStepsOntoTheRaster) {
         {"87.5", "087.50000"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CheckRadioFre(c.entered), c.shown) << c.entered;
+        EXPECT_EQ(CheckRadioFre(c.Entered), c.Shown) << c.Entered;
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(RadioFixture, OpensShowingEveryMemoryWithNoCellEntered) {
     EXPECT_FALSE(radio.EditorVisible());
     EXPECT_EQ(radio.EditRow(), 0);
     EXPECT_EQ(radio.EditCol(), 0);
-    EXPECT_EQ(RadioFrePresenter::Heading(0).messageId, msg::FmNumberHeading);
+    EXPECT_EQ(RadioFrePresenter::Heading(0).MessageId, msg::FmNumberHeading);
     const model::RadioData before = data;
     radio.LeaveEditor();  // no cell entered yet: nothing stored
     radio.Close();

@@ -24,11 +24,11 @@ TEST(ModelChoiceLists, ModelsAndBandsInDialogOrder) {
 
 TEST(ModelChoiceLists, OpensOnTheDocumentsModelAndBandOrOnTheFirstEntries) {
     struct Case {
-        const char* name;
-        const char* curModel;
-        const char* band;
-        int model;
-        int bandEntry;
+        const char* Name;
+        const char* CurModel;
+        const char* Band;
+        int Model;
+        int BandEntry;
     };
     const Case cases[] = {
         {"both listed", "ZT515G", "136 - 174 MHz", 1, 8},
@@ -38,10 +38,10 @@ TEST(ModelChoiceLists, OpensOnTheDocumentsModelAndBandOrOnTheFirstEntries) {
         {"empty", "", "", 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ModelChoiceEntries entries = InitialModelChoice(c.curModel, c.band);
-        EXPECT_EQ(entries.model, c.model);
-        EXPECT_EQ(entries.band, c.bandEntry);
+        SCOPED_TRACE(c.Name);
+        ModelChoiceEntries entries = InitialModelChoice(c.CurModel, c.Band);
+        EXPECT_EQ(entries.Model, c.Model);
+        EXPECT_EQ(entries.Band, c.BandEntry);
     }
 }
 
@@ -53,12 +53,12 @@ class ModelChoiceTest : public ::testing::Test {
         doc.Band = codec::MakeBandState("400 - 470 MHz");
         model::StoreModelInfo(doc);
         doc.LocalInfo.InfoBand = doc.Working.ModelInfo.ModelBand;
-        hooks.closeOtherWindows = [this] {
+        hooks.CloseOtherWindows = [this] {
             calls.push_back("close");
             // The windows close before anything changes.
             EXPECT_EQ(doc.CurModel, "ZT515");
         };
-        hooks.loadNewDoc = [this] {
+        hooks.LoadNewDoc = [this] {
             calls.push_back("new");
             // The new document is built for the stored model and band.
             EXPECT_EQ(doc.Working.ModelInfo.ModelBand, model::BandCodeOf(doc.Band.FreBandText));
@@ -75,19 +75,19 @@ TEST_F(ModelChoiceTest, UnchangedChoiceAsksNothingAndKeepsTheDocument) {
     const model::Document before = doc;
     EXPECT_EQ(ApplyModelChoice(doc, "ZT515", "400 - 470 MHz", reporter, hooks),
               ModelChoiceResult::Unchanged);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(doc.Working, before.Working);
 }
 
 TEST_F(ModelChoiceTest, BandChangeAnsweredOkStoresTheBandCodeAndLimits) {
     struct Case {
-        const char* name;
-        const char* model;
-        const char* band;
-        std::int16_t code;
-        double low;
-        double high;
+        const char* Name;
+        const char* Model;
+        const char* Band;
+        std::int16_t Code;
+        double Low;
+        double High;
     };
     const Case cases[] = {
         {"band only", "ZT515", "136 - 174 MHz", 8, 136, 174},
@@ -96,33 +96,33 @@ TEST_F(ModelChoiceTest, BandChangeAnsweredOkStoresTheBandCodeAndLimits) {
         {"both", "ZT515G", "450 - 520 MHz", 32, 450, 520},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SetUp();
         calls.clear();
         reporter = model::RecordingReporter{};
-        reporter.answers = {model::Answer::Ok};
-        EXPECT_EQ(ApplyModelChoice(doc, c.model, c.band, reporter, hooks),
+        reporter.Answers = {model::Answer::Ok};
+        EXPECT_EQ(ApplyModelChoice(doc, c.Model, c.Band, reporter, hooks),
                   ModelChoiceResult::Changed);
-        ASSERT_EQ(reporter.shown.size(), 1u);
-        const model::Message& asked = reporter.shown[0];
+        ASSERT_EQ(reporter.Shown.size(), 1u);
+        const model::Message& asked = reporter.Shown[0];
         EXPECT_EQ(asked.FirstId(), msg::ModelChangeQuestion);
-        EXPECT_EQ(asked.titleId, msg::TitleWarning);
-        EXPECT_EQ(asked.icon, model::Icon::Warning);
-        EXPECT_EQ(asked.buttons, model::Buttons::OkCancel);
+        EXPECT_EQ(asked.TitleId, msg::TitleWarning);
+        EXPECT_EQ(asked.Icon, model::Icon::Warning);
+        EXPECT_EQ(asked.Buttons, model::Buttons::OkCancel);
         EXPECT_EQ(calls, (std::vector<std::string>{"close", "new"}));
-        EXPECT_EQ(doc.CurModel, c.model);
-        EXPECT_EQ(doc.Band.FreBandText, c.band);
-        EXPECT_EQ(doc.Working.ModelInfo.ModelName.Text(), c.model);
-        EXPECT_EQ(doc.Working.ModelInfo.ModelBand, c.code);
-        EXPECT_EQ(doc.LocalInfo.InfoBand, c.code);
-        EXPECT_DOUBLE_EQ(doc.Band.FreLowLimit, c.low);
-        EXPECT_DOUBLE_EQ(doc.Band.FreHighLimit, c.high);
+        EXPECT_EQ(doc.CurModel, c.Model);
+        EXPECT_EQ(doc.Band.FreBandText, c.Band);
+        EXPECT_EQ(doc.Working.ModelInfo.ModelName.Text(), c.Model);
+        EXPECT_EQ(doc.Working.ModelInfo.ModelBand, c.Code);
+        EXPECT_EQ(doc.LocalInfo.InfoBand, c.Code);
+        EXPECT_DOUBLE_EQ(doc.Band.FreLowLimit, c.Low);
+        EXPECT_DOUBLE_EQ(doc.Band.FreHighLimit, c.High);
     }
 }
 
 TEST_F(ModelChoiceTest, CancelKeepsEverything) {
     const model::Document before = doc;
-    reporter.answers = {model::Answer::Cancel};
+    reporter.Answers = {model::Answer::Cancel};
     EXPECT_EQ(ApplyModelChoice(doc, "ZT515", "136 - 174 MHz", reporter, hooks),
               ModelChoiceResult::Cancelled);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ModelChangeQuestion});
@@ -135,17 +135,17 @@ TEST_F(ModelChoiceTest, CancelKeepsEverything) {
 }
 
 TEST_F(ModelChoiceTest, ChoiceOutsideTheListsChangesNothing) {
-    reporter.answers = {model::Answer::Ok};
+    reporter.Answers = {model::Answer::Ok};
     EXPECT_EQ(ApplyModelChoice(doc, "ZT999", "136 - 174 MHz", reporter, hooks),
               ModelChoiceResult::Invalid);
     EXPECT_EQ(ApplyModelChoice(doc, "ZT515", "1 - 2 MHz", reporter, hooks),
               ModelChoiceResult::Invalid);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(doc.Band.FreBandText, "400 - 470 MHz");
 }
 
 TEST_F(ModelChoiceTest, WorksWithoutHooks) {
-    reporter.answers = {model::Answer::Ok};
+    reporter.Answers = {model::Answer::Ok};
     EXPECT_EQ(ApplyModelChoice(doc, "ZT515G", "136 - 150 MHz", reporter, ModelChoiceHooks{}),
               ModelChoiceResult::Changed);
     EXPECT_EQ(doc.CurModel, "ZT515G");

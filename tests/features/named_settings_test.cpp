@@ -42,9 +42,9 @@ struct NamedFixture : ::testing::Test {
 
 TEST_F(NamedFixture, SetStoresAsTheScreenAndChangesNothingElse) {
     struct Case {
-        const char* name;
-        const char* value;
-        std::function<void(model::RadioData&)> expect;
+        const char* Name;
+        const char* Value;
+        std::function<void(model::RadioData&)> Expect;
     };
     const Case cases[] = {
         {"FreStep", "12.5K", [](auto& d) { Opt(d).FreStep = 3; }},
@@ -107,12 +107,12 @@ TEST_F(NamedFixture, SetStoresAsTheScreenAndChangesNothingElse) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        SCOPED_TRACE(std::string(c.Name) + " = " + c.Value);
         doc = MakeDoc();
         model::RadioData expected = doc.Working;
-        c.expect(expected);
-        const SettingResult result = Set(c.name, c.value);
-        EXPECT_EQ(result.status, SettingStatus::Ok);
+        c.Expect(expected);
+        const SettingResult result = Set(c.Name, c.Value);
+        EXPECT_EQ(result.Status, SettingStatus::Ok);
         EXPECT_EQ(doc.Working, expected);
     }
 }
@@ -120,7 +120,7 @@ TEST_F(NamedFixture, SetStoresAsTheScreenAndChangesNothingElse) {
 TEST_F(NamedFixture, DisplayModeBackToZeroClearsItsOption) {
     Opt(doc.Working).ChDisplayMode = 1;
     Opt(doc.Working).DisplayModeOption = 1;
-    ASSERT_EQ(Set("ChDisplayMode", "M16040").status, SettingStatus::Ok);
+    ASSERT_EQ(Set("ChDisplayMode", "M16040").Status, SettingStatus::Ok);
     EXPECT_EQ(Opt(doc.Working).ChDisplayMode, 0);
     EXPECT_EQ(Opt(doc.Working).DisplayModeOption, 0);
 }
@@ -135,8 +135,8 @@ TEST_F(NamedFixture, GetShowsTheValueAsTheScreenShowsIt) {
     DtmfOf(doc.Working).DtmfMem[15].Code.Set("1*#9");
     doc.Working.RadioSetting.EmbMsg.EmbMsgLine[1].SetWithNul("ON AIR ");
     struct Case {
-        const char* name;
-        const char* value;
+        const char* Name;
+        const char* Value;
     };
     const Case cases[] = {
         {"Tot", "60"},
@@ -161,26 +161,26 @@ TEST_F(NamedFixture, GetShowsTheValueAsTheScreenShowsIt) {
     };
     const model::RadioData before = doc.Working;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SettingResult result = Get(c.name);
-        EXPECT_EQ(result.status, SettingStatus::Ok);
-        EXPECT_EQ(result.value, c.value);
+        SCOPED_TRACE(c.Name);
+        const SettingResult result = Get(c.Name);
+        EXPECT_EQ(result.Status, SettingStatus::Ok);
+        EXPECT_EQ(result.Value, c.Value);
     }
     EXPECT_EQ(doc.Working, before);
 }
 
 TEST_F(NamedFixture, GetOfTheGModelShowsTheForcedPf1Keys) {
     doc.CurModel = "ZT515G";
-    EXPECT_EQ(Get("Pf1Long").value, "M16077");
-    EXPECT_EQ(Get("Pf1Short").value, "M16080");
+    EXPECT_EQ(Get("Pf1Long").Value, "M16077");
+    EXPECT_EQ(Get("Pf1Short").Value, "M16080");
     EXPECT_EQ(Opt(doc.Working).Pf1Long, 3);
 }
 
 TEST_F(NamedFixture, ValueNotOfferedIsRefusedWithTheAcceptedValues) {
     struct Case {
-        const char* name;
-        const char* value;
-        std::vector<std::string> accepted;
+        const char* Name;
+        const char* Value;
+        std::vector<std::string> Accepted;
     };
     const Case cases[] = {
         {"FreStep", "12.5", {"5K", "6.25K", "10K", "12.5K", "15K", "20K", "25K", "30K", "50K"}},
@@ -194,21 +194,21 @@ TEST_F(NamedFixture, ValueNotOfferedIsRefusedWithTheAcceptedValues) {
     };
     const model::RadioData before = doc.Working;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SettingResult result = Set(c.name, c.value);
-        EXPECT_EQ(result.status, SettingStatus::ValueRefused);
-        EXPECT_EQ(result.accepted, c.accepted);
+        SCOPED_TRACE(c.Name);
+        const SettingResult result = Set(c.Name, c.Value);
+        EXPECT_EQ(result.Status, SettingStatus::ValueRefused);
+        EXPECT_EQ(result.Accepted, c.Accepted);
     }
     EXPECT_EQ(doc.Working, before);
 }
 
 TEST_F(NamedFixture, TextsTheBoxWouldChangeAreRefused) {
     struct Case {
-        const char* name;
-        std::string value;
-        int maxLength;
-        FeatureKeys keys;
-        int badAt;
+        const char* Name;
+        std::string Value;
+        int MaxLength;
+        FeatureKeys Keys;
+        int BadAt;
     };
     const Case cases[] = {
         {"PowerOnText", "HI!", 12, FeatureKeys::PowerOnText, 2},
@@ -225,22 +225,22 @@ TEST_F(NamedFixture, TextsTheBoxWouldChangeAreRefused) {
     };
     const model::RadioData before = doc.Working;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
-        const SettingResult result = Set(c.name, c.value);
-        EXPECT_EQ(result.status, SettingStatus::ValueRefused);
-        EXPECT_EQ(result.maxLength, c.maxLength);
-        EXPECT_EQ(result.keys, c.keys);
-        EXPECT_EQ(result.badAt, c.badAt);
+        SCOPED_TRACE(std::string(c.Name) + " = " + c.Value);
+        const SettingResult result = Set(c.Name, c.Value);
+        EXPECT_EQ(result.Status, SettingStatus::ValueRefused);
+        EXPECT_EQ(result.MaxLength, c.MaxLength);
+        EXPECT_EQ(result.Keys, c.Keys);
+        EXPECT_EQ(result.BadAt, c.BadAt);
     }
     EXPECT_EQ(doc.Working, before);
 }
 
 TEST_F(NamedFixture, LockedOrHiddenFieldsAreRefusedWithTheReason) {
     struct Case {
-        const char* name;
-        std::function<void(model::Document&)> state;
-        SettingStatus status;
-        const char* dependsOn;
+        const char* Name;
+        std::function<void(model::Document&)> State;
+        SettingStatus Status;
+        const char* DependsOn;
     };
     const Case cases[] = {
         {"MidCode", [](auto&) {}, SettingStatus::Locked, "DtmfSignal"},
@@ -268,26 +268,26 @@ TEST_F(NamedFixture, LockedOrHiddenFieldsAreRefusedWithTheReason) {
          SettingStatus::Locked, "RadioFreList"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         doc = MakeDoc();
-        c.state(doc);
+        c.State(doc);
         const model::RadioData before = doc.Working;
-        const SettingResult result = Set(c.name, "0");
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.dependsOn, c.dependsOn);
+        const SettingResult result = Set(c.Name, "0");
+        EXPECT_EQ(result.Status, c.Status);
+        EXPECT_EQ(result.DependsOn, c.DependsOn);
         EXPECT_EQ(doc.Working, before);
     }
 }
 
 TEST_F(NamedFixture, UnlockedByTheirDependencyTheyAreAccepted) {
     DtmfOf(doc.Working).DtmfSignal = 1;
-    EXPECT_EQ(Set("MidCode", "#").status, SettingStatus::Ok);
+    EXPECT_EQ(Set("MidCode", "#").Status, SettingStatus::Ok);
     EXPECT_EQ(DtmfOf(doc.Working).MidCode, 15);
     doc.CurModel = "ZT515G";
-    EXPECT_EQ(Set("AlarmKey", "1").status, SettingStatus::Ok);
+    EXPECT_EQ(Set("AlarmKey", "1").Status, SettingStatus::Ok);
     EXPECT_EQ(Opt(doc.Working).AlarmKey, 1);
     Opt(doc.Working).ChDisplayMode = 1;
-    EXPECT_EQ(Set("DisplayModeOption", "M16201").status, SettingStatus::Ok);
+    EXPECT_EQ(Set("DisplayModeOption", "M16201").Status, SettingStatus::Ok);
     EXPECT_EQ(Opt(doc.Working).DisplayModeOption, 1);
 }
 
@@ -295,8 +295,8 @@ TEST_F(NamedFixture, UnknownNamesAreRefused) {
     for (const char* name : {"Foo", "freStep", "DtmfMem0", "DtmfMem17", "EmbMsgLine4", "RadioFre0",
                              "RadioFre21", "RadioFre05", "ChCount", ""}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Get(name).status, SettingStatus::UnknownName);
-        EXPECT_EQ(Set(name, "1").status, SettingStatus::UnknownName);
+        EXPECT_EQ(Get(name).Status, SettingStatus::UnknownName);
+        EXPECT_EQ(Set(name, "1").Status, SettingStatus::UnknownName);
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(NamedFixture, EveryListedNameIsKnownAndUnique) {
     const std::set<std::string> unique(names.begin(), names.end());
     EXPECT_EQ(unique.size(), names.size());
     for (const auto& name : names) {
-        EXPECT_NE(Get(name).status, SettingStatus::UnknownName) << name;
+        EXPECT_NE(Get(name).Status, SettingStatus::UnknownName) << name;
     }
     for (const char* name : {"PttIdEot", "StunCode", "DtmfMem16", "EmbMsgLine3", "RadioFre20"}) {
         EXPECT_TRUE(unique.count(name)) << name;

@@ -24,11 +24,11 @@ using testing::Shown;
 using testing::UseFm;
 
 struct OptionsFixture : FeatureFixture {
-    std::int16_t& Field(OptField field) { return Opt(data).*OptFieldOf(field).member; }
+    std::int16_t& Field(OptField field) { return Opt(data).*OptFieldOf(field).Member; }
     std::string Selected(const OptionsPresenter& options, OptField field) {
         const ControlState& state = options.State(field);
-        return state.selected < 0 ? "<none>"
-                                  : Shown(state.entries[static_cast<std::size_t>(state.selected)]);
+        return state.Selected < 0 ? "<none>"
+                                  : Shown(state.Entries[static_cast<std::size_t>(state.Selected)]);
     }
 };
 
@@ -41,8 +41,8 @@ TEST(OptFields, ControlsAndSaveIdsLeadToTheirFields) {
         EXPECT_EQ(OptFieldOfSaveId(id), nullptr) << id;
     }
     struct Case {
-        int saveId;
-        OptField field;
+        int SaveId;
+        OptField Field;
     };
     const Case cases[] = {
         {0, OptField::FreStep},           {6, OptField::BatterySave},
@@ -54,11 +54,11 @@ TEST(OptFields, ControlsAndSaveIdsLeadToTheirFields) {
         {46, OptField::RadioFun},         {47, OptField::DisplayModeOption},
     };
     for (const auto& c : cases) {
-        ASSERT_NE(OptFieldOfSaveId(c.saveId), nullptr) << c.saveId;
-        EXPECT_EQ(OptFieldOfSaveId(c.saveId)->field, c.field) << c.saveId;
+        ASSERT_NE(OptFieldOfSaveId(c.SaveId), nullptr) << c.SaveId;
+        EXPECT_EQ(OptFieldOfSaveId(c.SaveId)->Field, c.Field) << c.SaveId;
     }
-    EXPECT_EQ(OptFieldOfCombo(29)->field, OptField::RadioFun);
-    EXPECT_EQ(OptFieldOfCheck(7)->field, OptField::AlarmKey);
+    EXPECT_EQ(OptFieldOfCombo(29)->Field, OptField::RadioFun);
+    EXPECT_EQ(OptFieldOfCheck(7)->Field, OptField::AlarmKey);
 }
 
 /// Every message a feature screen shows must be in both language files.
@@ -66,18 +66,18 @@ TEST(OptFields, EveryMessageIsInBothLanguageFiles) {
     std::set<int> ids{msg::OptCaption, msg::GridOff, msg::DtmfCaption, msg::ButtonClose,
                       msg::ButtonHelp};
     for (const auto& def : OptFields()) {
-        if (def.labelId != 0) {
-            ids.insert(def.labelId);
+        if (def.LabelId != 0) {
+            ids.insert(def.LabelId);
         }
-        ids.insert(def.list.messages.begin(), def.list.messages.end());
+        ids.insert(def.List.Messages.begin(), def.List.Messages.end());
     }
     for (const auto& def : DtmfFields()) {
-        ids.insert(def.labelId);
-        ids.insert(def.list.messages.begin(), def.list.messages.end());
+        ids.insert(def.LabelId);
+        ids.insert(def.List.Messages.begin(), def.List.Messages.end());
     }
     for (int box = 0; box < kDtmfCodeBoxes; ++box) {
-        if (DtmfCodeOf(box).label.messageId != 0) {
-            ids.insert(DtmfCodeOf(box).label.messageId);
+        if (DtmfCodeOf(box).Label.MessageId != 0) {
+            ids.insert(DtmfCodeOf(box).Label.MessageId);
         }
     }
     ids.insert(kDtmfPageCaptions.begin(), kDtmfPageCaptions.end());
@@ -104,10 +104,10 @@ TEST(OptFields, EveryMessageIsInBothLanguageFiles) {
 
 TEST_F(OptionsFixture, ListEntriesInStoredOrder) {
     struct Case {
-        OptField field;
-        std::size_t count;
-        int position;
-        const char* text;
+        OptField Field;
+        std::size_t Count;
+        int Position;
+        const char* Text;
     };
     const Case cases[] = {
         {OptField::FreStep, 9, 3, "12.5K"},
@@ -146,10 +146,10 @@ TEST_F(OptionsFixture, ListEntriesInStoredOrder) {
     };
     OptionsPresenter options(ctx, "ZT515");
     for (const auto& c : cases) {
-        SCOPED_TRACE(OptFieldOf(c.field).name);
-        const auto& entries = options.State(c.field).entries;
-        ASSERT_EQ(entries.size(), c.count);
-        EXPECT_EQ(Shown(entries[static_cast<std::size_t>(c.position)]), c.text);
+        SCOPED_TRACE(OptFieldOf(c.Field).Name);
+        const auto& entries = options.State(c.Field).Entries;
+        ASSERT_EQ(entries.size(), c.Count);
+        EXPECT_EQ(Shown(entries[static_cast<std::size_t>(c.Position)]), c.Text);
     }
 }
 
@@ -159,11 +159,11 @@ TEST_F(OptionsFixture, ReferenceListsAreSortedAndLeaveOutTheVfoAndScanSkippedCha
     Chan(7).ScanSkip = 1;
     OptionsPresenter options(ctx, "ZT515");
     std::vector<std::string> priority;
-    for (const auto& e : options.State(OptField::PriorityCh).entries) {
+    for (const auto& e : options.State(OptField::PriorityCh).Entries) {
         priority.push_back(Shown(e));
     }
     std::vector<std::string> current;
-    for (const auto& e : options.State(OptField::UhfCurCh).entries) {
+    for (const auto& e : options.State(OptField::UhfCurCh).Entries) {
         current.push_back(Shown(e));
     }
     EXPECT_EQ(priority, (std::vector<std::string>{"M14013", "1", "2", "3", "12"}));
@@ -172,9 +172,9 @@ TEST_F(OptionsFixture, ReferenceListsAreSortedAndLeaveOutTheVfoAndScanSkippedCha
 
 TEST_F(OptionsFixture, ChoosingStoresTheCodeOfTheEntry) {
     struct Case {
-        OptField field;
-        int position;
-        int stored;
+        OptField Field;
+        int Position;
+        int Stored;
     };
     const Case cases[] = {
         {OptField::FreStep, 3, 3},  {OptField::Tot, 16, 16},        {OptField::VoxDelay, 9, 9},
@@ -185,20 +185,20 @@ TEST_F(OptionsFixture, ChoosingStoresTheCodeOfTheEntry) {
     };
     OptionsPresenter options(ctx, "ZT515");
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(OptFieldOf(c.field).name) + " " + std::to_string(c.position));
-        options.ChooseEntry(c.field, c.position);
-        EXPECT_EQ(Field(c.field), c.stored);
-        EXPECT_EQ(options.State(c.field).selected, c.position);
+        SCOPED_TRACE(std::string(OptFieldOf(c.Field).Name) + " " + std::to_string(c.Position));
+        options.ChooseEntry(c.Field, c.Position);
+        EXPECT_EQ(Field(c.Field), c.Stored);
+        EXPECT_EQ(options.State(c.Field).Selected, c.Position);
     }
 }
 
 TEST_F(OptionsFixture, OpeningShowsAndStoresBackWhatItShows) {
     struct Case {
-        const char* name;
-        OptField field;
-        int stored;
-        std::string shown;
-        int storedAfter;
+        const char* Name;
+        OptField Field;
+        int Stored;
+        std::string Shown;
+        int StoredAfter;
     };
     const Case cases[] = {
         {"in range", OptField::FreStep, 5, "20K", 5},
@@ -216,11 +216,11 @@ TEST_F(OptionsFixture, OpeningShowsAndStoresBackWhatItShows) {
         {"FM memory kept", OptField::RadioCurCh, 9, "9", 9},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Field(c.field) = static_cast<std::int16_t>(c.stored);
+        SCOPED_TRACE(c.Name);
+        Field(c.Field) = static_cast<std::int16_t>(c.Stored);
         OptionsPresenter options(ctx, "ZT515");
-        EXPECT_EQ(Selected(options, c.field), c.shown);
-        EXPECT_EQ(Field(c.field), c.storedAfter);
+        EXPECT_EQ(Selected(options, c.Field), c.Shown);
+        EXPECT_EQ(Field(c.Field), c.StoredAfter);
     }
 }
 
@@ -228,8 +228,8 @@ TEST_F(OptionsFixture, CheckBoxShowsOnlyOneAsTickedAndOpeningLeavesItsValue) {
     Opt(data).VoxToneEnable = 2;
     Opt(data).NoSignalTailElim = 1;
     OptionsPresenter options(ctx, "ZT515");
-    EXPECT_FALSE(options.State(OptField::VoxToneEnable).checked);
-    EXPECT_TRUE(options.State(OptField::NoSignalTailElim).checked);
+    EXPECT_FALSE(options.State(OptField::VoxToneEnable).Checked);
+    EXPECT_TRUE(options.State(OptField::NoSignalTailElim).Checked);
     EXPECT_EQ(Opt(data).VoxToneEnable, 2);
     options.ClickCheck(OptField::VoxToneEnable, true);
     EXPECT_EQ(Opt(data).VoxToneEnable, 1);
@@ -241,9 +241,9 @@ TEST_F(OptionsFixture, HiddenControlsCannotBeChanged) {
     OptionsPresenter options(ctx, "ZT515");
     for (OptField field : {OptField::WireClone, OptField::FactoryTestMode, OptField::WhisperFun,
                            OptField::InitOperation}) {
-        EXPECT_FALSE(options.State(field).visible);
+        EXPECT_FALSE(options.State(field).Visible);
         options.ClickCheck(field, true);
-        EXPECT_EQ(Field(field), 0) << OptFieldOf(field).name;
+        EXPECT_EQ(Field(field), 0) << OptFieldOf(field).Name;
     }
     options.ChooseEntry(OptField::ScanMode, 2);
     EXPECT_EQ(Opt(data).ScanMode, 0);
@@ -258,10 +258,10 @@ TEST_F(OptionsFixture, NewBlockOpensWithItsInitialValues) {
     EXPECT_EQ(Selected(options, OptField::UhfCurCh), "1");
     EXPECT_EQ(Opt(fresh).UhfCurCh, 1);
     EXPECT_EQ(Opt(fresh).RadioCurCh, 1);  // no FM memory in use: the list is empty, 1 stays
-    EXPECT_EQ(options.State(OptField::RadioCurCh).selected, -1);
+    EXPECT_EQ(options.State(OptField::RadioCurCh).Selected, -1);
     for (OptField field : {OptField::FreStep, OptField::PriorityCh, OptField::Tot,
                            OptField::Pf1Long, OptField::VoxDelay, OptField::DisplayModeOption}) {
-        EXPECT_EQ(options.State(field).selected, 0) << OptFieldOf(field).name;
+        EXPECT_EQ(options.State(field).Selected, 0) << OptFieldOf(field).Name;
     }
     for (int box = 0; box < kPowerOnBoxes; ++box) {
         EXPECT_EQ(options.PowerOnBox(box), "");
@@ -276,16 +276,16 @@ TEST_F(OptionsFixture, NewBlockOpensWithItsInitialValues) {
 
 TEST(PowerOnKeys, FilterTakesLettersAndDigitsAsTyped) {
     struct Case {
-        char32_t key;
-        std::optional<char> put;
+        char32_t Key;
+        std::optional<char> Put;
     };
     const Case cases[] = {
         {'A', 'A'}, {'z', 'z'}, {'0', '0'}, {'9', '9'}, {' ', {}}, {'*', {}},
         {'-', {}},  {233, {}},  {3, {}},    {22, {}},   {24, {}},  {8, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FilterFeatureChar(FeatureKeys::PowerOnText, c.key), c.put)
-            << static_cast<int>(c.key);
+        EXPECT_EQ(FilterFeatureChar(FeatureKeys::PowerOnText, c.Key), c.Put)
+            << static_cast<int>(c.Key);
     }
 }
 
@@ -321,23 +321,23 @@ TEST_F(OptionsFixture, DisplayModeOneSetsAndLocksWorkModeAndOffersItsOption) {
     Opt(data).DisplayModeOption = 1;
     OptionsPresenter options(ctx, "ZT515");
     // Opening with display mode 0: the option is hidden and stored as 0.
-    EXPECT_FALSE(options.State(OptField::DisplayModeOption).visible);
+    EXPECT_FALSE(options.State(OptField::DisplayModeOption).Visible);
     EXPECT_EQ(Opt(data).DisplayModeOption, 0);
-    EXPECT_TRUE(options.State(OptField::WorkMode).enabled);
+    EXPECT_TRUE(options.State(OptField::WorkMode).Enabled);
 
     Opt(data).DisplayModeOption = 1;  // as if the file held it
     options.ChooseEntry(OptField::ChDisplayMode, 1);
     EXPECT_EQ(Opt(data).WorkMode, 1);
-    EXPECT_FALSE(options.State(OptField::WorkMode).enabled);
-    EXPECT_EQ(options.State(OptField::WorkMode).dependsOn, "ChDisplayMode");
-    EXPECT_TRUE(options.State(OptField::DisplayModeOption).visible);
-    EXPECT_EQ(options.State(OptField::DisplayModeOption).selected, 1);
+    EXPECT_FALSE(options.State(OptField::WorkMode).Enabled);
+    EXPECT_EQ(options.State(OptField::WorkMode).DependsOn, "ChDisplayMode");
+    EXPECT_TRUE(options.State(OptField::DisplayModeOption).Visible);
+    EXPECT_EQ(options.State(OptField::DisplayModeOption).Selected, 1);
     options.ChooseEntry(OptField::WorkMode, 0);
     EXPECT_EQ(Opt(data).WorkMode, 1);
 
     options.ChooseEntry(OptField::ChDisplayMode, 2);
-    EXPECT_TRUE(options.State(OptField::WorkMode).enabled);
-    EXPECT_FALSE(options.State(OptField::DisplayModeOption).visible);
+    EXPECT_TRUE(options.State(OptField::WorkMode).Enabled);
+    EXPECT_FALSE(options.State(OptField::DisplayModeOption).Visible);
     EXPECT_EQ(Opt(data).DisplayModeOption, 0);
     EXPECT_EQ(Opt(data).WorkMode, 1);  // unlocking leaves it as it was
 }
@@ -347,10 +347,10 @@ TEST_F(OptionsFixture, OpeningWithDisplayModeOneLocksWorkModeAndKeepsTheOption) 
     Opt(data).DisplayModeOption = 1;
     Opt(data).WorkMode = 0;
     OptionsPresenter options(ctx, "ZT515");
-    EXPECT_FALSE(options.State(OptField::WorkMode).enabled);
+    EXPECT_FALSE(options.State(OptField::WorkMode).Enabled);
     EXPECT_EQ(Opt(data).WorkMode, 1);
     EXPECT_EQ(Opt(data).DisplayModeOption, 1);
-    EXPECT_EQ(options.State(OptField::DisplayModeOption).selected, 1);
+    EXPECT_EQ(options.State(OptField::DisplayModeOption).Selected, 1);
 }
 
 TEST_F(OptionsFixture, NoMemoryChannelOrFmMemoryLocksTheirListsAndZeroesTheWorkModes) {
@@ -364,23 +364,23 @@ TEST_F(OptionsFixture, NoMemoryChannelOrFmMemoryLocksTheirListsAndZeroesTheWorkM
     OptionsPresenter options(ctx, "ZT515");
     for (OptField field :
          {OptField::UhfCurCh, OptField::WorkMode, OptField::RadioCurCh, OptField::RadioWorkMode}) {
-        EXPECT_FALSE(options.State(field).enabled) << OptFieldOf(field).name;
+        EXPECT_FALSE(options.State(field).Enabled) << OptFieldOf(field).Name;
     }
-    EXPECT_TRUE(options.State(OptField::UhfCurCh).entries.empty());
-    EXPECT_EQ(options.State(OptField::UhfCurCh).selected, -1);
+    EXPECT_TRUE(options.State(OptField::UhfCurCh).Entries.empty());
+    EXPECT_EQ(options.State(OptField::UhfCurCh).Selected, -1);
     EXPECT_EQ(Opt(data).WorkMode, 0);
     EXPECT_EQ(Opt(data).RadioWorkMode, 0);
     EXPECT_EQ(Opt(data).UhfCurCh, 5);  // nothing selected: nothing stored
-    EXPECT_EQ(options.State(OptField::WorkMode).dependsOn, "ChList");
-    EXPECT_EQ(options.State(OptField::RadioWorkMode).dependsOn, "RadioFreList");
+    EXPECT_EQ(options.State(OptField::WorkMode).DependsOn, "ChList");
+    EXPECT_EQ(options.State(OptField::RadioWorkMode).DependsOn, "RadioFreList");
 }
 
 TEST_F(OptionsFixture, ModelRulesForcePf1KeysOfTheGModelAndOfferItsAlarmKey) {
     struct Case {
-        const char* model;
-        int pf1Long, pf1Short;
-        int storedLong, storedShort;
-        bool pf1Enabled, alarmEnabled;
+        const char* Model;
+        int Pf1Long, Pf1Short;
+        int StoredLong, StoredShort;
+        bool Pf1Enabled, AlarmEnabled;
     };
     const Case cases[] = {
         {"ZT515G", 2, 0, 1, 4, false, true},
@@ -388,21 +388,21 @@ TEST_F(OptionsFixture, ModelRulesForcePf1KeysOfTheGModelAndOfferItsAlarmKey) {
         {"ZT515", 2, 4, 2, 4, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.pf1Long));
-        Opt(data).Pf1Long = static_cast<std::int16_t>(c.pf1Long);
-        Opt(data).Pf1Short = static_cast<std::int16_t>(c.pf1Short);
+        SCOPED_TRACE(std::string(c.Model) + " " + std::to_string(c.Pf1Long));
+        Opt(data).Pf1Long = static_cast<std::int16_t>(c.Pf1Long);
+        Opt(data).Pf1Short = static_cast<std::int16_t>(c.Pf1Short);
         Opt(data).AlarmKey = 1;
-        OptionsPresenter options(ctx, c.model);
-        EXPECT_EQ(Opt(data).Pf1Long, c.storedLong);
-        EXPECT_EQ(Opt(data).Pf1Short, c.storedShort);
-        EXPECT_EQ(options.State(OptField::Pf1Long).enabled, c.pf1Enabled);
-        EXPECT_EQ(options.State(OptField::Pf1Short).enabled, c.pf1Enabled);
-        EXPECT_EQ(options.State(OptField::AlarmKey).enabled, c.alarmEnabled);
-        EXPECT_TRUE(options.State(OptField::AlarmKey).checked);  // shown either way
+        OptionsPresenter options(ctx, c.Model);
+        EXPECT_EQ(Opt(data).Pf1Long, c.StoredLong);
+        EXPECT_EQ(Opt(data).Pf1Short, c.StoredShort);
+        EXPECT_EQ(options.State(OptField::Pf1Long).Enabled, c.Pf1Enabled);
+        EXPECT_EQ(options.State(OptField::Pf1Short).Enabled, c.Pf1Enabled);
+        EXPECT_EQ(options.State(OptField::AlarmKey).Enabled, c.AlarmEnabled);
+        EXPECT_TRUE(options.State(OptField::AlarmKey).Checked);  // shown either way
         options.ChooseEntry(OptField::Pf1Long, 0);
         options.ClickCheck(OptField::AlarmKey, false);
-        EXPECT_EQ(Opt(data).Pf1Long, c.pf1Enabled ? 0 : c.storedLong);
-        EXPECT_EQ(Opt(data).AlarmKey, c.alarmEnabled ? 0 : 1);
+        EXPECT_EQ(Opt(data).Pf1Long, c.Pf1Enabled ? 0 : c.StoredLong);
+        EXPECT_EQ(Opt(data).AlarmKey, c.AlarmEnabled ? 0 : 1);
     }
 }
 
@@ -427,7 +427,7 @@ TEST_F(OptionsFixture, InspectOpeningLeavesTheImageUntouchedAndStoresOnlyChoices
     OptionsPresenter options(ctx, "ZT515G", OpenMode::Inspect);
     EXPECT_EQ(data, before);
     EXPECT_EQ(Selected(options, OptField::Pf1Long), "M16077");  // as the screen shows it
-    EXPECT_FALSE(ctx.openFeatureScreen);
+    EXPECT_FALSE(ctx.OpenFeatureScreen);
     options.ChooseEntry(OptField::SqlLevel, 4);
     model::RadioData expected = before;
     Opt(expected).SqlLevel = 4;
@@ -439,9 +439,9 @@ TEST_F(OptionsFixture, InspectOpeningLeavesTheImageUntouchedAndStoresOnlyChoices
 
 TEST_F(OptionsFixture, ChannelChangesFromEveryEditorReachTheOpenScreen) {
     struct Case {
-        const char* name;
-        std::function<void(channels::ChannelContext&)> change;
-        int priority, current;
+        const char* Name;
+        std::function<void(channels::ChannelContext&)> Change;
+        int Priority, Current;
     };
     const Case cases[] = {
         {"delete command", [](auto& c) { channels::DeleteChannel(c, 7); }, 0, 1},
@@ -455,7 +455,7 @@ TEST_F(OptionsFixture, ChannelChangesFromEveryEditorReachTheOpenScreen) {
          0, 1},
         {"dialog sets scan skip",
          [](auto& c) {
-             c.editRow = 7;
+             c.EditRow = 7;
              channels::ChannelDialogPresenter dialog(c);
              dialog.ClickCheck(channels::DialogCheck::ScanSkip, true);
          },
@@ -463,36 +463,36 @@ TEST_F(OptionsFixture, ChannelChangesFromEveryEditorReachTheOpenScreen) {
         {"scan skip of another channel",
          [](auto& c) {
              channels::SetChannelValue(c, 3, channels::kItemScanSkip,
-                                       channels::ChannelValue::Number(1));
+                                       channels::ChannelValue::OfNumber(1));
          },
          7, 7},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         data = channels::testing::MakeData(band, {1, 3, 7, 12});
         Opt(data).PriorityCh = 7;
         Opt(data).UhfCurCh = 7;
-        ctx.habits.DeleteNoPrompt = true;
+        ctx.Habits.DeleteNoPrompt = true;
         OptionsPresenter options(ctx, "ZT515");
-        c.change(ctx);
-        EXPECT_EQ(Opt(data).PriorityCh, c.priority);
-        EXPECT_EQ(Opt(data).UhfCurCh, c.current);
+        c.Change(ctx);
+        EXPECT_EQ(Opt(data).PriorityCh, c.Priority);
+        EXPECT_EQ(Opt(data).UhfCurCh, c.Current);
         EXPECT_EQ(Selected(options, OptField::PriorityCh),
-                  c.priority == 0 ? "M14013" : std::to_string(c.priority));
-        EXPECT_EQ(Selected(options, OptField::UhfCurCh), std::to_string(c.current));
+                  c.Priority == 0 ? "M14013" : std::to_string(c.Priority));
+        EXPECT_EQ(Selected(options, OptField::UhfCurCh), std::to_string(c.Current));
     }
 }
 
 TEST_F(OptionsFixture, DeletedCurrentChannelBecomesTheLowestNotTheLastSlot) {
     // Without the screen CheckFeatureRefs takes the last used slot; the screen the lowest number.
-    ctx.habits.DeleteNoPrompt = true;
+    ctx.Habits.DeleteNoPrompt = true;
     Opt(data).UhfCurCh = 3;
     {
         OptionsPresenter options(ctx, "ZT515");
         channels::DeleteChannel(ctx, 3);
         EXPECT_EQ(Opt(data).UhfCurCh, 1);
     }
-    EXPECT_FALSE(ctx.openFeatureScreen);  // closing removed the hook
+    EXPECT_FALSE(ctx.OpenFeatureScreen);  // closing removed the hook
     Opt(data).UhfCurCh = 7;
     channels::DeleteChannel(ctx, 7);
     EXPECT_EQ(Opt(data).UhfCurCh, 12);
@@ -501,15 +501,16 @@ TEST_F(OptionsFixture, DeletedCurrentChannelBecomesTheLowestNotTheLastSlot) {
 TEST_F(OptionsFixture, LastMemoryChannelDeletedLocksCurrentChannelAndWorkMode) {
     data = channels::testing::MakeData(band, {4});
     Opt(data).WorkMode = 1;
-    ctx.habits.DeleteNoPrompt = true;
+    ctx.Habits.DeleteNoPrompt = true;
     OptionsPresenter options(ctx, "ZT515");
-    EXPECT_TRUE(options.State(OptField::WorkMode).enabled);
+    EXPECT_TRUE(options.State(OptField::WorkMode).Enabled);
     channels::DeleteChannel(ctx, 4);
     EXPECT_EQ(Opt(data).WorkMode, 0);
-    EXPECT_FALSE(options.State(OptField::UhfCurCh).enabled);
-    EXPECT_FALSE(options.State(OptField::WorkMode).enabled);
-    channels::SetChannelValue(ctx, 9, channels::kItemRxFre, channels::ChannelValue::Text("435.5"));
-    EXPECT_TRUE(options.State(OptField::WorkMode).enabled);
+    EXPECT_FALSE(options.State(OptField::UhfCurCh).Enabled);
+    EXPECT_FALSE(options.State(OptField::WorkMode).Enabled);
+    channels::SetChannelValue(ctx, 9, channels::kItemRxFre,
+                              channels::ChannelValue::OfText("435.5"));
+    EXPECT_TRUE(options.State(OptField::WorkMode).Enabled);
     EXPECT_EQ(Opt(data).UhfCurCh, 9);
 }
 
@@ -531,8 +532,8 @@ TEST_F(OptionsFixture, EmptiedFmMemoryMovesTheCurrentMemoryToTheLowestInUse) {
     }
     EXPECT_EQ(Opt(data).RadioWorkMode, 0);
     EXPECT_EQ(Opt(data).RadioCurCh, 9);  // nothing left to select: the last number stays
-    EXPECT_FALSE(options.State(OptField::RadioCurCh).enabled);
-    EXPECT_FALSE(options.State(OptField::RadioWorkMode).enabled);
+    EXPECT_FALSE(options.State(OptField::RadioCurCh).Enabled);
+    EXPECT_FALSE(options.State(OptField::RadioWorkMode).Enabled);
 }
 
 }  // namespace

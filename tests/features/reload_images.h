@@ -58,8 +58,8 @@ inline model::RadioData BlankFile() {
 }
 
 struct ReplacedImage {
-    const char* name;
-    std::function<model::RadioData(const codec::BandState&)> make;
+    const char* Name;
+    std::function<model::RadioData(const codec::BandState&)> Make;
 };
 
 inline const ReplacedImage kReplacedImages[] = {

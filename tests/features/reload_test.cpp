@@ -29,26 +29,26 @@ using testing::Shown;
 using testing::UseFm;
 
 std::string Describe(const ControlState& state) {
-    std::string out = state.selected < 0 || state.selected >= static_cast<int>(state.entries.size())
+    std::string out = state.Selected < 0 || state.Selected >= static_cast<int>(state.Entries.size())
                           ? "<none>"
-                          : Shown(state.entries[static_cast<std::size_t>(state.selected)]);
-    out += "/" + std::to_string(state.entries.size());
-    out += state.checked ? " checked" : "";
-    out += state.enabled ? "" : " locked";
-    out += state.visible ? "" : " hidden";
+                          : Shown(state.Entries[static_cast<std::size_t>(state.Selected)]);
+    out += "/" + std::to_string(state.Entries.size());
+    out += state.Checked ? " checked" : "";
+    out += state.Enabled ? "" : " locked";
+    out += state.Visible ? "" : " hidden";
     return out;
 }
 
 /// An open screen's presenter, reduced to what the tests need of it.
 struct Screen {
-    std::function<void(const std::string& model)> reload;
+    std::function<void(const std::string& model)> Reload;
     /// Everything the screen shows, one text per control.
-    std::function<std::vector<std::string>()> shown;
+    std::function<std::vector<std::string>()> Shown;
 };
 
 struct ScreenKind {
-    const char* name;
-    std::function<Screen(channels::ChannelContext& ctx, const std::string& model)> open;
+    const char* Name;
+    std::function<Screen(channels::ChannelContext& ctx, const std::string& model)> Open;
 };
 
 std::vector<ScreenKind> Kinds() {
@@ -61,7 +61,7 @@ std::vector<ScreenKind> Kinds() {
                  [p] {
                      std::vector<std::string> out;
                      for (const auto& def : OptFields()) {
-                         out.push_back(std::string(def.name) + " " + Describe(p->State(def.field)));
+                         out.push_back(std::string(def.Name) + " " + Describe(p->State(def.Field)));
                      }
                      for (int b = 0; b < kPowerOnBoxes; ++b) {
                          out.push_back("PowerOn " + p->PowerOnBox(b));
@@ -77,17 +77,17 @@ std::vector<ScreenKind> Kinds() {
                  [p] {
                      std::vector<std::string> out;
                      for (const auto& def : DtmfFields()) {
-                         out.push_back(std::string(def.name) + " " + Describe(p->State(def.field)));
+                         out.push_back(std::string(def.Name) + " " + Describe(p->State(def.Field)));
                      }
                      for (int box = 0; box < kDtmfCodeBoxes; ++box) {
-                         out.push_back(DtmfCodeOf(box).name + " " + p->CodeText(box));
+                         out.push_back(DtmfCodeOf(box).Name + " " + p->CodeText(box));
                      }
                      return out;
                  }};
          }},
         {"message",
          [](channels::ChannelContext& ctx, const std::string&) {
-             auto p = std::make_shared<MessagePresenter>(*ctx.data);
+             auto p = std::make_shared<MessagePresenter>(*ctx.Data);
              return Screen{[p](const std::string&) { p->Reload(); },
                            [p] {
                                std::vector<std::string> out;
@@ -128,14 +128,14 @@ TEST_F(ReloadFixture, ReloadShowsWhatAFreshOpeningShowsAndStoresNothing) {
     for (const ScreenKind& kind : Kinds()) {
         for (const ReplacedImage& image : kReplacedImages) {
             for (const std::string model : {"ZT515", "ZT515G"}) {
-                SCOPED_TRACE(std::string(kind.name) + ", " + image.name + ", opened as " + model);
+                SCOPED_TRACE(std::string(kind.Name) + ", " + image.Name + ", opened as " + model);
                 data = base;
-                Screen screen = kind.open(ctx, model);
-                const std::vector<std::string> before = screen.shown();
+                Screen screen = kind.Open(ctx, model);
+                const std::vector<std::string> before = screen.Shown();
 
-                const model::RadioData replaced = image.make(band);
+                const model::RadioData replaced = image.Make(band);
                 data = replaced;
-                screen.reload(replaced.ModelInfo.ModelName.Text());
+                screen.Reload(replaced.ModelInfo.ModelName.Text());
                 EXPECT_EQ(model::ToFileImage(data), model::ToFileImage(replaced))
                     << "the reload stored into the image";
 
@@ -143,10 +143,10 @@ TEST_F(ReloadFixture, ReloadShowsWhatAFreshOpeningShowsAndStoresNothing) {
                 model::RadioData copy = replaced;
                 channels::ChannelContext other{copy, band, reporter};
                 const std::vector<std::string> fresh =
-                    kind.open(other, replaced.ModelInfo.ModelName.Text()).shown();
-                EXPECT_EQ(screen.shown(), fresh);
-                if (std::string(image.name) == "other filled image") {
-                    EXPECT_NE(screen.shown(), before) << "the test image shows nothing new";
+                    kind.Open(other, replaced.ModelInfo.ModelName.Text()).Shown();
+                EXPECT_EQ(screen.Shown(), fresh);
+                if (std::string(image.Name) == "other filled image") {
+                    EXPECT_NE(screen.Shown(), before) << "the test image shows nothing new";
                 }
             }
         }
@@ -155,19 +155,19 @@ TEST_F(ReloadFixture, ReloadShowsWhatAFreshOpeningShowsAndStoresNothing) {
 
 TEST_F(ReloadFixture, OptionsFollowTheModelOfTheReplacedImage) {
     OptionsPresenter options(ctx, "ZT515");
-    ASSERT_TRUE(options.State(OptField::Pf1Long).enabled);
+    ASSERT_TRUE(options.State(OptField::Pf1Long).Enabled);
     data = OtherImage(band);
     options.Reload("ZT515G");
-    EXPECT_FALSE(options.State(OptField::Pf1Long).enabled);
-    EXPECT_EQ(options.State(OptField::Pf1Long).dependsOn, "CurModel");
-    EXPECT_TRUE(options.State(OptField::AlarmKey).enabled);
+    EXPECT_FALSE(options.State(OptField::Pf1Long).Enabled);
+    EXPECT_EQ(options.State(OptField::Pf1Long).DependsOn, "CurModel");
+    EXPECT_TRUE(options.State(OptField::AlarmKey).Enabled);
     EXPECT_EQ(Opt(data).Pf1Long, 0) << "the locked key setting is shown, not stored";
     // The channel lists are those of the new image, and the hook still redraws the screen.
-    ASSERT_EQ(options.State(OptField::UhfCurCh).entries.size(), 3u);
-    EXPECT_EQ(Shown(options.State(OptField::UhfCurCh).entries[2]), "40");
-    ASSERT_TRUE(ctx.openFeatureScreen);
+    ASSERT_EQ(options.State(OptField::UhfCurCh).Entries.size(), 3u);
+    EXPECT_EQ(Shown(options.State(OptField::UhfCurCh).Entries[2]), "40");
+    ASSERT_TRUE(ctx.OpenFeatureScreen);
     channels::DeleteChannel(ctx, 40);
-    EXPECT_EQ(options.State(OptField::UhfCurCh).entries.size(), 2u);
+    EXPECT_EQ(options.State(OptField::UhfCurCh).Entries.size(), 2u);
 }
 
 TEST_F(ReloadFixture, FmEditorTakesTheRestoredMemorySoLeavingItStoresNoOldTyping) {

@@ -53,11 +53,11 @@ TEST(TestDataPresenterTest, OpensWithTheWorkingBytesAndShowsBytes0To10InDecimal)
 TEST(TestDataPresenterTest, TypedKeysFollowTheBoxRules) {
     constexpr char32_t kBackspace = channels::kKeyBackspace;
     const struct {
-        const char* name;
-        std::uint8_t start;
-        std::u32string keys;
-        std::string shown;
-        KeyAction lastAction;
+        const char* Name;
+        std::uint8_t Start;
+        std::u32string Keys;
+        std::string Shown;
+        KeyAction LastAction;
     } cases[] = {
         {"300 becomes 255", 0, U"\b300", "255", KeyAction::Changed},
         {"leading zero dropped", 0, U"7", "7", KeyAction::Changed},
@@ -78,33 +78,33 @@ TEST(TestDataPresenterTest, TypedKeysFollowTheBoxRules) {
         {"255 stays", 25, U"5", "255", KeyAction::Changed},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         link::TestDataBytes working{};
-        working[4] = c.start;
+        working[4] = c.Start;
         TestDataPresenter presenter(working);
         KeyAction last = KeyAction::Discarded;
-        for (char32_t key : c.keys) {
+        for (char32_t key : c.Keys) {
             last = presenter.BoxKey(4, key == U'\b' ? kBackspace : key);
         }
-        EXPECT_EQ(presenter.BoxText(4), c.shown);
-        EXPECT_EQ(last, c.lastAction);
+        EXPECT_EQ(presenter.BoxText(4), c.Shown);
+        EXPECT_EQ(last, c.LastAction);
         EXPECT_EQ(presenter.Buffer(), working) << "typing must not reach the buffer";
     }
 }
 
 TEST(TestDataPresenterTest, AWholeNewTextIsNormalised) {
     const struct {
-        std::string text;
-        std::string shown;
+        std::string Text;
+        std::string Shown;
     } cases[] = {
         {"", "0"},       {"abc", "0"}, {"-5", "0"},  {"-0", "0"},    {"300", "255"}, {"999", "255"},
         {"1000", "255"}, {"007", "7"}, {"000", "0"}, {"255", "255"}, {"1a", "0"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("text \"" + c.text + "\"");
+        SCOPED_TRACE("text \"" + c.Text + "\"");
         TestDataPresenter presenter(Counting());
-        presenter.SetBoxText(3, c.text);
-        EXPECT_EQ(presenter.BoxText(3), c.shown);
+        presenter.SetBoxText(3, c.Text);
+        EXPECT_EQ(presenter.BoxText(3), c.Shown);
     }
 }
 
@@ -162,8 +162,8 @@ TEST_F(TestDataFilesTest, AFailedLoadLeavesBufferAndBoxesAsTheyWere) {
     WriteBytes(dir / "empty.ted", {});
     fs::create_directory(dir / "folder.ted");
     const struct {
-        fs::path file;
-        TestDataFileResult result;
+        fs::path File;
+        TestDataFileResult Result;
     } cases[] = {
         {dir / "short.ted", TestDataFileResult::TooShort},
         {dir / "empty.ted", TestDataFileResult::TooShort},
@@ -171,10 +171,10 @@ TEST_F(TestDataFilesTest, AFailedLoadLeavesBufferAndBoxesAsTheyWere) {
         {dir / "folder.ted", TestDataFileResult::Unreadable},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file.string());
+        SCOPED_TRACE(c.File.string());
         TestDataPresenter presenter(Counting());
         presenter.SetBoxText(2, "3");
-        EXPECT_EQ(presenter.Load(c.file), c.result);
+        EXPECT_EQ(presenter.Load(c.File), c.Result);
         EXPECT_EQ(presenter.Buffer(), Counting());
         EXPECT_EQ(presenter.BoxText(2), "3");
     }
@@ -209,37 +209,37 @@ TEST_F(TestDataFilesTest, AFailedSaveSaysSoAndTouchesNothing) {
 
 TEST(TestDataMessagesTest, EachFailureHasItsWarningNamingTheFile) {
     const struct {
-        TestDataFileResult result;
-        int id;
+        TestDataFileResult Result;
+        int Id;
     } cases[] = {
         {TestDataFileResult::Unreadable, msg::TestDataFileUnreadable},
         {TestDataFileResult::TooShort, msg::TestDataFileTooShort},
         {TestDataFileResult::NotWritten, msg::TestDataFileNotWritten},
     };
     for (const auto& c : cases) {
-        const model::Message message = TestDataFileMessage(c.result, "/x/y.ted");
-        EXPECT_EQ(message.FirstId(), c.id);
-        EXPECT_EQ(message.icon, model::Icon::Warning);
-        ASSERT_EQ(message.pieces.size(), 3u);
-        EXPECT_EQ(message.pieces[1].literal, "\n");
-        EXPECT_EQ(message.pieces[2].id, msg::FileNamed);
-        EXPECT_EQ(message.pieces[2].args, std::vector<std::string>{"/x/y.ted"});
+        const model::Message message = TestDataFileMessage(c.Result, "/x/y.ted");
+        EXPECT_EQ(message.FirstId(), c.Id);
+        EXPECT_EQ(message.Icon, model::Icon::Warning);
+        ASSERT_EQ(message.Pieces.size(), 3u);
+        EXPECT_EQ(message.Pieces[1].Literal, "\n");
+        EXPECT_EQ(message.Pieces[2].Id, msg::FileNamed);
+        EXPECT_EQ(message.Pieces[2].Args, std::vector<std::string>{"/x/y.ted"});
     }
-    EXPECT_TRUE(TestDataFileMessage(TestDataFileResult::Done, "/x/y.ted").pieces.empty());
+    EXPECT_TRUE(TestDataFileMessage(TestDataFileResult::Done, "/x/y.ted").Pieces.empty());
 }
 
 TEST(TestDataTextsTest, ChineseForLanguage2EnglishOtherwise) {
     const TestDataTexts chinese = TestDataWindowTexts(2);
-    EXPECT_EQ(chinese.caption, "测试数据");
-    EXPECT_EQ(chinese.loadButton, "加载(&L)");
-    EXPECT_EQ(chinese.saveButton, "保存(&S)");
-    EXPECT_EQ(chinese.fileFilter, "测试数据文件 (*.ted)");
+    EXPECT_EQ(chinese.Caption, "测试数据");
+    EXPECT_EQ(chinese.LoadButton, "加载(&L)");
+    EXPECT_EQ(chinese.SaveButton, "保存(&S)");
+    EXPECT_EQ(chinese.FileFilter, "测试数据文件 (*.ted)");
     for (int language : {1, 0, 3}) {
         const TestDataTexts english = TestDataWindowTexts(language);
-        EXPECT_EQ(english.caption, "Test Data");
-        EXPECT_EQ(english.loadButton, "&Load");
-        EXPECT_EQ(english.saveButton, "&Save");
-        EXPECT_EQ(english.fileFilter, "Test Data File (*.ted)");
+        EXPECT_EQ(english.Caption, "Test Data");
+        EXPECT_EQ(english.LoadButton, "&Load");
+        EXPECT_EQ(english.SaveButton, "&Save");
+        EXPECT_EQ(english.FileFilter, "Test Data File (*.ted)");
     }
     EXPECT_EQ(TestDataLabel(0), "Freq");
     EXPECT_EQ(TestDataLabel(4), "发射音频频偏");

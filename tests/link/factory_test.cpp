@@ -105,14 +105,14 @@ TEST_F(FactoryFilesTest, CompanionHandlerReadsSilentlyAndReportsFailedWrites) {
 
 TEST(NormaliseTestDataEntryTest, ClampsAndCleansTheText) {
     struct Case {
-        const char* text;
-        int expected;
+        const char* Text;
+        int Expected;
     };
     const Case cases[] = {{"", 0},      {"abc", 0}, {"-5", 0},  {"300", 255},
                           {"255", 255}, {"007", 7}, {"12x", 0}, {"99999999999999999999", 255}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(NormaliseTestDataEntry(c.text), c.expected);
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(NormaliseTestDataEntry(c.Text), c.Expected);
     }
 }
 

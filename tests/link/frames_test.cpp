@@ -35,12 +35,12 @@ TEST(FramesTest, ParseDataFrameAcceptsOnlyWellFormedFrames) {
     const Bytes good = DataFrame(0x12F0, data);
     const auto parsed = ParseDataFrame(good);
     ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->address, 0x12F0);
-    EXPECT_EQ(parsed->data, Bytes(data.begin(), data.end()));
+    EXPECT_EQ(parsed->Address, 0x12F0);
+    EXPECT_EQ(parsed->Data, Bytes(data.begin(), data.end()));
 
     struct Case {
-        const char* name;
-        std::function<void(Bytes&)> spoil;
+        const char* Name;
+        std::function<void(Bytes&)> Spoil;
     };
     const Case cases[] = {
         {"WrongLead", [](Bytes& f) { f[0] = 0x52; }},
@@ -52,9 +52,9 @@ TEST(FramesTest, ParseDataFrameAcceptsOnlyWellFormedFrames) {
         {"Empty", [](Bytes& f) { f.clear(); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         Bytes frame = good;
-        c.spoil(frame);
+        c.Spoil(frame);
         EXPECT_FALSE(ParseDataFrame(frame));
     }
 }
@@ -72,9 +72,9 @@ TEST(FramesTest, IdentityFieldsAreCutAtNulAndTrimmed) {
 
 TEST(FramesTest, RadioPasswordStopsAtFirstFfOrNul) {
     struct Case {
-        const char* name;
-        std::array<std::uint8_t, 4> bytes;
-        std::string expected;
+        const char* Name;
+        std::array<std::uint8_t, 4> Bytes;
+        std::string Expected;
     };
     const Case cases[] = {
         {"AllFf", {0xFF, 0xFF, 0xFF, 0xFF}, ""},
@@ -85,10 +85,10 @@ TEST(FramesTest, RadioPasswordStopsAtFirstFfOrNul) {
         {"TrailingBlanksTrimmed", {'a', 'b', ' ', ' '}, "ab"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::array<std::uint8_t, 16> block{};
-        std::copy(c.bytes.begin(), c.bytes.end(), block.begin() + 12);
-        EXPECT_EQ(RadioPasswordOf(block), c.expected);
+        std::copy(c.Bytes.begin(), c.Bytes.end(), block.begin() + 12);
+        EXPECT_EQ(RadioPasswordOf(block), c.Expected);
     }
 }
 

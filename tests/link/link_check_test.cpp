@@ -9,7 +9,7 @@ namespace {
 
 int SendCount(const LinkCheckStep& step) {
     return static_cast<int>(
-        std::count_if(step.actions.begin(), step.actions.end(),
+        std::count_if(step.Actions.begin(), step.Actions.end(),
                       [](const Action& a) { return std::holds_alternative<Send>(a); }));
 }
 
@@ -21,18 +21,18 @@ TEST(LinkCheckTest, AcknowledgeEndsTheCheck) {
     LinkCheckStep start = check.Start();
     EXPECT_EQ(SendCount(start), 1);
     LinkCheckStep step = check.Received(kAck);
-    EXPECT_TRUE(step.answered);
+    EXPECT_TRUE(step.Answered);
     EXPECT_FALSE(check.Waiting());
-    EXPECT_TRUE(check.TimerExpired().actions.empty());  // a late timer changes nothing
+    EXPECT_TRUE(check.TimerExpired().Actions.empty());  // a late timer changes nothing
 }
 
 TEST(LinkCheckTest, EchoedBytesInFrontOfTheAcknowledgeDoNotMatter) {
     Bytes echoed(kEnterFrame.begin(), kEnterFrame.end());
     echoed.insert(echoed.end(), kAck.begin(), kAck.end());
     struct Case {
-        const char* name;
-        bool echoOff;
-        std::size_t firstPiece;  ///< bytes of the first delivery; the rest follows
+        const char* Name;
+        bool EchoOff;
+        std::size_t FirstPiece;  ///< bytes of the first delivery; the rest follows
     };
     const Case cases[] = {
         {"one delivery, echo not expected", true, echoed.size()},
@@ -40,17 +40,17 @@ TEST(LinkCheckTest, EchoedBytesInFrontOfTheAcknowledgeDoNotMatter) {
         {"in pieces, echo expected", false, 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool echoOff = c.echoOff;
+        SCOPED_TRACE(c.Name);
+        bool echoOff = c.EchoOff;
         LinkCheck check(echoOff);
         check.Start();
-        bool answered = check.Received(std::span(echoed).first(c.firstPiece)).answered;
-        if (c.firstPiece < echoed.size()) {
+        bool answered = check.Received(std::span(echoed).first(c.FirstPiece)).Answered;
+        if (c.FirstPiece < echoed.size()) {
             EXPECT_FALSE(answered);
-            answered = check.Received(std::span(echoed).subspan(c.firstPiece)).answered;
+            answered = check.Received(std::span(echoed).subspan(c.FirstPiece)).Answered;
         }
         EXPECT_TRUE(answered);
-        EXPECT_EQ(echoOff, c.echoOff);
+        EXPECT_EQ(echoOff, c.EchoOff);
     }
 }
 
@@ -58,7 +58,7 @@ TEST(LinkCheckTest, ReplyNotEndingInTheAcknowledgeIsNoAnswer) {
     bool echoOff = true;
     LinkCheck check(echoOff);
     check.Start();
-    EXPECT_FALSE(check.Received(Bytes{'Z', 'T', 0x15}).answered);
+    EXPECT_FALSE(check.Received(Bytes{'Z', 'T', 0x15}).Answered);
     EXPECT_TRUE(check.Waiting());
     LinkCheckStep repeat = check.TimerExpired();
     EXPECT_EQ(SendCount(repeat), 1);
@@ -71,11 +71,11 @@ TEST(LinkCheckTest, GivesUpAfterTheThirdRepeatAndCanBeTriedAgain) {
     int sends = SendCount(check.Start());
     for (int i = 0; i < kLinkCheckRepeats; ++i) {
         LinkCheckStep step = check.TimerExpired();
-        EXPECT_FALSE(step.failed);
+        EXPECT_FALSE(step.Failed);
         sends += SendCount(step);
     }
     LinkCheckStep last = check.TimerExpired();
-    EXPECT_TRUE(last.failed);
+    EXPECT_TRUE(last.Failed);
     EXPECT_EQ(sends, 4);
     EXPECT_EQ(check.Attempts(), 0);
     EXPECT_FALSE(echoOff);  // toggled three times

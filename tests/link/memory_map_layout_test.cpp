@@ -15,12 +15,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(LayoutBits, ValuesLandInTheirBitsAndLeaveTheRestOfTheByte) {
     struct Case {
-        const char* name;
-        Field field;
-        std::int64_t value;
-        std::uint8_t before;
-        std::uint8_t after;
-        std::int64_t readBack;
+        const char* Name;
+        link::layout::Field Field;
+        std::int64_t Value;
+        std::uint8_t Before;
+        std::uint8_t After;
+        std::int64_t ReadBack;
     };
     const Case cases[] = {
         {"two bits in the middle", {"f", 0, 2, 2}, 2, 0x00, 0x08, 2},
@@ -36,11 +36,11 @@ TEST(LayoutBits, ValuesLandInTheirBitsAndLeaveTheRestOfTheByte) {
         {"read back only bit 0", {"f", 0, 0, 8, Encoding::Bits, 1, 0, 1}, 6, 0x00, 0x06, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::array<std::uint8_t, 1> record{c.before};
-        WriteNumber(record, c.field, c.value);
-        EXPECT_EQ(record[0], c.after);
-        EXPECT_EQ(ReadNumber(record, c.field), c.readBack);
+        SCOPED_TRACE(c.Name);
+        std::array<std::uint8_t, 1> record{c.Before};
+        WriteNumber(record, c.Field, c.Value);
+        EXPECT_EQ(record[0], c.After);
+        EXPECT_EQ(ReadNumber(record, c.Field), c.ReadBack);
     }
 }
 
@@ -51,10 +51,10 @@ TEST(LayoutBits, RawBelowTheBiasReadsZero) {
 
 TEST(LayoutUIntBE, HighByteFirstAndClampedToTheWidth) {
     struct Case {
-        const char* name;
-        Field field;
-        std::int64_t value;
-        Bytes bytes;
+        const char* Name;
+        link::layout::Field Field;
+        std::int64_t Value;
+        link::layout::Bytes Bytes;
     };
     const Case cases[] = {
         {"24 bits", {"f", 1, 0, 24, Encoding::UIntBE}, 0x0153EC, {0x00, 0x01, 0x53, 0xEC}},
@@ -67,21 +67,21 @@ TEST(LayoutUIntBE, HighByteFirstAndClampedToTheWidth) {
         {"16 bits, negative", {"f", 0, 0, 16, Encoding::UIntBE}, -1, {0x00, 0x00, 0x00, 0x00}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::array<std::uint8_t, 4> record{};
-        WriteNumber(record, c.field, c.value);
-        EXPECT_EQ(Bytes(record.begin(), record.end()), c.bytes);
-        EXPECT_EQ(ReadNumber(record, c.field),
-                  std::clamp<std::int64_t>(c.value, 0, MaxValue(c.field)));
+        WriteNumber(record, c.Field, c.Value);
+        EXPECT_EQ(Bytes(record.begin(), record.end()), c.Bytes);
+        EXPECT_EQ(ReadNumber(record, c.Field),
+                  std::clamp<std::int64_t>(c.Value, 0, MaxValue(c.Field)));
     }
 }
 
 TEST(LayoutDigits, SymbolsPackTwoPerByteHighNibbleFirst) {
     struct Case {
-        const char* name;
-        std::string symbols;
-        Bytes bytes;
-        std::string readBack;  // all nibbles of the field, hexadecimal
+        const char* Name;
+        std::string Symbols;
+        link::layout::Bytes Bytes;
+        std::string ReadBack;  // all nibbles of the field, hexadecimal
     };
     const Case cases[] = {
         {"frequency", "43510000", {0x43, 0x51, 0x00, 0x00}, "43510000"},
@@ -94,12 +94,12 @@ TEST(LayoutDigits, SymbolsPackTwoPerByteHighNibbleFirst) {
     };
     const Field field{"f", 0, 0, 32, Encoding::Digits};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::array<std::uint8_t, 4> record;
         record.fill(0xFF);
-        WriteDigits(record, field, c.symbols);
-        EXPECT_EQ(Bytes(record.begin(), record.end()), c.bytes);
-        EXPECT_EQ(ReadDigits(record, field, 8), c.readBack);
+        WriteDigits(record, field, c.Symbols);
+        EXPECT_EQ(Bytes(record.begin(), record.end()), c.Bytes);
+        EXPECT_EQ(ReadDigits(record, field, 8), c.ReadBack);
     }
     std::array<std::uint8_t, 4> record{0x12, 0x34, 0x56, 0x78};
     EXPECT_EQ(ReadDigits(record, field, 3), "123");

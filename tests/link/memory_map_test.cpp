@@ -60,10 +60,10 @@ const model::ChInfo* Find(const model::RadioData& data, int chNo) {
 
 TEST(MemoryMapExamples, ReceiveFrequencyCountsStepsOfItsGrid) {
     struct Case {
-        const char* name;
-        const char* rxFre;
-        std::int16_t step625;
-        Bytes bytes;
+        const char* Name;
+        const char* RxFre;
+        std::int16_t Step625;
+        link::Bytes Bytes;
     };
     const Case cases[] = {
         {"435.1 MHz on 5 kHz", "43510000", 0, {0x01, 0x53, 0xEC}},
@@ -76,13 +76,13 @@ TEST(MemoryMapExamples, ReceiveFrequencyCountsStepsOfItsGrid) {
         {"step flag above 1 counts as 5 kHz", "43510000", 2, {0x01, 0x53, 0xEC}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::RadioData data = BaseData();
-        model::ChInfo& ch = AddChannel(data, 1, c.rxFre);
-        ch.RxStep625 = c.step625;
+        model::ChInfo& ch = AddChannel(data, 1, c.RxFre);
+        ch.RxStep625 = c.Step625;
         const MemImage image = Encode(data);
-        EXPECT_EQ(Slice(image, 0x0000, 3), c.bytes);
-        EXPECT_EQ((image[0x0007] >> 6) & 1, c.step625 == 1 ? 1 : 0);
+        EXPECT_EQ(Slice(image, 0x0000, 3), c.Bytes);
+        EXPECT_EQ((image[0x0007] >> 6) & 1, c.Step625 == 1 ? 1 : 0);
     }
 }
 
@@ -116,11 +116,11 @@ TEST(MemoryMapExamples, InvertedDcsToneWritesTheNormalCodeAndTheInversionBit) {
 
 TEST(MemoryMapExamples, PresenceAndScanBitsFollowTheChannelNumber) {
     struct Case {
-        const char* name;
-        bool present;
-        std::int16_t scanSkip;
-        std::uint8_t presence;
-        std::uint8_t scan;
+        const char* Name;
+        bool Present;
+        std::int16_t ScanSkip;
+        std::uint8_t Presence;
+        std::uint8_t Scan;
     };
     const Case cases[] = {
         {"present and scanned", true, 0, 0xFE, 0xFE},
@@ -128,24 +128,24 @@ TEST(MemoryMapExamples, PresenceAndScanBitsFollowTheChannelNumber) {
         {"absent", false, 0, 0xFF, 0xFF},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::RadioData data = BaseData();
-        if (c.present) {
-            AddChannel(data, 9, "43510000").ScanSkip = c.scanSkip;
+        if (c.Present) {
+            AddChannel(data, 9, "43510000").ScanSkip = c.ScanSkip;
         }
         const MemImage image = Encode(data);
-        EXPECT_EQ(image[0x0801], c.presence);
-        EXPECT_EQ(image[0x0811], c.scan);
+        EXPECT_EQ(image[0x0801], c.Presence);
+        EXPECT_EQ(image[0x0811], c.Scan);
         EXPECT_EQ(image[0x0800], 0xFF);  // the VFO has no bit
     }
 }
 
 TEST(MemoryMapExamples, IdCodePacksDigitsWithTheirCount) {
     struct Case {
-        const char* name;
-        const char* idCode;
-        std::int16_t dtmfSignal;
-        Bytes record;  // B+0..B+8
+        const char* Name;
+        const char* IdCode;
+        std::int16_t DtmfSignal;
+        Bytes Record;  // B+0..B+8
     };
     const Case cases[] = {
         {"three digits", "123", 0, {0x12, 0x30, 0, 0, 0, 0, 0, 0, 3}},
@@ -158,12 +158,12 @@ TEST(MemoryMapExamples, IdCodePacksDigitsWithTheirCount) {
         {"empty", "", 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::RadioData data = BaseData();
-        data.RadioSetting.Dtmf.DtmfSignal = c.dtmfSignal;
-        AddChannel(data, 1, "43510000").IdCode.Set(c.idCode);
+        data.RadioSetting.Dtmf.DtmfSignal = c.DtmfSignal;
+        AddChannel(data, 1, "43510000").IdCode.Set(c.IdCode);
         const MemImage image = Encode(data);
-        EXPECT_EQ(Slice(image, 0x0840, 9), c.record);
+        EXPECT_EQ(Slice(image, 0x0840, 9), c.Record);
         EXPECT_EQ(Slice(image, 0x0849, 7), Bytes(7, 0));
     }
 }
@@ -664,9 +664,9 @@ TEST(MemoryMapOddValues, UsedSlotWithoutReceiveFrequencyWritesZeroSteps) {
 
 TEST(MemoryMapOddValues, StepCountsRoundHalfToEven) {
     struct Case {
-        double tenHz;
-        bool step625;
-        std::int64_t steps;
+        double TenHz;
+        bool Step625;
+        std::int64_t Steps;
     };
     const Case cases[] = {
         {250, false, 0},  {750, false, 2}, {1250, false, 2},
@@ -675,16 +675,16 @@ TEST(MemoryMapOddValues, StepCountsRoundHalfToEven) {
         {-500, false, 0}, {0, false, 0},   {1e300, false, 1000000000000000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tenHz);
-        EXPECT_EQ(StepCount(c.tenHz, c.step625), c.steps);
+        SCOPED_TRACE(c.TenHz);
+        EXPECT_EQ(StepCount(c.TenHz, c.Step625), c.Steps);
     }
 }
 
 TEST(MemoryMapOddValues, OffsetOfOddFormsEncodesAsZeroOrItsValue) {
     struct Case {
-        const char* name;
-        const char* offset;
-        Bytes bytes;
+        const char* Name;
+        const char* Offset;
+        link::Bytes Bytes;
     };
     const Case cases[] = {
         {"empty", "", {0, 0}},
@@ -694,10 +694,10 @@ TEST(MemoryMapOddValues, OffsetOfOddFormsEncodesAsZeroOrItsValue) {
         {"99.99999 MHz", "9999999", {0x4E, 0x20}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::RadioData data = BaseData();
-        AddChannel(data, 1, "43510000").TxOffset.Set(c.offset);
-        EXPECT_EQ(Slice(Encode(data), 0x0003, 2), c.bytes);
+        AddChannel(data, 1, "43510000").TxOffset.Set(c.Offset);
+        EXPECT_EQ(Slice(Encode(data), 0x0003, 2), c.Bytes);
     }
 }
 
@@ -724,18 +724,18 @@ TEST(MemoryMapOddValues, ImpossibleBytesDecodeToValidFields) {
 
 TEST(MemoryMapOddValues, IdCodeCountOutsideThreeToTenReadsThreeDigits) {
     struct Case {
-        std::uint8_t count;
-        const char* idCode;
+        std::uint8_t Count;
+        const char* IdCode;
     };
     const Case cases[] = {{0, "123"},   {2, "123"},         {3, "123"},
                           {5, "12345"}, {10, "1234567890"}, {11, "123"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.count));
+        SCOPED_TRACE(static_cast<int>(c.Count));
         model::RadioData data = BaseData();
         AddChannel(data, 1, "43510000").IdCode.Set("1234567890");
         MemImage image = Encode(data);
-        image[0x0848] = c.count;
-        EXPECT_EQ(Find(Decode(image), 1)->IdCode.Text(), c.idCode);
+        image[0x0848] = c.Count;
+        EXPECT_EQ(Find(Decode(image), 1)->IdCode.Text(), c.IdCode);
     }
 }
 
@@ -784,9 +784,9 @@ TEST(MemoryMapOddValues, BytesOfTheWrongLengthAreRefused) {
         SCOPED_TRACE(size);
         const Bytes bytes(size, 0x22);
         const ImageStatus status = MemImageFromBytes(bytes, mem);
-        EXPECT_EQ(status.error, ImageError::WrongSize);
-        EXPECT_EQ(status.expected, kMemImageSize);
-        EXPECT_EQ(status.actual, size);
+        EXPECT_EQ(status.Error, ImageError::WrongSize);
+        EXPECT_EQ(status.Expected, kMemImageSize);
+        EXPECT_EQ(status.Actual, size);
         EXPECT_EQ(mem[0], 0x11);  // untouched
     }
     EXPECT_TRUE(MemImageFromBytes(Bytes(kMemImageSize, 0x22), mem).ok());
@@ -819,16 +819,16 @@ TEST(MemoryMapDocument, DecodeImageTakesModelBandAndFeatureBits) {
     EXPECT_EQ(doc.LocalInfo.InfoBand, 8);
     EXPECT_EQ(doc.AdjustFre, model::DefaultAdjustFrequencies("136 - 174 MHz"));
     EXPECT_EQ(sticky, (StickyFeatureBits{1, 1, 0, 1}));
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSaysSo) {
     struct Case {
-        const char* name;
-        bool blank;  ///< the whole image FF, as a factory-blank radio's memory
-        std::optional<ReportedModelBand> radio;
-        const char* model;
-        const char* band;
+        const char* Name;
+        bool Blank;  ///< the whole image FF, as a factory-blank radio's memory
+        std::optional<ReportedModelBand> Radio;
+        const char* Model;
+        const char* Band;
     };
     const Case cases[] = {
         {"unknown band code, no identity", false, std::nullopt, "ZT515", "66 - 88 MHz"},
@@ -841,10 +841,10 @@ TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSay
         {"blank memory, no identity", true, std::nullopt, "ZT515G", "66 - 88 MHz"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         MemImage image = Encode(BaseData());
         image[kBandCodeAddr] = 15;
-        if (c.blank) {
+        if (c.Blank) {
             image.fill(0xFF);
         }
         // The document before the read: ZT515G, 66 - 88 MHz.
@@ -853,16 +853,16 @@ TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSay
         doc.Band = codec::MakeBandState("66 - 88 MHz");
         StickyFeatureBits sticky{};
         model::RecordingReporter reporter;
-        DecodeImage(image, doc, sticky, reporter, c.radio);
-        EXPECT_EQ(doc.CurModel, c.model);
-        EXPECT_EQ(doc.Band.FreBandText, c.band);
-        EXPECT_EQ(doc.Working.ModelInfo.ModelName.Text(), c.model);
-        EXPECT_EQ(model::BandTextOf(doc.Working.ModelInfo.ModelBand), c.band);
-        EXPECT_EQ(doc.LocalInfo.InfoModel, c.model);
+        DecodeImage(image, doc, sticky, reporter, c.Radio);
+        EXPECT_EQ(doc.CurModel, c.Model);
+        EXPECT_EQ(doc.Band.FreBandText, c.Band);
+        EXPECT_EQ(doc.Working.ModelInfo.ModelName.Text(), c.Model);
+        EXPECT_EQ(model::BandTextOf(doc.Working.ModelInfo.ModelBand), c.Band);
+        EXPECT_EQ(doc.LocalInfo.InfoModel, c.Model);
         // The message names the model and band chosen; no other text (such as the band parser's
         // error) is shown.
         EXPECT_EQ(reporter.Literals(),
-                  std::vector<std::string>{std::string(" ") + c.model + ", " + c.band});
+                  std::vector<std::string>{std::string(" ") + c.Model + ", " + c.Band});
         EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::NoValidModelBand});
     }
 }

@@ -20,14 +20,14 @@ namespace fs = std::filesystem;
 
 /// What the fake system holds.
 struct Facts {
-    bool ch340Plugged = false;       ///< a CH340 adapter on USB, owning ttyUSB0
-    bool brailleRule = false;        ///< the braille service's udev rule is installed
-    bool brailleRunning = false;     ///< the braille service runs (process 300)
-    bool brailleHoldsPort = false;   ///< the braille service has ttyUSB0 open
-    bool modemManagerHolds = false;  ///< process 100 "ModemManager" has ttyUSB0 open
-    bool lockFile = false;           ///< a lock file of ttyUSB0 names process 400 "minicom"
-    bool staleLockFile = false;      ///< a lock file of ttyUSB0 names a process that has ended
-    bool cableRule = false;          ///< the package's cable rule is installed
+    bool Ch340Plugged = false;       ///< a CH340 adapter on USB, owning ttyUSB0
+    bool BrailleRule = false;        ///< the braille service's udev rule is installed
+    bool BrailleRunning = false;     ///< the braille service runs (process 300)
+    bool BrailleHoldsPort = false;   ///< the braille service has ttyUSB0 open
+    bool ModemManagerHolds = false;  ///< process 100 "ModemManager" has ttyUSB0 open
+    bool LockFile = false;           ///< a lock file of ttyUSB0 names process 400 "minicom"
+    bool StaleLockFile = false;      ///< a lock file of ttyUSB0 names a process that has ended
+    bool CableRule = false;          ///< the package's cable rule is installed
 };
 
 class PortDiagnosisTest : public ::testing::Test {
@@ -38,14 +38,14 @@ class PortDiagnosisTest : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root);
-        roots.proc = m_root / "proc";
-        roots.sys = m_root / "sys";
-        roots.udevRuleFolders = {m_root / "etc/udev/rules.d", m_root / "usr/lib/udev/rules.d"};
-        roots.lockFolders = {m_root / "var/lock", m_root / "run/lock"};
-        for (const auto& folder : roots.udevRuleFolders) {
+        roots.Proc = m_root / "proc";
+        roots.Sys = m_root / "sys";
+        roots.UdevRuleFolders = {m_root / "etc/udev/rules.d", m_root / "usr/lib/udev/rules.d"};
+        roots.LockFolders = {m_root / "var/lock", m_root / "run/lock"};
+        for (const auto& folder : roots.UdevRuleFolders) {
             fs::create_directories(folder);
         }
-        for (const auto& folder : roots.lockFolders) {
+        for (const auto& folder : roots.LockFolders) {
             fs::create_directories(folder);
         }
         // A shell that has nothing to do with the port.
@@ -59,7 +59,7 @@ class PortDiagnosisTest : public ::testing::Test {
     }
 
     void Process(long pid, const std::string& command, const std::vector<std::string>& open) {
-        const fs::path folder = roots.proc / std::to_string(pid);
+        const fs::path folder = roots.Proc / std::to_string(pid);
         Write(folder / "comm", command + "\n");
         fs::create_directories(folder / "fd");
         for (std::size_t i = 0; i < open.size(); ++i) {
@@ -68,38 +68,38 @@ class PortDiagnosisTest : public ::testing::Test {
     }
 
     void Build(const Facts& facts) {
-        if (facts.ch340Plugged) {
-            const fs::path usb = roots.sys / "devices/pci0000:00/usb1/1-2";
+        if (facts.Ch340Plugged) {
+            const fs::path usb = roots.Sys / "devices/pci0000:00/usb1/1-2";
             Write(usb / "idVendor", "1a86\n");
             Write(usb / "idProduct", "7523\n");
             fs::create_directories(usb / "1-2:1.0/ttyUSB0");
-            fs::create_directories(roots.sys / "class/tty/ttyUSB0");
+            fs::create_directories(roots.Sys / "class/tty/ttyUSB0");
             fs::create_symlink("../../../devices/pci0000:00/usb1/1-2/1-2:1.0",
-                               roots.sys / "class/tty/ttyUSB0/device");
-            fs::create_directories(roots.sys / "bus/usb/devices");
+                               roots.Sys / "class/tty/ttyUSB0/device");
+            fs::create_directories(roots.Sys / "bus/usb/devices");
             fs::create_symlink("../../../devices/pci0000:00/usb1/1-2",
-                               roots.sys / "bus/usb/devices/1-2");
+                               roots.Sys / "bus/usb/devices/1-2");
         }
-        if (facts.brailleRule) {
-            Write(roots.udevRuleFolders[1] / "85-brltty.rules", "# braille\n");
+        if (facts.BrailleRule) {
+            Write(roots.UdevRuleFolders[1] / "85-brltty.rules", "# braille\n");
         }
-        if (facts.brailleRunning || facts.brailleHoldsPort) {
+        if (facts.BrailleRunning || facts.BrailleHoldsPort) {
             Process(300, "brltty",
-                    facts.brailleHoldsPort ? std::vector<std::string>{kDevice}
+                    facts.BrailleHoldsPort ? std::vector<std::string>{kDevice}
                                            : std::vector<std::string>{});
         }
-        if (facts.modemManagerHolds) {
+        if (facts.ModemManagerHolds) {
             Process(100, "ModemManager", {"/dev/null", kDevice});
         }
-        if (facts.lockFile) {
+        if (facts.LockFile) {
             Process(400, "minicom", {});
-            Write(roots.lockFolders[1] / "LCK..ttyUSB0", "       400\nminicom\n");
+            Write(roots.LockFolders[1] / "LCK..ttyUSB0", "       400\nminicom\n");
         }
-        if (facts.staleLockFile) {
-            Write(roots.lockFolders[0] / "LCK..ttyUSB0", "4242\n");
+        if (facts.StaleLockFile) {
+            Write(roots.LockFolders[0] / "LCK..ttyUSB0", "4242\n");
         }
-        if (facts.cableRule) {
-            Write(roots.udevRuleFolders[1] / std::string(kCableRuleName), "# cables\n");
+        if (facts.CableRule) {
+            Write(roots.UdevRuleFolders[1] / std::string(kCableRuleName), "# cables\n");
         }
     }
 
@@ -112,123 +112,123 @@ class PortDiagnosisTest : public ::testing::Test {
 
 TEST_F(PortDiagnosisTest, ReasonFollowsTheFailureAndTheSystemsFacts) {
     struct Case {
-        const char* name;
-        Facts facts;
-        PortOpenFailure failure;
-        PortOpenReason reason;
-        std::vector<PortHolder> holders;
+        const char* Name;
+        link::Facts Facts;
+        PortOpenFailure Failure;
+        PortOpenReason Reason;
+        std::vector<PortHolder> Holders;
     };
     const std::vector<Case> cases = {
         {"unplugged", {}, PortOpenFailure::Missing, PortOpenReason::Unplugged, {}},
         {"unplugged, braille service but no CH340",
-         {.brailleRule = true, .brailleRunning = true},
+         {.BrailleRule = true, .BrailleRunning = true},
          PortOpenFailure::Missing,
          PortOpenReason::Unplugged,
          {}},
         {"CH340 plugged, no braille service",
-         {.ch340Plugged = true},
+         {.Ch340Plugged = true},
          PortOpenFailure::Missing,
          PortOpenReason::Unplugged,
          {}},
         {"CH340 taken by the braille rule",
-         {.ch340Plugged = true, .brailleRule = true},
+         {.Ch340Plugged = true, .BrailleRule = true},
          PortOpenFailure::Missing,
          PortOpenReason::BrailleService,
          {}},
         {"CH340 taken by the running braille service",
-         {.ch340Plugged = true, .brailleRunning = true},
+         {.Ch340Plugged = true, .BrailleRunning = true},
          PortOpenFailure::Missing,
          PortOpenReason::BrailleService,
          {}},
         {"held by another program",
-         {.modemManagerHolds = true},
+         {.ModemManagerHolds = true},
          PortOpenFailure::InUse,
          PortOpenReason::Busy,
          {{100, "ModemManager"}}},
         {"held by the lock file's process",
-         {.lockFile = true},
+         {.LockFile = true},
          PortOpenFailure::InUse,
          PortOpenReason::Busy,
          {{400, "minicom"}}},
         {"stale lock file names nobody",
-         {.staleLockFile = true},
+         {.StaleLockFile = true},
          PortOpenFailure::InUse,
          PortOpenReason::Busy,
          {}},
         {"held by two, each named once",
-         {.modemManagerHolds = true, .lockFile = true},
+         {.ModemManagerHolds = true, .LockFile = true},
          PortOpenFailure::InUse,
          PortOpenReason::Busy,
          {{100, "ModemManager"}, {400, "minicom"}}},
         {"held by the braille service",
-         {.brailleHoldsPort = true},
+         {.BrailleHoldsPort = true},
          PortOpenFailure::InUse,
          PortOpenReason::BrailleService,
          {{300, "brltty"}}},
         {"no access", {}, PortOpenFailure::NoAccess, PortOpenReason::NoPermission, {}},
         {"no access to a CH340 while brltty is installed",
-         {.ch340Plugged = true, .brailleRule = true},
+         {.Ch340Plugged = true, .BrailleRule = true},
          PortOpenFailure::NoAccess,
          PortOpenReason::NoPermission,
          {}},
         {"other failure",
-         {.ch340Plugged = true},
+         {.Ch340Plugged = true},
          PortOpenFailure::Other,
          PortOpenReason::Other,
          {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TearDown();
         SetUp();
-        Build(c.facts);
-        const PortDiagnosis diagnosis = DiagnosePortOpen(kDevice, c.failure, roots);
-        EXPECT_EQ(diagnosis.reason, c.reason);
-        EXPECT_EQ(diagnosis.holders, c.holders);
+        Build(c.Facts);
+        const PortDiagnosis diagnosis = DiagnosePortOpen(kDevice, c.Failure, roots);
+        EXPECT_EQ(diagnosis.Reason, c.Reason);
+        EXPECT_EQ(diagnosis.Holders, c.Holders);
     }
 }
 
 TEST_F(PortDiagnosisTest, UsbIdIsFoundAboveTheTtysInterface) {
     EXPECT_EQ(UsbIdOfDevice(kDevice, roots), "");
-    Build({.ch340Plugged = true});
+    Build({.Ch340Plugged = true});
     EXPECT_EQ(UsbIdOfDevice(kDevice, roots), "1a86:7523");
     EXPECT_EQ(UsbIdOfDevice("/dev/ttyS0", roots), "");
 }
 
 TEST_F(PortDiagnosisTest, CableRuleIsFoundWhereInstalled) {
-    EXPECT_TRUE(DiagnosePortOpen(kDevice, PortOpenFailure::NoAccess, roots).cableRule.empty());
-    Build({.cableRule = true});
+    EXPECT_TRUE(DiagnosePortOpen(kDevice, PortOpenFailure::NoAccess, roots).CableRule.empty());
+    Build({.CableRule = true});
     const PortDiagnosis diagnosis = DiagnosePortOpen(kDevice, PortOpenFailure::NoAccess, roots);
-    EXPECT_EQ(diagnosis.cableRule, roots.udevRuleFolders[1] / std::string(kCableRuleName));
+    EXPECT_EQ(diagnosis.CableRule, roots.UdevRuleFolders[1] / std::string(kCableRuleName));
     // A device that cannot be looked at (or belongs to root's group) is the usual dialout one.
-    EXPECT_EQ(diagnosis.group, "dialout");
+    EXPECT_EQ(diagnosis.Group, "dialout");
 }
 
 TEST_F(PortDiagnosisTest, MessageNamesTheReasonAndTheFix) {
     auto m = [](int id) { return "#" + std::to_string(id); };
     PortDiagnosis permission;
-    permission.reason = PortOpenReason::NoPermission;
-    permission.cableRule = "/usr/lib/udev/rules.d/70-veloran-cables.rules";
+    permission.Reason = PortOpenReason::NoPermission;
+    permission.CableRule = "/usr/lib/udev/rules.d/70-veloran-cables.rules";
     PortDiagnosis noRule = permission;
-    noRule.cableRule.clear();
-    noRule.group = "uucp";
+    noRule.CableRule.clear();
+    noRule.Group = "uucp";
     PortDiagnosis busy;
-    busy.reason = PortOpenReason::Busy;
-    busy.holders = {{812, "ModemManager"}, {990, ""}};
+    busy.Reason = PortOpenReason::Busy;
+    busy.Holders = {{812, "ModemManager"}, {990, ""}};
     PortDiagnosis unknownHolder;
-    unknownHolder.reason = PortOpenReason::Busy;
+    unknownHolder.Reason = PortOpenReason::Busy;
     PortDiagnosis braille;
-    braille.reason = PortOpenReason::BrailleService;
-    braille.brailleRule = "/usr/lib/udev/rules.d/85-brltty.rules";
+    braille.Reason = PortOpenReason::BrailleService;
+    braille.BrailleRule = "/usr/lib/udev/rules.d/85-brltty.rules";
     PortDiagnosis unplugged;
-    unplugged.reason = PortOpenReason::Unplugged;
+    unplugged.Reason = PortOpenReason::Unplugged;
     PortDiagnosis other;
-    other.reason = PortOpenReason::Other;
+    other.Reason = PortOpenReason::Other;
 
     struct Case {
-        const char* name;
-        PortDiagnosis diagnosis;
-        std::string expected;
+        const char* Name;
+        PortDiagnosis Diagnosis;
+        std::string Expected;
     };
     const std::string device = "/dev/ttyUSB0";
     const std::vector<Case> cases = {
@@ -253,10 +253,10 @@ TEST_F(PortDiagnosisTest, MessageNamesTheReasonAndTheFix) {
         {"other", other, "\n" + m(msg::PortReasonOther) + "(" + device + "|Input/output error)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         EXPECT_EQ(testfiles::NumberedText(
-                      PortOpenReasonPieces(c.diagnosis, kDevice, "Input/output error")),
-                  c.expected);
+                      PortOpenReasonPieces(c.Diagnosis, kDevice, "Input/output error")),
+                  c.Expected);
     }
 }
 

@@ -7,8 +7,8 @@ namespace {
 
 TEST(PortNameTest, ReadsTheNumberAfterTheComPrefix) {
     struct Case {
-        const char* name;
-        std::optional<int> number;
+        const char* Name;
+        std::optional<int> Number;
     };
     const Case cases[] = {
         {"COM1", 1},  {"COM12", 12},        {"com3", 3},   {"COM255", 255}, {"COM 7", 7},
@@ -16,8 +16,8 @@ TEST(PortNameTest, ReadsTheNumberAfterTheComPrefix) {
         {"LPT1", {}}, {"/dev/ttyUSB0", {}}, {"COM-1", {}}, {"", {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(PortNumberOfName(c.name), c.number);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PortNumberOfName(c.Name), c.Number);
     }
 }
 

@@ -57,14 +57,14 @@ TEST(SerialLogTest, PasswordBytesAreMaskedAtEverySplitOfTheReply) {
             Bytes received;
             std::vector<std::size_t> maskedAt;
             for (const LogEntry& entry : log.Entries()) {
-                if (entry.direction != LogDirection::FromRadio) {
+                if (entry.Direction != LogDirection::FromRadio) {
                     continue;
                 }
-                for (std::size_t i = 0; i < entry.bytes.size(); ++i) {
-                    if (entry.masked[i]) {
+                for (std::size_t i = 0; i < entry.Bytes.size(); ++i) {
+                    if (entry.Masked[i]) {
                         maskedAt.push_back(received.size());
                     }
-                    received.push_back(entry.bytes[i]);
+                    received.push_back(entry.Bytes[i]);
                 }
             }
             const std::size_t at = echo.size() + 16;

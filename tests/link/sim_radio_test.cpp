@@ -15,7 +15,7 @@ const Bytes kAckOnly{kAck};
 Bytes Joined(const std::vector<Delivery>& deliveries) {
     Bytes all;
     for (const auto& d : deliveries) {
-        all.insert(all.end(), d.bytes.begin(), d.bytes.end());
+        all.insert(all.end(), d.Bytes.begin(), d.Bytes.end());
     }
     return all;
 }
@@ -38,7 +38,7 @@ TEST(SimRadioTest, OutsideProgrammingModeOnlyTheEntryFrameIsHeard) {
 
 TEST(SimRadioTest, IdentityFrameCarriesModelBandVersionAndFeatureByte) {
     SimRadio radio = EnteredRadio();
-    radio.identity = SimIdentity{"ZT515G", 0x0A, "V200", 0x05, 0x33};
+    radio.Identity = SimIdentity{"ZT515G", 0x0A, "V200", 0x05, 0x33};
     const Bytes identity = Joined(radio.Receive(Bytes{kIdentifyFrame}));
     EXPECT_EQ(identity, (Bytes{0x50, 'Z', 'T', '5', '1', '5', 'G', 0x00, 0x0A, 'V', '2', '0', '0',
                                0x05, 0x33, 0x06}));
@@ -46,20 +46,20 @@ TEST(SimRadioTest, IdentityFrameCarriesModelBandVersionAndFeatureByte) {
 
 TEST(SimRadioTest, ReadAnswersWithAValidDataFrameFromTheRightArea) {
     SimRadio radio = EnteredRadio();
-    radio.mem[0x12F0] = 0x11;
-    radio.info[0x20] = 0x22;
-    radio.testData[0] = 0x33;
+    radio.Mem[0x12F0] = 0x11;
+    radio.Info[0x20] = 0x22;
+    radio.TestData[0] = 0x33;
     struct Case {
-        std::uint16_t address;
-        std::uint8_t first;
+        std::uint16_t Address;
+        std::uint8_t First;
     };
     for (const Case c :
          {Case{0x12F0, 0x11}, Case{0x1420, 0x22}, Case{0x1FF0, 0x33}, Case{0x1300, 0xFF}}) {
-        SCOPED_TRACE(c.address);
-        const auto frame = ParseDataFrame(Joined(radio.Receive(ReadRequest(c.address))));
+        SCOPED_TRACE(c.Address);
+        const auto frame = ParseDataFrame(Joined(radio.Receive(ReadRequest(c.Address))));
         ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->address, c.address);
-        EXPECT_EQ(frame->data[0], c.first);
+        EXPECT_EQ(frame->Address, c.Address);
+        EXPECT_EQ(frame->Data[0], c.First);
     }
 }
 
@@ -68,11 +68,11 @@ TEST(SimRadioTest, WriteStoresGoodFramesAndAsksToRepeatBadOnes) {
     std::array<std::uint8_t, 16> data{};
     data.fill(0x42);
     EXPECT_EQ(Joined(radio.Receive(DataFrame(0x0100, data))), kAckOnly);
-    EXPECT_EQ(radio.mem[0x0100], 0x42);
+    EXPECT_EQ(radio.Mem[0x0100], 0x42);
     Bytes bad = DataFrame(0x0200, data);
     bad[20] ^= 0xFF;
     EXPECT_EQ(Joined(radio.Receive(bad)), (Bytes{kRepeatRequest}));
-    EXPECT_EQ(radio.mem[0x0200], 0xFF);
+    EXPECT_EQ(radio.Mem[0x0200], 0xFF);
     EXPECT_EQ(radio.WriteCount(), 1);
 }
 
@@ -85,21 +85,21 @@ TEST(SimRadioTest, LeaveEndsProgrammingMode) {
 
 TEST(SimRadioTest, EchoingCableReturnsTheRequestInFrontOfTheReply) {
     SimRadio radio;
-    radio.echoingCable = true;
+    radio.EchoingCable = true;
     const auto deliveries = radio.Receive(kEnter);
     ASSERT_EQ(deliveries.size(), 1u);
-    EXPECT_EQ(deliveries[0].bytes, (Bytes{'P', 'R', 'O', 'G', 'R', 'A', 'M', 0x5A, 0x54, 0x06}));
+    EXPECT_EQ(deliveries[0].Bytes, (Bytes{'P', 'R', 'O', 'G', 'R', 'A', 'M', 0x5A, 0x54, 0x06}));
     // With no reply the echo comes alone.
-    radio.AddFault({.fault = SimFault::Silent});
+    radio.AddFault({.Fault = SimFault::Silent});
     EXPECT_EQ(Joined(radio.Receive(Bytes{kIdentifyFrame})), (Bytes{kIdentifyFrame}));
 }
 
 TEST(SimRadioTest, RepliesComeAfterWireTimeAndTurnaround) {
     SimRadio radio;
-    radio.turnaroundMs = 5;
+    radio.TurnaroundMs = 5;
     const auto deliveries = radio.Receive(kEnter);
     ASSERT_EQ(deliveries.size(), 1u);
-    EXPECT_EQ(deliveries[0].delayMs, SimRadio::WireTimeMs(7) + 5 + SimRadio::WireTimeMs(3));
+    EXPECT_EQ(deliveries[0].DelayMs, SimRadio::WireTimeMs(7) + 5 + SimRadio::WireTimeMs(3));
     EXPECT_EQ(SimRadio::WireTimeMs(22), 23);
 }
 
@@ -107,56 +107,56 @@ TEST(SimRadioTest, FaultsChangeTheReplyAsDescribed) {
     std::array<std::uint8_t, 16> data{};
     const Bytes good = DataFrame(0x0010, data);
     struct Case {
-        const char* name;
-        SimFaultRule rule;
-        std::function<void(const std::vector<Delivery>&)> check;
+        const char* Name;
+        SimFaultRule Rule;
+        std::function<void(const std::vector<Delivery>&)> Check;
     };
     const Case cases[] = {
-        {"Silent", {.fault = SimFault::Silent}, [](const auto& d) { EXPECT_TRUE(d.empty()); }},
+        {"Silent", {.Fault = SimFault::Silent}, [](const auto& d) { EXPECT_TRUE(d.empty()); }},
         {"WrongChecksum",
-         {.fault = SimFault::WrongChecksum},
+         {.Fault = SimFault::WrongChecksum},
          [&](const auto& d) {
              const Bytes b = Joined(d);
              EXPECT_EQ(b.size(), good.size());
              EXPECT_FALSE(ParseDataFrame(b));
          }},
         {"WrongAddress",
-         {.fault = SimFault::WrongAddress},
+         {.Fault = SimFault::WrongAddress},
          [](const auto& d) {
              const auto f = ParseDataFrame(Joined(d));
              ASSERT_TRUE(f);
-             EXPECT_EQ(f->address, 0x0020);
+             EXPECT_EQ(f->Address, 0x0020);
          }},
         {"JunkBefore",
-         {.fault = SimFault::JunkBefore, .junk = {0xAA}},
+         {.Fault = SimFault::JunkBefore, .Junk = {0xAA}},
          [&](const auto& d) {
              Bytes expected{0xAA};
              expected.insert(expected.end(), good.begin(), good.end());
              EXPECT_EQ(Joined(d), expected);
          }},
         {"Split",
-         {.fault = SimFault::Split, .pieces = 4, .gapMs = 3},
+         {.Fault = SimFault::Split, .Pieces = 4, .GapMs = 3},
          [&](const auto& d) {
              ASSERT_EQ(d.size(), 4u);
              EXPECT_EQ(Joined(d), good);
-             EXPECT_LT(d[0].delayMs, d[3].delayMs);
+             EXPECT_LT(d[0].DelayMs, d[3].DelayMs);
          }},
         {"RepeatRequest",
-         {.fault = SimFault::RepeatRequest},
+         {.Fault = SimFault::RepeatRequest},
          [](const auto& d) { EXPECT_EQ(Joined(d), (Bytes{kRepeatRequest})); }},
         {"Slow",
-         {.fault = SimFault::Slow, .delayMs = 400},
+         {.Fault = SimFault::Slow, .DelayMs = 400},
          [](const auto& d) {
              ASSERT_EQ(d.size(), 1u);
-             EXPECT_GT(d[0].delayMs, 400);
+             EXPECT_GT(d[0].DelayMs, 400);
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SimRadio radio = EnteredRadio();
-        radio.mem.fill(0x00);
-        radio.AddFault(c.rule);
-        c.check(radio.Receive(ReadRequest(0x0010)));
+        radio.Mem.fill(0x00);
+        radio.AddFault(c.Rule);
+        c.Check(radio.Receive(ReadRequest(0x0010)));
         // A fault that hits once leaves the next reply intact.
         EXPECT_EQ(Joined(radio.Receive(ReadRequest(0x0010))), good);
     }
@@ -166,11 +166,11 @@ TEST(SimRadioTest, WriteFaultsDecideWhenTheAcknowledgeComesAndWhetherTheBlockIsS
     std::array<std::uint8_t, 16> data{};
     data.fill(0x42);
     struct Case {
-        const char* name;
-        SimFault fault;
-        Bytes reply;  ///< empty: none
-        int minDelayMs;
-        bool stored;
+        const char* Name;
+        SimFault Fault;
+        Bytes Reply;  ///< empty: none
+        int MinDelayMs;
+        bool Stored;
     };
     const Case cases[] = {
         {"late acknowledge", SimFault::Slow, kAckOnly, 200, true},
@@ -178,34 +178,34 @@ TEST(SimRadioTest, WriteFaultsDecideWhenTheAcknowledgeComesAndWhetherTheBlockIsS
         {"asked again", SimFault::RepeatRequest, Bytes{kRepeatRequest}, 0, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SimRadio radio = EnteredRadio();
-        radio.AddFault({.fault = c.fault,
-                        .on = SimRequest::Write,
-                        .address = 0x0040,
-                        .times = -1,
-                        .delayMs = 200});
+        radio.AddFault({.Fault = c.Fault,
+                        .On = SimRequest::Write,
+                        .Address = 0x0040,
+                        .Times = -1,
+                        .DelayMs = 200});
         // Every try of the block is hit; other blocks are not.
         for (int attempt = 0; attempt < 2; ++attempt) {
             const auto deliveries = radio.Receive(DataFrame(0x0040, data));
-            EXPECT_EQ(Joined(deliveries), c.reply);
+            EXPECT_EQ(Joined(deliveries), c.Reply);
             if (!deliveries.empty()) {
-                EXPECT_GT(deliveries.back().delayMs, c.minDelayMs);
+                EXPECT_GT(deliveries.back().DelayMs, c.MinDelayMs);
             }
         }
-        EXPECT_EQ(radio.mem[0x0040], c.stored ? 0x42 : 0xFF);
+        EXPECT_EQ(radio.Mem[0x0040], c.Stored ? 0x42 : 0xFF);
         EXPECT_EQ(Joined(radio.Receive(DataFrame(0x0050, data))), kAckOnly);
-        EXPECT_EQ(radio.mem[0x0050], 0x42);
+        EXPECT_EQ(radio.Mem[0x0050], 0x42);
     }
 }
 
 TEST(SimRadioTest, FaultRuleHonoursAddressSkipAndTimes) {
     SimRadio radio = EnteredRadio();
-    radio.AddFault({.fault = SimFault::Silent,
-                    .on = SimRequest::Read,
-                    .address = 0x0030,
-                    .times = 2,
-                    .skip = 1});
+    radio.AddFault({.Fault = SimFault::Silent,
+                    .On = SimRequest::Read,
+                    .Address = 0x0030,
+                    .Times = 2,
+                    .Skip = 1});
     EXPECT_FALSE(radio.Receive(ReadRequest(0x0020)).empty());  // other address
     EXPECT_FALSE(radio.Receive(ReadRequest(0x0030)).empty());  // skipped
     EXPECT_TRUE(radio.Receive(ReadRequest(0x0030)).empty());
@@ -215,8 +215,8 @@ TEST(SimRadioTest, FaultRuleHonoursAddressSkipAndTimes) {
 
 TEST(SimRadioTest, HungUpRadioStaysSilentEvenWithEchoingCable) {
     SimRadio radio = EnteredRadio();
-    radio.echoingCable = true;
-    radio.AddFault({.fault = SimFault::HangUp, .on = SimRequest::Read});
+    radio.EchoingCable = true;
+    radio.AddFault({.Fault = SimFault::HangUp, .On = SimRequest::Read});
     EXPECT_TRUE(radio.Receive(ReadRequest(0x0000)).empty());
     EXPECT_TRUE(radio.HungUp());
     EXPECT_TRUE(radio.Receive(kEnter).empty());
@@ -226,10 +226,10 @@ TEST(SimRadioTest, HungUpRadioStaysSilentEvenWithEchoingCable) {
 TEST(SimRadioTest, PasswordIsStoredPaddedWithFf) {
     SimRadio radio;
     radio.SetPassword("ab");
-    EXPECT_EQ(radio.info[0x2C], 'a');
-    EXPECT_EQ(radio.info[0x2D], 'b');
-    EXPECT_EQ(radio.info[0x2E], 0xFF);
-    EXPECT_EQ(radio.info[0x2F], 0xFF);
+    EXPECT_EQ(radio.Info[0x2C], 'a');
+    EXPECT_EQ(radio.Info[0x2D], 'b');
+    EXPECT_EQ(radio.Info[0x2E], 0xFF);
+    EXPECT_EQ(radio.Info[0x2F], 0xFF);
 }
 
 }  // namespace

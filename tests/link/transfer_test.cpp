@@ -20,16 +20,16 @@ constexpr std::uint8_t kBand = 0x0A;
 /// A radio whose memory holds a different byte at every address.
 SimRadio PatternRadio() {
     SimRadio radio;
-    for (std::size_t i = 0; i < radio.mem.size(); ++i) {
-        radio.mem[i] = static_cast<std::uint8_t>((i * 31 + 7) & 0xFF);
+    for (std::size_t i = 0; i < radio.Mem.size(); ++i) {
+        radio.Mem[i] = static_cast<std::uint8_t>((i * 31 + 7) & 0xFF);
     }
-    for (std::size_t i = 0; i < radio.info.size(); ++i) {
-        radio.info[i] = static_cast<std::uint8_t>((i * 13 + 3) & 0xFF);
+    for (std::size_t i = 0; i < radio.Info.size(); ++i) {
+        radio.Info[i] = static_cast<std::uint8_t>((i * 13 + 3) & 0xFF);
     }
     radio.SetPassword("");
-    radio.identity = SimIdentity{"ZT515", kBand, "V200", 0x00, 0x00};
-    for (std::size_t i = 0; i < radio.testData.size(); ++i) {
-        radio.testData[i] = static_cast<std::uint8_t>(0x40 + i);
+    radio.Identity = SimIdentity{"ZT515", kBand, "V200", 0x00, 0x00};
+    for (std::size_t i = 0; i < radio.TestData.size(); ++i) {
+        radio.TestData[i] = static_cast<std::uint8_t>(0x40 + i);
     }
     return radio;
 }
@@ -62,66 +62,66 @@ const Bytes kLeave(kLeaveFrame.begin(), kLeaveFrame.end());
 TEST(TransferReadTest, FullReadCopiesEveryBlockAndReportsCompletion) {
     SimRadio radio = PatternRadio();
     Harness h(radio);
-    h.script = {Ok()};
+    h.Script = {Ok()};
     const auto& done = h.Run(OpKind::OpReadAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->success);
-    EXPECT_EQ(done->outcome, Outcome::Completed);
-    ASSERT_TRUE(done->notice);
-    EXPECT_EQ(done->notice->FirstId(), msg::ReadComplete);
+    EXPECT_TRUE(done->Success);
+    EXPECT_EQ(done->Outcome, Outcome::Completed);
+    ASSERT_TRUE(done->Notice);
+    EXPECT_EQ(done->Notice->FirstId(), msg::ReadComplete);
     EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
-    EXPECT_EQ(h.engine.Mem(), radio.mem);
-    EXPECT_EQ(h.timeouts, 0);
+    EXPECT_EQ(h.Engine.Mem(), radio.Mem);
+    EXPECT_EQ(h.Timeouts, 0);
     EXPECT_EQ(radio.ReadCount(), 1 + 304);  // password block + memory
     EXPECT_EQ(h.CountSent(ReadOf(0x12F0)), 1);
     EXPECT_EQ(h.CountSent(ReadOf(0x1300)), 0);
-    EXPECT_EQ(h.sent.back(), kLeave);
+    EXPECT_EQ(h.Sent.back(), kLeave);
     EXPECT_FALSE(radio.InProgrammingMode());
-    ASSERT_FALSE(h.progress.empty());
-    EXPECT_EQ(h.progress.front(), 0);
-    EXPECT_EQ(h.progress.back(), 100);
-    EXPECT_TRUE(std::is_sorted(h.progress.begin(), h.progress.end()));
-    EXPECT_FALSE(h.engine.Running());
+    ASSERT_FALSE(h.Progress.empty());
+    EXPECT_EQ(h.Progress.front(), 0);
+    EXPECT_EQ(h.Progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(h.Progress.begin(), h.Progress.end()));
+    EXPECT_FALSE(h.Engine.Running());
 }
 
 TEST(TransferReadTest, CancelledConfirmationSendsNothing) {
     SimRadio radio = PatternRadio();
     Harness h(radio);
-    h.script = {Cancel()};
+    h.Script = {Cancel()};
     const auto& done = h.Run(OpKind::OpReadAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_FALSE(done->success);
-    EXPECT_EQ(done->outcome, Outcome::Cancelled);
-    EXPECT_TRUE(h.sent.empty());
+    EXPECT_FALSE(done->Success);
+    EXPECT_EQ(done->Outcome, Outcome::Cancelled);
+    EXPECT_TRUE(h.Sent.empty());
 }
 
 TEST(TransferReadTest, ReadFillsImageWithFfBeforeReading) {
     SimRadio radio = PatternRadio();
     radio.AddFault(
-        {.fault = SimFault::Silent, .on = SimRequest::Read, .address = 0x0010, .times = -1});
+        {.Fault = SimFault::Silent, .On = SimRequest::Read, .Address = 0x0010, .Times = -1});
     Harness h(radio);
-    h.engine.Mem().fill(0x11);
-    h.script = {Ok(), Cancel()};
+    h.Engine.Mem().fill(0x11);
+    h.Script = {Ok(), Cancel()};
     h.Run(OpKind::OpReadAll, Doc());
-    EXPECT_EQ(h.engine.Mem()[0x0000], radio.mem[0x0000]);
-    EXPECT_EQ(h.engine.Mem()[0x0010], 0xFF);
-    EXPECT_EQ(h.engine.Mem()[0x12FF], 0xFF);
+    EXPECT_EQ(h.Engine.Mem()[0x0000], radio.Mem[0x0000]);
+    EXPECT_EQ(h.Engine.Mem()[0x0010], 0xFF);
+    EXPECT_EQ(h.Engine.Mem()[0x12FF], 0xFF);
 }
 
 TEST(TransferWriteTest, FullWriteCarriesRadioIdentityAndKeepsItsResetBit) {
     SimRadio radio = PatternRadio();
-    radio.identity = SimIdentity{"ZT515", kBand, "V200", 0x03, 0x00};
-    radio.mem[0x1203] = 0x80;  // the radio's own InitOperation bit set
+    radio.Identity = SimIdentity{"ZT515", kBand, "V200", 0x03, 0x00};
+    radio.Mem[0x1203] = 0x80;  // the radio's own InitOperation bit set
     Harness h(radio);
     const MemImage image = DocumentImage();
-    h.engine.Mem() = image;
-    h.engine.Mem()[0x1203] = 0x35;  // document: bit 7 clear
-    h.script = {Ok()};
+    h.Engine.Mem() = image;
+    h.Engine.Mem()[0x1203] = 0x35;  // document: bit 7 clear
+    h.Script = {Ok()};
     const auto& done = h.Run(OpKind::OpWriteAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->success);
-    ASSERT_TRUE(done->notice);
-    EXPECT_EQ(done->notice->FirstId(), msg::WriteComplete);
+    EXPECT_TRUE(done->Success);
+    ASSERT_TRUE(done->Notice);
+    EXPECT_EQ(done->Notice->FirstId(), msg::WriteComplete);
     EXPECT_EQ(radio.WriteCount(), 304);
 
     MemImage expected = image;
@@ -131,20 +131,20 @@ TEST(TransferWriteTest, FullWriteCarriesRadioIdentityAndKeepsItsResetBit) {
     const Bytes version{'V', '2', '0', '0'};
     std::copy(version.begin(), version.end(), expected.begin() + 0x12F8);
     expected[0x12FC] = 0x03;
-    EXPECT_EQ(radio.mem, expected);
-    EXPECT_EQ(h.progress.back(), 100);
+    EXPECT_EQ(radio.Mem, expected);
+    EXPECT_EQ(h.Progress.back(), 100);
     EXPECT_EQ(h.CountSent(ReadOf(kResetBlockAddress)), 1);
 }
 
 TEST(TransferWriteTest, ResetBitClearInRadioStaysClear) {
     SimRadio radio = PatternRadio();
-    radio.mem[0x1203] = 0x7F;
+    radio.Mem[0x1203] = 0x7F;
     Harness h(radio);
-    h.engine.Mem() = DocumentImage();
-    h.engine.Mem()[0x1203] = 0xFF;
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
-    EXPECT_EQ(radio.mem[0x1203], 0x7F);
+    h.Engine.Mem() = DocumentImage();
+    h.Engine.Mem()[0x1203] = 0xFF;
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->Success);
+    EXPECT_EQ(radio.Mem[0x1203], 0x7F);
 }
 
 TEST(TransferInfoTest, InfoReadTakesThirtyTwoBlocksWithoutQuestions) {
@@ -152,11 +152,11 @@ TEST(TransferInfoTest, InfoReadTakesThirtyTwoBlocksWithoutQuestions) {
     Harness h(radio);
     const auto& done = h.Run(OpKind::OpReadInfo, Doc());
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->success);
-    EXPECT_FALSE(done->notice);
-    EXPECT_TRUE(h.asks.empty());
-    EXPECT_TRUE(h.progress.empty());
-    EXPECT_EQ(h.engine.Info(), radio.info);
+    EXPECT_TRUE(done->Success);
+    EXPECT_FALSE(done->Notice);
+    EXPECT_TRUE(h.Asks.empty());
+    EXPECT_TRUE(h.Progress.empty());
+    EXPECT_EQ(h.Engine.Info(), radio.Info);
     EXPECT_EQ(radio.ReadCount(), 32);
     EXPECT_EQ(h.CountSent(ReadOf(0x1400)), 1);
     EXPECT_EQ(h.CountSent(ReadOf(0x15F0)), 1);
@@ -164,54 +164,54 @@ TEST(TransferInfoTest, InfoReadTakesThirtyTwoBlocksWithoutQuestions) {
 
 TEST(TransferInfoTest, InfoReadDoesNotExamineTheIdentity) {
     SimRadio radio = PatternRadio();
-    radio.identity = SimIdentity{"OTHER", 0x77, "V999", 0x0C, 0x00};
+    radio.Identity = SimIdentity{"OTHER", 0x77, "V999", 0x0C, 0x00};
     Harness h(radio);
-    EXPECT_TRUE(h.Run(OpKind::OpReadInfo, Doc())->success);
-    EXPECT_TRUE(h.asks.empty());
+    EXPECT_TRUE(h.Run(OpKind::OpReadInfo, Doc())->Success);
+    EXPECT_TRUE(h.Asks.empty());
 }
 
 // ---- Echo --------------------------------------------------------------------------------------
 
 TEST(TransferEchoTest, EchoingCableIsFoundByTheFirstEntryTimeout) {
     SimRadio radio = PatternRadio();
-    radio.echoingCable = true;
+    radio.EchoingCable = true;
     Harness h(radio);
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_FALSE(h.session.EchoOff);
-    EXPECT_EQ(h.timeouts, 1);
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
+    EXPECT_FALSE(h.Session.EchoOff);
+    EXPECT_EQ(h.Timeouts, 1);
     EXPECT_EQ(h.CountSent(kEnter), 2);
-    EXPECT_EQ(h.engine.Mem(), radio.mem);
+    EXPECT_EQ(h.Engine.Mem(), radio.Mem);
 
     // The echo setting is kept for the run: the next transfer needs no extra attempt.
-    h.script = {Ok()};
-    h.timeouts = 0;
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_EQ(h.timeouts, 0);
+    h.Script = {Ok()};
+    h.Timeouts = 0;
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
+    EXPECT_EQ(h.Timeouts, 0);
 }
 
 TEST(TransferEchoTest, EchoDeliveredApartFromTheReplyIsFoundToo) {
     SimRadio radio = PatternRadio();
-    radio.echoingCable = true;
-    radio.echoApart = true;
+    radio.EchoingCable = true;
+    radio.EchoApart = true;
     Harness h(radio);
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_FALSE(h.session.EchoOff);
-    EXPECT_EQ(h.timeouts, 1);
-    EXPECT_EQ(h.engine.Mem(), radio.mem);
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
+    EXPECT_FALSE(h.Session.EchoOff);
+    EXPECT_EQ(h.Timeouts, 1);
+    EXPECT_EQ(h.Engine.Mem(), radio.Mem);
 }
 
 TEST(TransferEchoTest, EchoingCableWriteAndInfoSucceed) {
     for (OpKind kind : {OpKind::OpWriteAll, OpKind::OpReadInfo}) {
         SCOPED_TRACE(static_cast<int>(kind));
         SimRadio radio = PatternRadio();
-        radio.echoingCable = true;
+        radio.EchoingCable = true;
         Harness h(radio);
-        h.engine.Mem() = DocumentImage();
-        h.script = {Ok()};
-        ASSERT_TRUE(h.Run(kind, Doc())->success);
-        EXPECT_FALSE(h.session.EchoOff);
+        h.Engine.Mem() = DocumentImage();
+        h.Script = {Ok()};
+        ASSERT_TRUE(h.Run(kind, Doc())->Success);
+        EXPECT_FALSE(h.Session.EchoOff);
     }
 }
 
@@ -219,9 +219,9 @@ TEST(TransferEchoTest, EchoingCableWriteAndInfoSucceed) {
 
 TEST(TransferFaultTest, SingleFaultOnABlockIsRetriedAndReadCompletes) {
     struct Case {
-        const char* name;
-        SimFault fault;
-        int expectedTimeouts;
+        const char* Name;
+        SimFault Fault;
+        int ExpectedTimeouts;
     };
     const Case cases[] = {
         {"WrongChecksum", SimFault::WrongChecksum, 1},
@@ -232,118 +232,118 @@ TEST(TransferFaultTest, SingleFaultOnABlockIsRetriedAndReadCompletes) {
         {"Split", SimFault::Split, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SimRadio radio = PatternRadio();
-        radio.AddFault({.fault = c.fault, .on = SimRequest::Read, .address = 0x0800});
+        radio.AddFault({.Fault = c.Fault, .On = SimRequest::Read, .Address = 0x0800});
         Harness h(radio);
-        h.script = {Ok()};
+        h.Script = {Ok()};
         const auto& done = h.Run(OpKind::OpReadAll, Doc());
         ASSERT_TRUE(done);
-        EXPECT_TRUE(done->success);
-        EXPECT_EQ(h.timeouts, c.expectedTimeouts);
-        EXPECT_EQ(h.engine.Mem(), radio.mem);
+        EXPECT_TRUE(done->Success);
+        EXPECT_EQ(h.Timeouts, c.ExpectedTimeouts);
+        EXPECT_EQ(h.Engine.Mem(), radio.Mem);
         EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
     }
 }
 
 TEST(TransferFaultTest, EveryReplySplitIntoPiecesStillReads) {
     SimRadio radio = PatternRadio();
-    radio.echoingCable = true;
-    radio.AddFault({.fault = SimFault::Split, .times = -1, .pieces = 5});
+    radio.EchoingCable = true;
+    radio.AddFault({.Fault = SimFault::Split, .Times = -1, .Pieces = 5});
     Harness h(radio);
-    h.session.EchoOff = false;
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_EQ(h.timeouts, 0);
-    EXPECT_EQ(h.engine.Mem(), radio.mem);
+    h.Session.EchoOff = false;
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
+    EXPECT_EQ(h.Timeouts, 0);
+    EXPECT_EQ(h.Engine.Mem(), radio.Mem);
 }
 
 TEST(TransferFaultTest, WrongChecksumThreeTimesIsRetriedThreeTimes) {
     SimRadio radio = PatternRadio();
     radio.AddFault(
-        {.fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = 3});
+        {.Fault = SimFault::WrongChecksum, .On = SimRequest::Read, .Address = 0x0100, .Times = 3});
     Harness h(radio);
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
     EXPECT_EQ(h.CountSent(ReadOf(0x0100)), 4);
-    EXPECT_EQ(h.timeouts, 3);
+    EXPECT_EQ(h.Timeouts, 3);
 }
 
 TEST(TransferFaultTest, FourthBadReplyBringsFailurePromptAndOkRestartsFromFirstBlock) {
     SimRadio radio = PatternRadio();
     radio.AddFault(
-        {.fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = 4});
+        {.Fault = SimFault::WrongChecksum, .On = SimRequest::Read, .Address = 0x0100, .Times = 4});
     Harness h(radio);
-    h.script = {Ok(), Ok()};
+    h.Script = {Ok(), Ok()};
     const auto& done = h.Run(OpKind::OpReadAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->success);
+    EXPECT_TRUE(done->Success);
     EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed}));
-    EXPECT_EQ(h.asks[1].message.buttons, model::Buttons::OkCancel);
+    EXPECT_EQ(h.Asks[1].Message.Buttons, model::Buttons::OkCancel);
     EXPECT_EQ(h.CountSent(ReadOf(0x0000)), 2);  // restarted from 0x0000
     EXPECT_EQ(h.CountSent(kEnter), 2);
-    EXPECT_EQ(h.engine.Mem(), radio.mem);
+    EXPECT_EQ(h.Engine.Mem(), radio.Mem);
     // The progress bar went back to 0 on the restart.
-    const auto zero = std::find(h.progress.begin() + 1, h.progress.end(), 0);
-    EXPECT_NE(zero, h.progress.end());
+    const auto zero = std::find(h.Progress.begin() + 1, h.Progress.end(), 0);
+    EXPECT_NE(zero, h.Progress.end());
 }
 
 TEST(TransferFaultTest, FailurePromptCancelLeavesAndEndsWithoutCompletion) {
     SimRadio radio = PatternRadio();
     radio.AddFault(
-        {.fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x0100, .times = -1});
+        {.Fault = SimFault::WrongChecksum, .On = SimRequest::Read, .Address = 0x0100, .Times = -1});
     Harness h(radio);
-    h.script = {Ok(), Cancel()};
+    h.Script = {Ok(), Cancel()};
     const auto& done = h.Run(OpKind::OpReadAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_FALSE(done->success);
-    EXPECT_EQ(done->outcome, Outcome::Cancelled);
-    EXPECT_FALSE(done->notice);
-    EXPECT_EQ(h.sent.back(), kLeave);
+    EXPECT_FALSE(done->Success);
+    EXPECT_EQ(done->Outcome, Outcome::Cancelled);
+    EXPECT_FALSE(done->Notice);
+    EXPECT_EQ(h.Sent.back(), kLeave);
     EXPECT_FALSE(radio.InProgrammingMode());
 }
 
 TEST(TransferFaultTest, RepeatRequestsResendTheSameFrameWithoutUsingRetries) {
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::RepeatRequest,
-                    .on = SimRequest::Write,
-                    .address = 0x0100,
-                    .times = 10});
+    radio.AddFault({.Fault = SimFault::RepeatRequest,
+                    .On = SimRequest::Write,
+                    .Address = 0x0100,
+                    .Times = 10});
     Harness h(radio);
-    h.engine.Mem() = DocumentImage();
+    h.Engine.Mem() = DocumentImage();
     // After the repeats the block still has its three retries for missing replies.
     radio.AddFault(
-        {.fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0100, .times = 3});
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
+        {.Fault = SimFault::Silent, .On = SimRequest::Write, .Address = 0x0100, .Times = 3});
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->Success);
     EXPECT_EQ(h.CountSent(WriteHead(0x0100)), 14);
-    EXPECT_EQ(h.timeouts, 3);
-    EXPECT_EQ(h.asks.size(), 1u);
-    EXPECT_EQ(radio.mem[0x0100], DocumentImage()[0x0100]);
+    EXPECT_EQ(h.Timeouts, 3);
+    EXPECT_EQ(h.Asks.size(), 1u);
+    EXPECT_EQ(radio.Mem[0x0100], DocumentImage()[0x0100]);
 }
 
 TEST(TransferFaultTest, EndlessRepeatRequestsAreBoundedByTheFailurePrompt) {
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::RepeatRequest,
-                    .on = SimRequest::Write,
-                    .address = 0x0100,
-                    .times = -1});
+    radio.AddFault({.Fault = SimFault::RepeatRequest,
+                    .On = SimRequest::Write,
+                    .Address = 0x0100,
+                    .Times = -1});
     Harness h(radio);
-    h.engine.Mem() = DocumentImage();
-    h.script = {Ok(), Cancel()};
+    h.Engine.Mem() = DocumentImage();
+    h.Script = {Ok(), Cancel()};
     const auto& done = h.Run(OpKind::OpWriteAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->outcome, Outcome::Cancelled);
+    EXPECT_EQ(done->Outcome, Outcome::Cancelled);
     EXPECT_EQ(h.CountSent(WriteHead(0x0100)), kMaxRepeatRequests + 1);
     EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmWrite, msg::CommunicationFailed}));
 }
 
 TEST(TransferFaultTest, SilentRadioTriesEntryPerKindThenPrompts) {
     struct Case {
-        const char* name;
-        OpKind kind;
-        int entries;
-        model::Buttons promptButtons;
+        const char* Name;
+        OpKind Kind;
+        int Entries;
+        model::Buttons PromptButtons;
     };
     const Case cases[] = {
         {"Read", OpKind::OpReadAll, 6, model::Buttons::OkCancel},
@@ -351,41 +351,41 @@ TEST(TransferFaultTest, SilentRadioTriesEntryPerKindThenPrompts) {
         {"Info", OpKind::OpReadInfo, 4, model::Buttons::RetryCancel},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SimRadio radio = PatternRadio();
-        radio.AddFault({.fault = SimFault::Silent, .times = -1});
+        radio.AddFault({.Fault = SimFault::Silent, .Times = -1});
         Harness h(radio);
-        h.script = {Ok(), Cancel()};
-        if (c.kind == OpKind::OpReadInfo) {
-            h.script = {Cancel()};
+        h.Script = {Ok(), Cancel()};
+        if (c.Kind == OpKind::OpReadInfo) {
+            h.Script = {Cancel()};
         }
-        const auto& done = h.Run(c.kind, Doc());
+        const auto& done = h.Run(c.Kind, Doc());
         ASSERT_TRUE(done);
-        EXPECT_EQ(done->outcome, Outcome::Cancelled);
-        EXPECT_EQ(h.CountSent(kEnter), c.entries);
-        EXPECT_EQ(h.timeouts, c.entries);
-        ASSERT_FALSE(h.asks.empty());
-        EXPECT_EQ(h.asks.back().message.FirstId(), msg::CommunicationFailed);
-        EXPECT_EQ(h.asks.back().message.buttons, c.promptButtons);
+        EXPECT_EQ(done->Outcome, Outcome::Cancelled);
+        EXPECT_EQ(h.CountSent(kEnter), c.Entries);
+        EXPECT_EQ(h.Timeouts, c.Entries);
+        ASSERT_FALSE(h.Asks.empty());
+        EXPECT_EQ(h.Asks.back().Message.FirstId(), msg::CommunicationFailed);
+        EXPECT_EQ(h.Asks.back().Message.Buttons, c.PromptButtons);
         // The echo setting was toggled once per repeat.
-        EXPECT_EQ(h.session.EchoOff, (c.entries - 1) % 2 == 0);
+        EXPECT_EQ(h.Session.EchoOff, (c.Entries - 1) % 2 == 0);
     }
 }
 
 TEST(TransferFaultTest, HundredTimeoutsRunInVirtualTime) {
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::Silent, .times = -1});
+    radio.AddFault({.Fault = SimFault::Silent, .Times = -1});
     Harness h(radio);
-    h.script = {Ok()};
+    h.Script = {Ok()};
     for (int i = 0; i < 17; ++i) {
-        h.script.push_back(Ok());  // failure prompt: try again
+        h.Script.push_back(Ok());  // failure prompt: try again
     }
-    h.script.push_back(Cancel());
+    h.Script.push_back(Cancel());
     const auto& done = h.Run(OpKind::OpReadAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_EQ(done->outcome, Outcome::Cancelled);
-    EXPECT_EQ(h.timeouts, 18 * 6);
-    EXPECT_EQ(h.now, 18 * 6 * kWaitTimerMs);
+    EXPECT_EQ(done->Outcome, Outcome::Cancelled);
+    EXPECT_EQ(h.Timeouts, 18 * 6);
+    EXPECT_EQ(h.Now, 18 * 6 * kWaitTimerMs);
 }
 
 TEST(TransferFaultTest, ASilentStepIsTriedItsNumberOfTimesThenPrompts) {
@@ -393,37 +393,37 @@ TEST(TransferFaultTest, ASilentStepIsTriedItsNumberOfTimesThenPrompts) {
     // password block is asked three times; the reset block of a write prompts at once. No case
     // writes a byte to the radio.
     struct Case {
-        const char* name;
-        SimFaultRule fault;
-        OpKind kind;
-        Bytes counted;
-        int sends;
-        int entries;
-        int confirm;
+        const char* Name;
+        SimFaultRule Fault;
+        OpKind Kind;
+        Bytes Counted;
+        int Sends;
+        int Entries;
+        int Confirm;
     };
     const Case cases[] = {
         {"identity",
-         {.fault = SimFault::Silent, .on = SimRequest::Identify, .times = -1},
+         {.Fault = SimFault::Silent, .On = SimRequest::Identify, .Times = -1},
          OpKind::OpReadAll,
          Bytes{kIdentifyFrame},
          3,
          3,
          msg::ConfirmRead},
         {"password block",
-         {.fault = SimFault::Silent,
-          .on = SimRequest::Read,
-          .address = kPasswordBlockAddress,
-          .times = -1},
+         {.Fault = SimFault::Silent,
+          .On = SimRequest::Read,
+          .Address = kPasswordBlockAddress,
+          .Times = -1},
          OpKind::OpReadAll,
          ReadOf(kPasswordBlockAddress),
          3,
          1,
          msg::ConfirmRead},
         {"reset block",
-         {.fault = SimFault::Silent,
-          .on = SimRequest::Read,
-          .address = kResetBlockAddress,
-          .times = -1},
+         {.Fault = SimFault::Silent,
+          .On = SimRequest::Read,
+          .Address = kResetBlockAddress,
+          .Times = -1},
          OpKind::OpWriteAll,
          ReadOf(kResetBlockAddress),
          1,
@@ -431,45 +431,45 @@ TEST(TransferFaultTest, ASilentStepIsTriedItsNumberOfTimesThenPrompts) {
          msg::ConfirmWrite},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SimRadio radio = PatternRadio();
-        radio.AddFault(c.fault);
+        radio.AddFault(c.Fault);
         Harness h(radio);
-        h.script = {Ok(), Cancel()};
-        h.Run(c.kind, Doc());
-        EXPECT_EQ(h.CountSent(c.counted), c.sends);
-        EXPECT_EQ(h.CountSent(kEnter), c.entries);
-        EXPECT_TRUE(h.session.EchoOff);
-        EXPECT_EQ(h.AskedIds(), (std::vector<int>{c.confirm, msg::CommunicationFailed}));
+        h.Script = {Ok(), Cancel()};
+        h.Run(c.Kind, Doc());
+        EXPECT_EQ(h.CountSent(c.Counted), c.Sends);
+        EXPECT_EQ(h.CountSent(kEnter), c.Entries);
+        EXPECT_TRUE(h.Session.EchoOff);
+        EXPECT_EQ(h.AskedIds(), (std::vector<int>{c.Confirm, msg::CommunicationFailed}));
         EXPECT_EQ(radio.WriteCount(), 0);
     }
 }
 
 TEST(TransferFaultTest, HangUpMidReadEndsAfterPromptWithoutSuccess) {
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::HangUp, .on = SimRequest::Read, .address = 0x0800});
+    radio.AddFault({.Fault = SimFault::HangUp, .On = SimRequest::Read, .Address = 0x0800});
     Harness h(radio);
-    h.script = {Ok(), Ok(), Cancel()};
+    h.Script = {Ok(), Ok(), Cancel()};
     const auto& done = h.Run(OpKind::OpReadAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_FALSE(done->success);
-    EXPECT_EQ(done->outcome, Outcome::Cancelled);
+    EXPECT_FALSE(done->Success);
+    EXPECT_EQ(done->Outcome, Outcome::Cancelled);
     EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed,
                                               msg::CommunicationFailed}));
     EXPECT_EQ(h.CountSent(ReadOf(0x0800)), 4);
-    EXPECT_EQ(h.engine.Mem()[0x07F0], radio.mem[0x07F0]);
-    EXPECT_EQ(h.engine.Mem()[0x0800], 0xFF);
+    EXPECT_EQ(h.Engine.Mem()[0x07F0], radio.Mem[0x07F0]);
+    EXPECT_EQ(h.Engine.Mem()[0x0800], 0xFF);
 }
 
 TEST(TransferFaultTest, HangUpMidWriteEndsWithoutSuccess) {
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::HangUp, .on = SimRequest::Write, .address = 0x0400});
+    radio.AddFault({.Fault = SimFault::HangUp, .On = SimRequest::Write, .Address = 0x0400});
     Harness h(radio);
-    h.engine.Mem() = DocumentImage();
-    h.script = {Ok(), Cancel()};
+    h.Engine.Mem() = DocumentImage();
+    h.Script = {Ok(), Cancel()};
     const auto& done = h.Run(OpKind::OpWriteAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_FALSE(done->success);
+    EXPECT_FALSE(done->Success);
     EXPECT_EQ(h.CountSent(WriteHead(0x0400)), 4);
 }
 
@@ -477,14 +477,14 @@ TEST(TransferFaultTest, MissingLeaveAcknowledgeCountsAsSuccess) {
     for (OpKind kind : {OpKind::OpReadAll, OpKind::OpWriteAll, OpKind::OpReadInfo}) {
         SCOPED_TRACE(static_cast<int>(kind));
         SimRadio radio = PatternRadio();
-        radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Leave, .times = -1});
+        radio.AddFault({.Fault = SimFault::Silent, .On = SimRequest::Leave, .Times = -1});
         Harness h(radio);
-        h.engine.Mem() = DocumentImage();
-        h.script = {Ok()};
+        h.Engine.Mem() = DocumentImage();
+        h.Script = {Ok()};
         const auto& done = h.Run(kind, Doc());
         ASSERT_TRUE(done);
-        EXPECT_TRUE(done->success);
-        EXPECT_EQ(h.timeouts, 1);
+        EXPECT_TRUE(done->Success);
+        EXPECT_EQ(h.Timeouts, 1);
         EXPECT_EQ(h.CountSent(kLeave), 1);
     }
 }
@@ -520,20 +520,20 @@ TEST(TransferLateAckTest, LateAcknowledgeOfAnEarlierTryIsNeverTakenForALaterBloc
     // Block 0x0040 is acknowledged 200 ms late (after its reply timer); block 0x0050 never gets
     // through (no answer, or the repeat request every time).
     const SimFaultRule lateFirstTry{
-        .fault = SimFault::Slow, .on = SimRequest::Write, .address = 0x0040, .delayMs = 200};
-    const SimFaultRule lateEveryTry{.fault = SimFault::Slow,
-                                    .on = SimRequest::Write,
-                                    .address = 0x0040,
-                                    .times = -1,
-                                    .delayMs = 200};
+        .Fault = SimFault::Slow, .On = SimRequest::Write, .Address = 0x0040, .DelayMs = 200};
+    const SimFaultRule lateEveryTry{.Fault = SimFault::Slow,
+                                    .On = SimRequest::Write,
+                                    .Address = 0x0040,
+                                    .Times = -1,
+                                    .DelayMs = 200};
     const SimFaultRule silent50{
-        .fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0050, .times = -1};
+        .Fault = SimFault::Silent, .On = SimRequest::Write, .Address = 0x0050, .Times = -1};
     const SimFaultRule repeat50{
-        .fault = SimFault::RepeatRequest, .on = SimRequest::Write, .address = 0x0050, .times = -1};
+        .Fault = SimFault::RepeatRequest, .On = SimRequest::Write, .Address = 0x0050, .Times = -1};
     struct Case {
-        const char* name;
-        std::vector<SimFaultRule> faults;
-        bool success;
+        const char* Name;
+        std::vector<SimFaultRule> Faults;
+        bool Success;
     };
     const Case cases[] = {
         {"first try late, 0x0050 unanswered", {lateFirstTry, silent50}, false},
@@ -545,29 +545,29 @@ TEST(TransferLateAckTest, LateAcknowledgeOfAnEarlierTryIsNeverTakenForALaterBloc
     };
     for (const auto& c : cases) {
         for (bool oneAtATime : kRadioModels) {
-            SCOPED_TRACE(c.name + ModelName(oneAtATime));
+            SCOPED_TRACE(c.Name + ModelName(oneAtATime));
             SimRadio radio = PatternRadio();
-            for (const auto& fault : c.faults) {
+            for (const auto& fault : c.Faults) {
                 radio.AddFault(fault);
             }
-            const MemImage before = radio.mem;
+            const MemImage before = radio.Mem;
             Harness h(radio);
-            h.oneRequestAtATime = oneAtATime;
-            h.engine.Mem() = DocumentImage();
-            h.script = {Ok(), Cancel()};
+            h.OneRequestAtATime = oneAtATime;
+            h.Engine.Mem() = DocumentImage();
+            h.Script = {Ok(), Cancel()};
             const auto& done = h.Run(OpKind::OpWriteAll, Doc());
             ASSERT_TRUE(done);
-            EXPECT_EQ(done->success, c.success);
-            if (c.success) {
+            EXPECT_EQ(done->Success, c.Success);
+            if (c.Success) {
                 EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmWrite}));
-                EXPECT_EQ(radio.mem, h.engine.Mem());
+                EXPECT_EQ(radio.Mem, h.Engine.Mem());
             } else {
-                EXPECT_EQ(done->outcome, Outcome::Cancelled);
-                EXPECT_FALSE(done->notice);
+                EXPECT_EQ(done->Outcome, Outcome::Cancelled);
+                EXPECT_FALSE(done->Notice);
                 EXPECT_EQ(h.AskedIds(),
                           (std::vector<int>{msg::ConfirmWrite, msg::CommunicationFailed}));
                 // The radio still holds its old 0x0050 and everything after it.
-                EXPECT_TRUE(std::equal(radio.mem.begin() + 0x0050, radio.mem.end(),
+                EXPECT_TRUE(std::equal(radio.Mem.begin() + 0x0050, radio.Mem.end(),
                                        before.begin() + 0x0050));
             }
         }
@@ -577,11 +577,11 @@ TEST(TransferLateAckTest, LateAcknowledgeOfAnEarlierTryIsNeverTakenForALaterBloc
 TEST(TransferLateAckTest, EveryReplyLateFailsAfterTheRetriesForWriteAsForRead) {
     // Every reply to a read request, or every acknowledge of a written block, comes 500 ms late.
     struct Case {
-        const char* name;
-        OpKind kind;
-        SimRequest late;
-        Bytes failingFrame;  ///< the head of the frame sent until its retries ran out
-        int tries;
+        const char* Name;
+        OpKind Kind;
+        SimRequest Late;
+        Bytes FailingFrame;  ///< the head of the frame sent until its retries ran out
+        int Tries;
     };
     const Case cases[] = {
         {"read", OpKind::OpReadAll, SimRequest::Read, ReadOf(kPasswordBlockAddress),
@@ -590,24 +590,24 @@ TEST(TransferLateAckTest, EveryReplyLateFailsAfterTheRetriesForWriteAsForRead) {
     };
     for (const auto& c : cases) {
         for (bool oneAtATime : kRadioModels) {
-            SCOPED_TRACE(c.name + ModelName(oneAtATime));
+            SCOPED_TRACE(c.Name + ModelName(oneAtATime));
             SimRadio radio = PatternRadio();
-            radio.AddFault({.fault = SimFault::Slow, .on = c.late, .times = -1, .delayMs = 500});
+            radio.AddFault({.Fault = SimFault::Slow, .On = c.Late, .Times = -1, .DelayMs = 500});
             Harness h(radio);
-            h.oneRequestAtATime = oneAtATime;
-            h.engine.Mem() = DocumentImage();
-            h.script = {Ok(), Cancel()};
-            const auto& done = h.Run(c.kind, Doc());
+            h.OneRequestAtATime = oneAtATime;
+            h.Engine.Mem() = DocumentImage();
+            h.Script = {Ok(), Cancel()};
+            const auto& done = h.Run(c.Kind, Doc());
             ASSERT_TRUE(done);
-            EXPECT_FALSE(done->success);
+            EXPECT_FALSE(done->Success);
             EXPECT_EQ(h.AskedIds(),
                       (std::vector<int>{
-                          c.kind == OpKind::OpReadAll ? msg::ConfirmRead : msg::ConfirmWrite,
+                          c.Kind == OpKind::OpReadAll ? msg::ConfirmRead : msg::ConfirmWrite,
                           msg::CommunicationFailed}));
-            EXPECT_EQ(h.CountSent(c.failingFrame), c.tries);
+            EXPECT_EQ(h.CountSent(c.FailingFrame), c.Tries);
             EXPECT_EQ(h.CountSent(WriteHead(0x0010)), 0);
             // Virtual time: the failure comes after the retries, not after minutes.
-            EXPECT_LT(h.now, 2000);
+            EXPECT_LT(h.Now, 2000);
         }
     }
 }
@@ -615,84 +615,84 @@ TEST(TransferLateAckTest, EveryReplyLateFailsAfterTheRetriesForWriteAsForRead) {
 TEST(TransferLateAckTest, TimelyWriteSendsTheSameFramesWithTheReplyTimerOnly) {
     SimRadio radio = PatternRadio();
     Harness h(radio);
-    h.engine.Mem() = DocumentImage();
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
-    EXPECT_EQ(h.sent, OnTimeWriteFrames(h.engine.Mem()));
-    EXPECT_EQ(h.timeouts, 0);
-    EXPECT_EQ(h.quietWaits, 0);
+    h.Engine.Mem() = DocumentImage();
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->Success);
+    EXPECT_EQ(h.Sent, OnTimeWriteFrames(h.Engine.Mem()));
+    EXPECT_EQ(h.Timeouts, 0);
+    EXPECT_EQ(h.QuietWaits, 0);
     EXPECT_TRUE(
-        std::all_of(h.armed.begin(), h.armed.end(), [](int ms) { return ms == kWaitTimerMs; }));
+        std::all_of(h.Armed.begin(), h.Armed.end(), [](int ms) { return ms == kWaitTimerMs; }));
 }
 
 TEST(TransferLateAckTest, LostFrameIsStillRetriedAndTheWriteCompletes) {
     // The first try of 0x0040 is lost; the retry is acknowledged in time.
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Write, .address = 0x0040});
+    radio.AddFault({.Fault = SimFault::Silent, .On = SimRequest::Write, .Address = 0x0040});
     Harness h(radio);
-    h.engine.Mem() = DocumentImage();
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->success);
-    EXPECT_EQ(h.timeouts, 1);
+    h.Engine.Mem() = DocumentImage();
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc())->Success);
+    EXPECT_EQ(h.Timeouts, 1);
     EXPECT_EQ(h.CountSent(WriteHead(0x0040)), 2);
     EXPECT_EQ(h.CountSent(WriteHead(0x0050)), 1);
     EXPECT_EQ(radio.WriteCount(), 304);
-    EXPECT_EQ(radio.mem, h.engine.Mem());
+    EXPECT_EQ(radio.Mem, h.Engine.Mem());
 }
 
 TEST(TransferInfoTest, RetryOnInformationPromptStartsAgainFromFirstInfoBlock) {
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::Silent, .on = SimRequest::Read, .address = 0x1500});
+    radio.AddFault({.Fault = SimFault::Silent, .On = SimRequest::Read, .Address = 0x1500});
     Harness h(radio);
-    h.script = {Answered{model::Answer::Retry, {}}};
+    h.Script = {Answered{model::Answer::Retry, {}}};
     const auto& done = h.Run(OpKind::OpReadInfo, Doc());
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->success);
+    EXPECT_TRUE(done->Success);
     EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::CommunicationFailed}));
     EXPECT_EQ(h.CountSent(ReadOf(0x1400)), 2);
     EXPECT_EQ(h.CountSent(ReadOf(0x1500)), 2);
-    EXPECT_EQ(h.engine.Info(), radio.info);
+    EXPECT_EQ(h.Engine.Info(), radio.Info);
 }
 
 TEST(TransferInfoTest, FailedInfoBlockPromptsAtOnce) {
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::WrongChecksum, .on = SimRequest::Read, .address = 0x1420});
+    radio.AddFault({.Fault = SimFault::WrongChecksum, .On = SimRequest::Read, .Address = 0x1420});
     Harness h(radio);
-    h.script = {Cancel()};
+    h.Script = {Cancel()};
     const auto& done = h.Run(OpKind::OpReadInfo, Doc());
     ASSERT_TRUE(done);
-    EXPECT_FALSE(done->success);
+    EXPECT_FALSE(done->Success);
     EXPECT_EQ(h.CountSent(ReadOf(0x1420)), 1);
-    EXPECT_EQ(h.sent.back(), kLeave);
+    EXPECT_EQ(h.Sent.back(), kLeave);
 }
 
 // ---- Password ----------------------------------------------------------------------------------
 
 TEST(TransferPasswordTest, UnprotectedRadioAsksForNoPassword) {
     struct Case {
-        const char* name;
-        std::array<std::uint8_t, 4> bytes;
+        const char* Name;
+        std::array<std::uint8_t, 4> Bytes;
     };
     const Case cases[] = {{"AllFf", {0xFF, 0xFF, 0xFF, 0xFF}},
                           {"LeadingNul", {0x00, 'a', 'b', 'c'}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SimRadio radio = PatternRadio();
-        std::copy(c.bytes.begin(), c.bytes.end(), radio.info.begin() + 0x2C);
+        std::copy(c.Bytes.begin(), c.Bytes.end(), radio.Info.begin() + 0x2C);
         Harness h(radio);
-        h.script = {Ok()};
-        EXPECT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+        h.Script = {Ok()};
+        EXPECT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
         EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
     }
 }
 
 TEST(TransferPasswordTest, ProtectedRadioOutcomes) {
     struct Case {
-        const char* name;
-        std::string stored;              // ProgPassword before the transfer
-        std::optional<Answered> dialog;  // nothing: no dialog expected
-        bool success;
-        std::string storedAfter;
+        const char* Name;
+        std::string Stored;              // ProgPassword before the transfer
+        std::optional<Answered> Dialog;  // nothing: no dialog expected
+        bool Success;
+        std::string StoredAfter;
     };
     const Case cases[] = {
         {"StoredPasswordMatches", "ab12", std::nullopt, true, "ab12"},
@@ -705,34 +705,34 @@ TEST(TransferPasswordTest, ProtectedRadioOutcomes) {
     };
     for (OpKind kind : {OpKind::OpReadAll, OpKind::OpWriteAll}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (kind == OpKind::OpReadAll ? " read" : " write"));
+            SCOPED_TRACE(std::string(c.Name) + (kind == OpKind::OpReadAll ? " read" : " write"));
             SimRadio radio = PatternRadio();
             radio.SetPassword("ab12");
-            const MemImage before = radio.mem;
+            const MemImage before = radio.Mem;
             Harness h(radio);
-            h.session.ProgPassword = c.stored;
-            h.engine.Mem() = DocumentImage();
-            h.script = {Ok()};
-            if (c.dialog) {
-                h.script.push_back(*c.dialog);
+            h.Session.ProgPassword = c.Stored;
+            h.Engine.Mem() = DocumentImage();
+            h.Script = {Ok()};
+            if (c.Dialog) {
+                h.Script.push_back(*c.Dialog);
             }
             const auto& done = h.Run(kind, Doc());
             ASSERT_TRUE(done);
-            EXPECT_EQ(done->success, c.success);
-            EXPECT_EQ(h.session.ProgPassword, c.storedAfter);
+            EXPECT_EQ(done->Success, c.Success);
+            EXPECT_EQ(h.Session.ProgPassword, c.StoredAfter);
             std::vector<int> expected{kind == OpKind::OpReadAll ? msg::ConfirmRead
                                                                 : msg::ConfirmWrite};
-            if (c.dialog) {
+            if (c.Dialog) {
                 expected.push_back(-2);
-                ASSERT_GE(h.asks.size(), 2u);
-                EXPECT_EQ(h.asks[1].passwordPrefill, c.stored);
+                ASSERT_GE(h.Asks.size(), 2u);
+                EXPECT_EQ(h.Asks[1].PasswordPrefill, c.Stored);
             }
-            if (!c.success) {
+            if (!c.Success) {
                 expected.push_back(-1);
-                EXPECT_EQ(h.asks.back().message.pieces.front().literal, "PassWord Failure!");
-                EXPECT_EQ(done->outcome, Outcome::PasswordFailure);
-                EXPECT_EQ(h.sent.back(), kLeave);
-                EXPECT_EQ(radio.mem, before);  // nothing written
+                EXPECT_EQ(h.Asks.back().Message.Pieces.front().Literal, "PassWord Failure!");
+                EXPECT_EQ(done->Outcome, Outcome::PasswordFailure);
+                EXPECT_EQ(h.Sent.back(), kLeave);
+                EXPECT_EQ(radio.Mem, before);  // nothing written
                 EXPECT_EQ(h.CountSent(ReadOf(0x0000)), 0);
             }
             EXPECT_EQ(h.AskedIds(), expected);
@@ -744,27 +744,27 @@ TEST(TransferPasswordTest, PasswordGivenOnceServesTheNextRead) {
     SimRadio radio = PatternRadio();
     radio.SetPassword("pw");
     Harness h(radio);
-    h.script = {Ok(), Password("pw")};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    h.asks.clear();
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    h.Script = {Ok(), Password("pw")};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
+    h.Asks.clear();
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
     EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
 }
 
 // ---- Radio match check and refusals ------------------------------------------------------------
 
 struct MatchCase {
-    const char* name;
-    OpKind kind;
-    bool factory;
-    std::string docModel;
-    std::int16_t docBand;
-    SimIdentity radio;
-    std::vector<Answered> answers;  // after the confirmation
-    std::vector<int> asked;         // after the confirmation
-    bool success;
-    Outcome outcome;
+    const char* Name;
+    OpKind Kind;
+    bool Factory;
+    std::string DocModel;
+    std::int16_t DocBand;
+    SimIdentity Radio;
+    std::vector<Answered> Answers;  // after the confirmation
+    std::vector<int> Asked;         // after the confirmation
+    bool Success;
+    link::Outcome Outcome;
 };
 
 TEST(TransferMatchTest, RadioMatchCheck) {
@@ -933,45 +933,45 @@ TEST(TransferMatchTest, RadioMatchCheck) {
          Outcome::Completed},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SimRadio radio = PatternRadio();
-        radio.identity = c.radio;
-        const MemImage before = radio.mem;
+        radio.Identity = c.Radio;
+        const MemImage before = radio.Mem;
         Harness h(radio);
-        h.session.Factory.FactoryMode = c.factory;
-        h.engine.Mem() = DocumentImage();
-        h.script = {Ok()};
-        h.script.insert(h.script.end(), c.answers.begin(), c.answers.end());
-        const auto& done = h.Run(c.kind, Doc(c.docModel, c.docBand));
+        h.Session.Factory.FactoryMode = c.Factory;
+        h.Engine.Mem() = DocumentImage();
+        h.Script = {Ok()};
+        h.Script.insert(h.Script.end(), c.Answers.begin(), c.Answers.end());
+        const auto& done = h.Run(c.Kind, Doc(c.DocModel, c.DocBand));
         ASSERT_TRUE(done);
-        EXPECT_EQ(done->success, c.success);
-        EXPECT_EQ(done->outcome, c.outcome);
+        EXPECT_EQ(done->Success, c.Success);
+        EXPECT_EQ(done->Outcome, c.Outcome);
         std::vector<int> asked = h.AskedIds();
         asked.erase(asked.begin());
-        EXPECT_EQ(asked, c.asked);
-        if (!c.success) {
-            EXPECT_EQ(h.sent.back(), kLeave);
-            EXPECT_FALSE(done->notice);
-            EXPECT_EQ(radio.mem, before);
+        EXPECT_EQ(asked, c.Asked);
+        if (!c.Success) {
+            EXPECT_EQ(h.Sent.back(), kLeave);
+            EXPECT_FALSE(done->Notice);
+            EXPECT_EQ(radio.Mem, before);
         }
-        if (c.outcome == Outcome::HandOver) {
-            EXPECT_EQ(done->handOverTag, "V100");
+        if (c.Outcome == Outcome::HandOver) {
+            EXPECT_EQ(done->HandOverTag, "V100");
         }
     }
 }
 
 TEST(TransferMatchTest, VersionQuestionNamesBothVersionsWithAPoint) {
     SimRadio radio = PatternRadio();
-    radio.identity.version = "V100";
+    radio.Identity.Version = "V100";
     Harness h(radio);
-    h.script = {Ok(), No()};
+    h.Script = {Ok(), No()};
     h.Run(OpKind::OpReadAll, Doc());
-    ASSERT_EQ(h.asks.size(), 2u);
-    const model::Message& m = h.asks[1].message;
-    EXPECT_EQ(m.buttons, model::Buttons::YesNo);
+    ASSERT_EQ(h.Asks.size(), 2u);
+    const model::Message& m = h.Asks[1].Message;
+    EXPECT_EQ(m.Buttons, model::Buttons::YesNo);
     std::vector<std::string> texts;
-    for (const auto& piece : m.pieces) {
-        texts.push_back(piece.id != 0 ? std::to_string(piece.id) : piece.literal);
+    for (const auto& piece : m.Pieces) {
+        texts.push_back(piece.Id != 0 ? std::to_string(piece.Id) : piece.Literal);
     }
     EXPECT_EQ(texts,
               (std::vector<std::string>{"9062", "\r\n", "9060", " V1.00\r\n", "9061", " V2.00"}));
@@ -979,23 +979,23 @@ TEST(TransferMatchTest, VersionQuestionNamesBothVersionsWithAPoint) {
 
 TEST(TransferMatchTest, VersionTableDecidesWhichRadioVersionsAreSupported) {
     SimRadio radio = PatternRadio();
-    radio.identity.version = "V150";
+    radio.Identity.Version = "V150";
     Harness h(radio);
-    h.session.IsSupportedRadioVersion = [](const std::string& v) { return v == "V150"; };
-    h.script = {Ok()};
-    EXPECT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    h.Session.IsSupportedRadioVersion = [](const std::string& v) { return v == "V150"; };
+    h.Script = {Ok()};
+    EXPECT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
 }
 
 TEST(TransferMatchTest, IdentityTurnsStickyFeatureBitsOnButNeverOff) {
     SimRadio radio = PatternRadio();
-    radio.identity.featureByte = 0x05;
+    radio.Identity.FeatureByte = 0x05;
     Harness h(radio);
-    h.session.Sticky = {1, 0, 0, 0};
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_EQ(h.session.Sticky, (StickyFeatureBits{1, 1, 0, 1}));
-    ASSERT_TRUE(h.engine.Identity());
-    EXPECT_EQ(h.engine.Identity()->FeatureByte, 0x05);
+    h.Session.Sticky = {1, 0, 0, 0};
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
+    EXPECT_EQ(h.Session.Sticky, (StickyFeatureBits{1, 1, 0, 1}));
+    ASSERT_TRUE(h.Engine.Identity());
+    EXPECT_EQ(h.Engine.Identity()->FeatureByte, 0x05);
 }
 
 // ---- Factory test mode -------------------------------------------------------------------------
@@ -1003,57 +1003,57 @@ TEST(TransferMatchTest, IdentityTurnsStickyFeatureBitsOnButNeverOff) {
 TEST(TransferFactoryTest, ReadTakesTestDataBeforeTheFirstBlock) {
     SimRadio radio = PatternRadio();
     Harness h(radio);
-    h.session.Factory.FactoryMode = true;
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
-    EXPECT_EQ(h.session.Factory.TestData, radio.testData);
-    const auto testRead = std::find(h.sent.begin(), h.sent.end(), ReadOf(kTestDataAddress));
-    const auto firstBlock = std::find(h.sent.begin(), h.sent.end(), ReadOf(0x0000));
-    const auto password = std::find(h.sent.begin(), h.sent.end(), ReadOf(kPasswordBlockAddress));
-    ASSERT_NE(testRead, h.sent.end());
+    h.Session.Factory.FactoryMode = true;
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
+    EXPECT_EQ(h.Session.Factory.TestData, radio.TestData);
+    const auto testRead = std::find(h.Sent.begin(), h.Sent.end(), ReadOf(kTestDataAddress));
+    const auto firstBlock = std::find(h.Sent.begin(), h.Sent.end(), ReadOf(0x0000));
+    const auto password = std::find(h.Sent.begin(), h.Sent.end(), ReadOf(kPasswordBlockAddress));
+    ASSERT_NE(testRead, h.Sent.end());
     EXPECT_LT(password, testRead);
     EXPECT_LT(testRead, firstBlock);
 }
 
 TEST(TransferFactoryTest, WriteSendsTestDataMarkedA5AndKeepsDocumentModel) {
     SimRadio radio = PatternRadio();
-    radio.identity.model = "ZT515G";
+    radio.Identity.Model = "ZT515G";
     Harness h(radio);
-    h.session.Factory.FactoryMode = true;
+    h.Session.Factory.FactoryMode = true;
     for (std::size_t i = 0; i < 16; ++i) {
-        h.session.Factory.TestData[i] = static_cast<std::uint8_t>(i + 1);
+        h.Session.Factory.TestData[i] = static_cast<std::uint8_t>(i + 1);
     }
     MemImage image = DocumentImage();
     const Bytes model{'Z', 'T', '5', '1', '5', 0, 0};
     std::copy(model.begin(), model.end(), image.begin() + 0x12F0);
-    h.engine.Mem() = image;
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc("ZT515"))->success);
-    EXPECT_EQ(h.session.Factory.TestData[15], kTestDataWrittenMark);
-    EXPECT_EQ(radio.testData, h.session.Factory.TestData);
-    EXPECT_EQ(radio.testData[0], 1);
-    EXPECT_TRUE(std::equal(model.begin(), model.end(), radio.mem.begin() + 0x12F0));
+    h.Engine.Mem() = image;
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpWriteAll, Doc("ZT515"))->Success);
+    EXPECT_EQ(h.Session.Factory.TestData[15], kTestDataWrittenMark);
+    EXPECT_EQ(radio.TestData, h.Session.Factory.TestData);
+    EXPECT_EQ(radio.TestData[0], 1);
+    EXPECT_TRUE(std::equal(model.begin(), model.end(), radio.Mem.begin() + 0x12F0));
     EXPECT_EQ(h.CountSent(WriteHead(kTestDataAddress)), 1);
 }
 
 TEST(TransferFactoryTest, OutsideFactoryModeNoTestDataIsMoved) {
     SimRadio radio = PatternRadio();
     Harness h(radio);
-    h.script = {Ok()};
-    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->success);
+    h.Script = {Ok()};
+    ASSERT_TRUE(h.Run(OpKind::OpReadAll, Doc())->Success);
     EXPECT_EQ(h.CountSent(ReadOf(kTestDataAddress)), 0);
-    EXPECT_EQ(h.session.Factory.TestData, TestDataBytes{});
+    EXPECT_EQ(h.Session.Factory.TestData, TestDataBytes{});
 }
 
 TEST(TransferFactoryTest, MissingTestDataReplyBringsFailurePrompt) {
     SimRadio radio = PatternRadio();
-    radio.AddFault({.fault = SimFault::Silent,
-                    .on = SimRequest::Read,
-                    .address = kTestDataAddress,
-                    .times = -1});
+    radio.AddFault({.Fault = SimFault::Silent,
+                    .On = SimRequest::Read,
+                    .Address = kTestDataAddress,
+                    .Times = -1});
     Harness h(radio);
-    h.session.Factory.FactoryMode = true;
-    h.script = {Ok(), Cancel()};
+    h.Session.Factory.FactoryMode = true;
+    h.Script = {Ok(), Cancel()};
     h.Run(OpKind::OpReadAll, Doc());
     EXPECT_EQ(h.CountSent(ReadOf(kTestDataAddress)), 1);
     EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead, msg::CommunicationFailed}));
@@ -1067,12 +1067,12 @@ TEST(TransferFactoryTest, MissingTestDataReplyBringsFailurePrompt) {
 
 /// The frames sent after the n-th (0-based) frame that starts with prefix.
 std::vector<Bytes> SentAfter(const Harness& h, const Bytes& prefix, int n = 0) {
-    for (std::size_t i = 0; i < h.sent.size(); ++i) {
-        const Bytes& frame = h.sent[i];
+    for (std::size_t i = 0; i < h.Sent.size(); ++i) {
+        const Bytes& frame = h.Sent[i];
         if (frame.size() >= prefix.size() &&
             std::equal(prefix.begin(), prefix.end(), frame.begin()) && n-- == 0) {
-            return std::vector<Bytes>(h.sent.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                      h.sent.end());
+            return std::vector<Bytes>(h.Sent.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                      h.Sent.end());
         }
     }
     return {};
@@ -1082,36 +1082,36 @@ TEST(TransferCancelTest, CancelledReadLeavesAtOnceAndKeepsNothing) {
     for (bool askFirst : {false, true}) {
         SCOPED_TRACE(askFirst ? "asking first" : "at once");
         SimRadio radio = PatternRadio();
-        const MemImage radioBefore = radio.mem;
+        const MemImage radioBefore = radio.Mem;
         Harness h(radio);
-        h.cancelAskFirst = askFirst;
-        h.cancelWhen = [&] { return radio.ReadCount() == 40 && h.engine.Running(); };
-        h.script = {Ok()};
+        h.CancelAskFirst = askFirst;
+        h.CancelWhen = [&] { return radio.ReadCount() == 40 && h.Engine.Running(); };
+        h.Script = {Ok()};
         const auto& done = h.Run(OpKind::OpReadAll, Doc());
         ASSERT_TRUE(done);
-        EXPECT_FALSE(done->success);
-        EXPECT_EQ(done->outcome, Outcome::UserCancelled);
-        EXPECT_FALSE(done->notice);
-        EXPECT_FALSE(done->partlyWritten);
+        EXPECT_FALSE(done->Success);
+        EXPECT_EQ(done->Outcome, Outcome::UserCancelled);
+        EXPECT_FALSE(done->Notice);
+        EXPECT_FALSE(done->PartlyWritten);
         // A read asks nothing: nothing it could leave behind needs a warning.
         EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmRead}));
-        EXPECT_EQ(h.sent.back(), kLeave);
+        EXPECT_EQ(h.Sent.back(), kLeave);
         EXPECT_EQ(h.CountSent(kLeave), 1);
         EXPECT_EQ(radio.ReadCount(), 40);
         EXPECT_EQ(radio.LeaveCount(), 1);
         EXPECT_FALSE(radio.InProgrammingMode());
-        EXPECT_EQ(radio.mem, radioBefore);
-        EXPECT_FALSE(h.engine.Running());
+        EXPECT_EQ(radio.Mem, radioBefore);
+        EXPECT_FALSE(h.Engine.Running());
     }
 }
 
 TEST(TransferCancelTest, CancelledWriteStopsSendingAndSaysWhetherTheRadioIsPartlyWritten) {
     struct Case {
-        const char* name;
-        bool factory;
+        const char* Name;
+        bool Factory;
         /// Data frames the radio has taken when the user cancels: all but the last acknowledged.
-        int cancelAtWrites;
-        bool partlyWritten;
+        int CancelAtWrites;
+        bool PartlyWritten;
     };
     const Case cases[] = {
         {"before any data frame", false, 0, false},
@@ -1119,36 +1119,36 @@ TEST(TransferCancelTest, CancelledWriteStopsSendingAndSaysWhetherTheRadioIsPartl
         {"after the test data (factory mode)", true, 2, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SimRadio radio = PatternRadio();
-        const MemImage radioBefore = radio.mem;
+        const MemImage radioBefore = radio.Mem;
         Harness h(radio);
-        h.session.Factory.FactoryMode = c.factory;
-        h.engine.Mem() = DocumentImage();
+        h.Session.Factory.FactoryMode = c.Factory;
+        h.Engine.Mem() = DocumentImage();
         // Before any data frame: as the radio has been identified and nothing is written yet.
-        h.cancelWhen = [&] {
-            return h.engine.Running() && radio.WriteCount() == c.cancelAtWrites &&
-                   (c.cancelAtWrites > 0 || h.engine.CurrentStep() == Step::ReadPasswordBlock);
+        h.CancelWhen = [&] {
+            return h.Engine.Running() && radio.WriteCount() == c.CancelAtWrites &&
+                   (c.CancelAtWrites > 0 || h.Engine.CurrentStep() == Step::ReadPasswordBlock);
         };
-        h.script = {Ok()};
+        h.Script = {Ok()};
         const auto& done = h.Run(OpKind::OpWriteAll, Doc());
         ASSERT_TRUE(done);
-        EXPECT_FALSE(done->success);
-        EXPECT_EQ(done->outcome, Outcome::UserCancelled);
-        EXPECT_FALSE(done->notice);
-        EXPECT_EQ(done->partlyWritten, c.partlyWritten);
+        EXPECT_FALSE(done->Success);
+        EXPECT_EQ(done->Outcome, Outcome::UserCancelled);
+        EXPECT_FALSE(done->Notice);
+        EXPECT_EQ(done->PartlyWritten, c.PartlyWritten);
         EXPECT_EQ(h.AskedIds(), (std::vector<int>{msg::ConfirmWrite}));
-        EXPECT_EQ(h.sent.back(), kLeave);
+        EXPECT_EQ(h.Sent.back(), kLeave);
         EXPECT_EQ(h.CountSent(kLeave), 1);
-        EXPECT_EQ(radio.WriteCount(), c.cancelAtWrites);
+        EXPECT_EQ(radio.WriteCount(), c.CancelAtWrites);
         EXPECT_FALSE(radio.InProgrammingMode());
         const std::size_t blocksWritten =
-            static_cast<std::size_t>((c.cancelAtWrites - (c.factory ? 1 : 0)) * kBlockSize);
+            static_cast<std::size_t>((c.CancelAtWrites - (c.Factory ? 1 : 0)) * kBlockSize);
         if (blocksWritten > 0) {
-            EXPECT_TRUE(std::equal(radio.mem.begin(), radio.mem.begin() + blocksWritten,
-                                   h.engine.Mem().begin()));
+            EXPECT_TRUE(std::equal(radio.Mem.begin(), radio.Mem.begin() + blocksWritten,
+                                   h.Engine.Mem().begin()));
         }
-        EXPECT_TRUE(std::equal(radio.mem.begin() + blocksWritten, radio.mem.end(),
+        EXPECT_TRUE(std::equal(radio.Mem.begin() + blocksWritten, radio.Mem.end(),
                                radioBefore.begin() + blocksWritten));
     }
 }
@@ -1159,41 +1159,41 @@ TEST(TransferCancelTest, CancelledWriteWarnsFirstYesCancelsNoGoesOn) {
             SCOPED_TRACE(std::string(yes ? "Yes" : "No") + ModelName(oneAtATime));
             SimRadio radio = PatternRadio();
             Harness h(radio);
-            h.oneRequestAtATime = oneAtATime;
-            h.engine.Mem() = DocumentImage();
-            h.cancelAskFirst = true;
+            h.OneRequestAtATime = oneAtATime;
+            h.Engine.Mem() = DocumentImage();
+            h.CancelAskFirst = true;
             bool cancelled = false;
             // The user cancels while the frame of block 0x0200 is on its way.
-            h.cancelWhen = [&] {
-                if (cancelled || h.sent.empty() ||
-                    h.sent.back() != DataFrame(0x0200, std::span<const std::uint8_t>(h.engine.Mem())
+            h.CancelWhen = [&] {
+                if (cancelled || h.Sent.empty() ||
+                    h.Sent.back() != DataFrame(0x0200, std::span<const std::uint8_t>(h.Engine.Mem())
                                                            .subspan(0x0200, kBlockSize))) {
                     return false;
                 }
                 cancelled = true;
                 return true;
             };
-            h.script = {Ok(), yes ? Yes() : No()};
+            h.Script = {Ok(), yes ? Yes() : No()};
             const auto& done = h.Run(OpKind::OpWriteAll, Doc());
             ASSERT_TRUE(done);
-            ASSERT_EQ(h.asks.size(), 2u);
-            EXPECT_EQ(h.asks[1].question, Question::CancelWrite);
-            EXPECT_EQ(h.asks[1].message.FirstId(), msg::CancelWriteQuestion);
-            EXPECT_EQ(h.asks[1].message.buttons, model::Buttons::YesNo);
+            ASSERT_EQ(h.Asks.size(), 2u);
+            EXPECT_EQ(h.Asks[1].Question, Question::CancelWrite);
+            EXPECT_EQ(h.Asks[1].Message.FirstId(), msg::CancelWriteQuestion);
+            EXPECT_EQ(h.Asks[1].Message.Buttons, model::Buttons::YesNo);
             if (yes) {
-                EXPECT_EQ(done->outcome, Outcome::UserCancelled);
-                EXPECT_TRUE(done->partlyWritten);
+                EXPECT_EQ(done->Outcome, Outcome::UserCancelled);
+                EXPECT_TRUE(done->PartlyWritten);
                 EXPECT_EQ(SentAfter(h, WriteHead(0x0200)), (std::vector<Bytes>{kLeave}));
                 EXPECT_FALSE(radio.InProgrammingMode());
             } else {
                 // The write goes on from the block it was at, sent again, and completes; the
                 // acknowledge of the try before the question counts for no later block.
-                EXPECT_TRUE(done->success);
-                EXPECT_EQ(done->outcome, Outcome::Completed);
-                EXPECT_FALSE(done->partlyWritten);
+                EXPECT_TRUE(done->Success);
+                EXPECT_EQ(done->Outcome, Outcome::Completed);
+                EXPECT_FALSE(done->PartlyWritten);
                 EXPECT_GE(h.CountSent(WriteHead(0x0200)), 2);
                 EXPECT_EQ(h.CountSent(WriteHead(0x0210)), 1);
-                EXPECT_EQ(radio.mem, h.engine.Mem());
+                EXPECT_EQ(radio.Mem, h.Engine.Mem());
                 EXPECT_EQ(h.CountSent(kLeave), 1);
             }
         }
@@ -1206,14 +1206,14 @@ TEST(TransferCancelTest, FailedWriteSaysWhetherAnyBlockWasAcknowledged) {
         SCOPED_TRACE(silentAt);
         SimRadio radio = PatternRadio();
         radio.AddFault(SimFaultRule{
-            .fault = SimFault::Silent, .on = SimRequest::Write, .address = silentAt, .times = -1});
+            .Fault = SimFault::Silent, .On = SimRequest::Write, .Address = silentAt, .Times = -1});
         Harness h(radio);
-        h.engine.Mem() = DocumentImage();
-        h.script = {Ok(), Cancel()};
+        h.Engine.Mem() = DocumentImage();
+        h.Script = {Ok(), Cancel()};
         const auto& done = h.Run(OpKind::OpWriteAll, Doc());
         ASSERT_TRUE(done);
-        EXPECT_EQ(done->outcome, Outcome::Cancelled);
-        EXPECT_EQ(done->partlyWritten, silentAt != 0);
+        EXPECT_EQ(done->Outcome, Outcome::Cancelled);
+        EXPECT_EQ(done->PartlyWritten, silentAt != 0);
     }
 }
 
@@ -1226,8 +1226,8 @@ TEST(TransferCancelTest, CancelBeforeEntryOrWhileLeavingSendsNothingMore) {
     ASSERT_FALSE(actions.empty());
     const auto* finished = std::get_if<Finished>(&actions.back());
     ASSERT_NE(finished, nullptr);
-    EXPECT_EQ(finished->outcome, Outcome::UserCancelled);
-    EXPECT_FALSE(finished->partlyWritten);
+    EXPECT_EQ(finished->Outcome, Outcome::UserCancelled);
+    EXPECT_FALSE(finished->PartlyWritten);
     for (const auto& action : actions) {
         EXPECT_FALSE(std::holds_alternative<Send>(action));
     }
@@ -1238,13 +1238,13 @@ TEST(TransferCancelTest, CancelBeforeEntryOrWhileLeavingSendsNothingMore) {
     SimRadio radio = PatternRadio();
     Harness h(radio);
     int cancels = 0;
-    h.cancelWhen = [&] {
-        return h.engine.CurrentStep() == Step::Leave && h.engine.Running() && cancels++ < 3;
+    h.CancelWhen = [&] {
+        return h.Engine.CurrentStep() == Step::Leave && h.Engine.Running() && cancels++ < 3;
     };
-    h.script = {Ok()};
+    h.Script = {Ok()};
     const auto& done = h.Run(OpKind::OpReadAll, Doc());
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->success);
+    EXPECT_TRUE(done->Success);
     EXPECT_EQ(h.CountSent(kLeave), 1);
 }
 
@@ -1266,7 +1266,7 @@ TEST(TransferEngineTest, AbortEndsTheTransferWithoutLeaving) {
     ASSERT_FALSE(actions.empty());
     const auto* finished = std::get_if<Finished>(&actions.back());
     ASSERT_NE(finished, nullptr);
-    EXPECT_EQ(finished->outcome, Outcome::Aborted);
+    EXPECT_EQ(finished->Outcome, Outcome::Aborted);
     EXPECT_FALSE(engine.Running());
     for (const auto& action : actions) {
         EXPECT_FALSE(std::holds_alternative<Send>(action));
@@ -1288,16 +1288,16 @@ TEST(TransferEngineTest, EntrySendsThresholdTimerAndFrameInThatOrder) {
     Transfer engine(session);
     const Actions actions = engine.Start(OpKind::OpReadInfo);
     ASSERT_EQ(actions.size(), 3u);
-    EXPECT_EQ(std::get<SetReceiveThreshold>(actions[0]).bytes, 3);
-    EXPECT_EQ(std::get<ArmReplyTimer>(actions[1]).milliseconds, kWaitTimerMs);
-    EXPECT_EQ(std::get<Send>(actions[2]).bytes, kEnter);
+    EXPECT_EQ(std::get<SetReceiveThreshold>(actions[0]).Bytes, 3);
+    EXPECT_EQ(std::get<ArmReplyTimer>(actions[1]).Milliseconds, kWaitTimerMs);
+    EXPECT_EQ(std::get<Send>(actions[2]).Bytes, kEnter);
 
     // Starting again drops the running transfer and stops its timer first.
     session.EchoOff = false;
     const Actions echoed = engine.Start(OpKind::OpReadInfo);
     ASSERT_EQ(echoed.size(), 4u);
     EXPECT_TRUE(std::holds_alternative<StopReplyTimer>(echoed[0]));
-    EXPECT_EQ(std::get<SetReceiveThreshold>(echoed[1]).bytes, 10);
+    EXPECT_EQ(std::get<SetReceiveThreshold>(echoed[1]).Bytes, 10);
 }
 
 TEST(TransferEngineTest, StrayTestDataFrameIsIgnoredOutsideItsStep) {
@@ -1316,7 +1316,7 @@ TEST(TransferEngineTest, StrayTestDataFrameIsIgnoredOutsideItsStep) {
     EXPECT_TRUE(engine.Handle(BytesReceived{DataFrame(0x1410, data)}).empty());
     const Actions next = engine.Handle(BytesReceived{DataFrame(0x1400, data)});
     ASSERT_FALSE(next.empty());
-    EXPECT_EQ(std::get<Send>(next.back()).bytes, ReadOf(0x1410));
+    EXPECT_EQ(std::get<Send>(next.back()).Bytes, ReadOf(0x1410));
     EXPECT_EQ(engine.Info()[0], 0x77);
 }
 
@@ -1331,7 +1331,7 @@ TEST(TransferEngineTest, ExtraBytesInTheSameDeliveryAreDropped) {
     EXPECT_TRUE(engine.Handle(BytesReceived{{0x5A}}).empty());
     const Actions next = engine.Handle(BytesReceived{{0x54, 0x06}});
     EXPECT_EQ(engine.CurrentStep(), Step::Identify);
-    EXPECT_EQ(std::get<SetReceiveThreshold>(next[0]).bytes, 1);
+    EXPECT_EQ(std::get<SetReceiveThreshold>(next[0]).Bytes, 1);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using testing::Ok;
 SimRadio BlankRadio() {
     SimRadio radio;
     radio.SetPassword("");
-    radio.identity = SimIdentity{"ZT515", 0x0A, "V200", 0x00, 0x00};
+    radio.Identity = SimIdentity{"ZT515", 0x0A, "V200", 0x00, 0x00};
     return radio;
 }
 
@@ -29,57 +29,57 @@ MemImage DocumentImage() {
 
 /// Writes DocumentImage to radio, then reads it back unconfirmed; returns the comparison.
 VerifyResult WriteAndVerify(SimRadio& radio, Harness& h) {
-    h.engine.Mem() = DocumentImage();
-    h.script = {Ok()};
+    h.Engine.Mem() = DocumentImage();
+    h.Script = {Ok()};
     const auto& written = h.Run(OpKind::OpWriteAll, DocumentFacts{"ZT515", 0x0A});
-    EXPECT_TRUE(written && written->success);
-    const MemImage sent = h.engine.Mem();
-    const std::size_t asksBefore = h.asks.size();
-    h.unconfirmed = true;
+    EXPECT_TRUE(written && written->Success);
+    const MemImage sent = h.Engine.Mem();
+    const std::size_t asksBefore = h.Asks.size();
+    h.Unconfirmed = true;
     const auto& readBack = h.Run(OpKind::OpReadAll, DocumentFacts{"ZT515", 0x0A});
-    EXPECT_TRUE(readBack && readBack->success);
-    EXPECT_EQ(h.asks.size(), asksBefore) << "the read-back asks nothing";
-    EXPECT_EQ(h.engine.Mem(), radio.mem);
-    return CompareWritten(sent, h.engine.Mem());
+    EXPECT_TRUE(readBack && readBack->Success);
+    EXPECT_EQ(h.Asks.size(), asksBefore) << "the read-back asks nothing";
+    EXPECT_EQ(h.Engine.Mem(), radio.Mem);
+    return CompareWritten(sent, h.Engine.Mem());
 }
 
 TEST(VerifyWriteTest, ReadBackOfAFaithfulRadioEqualsWhatWasSent) {
     SimRadio radio = BlankRadio();
     Harness h(radio);
     const VerifyResult result = WriteAndVerify(radio, h);
-    EXPECT_TRUE(result.equal);
-    EXPECT_TRUE(result.firstDifferences.empty());
-    EXPECT_EQ(result.differenceCount, 0);
+    EXPECT_TRUE(result.Equal);
+    EXPECT_TRUE(result.FirstDifferences.empty());
+    EXPECT_EQ(result.DifferenceCount, 0);
 }
 
 TEST(VerifyWriteTest, AByteChangedAfterItsWriteIsNamedByItsAddress) {
     struct Case {
-        std::optional<std::uint16_t> faultAddress;
-        int expected;
+        std::optional<std::uint16_t> FaultAddress;
+        int Expected;
     };
     for (const Case& c : {Case{0x0043, 0x0043}, Case{0x12FF, 0x12FF}, Case{0x0000, 0x0000}}) {
-        SCOPED_TRACE(c.expected);
+        SCOPED_TRACE(c.Expected);
         SimRadio radio = BlankRadio();
-        radio.AddFault({.fault = SimFault::Flip, .address = c.faultAddress});
+        radio.AddFault({.Fault = SimFault::Flip, .Address = c.FaultAddress});
         Harness h(radio);
         const VerifyResult result = WriteAndVerify(radio, h);
-        EXPECT_FALSE(result.equal);
-        EXPECT_EQ(result.firstDifferences, std::vector<int>{c.expected});
-        EXPECT_EQ(result.differenceCount, 1);
+        EXPECT_FALSE(result.Equal);
+        EXPECT_EQ(result.FirstDifferences, std::vector<int>{c.Expected});
+        EXPECT_EQ(result.DifferenceCount, 1);
     }
 }
 
 TEST(VerifyWriteTest, FlipHitsOnlyTheWriteOfItsBlockAndNeverAReply) {
     SimRadio radio = BlankRadio();
-    radio.mem.fill(0x11);
-    radio.AddFault({.fault = SimFault::Flip, .on = SimRequest::Any, .address = 0x0105});
+    radio.Mem.fill(0x11);
+    radio.AddFault({.Fault = SimFault::Flip, .On = SimRequest::Any, .Address = 0x0105});
     Harness h(radio);
-    h.script = {Ok()};
+    h.Script = {Ok()};
     ASSERT_TRUE(h.Run(OpKind::OpReadAll, DocumentFacts{"ZT515", 0x0A}));
-    EXPECT_EQ(h.engine.Mem()[0x0105], 0x11) << "a read is answered as stored";
+    EXPECT_EQ(h.Engine.Mem()[0x0105], 0x11) << "a read is answered as stored";
     const VerifyResult result = WriteAndVerify(radio, h);
-    EXPECT_EQ(result.firstDifferences, std::vector<int>{0x0105});
-    EXPECT_EQ(radio.mem[0x0105], DocumentImage()[0x0105] ^ 0x01);
+    EXPECT_EQ(result.FirstDifferences, std::vector<int>{0x0105});
+    EXPECT_EQ(radio.Mem[0x0105], DocumentImage()[0x0105] ^ 0x01);
 }
 
 TEST(VerifyCompareTest, ListsTheFirstDifferencesAndCountsAll) {
@@ -90,13 +90,13 @@ TEST(VerifyCompareTest, ListsTheFirstDifferencesAndCountsAll) {
     }
     read[0x0010] = 0x01;
     const VerifyResult result = CompareWritten(sent, read);
-    EXPECT_FALSE(result.equal);
-    EXPECT_EQ(result.differenceCount, 21);
-    ASSERT_EQ(result.firstDifferences.size(), kListedDifferences);
-    EXPECT_EQ(result.firstDifferences.front(), 0x0010);
-    EXPECT_EQ(result.firstDifferences[1], 0x0200);
-    EXPECT_EQ(result.firstDifferingBits.front(), 0x01);
-    EXPECT_EQ(result.firstDifferingBits[1], 0xFF);
+    EXPECT_FALSE(result.Equal);
+    EXPECT_EQ(result.DifferenceCount, 21);
+    ASSERT_EQ(result.FirstDifferences.size(), kListedDifferences);
+    EXPECT_EQ(result.FirstDifferences.front(), 0x0010);
+    EXPECT_EQ(result.FirstDifferences[1], 0x0200);
+    EXPECT_EQ(result.FirstDifferingBits.front(), 0x01);
+    EXPECT_EQ(result.FirstDifferingBits[1], 0xFF);
     EXPECT_EQ(FormatAddresses({0x0043, 0x1200}, 2), "0x0043, 0x1200");
     EXPECT_EQ(FormatAddresses({0x0043}, 3), "0x0043, \u2026");
 }
@@ -106,19 +106,19 @@ TEST(VerifyCompareTest, FactoryTestDataAreComparedAtTheirAddress) {
     TestDataBytes sent{};
     sent[15] = 0xA5;
     TestDataBytes read = sent;
-    EXPECT_TRUE(CompareWritten(image, image, sent, read).equal);
+    EXPECT_TRUE(CompareWritten(image, image, sent, read).Equal);
     read[2] = 0x07;
     const VerifyResult result = CompareWritten(image, image, sent, read);
-    EXPECT_EQ(result.firstDifferences, std::vector<int>{kTestDataAddress + 2});
+    EXPECT_EQ(result.FirstDifferences, std::vector<int>{kTestDataAddress + 2});
 }
 
 TEST(MemoryPlaceTest, EveryAddressNamesTheChannelOrSettingAndFieldItHolds) {
-    using Kind = MemoryPlace::Kind;
+    using Kind = MemoryPlace::PlaceKind;
     using Fields = std::vector<std::string>;
     struct Case {
-        int address;
-        std::uint8_t bits;
-        MemoryPlace place;
+        int Address;
+        std::uint8_t Bits;
+        MemoryPlace Place;
     };
     const std::vector<Case> cases = {
         // Channel records: channel n at 16 × (n − 1).
@@ -173,8 +173,8 @@ TEST(MemoryPlaceTest, EveryAddressNamesTheChannelOrSettingAndFieldItHolds) {
         {0x1300, 0xFF, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.address);
-        EXPECT_EQ(PlaceOf(c.address, c.bits), c.place);
+        SCOPED_TRACE(c.Address);
+        EXPECT_EQ(PlaceOf(c.Address, c.Bits), c.Place);
     }
 }
 

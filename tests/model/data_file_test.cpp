@@ -44,18 +44,18 @@ class FakeProcess final : public ProcessControl {
   public:
     bool StartProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments) override {
-        started.push_back(program);
-        startArguments = arguments;
-        return startSucceeds;
+        Started.push_back(program);
+        StartArguments = arguments;
+        return StartSucceeds;
     }
-    void ClosePort() override { ++portClosed; }
-    void EndProgram(int status) override { endStatus = status; }
+    void ClosePort() override { ++PortClosed; }
+    void EndProgram(int status) override { EndStatus = status; }
 
-    bool startSucceeds = true;
-    std::vector<std::filesystem::path> started;
-    std::vector<std::string> startArguments;
-    int portClosed = 0;
-    int endStatus = -1;
+    bool StartSucceeds = true;
+    std::vector<std::filesystem::path> Started;
+    std::vector<std::string> StartArguments;
+    int PortClosed = 0;
+    int EndStatus = -1;
 };
 
 /// Makes write(2) fail with ENOSPC once a number of bytes went through: a full device.
@@ -81,9 +81,9 @@ class FullDisk {
 /// The second message number of a message: the reason under 9002.
 int SecondId(const Message& message) {
     int seen = 0;
-    for (const auto& piece : message.pieces) {
-        if (piece.id != 0 && ++seen == 2) {
-            return piece.id;
+    for (const auto& piece : message.Pieces) {
+        if (piece.Id != 0 && ++seen == 2) {
+            return piece.Id;
         }
     }
     return 0;
@@ -97,7 +97,7 @@ TEST(SaveDocument, NewFileHoldsExactlyTheRecord) {
     doc.DocFileName = (dir / "radio.dat").string();
     RecordingReporter reporter;
     ASSERT_TRUE(SaveDocument(doc, reporter));
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_FALSE(doc.DocUntitled);
     EXPECT_EQ(ReadBytes(doc.DocFileName), RecordBytes(doc.Saved));
     EXPECT_FALSE(IsDocumentModified(doc));
@@ -169,9 +169,9 @@ TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
         }
         EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
         // The line under 9002 names the reason and the file.
-        ASSERT_EQ(reporter.shown.size(), 1U);
-        EXPECT_EQ(SecondId(reporter.shown[0]), msg::FileNoSpace);
-        EXPECT_EQ(reporter.shown[0].pieces.back().args.back(), path.string());
+        ASSERT_EQ(reporter.Shown.size(), 1U);
+        EXPECT_EQ(SecondId(reporter.Shown[0]), msg::FileNoSpace);
+        EXPECT_EQ(reporter.Shown[0].Pieces.back().Args.back(), path.string());
         EXPECT_EQ(ReadBytes(path), old);
         // The document stays in memory, untitled as before.
         EXPECT_TRUE(doc.DocUntitled);
@@ -188,8 +188,8 @@ TEST(SaveDocument, FullDeviceShows9002AndLeavesOldFileIntact) {
 TEST(SaveDocument, UnwritableTargetShows9002AndLeavesOldFileIntact) {
     ScratchDir dir;
     struct Case {
-        const char* name;
-        std::filesystem::path path;
+        const char* Name;
+        std::filesystem::path Path;
     };
     WriteBytes(dir / "plain", {1, 2, 3});
     const Case cases[] = {
@@ -198,9 +198,9 @@ TEST(SaveDocument, UnwritableTargetShows9002AndLeavesOldFileIntact) {
         {"target is a folder", dir.path()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         Document doc = BuiltInDocument();
-        doc.DocFileName = c.path.string();
+        doc.DocFileName = c.Path.string();
         RecordingReporter reporter;
         EXPECT_FALSE(SaveDocument(doc, reporter));
         EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
@@ -277,9 +277,9 @@ struct LoadFixture : ::testing::Test {
         doc.Working.RadioSetting.OptFeature.SqlLevel = 7;  // an unsaved edit
         doc.DocFileName = "current.dat";
         doc.DocUntitled = false;
-        env.rootFolder = dir.path();
-        env.executableName = "veloran";
-        env.process = &process;
+        env.RootFolder = dir.path();
+        env.ExecutableName = "veloran";
+        env.Process = &process;
     }
     /// The document must be exactly as before a refused load.
     void ExpectUnchanged() {
@@ -310,7 +310,7 @@ TEST_F(LoadFixture, GoodFileReplacesDocumentUnderItsName) {
     bytes.resize(15000, 0x42);  // bytes past the record are ignored
     WriteBytes(path, bytes);
     ASSERT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::Loaded);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(doc.DocFileName, path.string());
     EXPECT_FALSE(doc.DocUntitled);
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 3);
@@ -321,10 +321,10 @@ TEST_F(LoadFixture, GoodFileReplacesDocumentUnderItsName) {
 
 TEST_F(LoadFixture, BadFilesGiveTheirMessageAndLeaveDocumentAsItWas) {
     struct Case {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        int message;
-        LoadResult result;
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        int Message;
+        LoadResult Result;
     };
     auto record = [&](std::string_view tag) { return RecordBytes(Other(), tag); };
     auto shortRecord = record("V200");
@@ -340,12 +340,12 @@ TEST_F(LoadFixture, BadFilesGiveTheirMessageAndLeaveDocumentAsItWas) {
         {"short tag", record("V20"), msg::NotDataFile, LoadResult::NotDataFile},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         const auto path = dir / "bad.dat";
-        WriteBytes(path, c.bytes);
+        WriteBytes(path, c.Bytes);
         RecordingReporter shown;
-        EXPECT_EQ(LoadDocument(doc, path, env, shown), c.result);
-        EXPECT_EQ(shown.Ids(), std::vector<int>{c.message});
+        EXPECT_EQ(LoadDocument(doc, path, env, shown), c.Result);
+        EXPECT_EQ(shown.Ids(), std::vector<int>{c.Message});
         ExpectUnchanged();
     }
 }
@@ -357,14 +357,14 @@ TEST_F(LoadFixture, MissingFileOrFolderGives9002WithItsReason) {
         RecordingReporter shown;
         EXPECT_EQ(LoadDocument(doc, path, env, shown), LoadResult::FileError);
         EXPECT_EQ(shown.Ids(), std::vector<int>{msg::FileError});
-        EXPECT_EQ(SecondId(shown.shown.at(0)), reason);
-        EXPECT_EQ(shown.shown.at(0).pieces.back().args.back(), path.string());
+        EXPECT_EQ(SecondId(shown.Shown.at(0)), reason);
+        EXPECT_EQ(shown.Shown.at(0).Pieces.back().Args.back(), path.string());
         ExpectUnchanged();
     }
 }
 
 TEST_F(LoadFixture, TagOfSupportedPairIsLoadedAndWrittenBackAsV200) {
-    env.versions.VersionPairs = {{"V200", "V200"}, {"V200", "V150"}};
+    env.Versions.VersionPairs = {{"V200", "V200"}, {"V200", "V150"}};
     const auto path = dir / "v150.dat";
     WriteBytes(path, RecordBytes(Other(), "V150"));
     ASSERT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::Loaded);
@@ -375,57 +375,57 @@ TEST_F(LoadFixture, TagOfSupportedPairIsLoadedAndWrittenBackAsV200) {
 }
 
 TEST_F(LoadFixture, OtherVersionAsksTheVersionQuestion) {
-    env.versions.VersionPairs = {{"V200", "V200"}, {"V100", "V100"}};
+    env.Versions.VersionPairs = {{"V200", "V200"}, {"V100", "V100"}};
     const auto path = dir / "v100.dat";
     WriteBytes(path, RecordBytes(Other(), "V100"));
     EXPECT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::OtherVersion);
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    const Message& question = reporter.shown[0];
-    EXPECT_EQ(question.buttons, Buttons::YesNo);
-    ASSERT_EQ(question.pieces.size(), 6u);
-    EXPECT_EQ(question.pieces[0].id, msg::VersionQuestion);
-    EXPECT_EQ(question.pieces[1].literal, "\r\n");
-    EXPECT_EQ(question.pieces[2].id, msg::FileDataVersion);
-    EXPECT_EQ(question.pieces[3].literal, " V1.00\r\n");
-    EXPECT_EQ(question.pieces[4].id, msg::ProgramDataVersion);
-    EXPECT_EQ(question.pieces[5].literal, " V2.00");
-    EXPECT_TRUE(process.started.empty());
+    ASSERT_EQ(reporter.Shown.size(), 1u);
+    const Message& question = reporter.Shown[0];
+    EXPECT_EQ(question.Buttons, Buttons::YesNo);
+    ASSERT_EQ(question.Pieces.size(), 6u);
+    EXPECT_EQ(question.Pieces[0].Id, msg::VersionQuestion);
+    EXPECT_EQ(question.Pieces[1].Literal, "\r\n");
+    EXPECT_EQ(question.Pieces[2].Id, msg::FileDataVersion);
+    EXPECT_EQ(question.Pieces[3].Literal, " V1.00\r\n");
+    EXPECT_EQ(question.Pieces[4].Id, msg::ProgramDataVersion);
+    EXPECT_EQ(question.Pieces[5].Literal, " V2.00");
+    EXPECT_TRUE(process.Started.empty());
     ExpectUnchanged();
 }
 
 TEST_F(LoadFixture, YesHandsTheFileOverToTheOtherProgramVersion) {
-    env.versions.VersionPairs = {{"V200", "V200"}, {"V100", "V100"}, {"V300", "V100"}};
+    env.Versions.VersionPairs = {{"V200", "V200"}, {"V100", "V100"}, {"V300", "V100"}};
     const auto path = dir / "v100.dat";
     WriteBytes(path, RecordBytes(Other(), "V100"));
-    reporter.answers = {Answer::Yes};
+    reporter.Answers = {Answer::Yes};
     EXPECT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::HandedOver);
     // The first pair for the tag wins; the program is started directly, without arguments.
-    ASSERT_EQ(process.started.size(), 1u);
-    EXPECT_EQ(process.started[0], dir.path() / "V100" / "veloran");
-    EXPECT_TRUE(process.startArguments.empty());
-    EXPECT_EQ(process.portClosed, 1);
-    EXPECT_EQ(process.endStatus, 0);
+    ASSERT_EQ(process.Started.size(), 1u);
+    EXPECT_EQ(process.Started[0], dir.path() / "V100" / "veloran");
+    EXPECT_TRUE(process.StartArguments.empty());
+    EXPECT_EQ(process.PortClosed, 1);
+    EXPECT_EQ(process.EndStatus, 0);
     ExpectUnchanged();
 }
 
 TEST_F(LoadFixture, YesWithoutProgramVersionShows9063) {
-    env.versions.VersionPairs = {{"V200", "V200"}};
+    env.Versions.VersionPairs = {{"V200", "V200"}};
     const auto path = dir / "v100.dat";
     WriteBytes(path, RecordBytes(Other(), "V100"));
-    reporter.answers = {Answer::Yes};
+    reporter.Answers = {Answer::Yes};
     EXPECT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::OtherVersion);
     EXPECT_EQ(reporter.Ids().back(), msg::NoProgramVersion);
-    EXPECT_TRUE(process.started.empty());
-    EXPECT_EQ(process.endStatus, -1);
+    EXPECT_TRUE(process.Started.empty());
+    EXPECT_EQ(process.EndStatus, -1);
     ExpectUnchanged();
 }
 
 TEST_F(LoadFixture, HandOverThatCannotStartShows9002AndGoesOn) {
     struct Case {
-        const char* name;
-        std::string progTag;
-        std::string executable;
-        bool startSucceeds;
+        const char* Name;
+        std::string ProgTag;
+        std::string Executable;
+        bool StartSucceeds;
     };
     const Case cases[] = {
         {"start fails", "V100", "veloran", false},
@@ -436,21 +436,21 @@ TEST_F(LoadFixture, HandOverThatCannotStartShows9002AndGoesOn) {
     const auto path = dir / "v100.dat";
     WriteBytes(path, RecordBytes(Other(), "V100"));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         FakeProcess fake;
-        fake.startSucceeds = c.startSucceeds;
-        env.process = &fake;
-        env.executableName = c.executable;
-        env.versions.VersionPairs = {{"V200", "V200"}, {c.progTag, "V100"}};
+        fake.StartSucceeds = c.StartSucceeds;
+        env.Process = &fake;
+        env.ExecutableName = c.Executable;
+        env.Versions.VersionPairs = {{"V200", "V200"}, {c.ProgTag, "V100"}};
         RecordingReporter shown;
-        shown.answers = {Answer::Yes};
+        shown.Answers = {Answer::Yes};
         EXPECT_EQ(LoadDocument(doc, path, env, shown), LoadResult::OtherVersion);
         EXPECT_EQ(shown.Ids().back(), msg::FileError);
-        EXPECT_EQ(fake.endStatus, -1);
-        if (!c.startSucceeds) {
-            EXPECT_EQ(fake.started.size(), 1u);
+        EXPECT_EQ(fake.EndStatus, -1);
+        if (!c.StartSucceeds) {
+            EXPECT_EQ(fake.Started.size(), 1u);
         } else {
-            EXPECT_TRUE(fake.started.empty());
+            EXPECT_TRUE(fake.Started.empty());
         }
         ExpectUnchanged();
     }
@@ -461,22 +461,22 @@ TEST_F(LoadFixture, HandOverThatCannotStartShows9002AndGoesOn) {
 class FakeTestDataFile final : public TestDataFile {
   public:
     bool Read(const std::filesystem::path& companion, TestData& data) override {
-        reads.push_back(companion);
-        if (!readSucceeds) {
+        Reads.push_back(companion);
+        if (!ReadSucceeds) {
             return false;
         }
-        data = stored;
+        data = Stored;
         return true;
     }
     bool Write(const std::filesystem::path& companion, const TestData& data) override {
-        writes.push_back(companion);
-        stored = data;
-        return writeSucceeds;
+        Writes.push_back(companion);
+        Stored = data;
+        return WriteSucceeds;
     }
-    TestData stored{};
-    bool readSucceeds = true;
-    bool writeSucceeds = true;
-    std::vector<std::filesystem::path> reads, writes;
+    TestData Stored{};
+    bool ReadSucceeds = true;
+    bool WriteSucceeds = true;
+    std::vector<std::filesystem::path> Reads, Writes;
 };
 
 struct CompanionFixture : LoadFixture {
@@ -499,8 +499,8 @@ TEST_F(CompanionFixture, TestModeSavesAndLoadsTheCompanionFile) {
     doc.WorkingTestData.fill(0x33);
     doc.DocFileName = (dir / "t.dat").string();
     ASSERT_TRUE(SaveDocument(doc, reporter));
-    ASSERT_EQ(io.writes.size(), 1u);
-    EXPECT_EQ(io.writes[0], dir / "t.ted");
+    ASSERT_EQ(io.Writes.size(), 1u);
+    EXPECT_EQ(io.Writes[0], dir / "t.ted");
     EXPECT_EQ(doc.SavedTestData, doc.WorkingTestData);
 
     Document other = BuiltInDocument();
@@ -516,7 +516,7 @@ TEST_F(CompanionFixture, FailedCompanionReadLeavesDocumentAsItWas) {
     doc.TestMode = true;
     const auto path = dir / "t.dat";
     WriteBytes(path, RecordBytes(Other()));
-    io.readSucceeds = false;
+    io.ReadSucceeds = false;
     EXPECT_EQ(LoadDocument(doc, path, env, reporter), LoadResult::FileError);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
     ExpectUnchanged();
@@ -526,7 +526,7 @@ TEST_F(CompanionFixture, FailedCompanionWriteShows9002) {
     doc.TestMode = true;
     doc.DocFileName = (dir / "t.dat").string();
     doc.DocUntitled = true;
-    io.writeSucceeds = false;
+    io.WriteSucceeds = false;
     EXPECT_FALSE(SaveDocument(doc, reporter));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
     EXPECT_TRUE(doc.DocUntitled);
@@ -536,16 +536,16 @@ TEST_F(CompanionFixture, OutsideTestModeTheCompanionFileIsNotTouched) {
     doc.DocFileName = (dir / "t.dat").string();
     ASSERT_TRUE(SaveDocument(doc, reporter));
     ASSERT_EQ(LoadDocument(doc, dir / "t.dat", env, reporter), LoadResult::Loaded);
-    EXPECT_TRUE(io.reads.empty());
-    EXPECT_TRUE(io.writes.empty());
+    EXPECT_TRUE(io.Reads.empty());
+    EXPECT_TRUE(io.Writes.empty());
 }
 
 // ---- Tags and the modified check ------------------------------------------------------------
 
 TEST(IsDataVersionTag, AcceptsVAndThreeDigitsOnly) {
     struct Case {
-        std::string_view text;
-        bool valid;
+        std::string_view Text;
+        bool Valid;
     };
     const Case cases[] = {
         {"V200", true},
@@ -562,16 +562,16 @@ TEST(IsDataVersionTag, AcceptsVAndThreeDigitsOnly) {
         {"    ", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text));
-        EXPECT_EQ(IsDataVersionTag(c.text), c.valid);
+        SCOPED_TRACE(std::string(c.Text));
+        EXPECT_EQ(IsDataVersionTag(c.Text), c.Valid);
     }
 }
 
 TEST(IsDocumentModified, FollowsTheFieldRules) {
     struct Case {
-        const char* name;
-        std::function<void(Document&)> change;
-        bool modified;
+        const char* Name;
+        std::function<void(Document&)> Change;
+        bool Modified;
     };
     const Case cases[] = {
         {"nothing", [](Document&) {}, false},
@@ -608,10 +608,10 @@ TEST(IsDocumentModified, FollowsTheFieldRules) {
          true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         Document doc = BuiltInDocument();
-        c.change(doc);
-        EXPECT_EQ(IsDocumentModified(doc), c.modified);
+        c.Change(doc);
+        EXPECT_EQ(IsDocumentModified(doc), c.Modified);
     }
 }
 

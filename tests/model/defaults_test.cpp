@@ -16,32 +16,32 @@ Document NewDocumentFor(std::string_view band, std::string_view model = kModelZT
     doc.CurModel = std::string(model);
     doc.Band = codec::MakeBandState(band);
     NewDocumentEnv env;
-    env.today = today;
+    env.Today = today;
     RecordingReporter reporter;
     BuildDefaultDocument(doc, env, reporter);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     return doc;
 }
 
 TEST(NewDocumentDefaults, TwoChannelsOnTheMiddleOfTheBand) {
     struct Case {
-        std::string_view band;
-        std::string_view rx;
+        std::string_view Band;
+        std::string_view Rx;
     };
     const Case cases[] = {
         {"400 - 470 MHz", "43500000"}, {"136 - 174 MHz", "15500000"}, {"136 - 145 MHz", "14050000"},
         {"430 - 432 MHz", "43100000"}, {"66 - 88 MHz", "07700000"},   {"440 - 512 MHz", "47600000"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.band);
-        const Document doc = NewDocumentFor(c.band);
+        SCOPED_TRACE(c.Band);
+        const Document doc = NewDocumentFor(c.Band);
         const RadioData& d = doc.Working;
         ASSERT_EQ(d.ChCount, 2);
         EXPECT_EQ(d.ChList[0].ChNo, kVfoChNo);
         EXPECT_EQ(d.ChList[1].ChNo, 1);
-        EXPECT_EQ(d.ChList[0].RxFre.Text(), c.rx);
-        EXPECT_EQ(d.ChList[1].RxFre.Text(), c.rx);
-        EXPECT_EQ(d.ModelInfo.ModelBand, BandCodeOf(c.band));
+        EXPECT_EQ(d.ChList[0].RxFre.Text(), c.Rx);
+        EXPECT_EQ(d.ChList[1].RxFre.Text(), c.Rx);
+        EXPECT_EQ(d.ModelInfo.ModelBand, BandCodeOf(c.Band));
         EXPECT_EQ(doc.Saved, doc.Working);
         EXPECT_TRUE(doc.DocUntitled);
         EXPECT_EQ(doc.DocFileName, "new.dat");
@@ -58,9 +58,9 @@ TEST(NewDocumentDefaults, EveryBandMiddleLiesOnTheFiveKilohertzGrid) {
 
 TEST(NewDocumentDefaults, OnlyTheExactVhfTextSelectsVhfTestValues) {
     struct Case {
-        std::string_view band;
-        std::string_view testFre;
-        std::string_view adjust4;
+        std::string_view Band;
+        std::string_view TestFre;
+        std::string_view Adjust4;
     };
     const Case cases[] = {
         {"136 - 174 MHz", "15510000", "15500000"},
@@ -68,11 +68,11 @@ TEST(NewDocumentDefaults, OnlyTheExactVhfTextSelectsVhfTestValues) {
         {"400 - 470 MHz", "43510000", "43500000"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.band);
-        const Document doc = NewDocumentFor(c.band);
-        EXPECT_EQ(doc.Working.TestFreList[0].TestRxFre.Text(), c.testFre);
-        EXPECT_EQ(doc.Working.TestFreList[0].TestTxFre.Text(), c.testFre);
-        EXPECT_EQ(doc.AdjustFre[4], c.adjust4);
+        SCOPED_TRACE(c.Band);
+        const Document doc = NewDocumentFor(c.Band);
+        EXPECT_EQ(doc.Working.TestFreList[0].TestRxFre.Text(), c.TestFre);
+        EXPECT_EQ(doc.Working.TestFreList[0].TestTxFre.Text(), c.TestFre);
+        EXPECT_EQ(doc.AdjustFre[4], c.Adjust4);
         for (std::size_t i = 1; i < kTestFrePairs; ++i) {
             EXPECT_EQ(doc.Working.TestFreList[i].TestRxFre.Raw(), std::string_view("\0       ", 8));
         }

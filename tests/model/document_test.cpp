@@ -50,8 +50,8 @@ std::vector<int> ChannelNumbers(const RadioData& data) {
 struct NewDocumentFixture : ::testing::Test {
     void SetUp() override {
         std::filesystem::create_directories(dir / "Init");
-        env.programFolder = dir.path();
-        env.areaNo = 1;
+        env.ProgramFolder = dir.path();
+        env.AreaNo = 1;
     }
     /// A new document of a model and band ("430 - 470 MHz" is band code 7).
     Document Make(std::string_view model = "ZT515", std::string_view band = "430 - 470 MHz",
@@ -73,7 +73,7 @@ struct NewDocumentFixture : ::testing::Test {
 TEST_F(NewDocumentFixture, BandDefaultFileKeepsOnlyChannelOneAndTheVfo) {
     WriteRecord(Init("ZT515_7.dat"), RecordWithChannels({2, 129, 3, 1}));
     const Document doc = Make();
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{1, 129}));
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 6);
     EXPECT_TRUE(doc.DocUntitled);
@@ -89,9 +89,9 @@ TEST_F(NewDocumentFixture, InitialiseKeepsEveryChannelOfTheBandDefaultFile) {
 
 TEST_F(NewDocumentFixture, BandDefaultFileLackingChannelsIsKeptConsistent) {
     struct Case {
-        const char* name;
-        std::initializer_list<int> channels;
-        std::vector<int> expected;
+        const char* Name;
+        std::initializer_list<int> Channels;
+        std::vector<int> Expected;
     };
     const Case cases[] = {
         {"only the VFO", {5, 129}, {129}},
@@ -99,9 +99,9 @@ TEST_F(NewDocumentFixture, BandDefaultFileLackingChannelsIsKeptConsistent) {
         {"neither: the built-in channels", {5, 6}, {129, 1}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteRecord(Init("ZT515_7.dat"), RecordWithChannels(c.channels));
-        EXPECT_EQ(ChannelNumbers(Make().Working), c.expected);
+        SCOPED_TRACE(c.Name);
+        WriteRecord(Init("ZT515_7.dat"), RecordWithChannels(c.Channels));
+        EXPECT_EQ(ChannelNumbers(Make().Working), c.Expected);
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(NewDocumentFixture, UnreadableBandDefaultFileSilentlyGivesTheBuiltInDocum
     WriteBytes(Init("ZT515_7.dat"), {'V', '2', '0', '0'});
     WriteRecord(Init("ZT515_0.dat"), RecordWithChannels({1, 129}));
     const Document doc = Make();
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{129, 1}));
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 0);
 }
@@ -127,7 +127,7 @@ TEST_F(NewDocumentFixture, UnreadableBandDefaultFileSilentlyGivesTheBuiltInDocum
 TEST_F(NewDocumentFixture, ModelDefaultFileGivesSettingsButNotChannelsModelOrBand) {
     WriteRecord(Init("ZT515_0.dat"), RecordWithChannels({1, 2, 3, 129}, "ZT515G", 8));
     const Document doc = Make();
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 6);
     EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{129, 1}));
     EXPECT_EQ(doc.Working.ChList[0].RxFre.Text(), "45000000");  // middle of 430 - 470 MHz
@@ -139,9 +139,9 @@ TEST_F(NewDocumentFixture, ModelDefaultFileGivesSettingsButNotChannelsModelOrBan
 
 TEST_F(NewDocumentFixture, BadModelDefaultFileIsReportedAndTheBuiltInDocumentStays) {
     struct Case {
-        const char* name;
-        std::function<void(const std::filesystem::path&)> write;
-        std::vector<int> messages;
+        const char* Name;
+        std::function<void(const std::filesystem::path&)> Write;
+        std::vector<int> Messages;
     };
     const Case cases[] = {
         {"missing", [](const std::filesystem::path&) {}, {msg::NotDataFile}},
@@ -158,16 +158,16 @@ TEST_F(NewDocumentFixture, BadModelDefaultFileIsReportedAndTheBuiltInDocumentSta
          {msg::VersionQuestion}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::filesystem::remove(Init("ZT515_0.dat"));
-        c.write(Init("ZT515_0.dat"));
-        reporter.shown.clear();
+        c.Write(Init("ZT515_0.dat"));
+        reporter.Shown.clear();
         const Document doc = Make();
         std::vector<int> firstIds;
-        for (const auto& message : reporter.shown) {
+        for (const auto& message : reporter.Shown) {
             firstIds.push_back(message.FirstId());
         }
-        EXPECT_EQ(firstIds, c.messages);
+        EXPECT_EQ(firstIds, c.Messages);
         EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{129, 1}));
         EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 0);
         EXPECT_FALSE(IsDocumentModified(doc));
@@ -183,7 +183,7 @@ TEST_F(NewDocumentFixture, ModelNameThatIsNoPlainNameReadsNoBandDefaultFile) {
 
 TEST_F(NewDocumentFixture, OtherModelWithoutBandFileUsesNoDefaultFile) {
     const Document doc = Make("ZT999");
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(ChannelNumbers(doc.Working), (std::vector<int>{129, 1}));
 }
 
@@ -191,15 +191,15 @@ TEST_F(NewDocumentFixture, VoicePromptFollowsTheSystemLanguage) {
     RadioData data = RecordWithChannels({1, 129});
     data.RadioSetting.OptFeature.VoicePrompt = 2;
     WriteRecord(Init("ZT515_7.dat"), data);
-    env.systemLanguageChinese = true;
+    env.SystemLanguageChinese = true;
     EXPECT_EQ(Make().Working.RadioSetting.OptFeature.VoicePrompt, 1);
-    env.systemLanguageChinese = false;
+    env.SystemLanguageChinese = false;
     EXPECT_EQ(Make().Working.RadioSetting.OptFeature.VoicePrompt, 2);
 }
 
 TEST_F(NewDocumentFixture, ResetsTheTransferStateFirst) {
     int resets = 0;
-    env.resetTransferState = [&] { ++resets; };
+    env.ResetTransferState = [&] { ++resets; };
     Make();
     EXPECT_EQ(resets, 1);
 }

@@ -30,13 +30,13 @@ using testfiles::ScratchDir;
 /// /dev/zero.
 class EndlessZeros final : public std::streambuf {
   public:
-    std::size_t handedOut = 0;
+    std::size_t HandedOut = 0;
 
   protected:
     int_type underflow() override {
         m_byte = '\0';
         setg(&m_byte, &m_byte, &m_byte + 1);
-        ++handedOut;
+        ++HandedOut;
         return traits_type::to_int_type(m_byte);
     }
 
@@ -59,11 +59,11 @@ TEST(ReadWhole, FilesAreTakenUpToTheLimitAndRefusedPastIt) {
     testfiles::WriteText(dir / "over.json", std::string(101, 'a'));
     testfiles::WriteText(dir / "empty.json", "");
     struct Case {
-        std::string name;
-        FileError error;
-        int errorNumber;
-        bool notRegular;
-        std::uintmax_t size;
+        std::string Name;
+        FileError Error;
+        int ErrorNumber;
+        bool NotRegular;
+        std::uintmax_t Size;
     };
     for (const Case& c : std::vector<Case>{
              {"exact.json", FileError::None, 0, false, 0},
@@ -73,24 +73,24 @@ TEST(ReadWhole, FilesAreTakenUpToTheLimitAndRefusedPastIt) {
              {"folder.json", FileError::OpenFailed, EINVAL, true, 0},
              {"missing.json", FileError::OpenFailed, ENOENT, false, 0},
          }) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::string text = "unchanged";
-        const FileError error = ReadWholeFile(dir / c.name, 100, text);
-        EXPECT_EQ(error, c.error);
+        const FileError error = ReadWholeFile(dir / c.Name, 100, text);
+        EXPECT_EQ(error, c.Error);
         const FileFailure& failure = LastFileFailure();
-        EXPECT_EQ(failure.error, c.error);
-        if (c.error == FileError::None) {
-            EXPECT_EQ(text, testfiles::ReadText(dir / c.name));
+        EXPECT_EQ(failure.Error, c.Error);
+        if (c.Error == FileError::None) {
+            EXPECT_EQ(text, testfiles::ReadText(dir / c.Name));
             continue;
         }
         EXPECT_EQ(text, "unchanged");
-        EXPECT_EQ(failure.path, dir / c.name);
-        EXPECT_EQ(failure.notRegular, c.notRegular);
-        EXPECT_EQ(failure.size, c.size);
-        if (c.error == FileError::TooLarge) {
-            EXPECT_EQ(failure.limit, 100U);
-        } else if (!c.notRegular) {
-            EXPECT_EQ(failure.errorNumber, c.errorNumber);
+        EXPECT_EQ(failure.Path, dir / c.Name);
+        EXPECT_EQ(failure.NotRegular, c.NotRegular);
+        EXPECT_EQ(failure.Size, c.Size);
+        if (c.Error == FileError::TooLarge) {
+            EXPECT_EQ(failure.Limit, 100U);
+        } else if (!c.NotRegular) {
+            EXPECT_EQ(failure.ErrorNumber, c.ErrorNumber);
         }
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -102,11 +102,11 @@ TEST(ReadWhole, AnEndlessStreamIsRefusedAfterOneByteMoreThanTheLimit) {
     std::string text = "unchanged";
     EXPECT_EQ(ReadWholeStream(in, "-", 1000, text), FileError::TooLarge);
     EXPECT_EQ(text, "unchanged");
-    EXPECT_LE(zeros.handedOut, 1001U);
-    EXPECT_EQ(LastFileFailure().error, FileError::TooLarge);
-    EXPECT_EQ(LastFileFailure().path, fs::path("-"));
-    EXPECT_EQ(LastFileFailure().size, 0U);  // unknown: more than the limit
-    EXPECT_EQ(LastFileFailure().limit, 1000U);
+    EXPECT_LE(zeros.HandedOut, 1001U);
+    EXPECT_EQ(LastFileFailure().Error, FileError::TooLarge);
+    EXPECT_EQ(LastFileFailure().Path, fs::path("-"));
+    EXPECT_EQ(LastFileFailure().Size, 0U);  // unknown: more than the limit
+    EXPECT_EQ(LastFileFailure().Limit, 1000U);
 }
 
 TEST(ReadWhole, StreamsUpToTheLimitAreTakenWholeAndReadErrorsRefused) {
@@ -116,7 +116,7 @@ TEST(ReadWhole, StreamsUpToTheLimitAreTakenWholeAndReadErrorsRefused) {
         std::string text;
         EXPECT_EQ(ReadWholeStream(in, "-", 1000, text), FileError::None);
         EXPECT_EQ(text, std::string(size, 'x'));
-        EXPECT_EQ(LastFileFailure().error, FileError::None);
+        EXPECT_EQ(LastFileFailure().Error, FileError::None);
     }
     FailingInput failing;
     std::istream in(&failing);
@@ -137,20 +137,20 @@ TEST(FileFailureRecord, ASaveThatFailsRecordsTheSystemsReasonAndTheFile) {
         EXPECT_EQ(ReplaceFileContent(dir / "doc.dat", bytes, OldTail::Keep),
                   FileError::WriteFailed);
         testing::SetWriteFunction(nullptr);
-        EXPECT_EQ(LastFileFailure().error, FileError::WriteFailed);
-        EXPECT_EQ(LastFileFailure().errorNumber, errorNumber);
-        EXPECT_EQ(LastFileFailure().path, dir / "doc.dat");
+        EXPECT_EQ(LastFileFailure().Error, FileError::WriteFailed);
+        EXPECT_EQ(LastFileFailure().ErrorNumber, errorNumber);
+        EXPECT_EQ(LastFileFailure().Path, dir / "doc.dat");
     }
     // A success clears the record.
     EXPECT_EQ(ReplaceFileContent(dir / "doc.dat", bytes, OldTail::Keep), FileError::None);
-    EXPECT_EQ(LastFileFailure().error, FileError::None);
+    EXPECT_EQ(LastFileFailure().Error, FileError::None);
     // A folder that does not exist.
     EXPECT_NE(ReplaceFileContent(dir / "no" / "doc.dat", bytes, OldTail::Keep), FileError::None);
-    EXPECT_EQ(LastFileFailure().errorNumber, ENOENT);
+    EXPECT_EQ(LastFileFailure().ErrorNumber, ENOENT);
     // A record shorter than asked for.
     std::vector<std::uint8_t> record(100);
     EXPECT_EQ(ReadFixedRecord(dir / "doc.dat", record), FileError::TooShort);
-    EXPECT_EQ(LastFileFailure().size, 64U);
+    EXPECT_EQ(LastFileFailure().Size, 64U);
 }
 
 std::string Literal(const Message& message) {
@@ -161,18 +161,18 @@ TEST(FileErrorMessage, NamesTheReasonAndTheFileUnderMessage9002) {
     auto failure = [](FileError error, int errorNumber, std::uintmax_t size = 0,
                       std::uintmax_t limit = 0, bool notRegular = false) {
         FileFailure f;
-        f.error = error;
-        f.path = "/data/list.csv";
-        f.errorNumber = errorNumber;
-        f.size = size;
-        f.limit = limit;
-        f.notRegular = notRegular;
+        f.Error = error;
+        f.Path = "/data/list.csv";
+        f.ErrorNumber = errorNumber;
+        f.Size = size;
+        f.Limit = limit;
+        f.NotRegular = notRegular;
         return f;
     };
     const std::string file = "/data/list.csv)";
     struct Case {
-        FileFailure failure;
-        std::string text;
+        FileFailure Failure;
+        std::string Text;
     };
     const std::vector<Case> cases = {
         {failure(FileError::TooLarge, 0, 20971520, 16777216),
@@ -195,12 +195,12 @@ TEST(FileErrorMessage, NamesTheReasonAndTheFileUnderMessage9002) {
         {failure(FileError::Busy, 0), "#27970"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const Message message = FileErrorMessage(c.failure);
-        EXPECT_EQ(Literal(message), c.text);
-        EXPECT_EQ(message.icon, Icon::Critical);
+        SCOPED_TRACE(c.Text);
+        const Message message = FileErrorMessage(c.Failure);
+        EXPECT_EQ(Literal(message), c.Text);
+        EXPECT_EQ(message.Icon, Icon::Critical);
         EXPECT_EQ(message.FirstId(),
-                  c.failure.error == FileError::Busy ? msg::FileBusy : msg::FileError);
+                  c.Failure.Error == FileError::Busy ? msg::FileBusy : msg::FileError);
     }
 }
 

@@ -182,8 +182,8 @@ TEST(ReplaceFileContent, RemovesNoFileItCannotProveItsOwn) {
 
 TEST(ReplaceFileContent, KeepsARecordedTemporaryThatIsNoLongerWhatTheSaveWrote) {
     struct Case {
-        const char* what;
-        std::function<void(const fs::path&)> change;
+        const char* What;
+        std::function<void(const fs::path&)> Change;
     };
     const Case cases[] = {
         {"written over in place",
@@ -207,7 +207,7 @@ TEST(ReplaceFileContent, KeepsARecordedTemporaryThatIsNoLongerWhatTheSaveWrote) 
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         ScratchDir dir;
         NamedTemporariesOnly named;
         const auto path = dir / "doc.dat";
@@ -215,7 +215,7 @@ TEST(ReplaceFileContent, KeepsARecordedTemporaryThatIsNoLongerWhatTheSaveWrote) 
         KilledSave(path, std::vector<std::uint8_t>(200, 0x55), 10);
         const std::string temporary = LeftTemporary(dir.path());
         ASSERT_FALSE(temporary.empty());
-        c.change(dir / temporary);
+        c.Change(dir / temporary);
         EXPECT_EQ(ReplaceFileContent(path, std::vector<std::uint8_t>{9}, OldTail::Drop),
                   FileError::None);
         EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"doc.dat", temporary}));

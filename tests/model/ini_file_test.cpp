@@ -41,10 +41,10 @@ TEST(IniText, GetIntRejectsWhatIsNoNumber) {
 
 TEST(IniText, SettingAKeyKeepsEveryOtherLine) {
     struct Case {
-        const char* name;
-        std::string before;
-        std::string section, key, value;
-        std::string after;
+        const char* Name;
+        std::string Before;
+        std::string Section, Key, Value;
+        std::string After;
     };
     const Case cases[] = {
         {"value replaced in place, spelling and spacing before = kept",
@@ -61,11 +61,11 @@ TEST(IniText, SettingAKeyKeepsEveryOtherLine) {
         {"line break in a value is cut", "[s]\n", "s", "k", "1\n[evil]\nx=2", "[s]\nk=1\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        IniText ini = IniText::Parse(c.before);
-        EXPECT_EQ(ini.ToString(), c.before);
-        ini.Set(c.section, c.key, c.value);
-        EXPECT_EQ(ini.ToString(), c.after);
+        SCOPED_TRACE(c.Name);
+        IniText ini = IniText::Parse(c.Before);
+        EXPECT_EQ(ini.ToString(), c.Before);
+        ini.Set(c.Section, c.Key, c.Value);
+        EXPECT_EQ(ini.ToString(), c.After);
     }
 }
 

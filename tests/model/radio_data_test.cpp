@@ -17,10 +17,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct LayoutCase {
-    const char* name;
-    std::size_t offset;  ///< absolute offset in the file image
-    std::function<void(RadioData&)> set;
-    Bytes expected;
+    const char* Name;
+    std::size_t Offset;  ///< absolute offset in the file image
+    std::function<void(RadioData&)> Set;
+    Bytes Expected;
 };
 
 Bytes Text(std::string_view text) {
@@ -124,13 +124,13 @@ TEST(RadioDataLayout, EachFieldLandsAtItsOffset) {
     RadioImage base;
     base.fill(0xEE);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         RadioData data = FromFileImage(base);
-        c.set(data);
+        c.Set(data);
         const RadioImage out = ToFileImage(data);
         for (std::size_t i = 0; i < out.size(); ++i) {
-            const bool inField = i >= c.offset && i < c.offset + c.expected.size();
-            const std::uint8_t want = inField ? c.expected[i - c.offset] : base[i];
+            const bool inField = i >= c.Offset && i < c.Offset + c.Expected.size();
+            const std::uint8_t want = inField ? c.Expected[i - c.Offset] : base[i];
             if (out[i] != want) {
                 ADD_FAILURE() << "byte " << i << " is " << int(out[i]) << ", expected "
                               << int(want);
@@ -143,9 +143,9 @@ TEST(RadioDataLayout, EachFieldLandsAtItsOffset) {
 // Every 16-bit field of the optional features, by the offsets of the radio's settings table.
 TEST(RadioDataLayout, OptionalFeatureOffsets) {
     struct Row {
-        const char* name;
-        std::size_t offset;
-        std::int16_t OptFeature::*field;
+        const char* Name;
+        std::size_t Offset;
+        std::int16_t OptFeature::*Field;
     };
     const std::vector<Row> rows = {
         {"FreStep", 0, &OptFeature::FreStep},
@@ -189,14 +189,14 @@ TEST(RadioDataLayout, OptionalFeatureOffsets) {
     };
     RadioImage image{};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::size_t at = 10324 + rows[i].offset;
+        const std::size_t at = 10324 + rows[i].Offset;
         image[at] = static_cast<std::uint8_t>(i + 1);
         image[at + 1] = 0x40;
     }
     const RadioData data = FromFileImage(image);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(data.RadioSetting.OptFeature.*(rows[i].field), 0x4000 + int(i) + 1);
+        SCOPED_TRACE(rows[i].Name);
+        EXPECT_EQ(data.RadioSetting.OptFeature.*(rows[i].Field), 0x4000 + int(i) + 1);
     }
     EXPECT_EQ(ToFileImage(data), image);
 }
@@ -211,8 +211,8 @@ TEST(RadioDataLayout, AnyImageSurvivesARoundTrip) {
 
 TEST(TrimFixStr, BothEmptyFormsReadAsEmpty) {
     struct Case {
-        std::string_view raw;
-        std::string want;
+        std::string_view Raw;
+        std::string Want;
     };
     const Case cases[] = {
         {"        ", ""},
@@ -224,7 +224,7 @@ TEST(TrimFixStr, BothEmptyFormsReadAsEmpty) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TrimFixStr(c.raw), c.want) << "raw of size " << c.raw.size();
+        EXPECT_EQ(TrimFixStr(c.Raw), c.Want) << "raw of size " << c.Raw.size();
     }
 }
 
@@ -241,14 +241,14 @@ TEST(FixedText, LongTextIsCutAndShortTextPadded) {
 
 TEST(BandTable, TextsAndCodesMapExactly) {
     struct Case {
-        std::string_view text;
-        int code;
+        std::string_view Text;
+        int Code;
     };
     const Case known[] = {{"400 - 470 MHz", 0},  {"136 - 174 MHz", 8},  {"144 - 148 MHz", 14},
                           {"350 - 390 MHz", 16}, {"450 - 520 MHz", 32}, {"66 - 88 MHz", 40}};
     for (const auto& c : known) {
-        EXPECT_EQ(BandCodeOf(c.text), c.code) << c.text;
-        EXPECT_EQ(BandTextOf(c.code), c.text) << c.code;
+        EXPECT_EQ(BandCodeOf(c.Text), c.Code) << c.Text;
+        EXPECT_EQ(BandTextOf(c.Code), c.Text) << c.Code;
     }
     for (std::string_view unknown : {"400 - 480 MHz", "400 -  470 MHz", "400-470 MHz", ""}) {
         EXPECT_EQ(BandCodeOf(unknown), 0) << unknown;
@@ -266,7 +266,7 @@ TEST(BandTable, EveryTextParsesIntoItsLimits) {
         codec::BandState band;
         band.FreBandText = std::string(text);
         EXPECT_TRUE(codec::GetFreBand(band, reporter)) << text;
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_TRUE(reporter.Shown.empty());
         EXPECT_LT(band.FreLowLimit, band.FreHighLimit) << text;
     }
 }

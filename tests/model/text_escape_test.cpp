@@ -9,9 +9,9 @@ namespace {
 
 TEST(TextEscape, EscapesEverythingButPrintableAscii) {
     struct Case {
-        const char* name;
-        std::string bytes;
-        std::string escaped;
+        const char* Name;
+        std::string Bytes;
+        std::string Escaped;
     };
     const Case cases[] = {
         {"plain text", "CH-01 Base", "CH-01 Base"},
@@ -22,9 +22,9 @@ TEST(TextEscape, EscapesEverythingButPrintableAscii) {
         {"empty", "", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(EscapeText(c.bytes), c.escaped);
-        EXPECT_EQ(UnescapeText(c.escaped), c.bytes);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(EscapeText(c.Bytes), c.Escaped);
+        EXPECT_EQ(UnescapeText(c.Escaped), c.Bytes);
     }
 }
 

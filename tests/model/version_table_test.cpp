@@ -31,8 +31,8 @@ TEST(VersionTable, FirstPairForATagWins) {
 
 TEST(VersionTable, MissingFileOrCountsGiveTheBuiltInTable) {
     struct Case {
-        const char* name;
-        const char* text;
+        const char* Name;
+        const char* Text;
     };
     const Case cases[] = {
         {"empty", ""},
@@ -42,8 +42,8 @@ TEST(VersionTable, MissingFileOrCountsGiveTheBuiltInTable) {
         {"negative count", "[Version]\nSoftVersionCount=1\nFirmVersionCount=-1\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ParseVersionTable(c.text).VersionPairs, BuiltInVersionTable().VersionPairs);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ParseVersionTable(c.Text).VersionPairs, BuiltInVersionTable().VersionPairs);
     }
     testfiles::ScratchDir dir;
     EXPECT_EQ(LoadVersionTable(dir.path()).VersionPairs, BuiltInVersionTable().VersionPairs);

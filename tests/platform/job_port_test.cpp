@@ -21,23 +21,23 @@ namespace {
 class Questions final : public shell::JobQuestions {
   public:
     model::Answer Show(const model::Message& message) override {
-        shown.push_back(message.FirstId());
-        return message.buttons == model::Buttons::OkCancel ? model::Answer::Ok
-                                                           : model::NegativeAnswer(message.buttons);
+        Shown.push_back(message.FirstId());
+        return message.Buttons == model::Buttons::OkCancel ? model::Answer::Ok
+                                                           : model::NegativeAnswer(message.Buttons);
     }
     std::optional<std::string> AskPassword(const model::Message&, const std::string&) override {
-        ++passwordsAsked;
+        ++PasswordsAsked;
         return std::string("77");
     }
     void OfferSerialLog(const link::SerialLog&) override {}
-    std::vector<int> shown;
-    int passwordsAsked = 0;
+    std::vector<int> Shown;
+    int PasswordsAsked = 0;
 };
 
 TEST(LoopJobPort, RunsAVerifiedWriteAndReportsTheProgressOfBothTransfers) {
     veloran::testing::TestApp();
     link::SimRadio radio;
-    radio.turnaroundMs = 0;
+    radio.TurnaroundMs = 0;
     radio.SetPassword("77");
     SimPty pty(SimRadioPeer(radio, false));
     ASSERT_TRUE(pty.Open());
@@ -55,8 +55,8 @@ TEST(LoopJobPort, RunsAVerifiedWriteAndReportsTheProgressOfBothTransfers) {
 
     EXPECT_EQ(result.Verdict, shell::JobVerdict::Completed);
     EXPECT_TRUE(result.Verified);
-    EXPECT_GE(questions.passwordsAsked, 1) << "the password question goes to the job's questions";
-    EXPECT_EQ(questions.shown,
+    EXPECT_GE(questions.PasswordsAsked, 1) << "the password question goes to the job's questions";
+    EXPECT_EQ(questions.Shown,
               (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
     ASSERT_FALSE(written.empty());
     ASSERT_FALSE(verified.empty());

@@ -15,21 +15,21 @@ using veloran::testing::RunUntil;
 using veloran::testing::TestApp;
 
 struct Signals {
-    int answered = 0;
-    int done = 0;
-    int failed = 0;
+    int Answered = 0;
+    int Done = 0;
+    int Failed = 0;
 };
 
 void Watch(LinkCheckDriver& driver, Signals& seen) {
-    QObject::connect(&driver, &LinkCheckDriver::Answered, [&seen] { ++seen.answered; });
-    QObject::connect(&driver, &LinkCheckDriver::Done, [&seen] { ++seen.done; });
-    QObject::connect(&driver, &LinkCheckDriver::Failed, [&seen] { ++seen.failed; });
+    QObject::connect(&driver, &LinkCheckDriver::Answered, [&seen] { ++seen.Answered; });
+    QObject::connect(&driver, &LinkCheckDriver::Done, [&seen] { ++seen.Done; });
+    QObject::connect(&driver, &LinkCheckDriver::Failed, [&seen] { ++seen.Failed; });
 }
 
 TEST(LinkCheckDriverTest, RadioThatAnswersEndsTheCheck) {
     TestApp();
     link::SimRadio radio;
-    radio.echoingCable = true;
+    radio.EchoingCable = true;
     SimPty pty(SimRadioPeer(radio, false));
     ASSERT_TRUE(pty.Open());
     bool echoOff = true;
@@ -37,15 +37,15 @@ TEST(LinkCheckDriverTest, RadioThatAnswersEndsTheCheck) {
     Signals seen;
     Watch(driver, seen);
     ASSERT_TRUE(driver.Start(pty.SlavePath()));
-    ASSERT_TRUE(RunUntil([&] { return seen.done > 0; }, 2000));
-    EXPECT_EQ(seen.answered, 1);
-    EXPECT_EQ(seen.failed, 0);
+    ASSERT_TRUE(RunUntil([&] { return seen.Done > 0; }, 2000));
+    EXPECT_EQ(seen.Answered, 1);
+    EXPECT_EQ(seen.Failed, 0);
 }
 
 TEST(LinkCheckDriverTest, SilentRadioFailsAfterFourSends) {
     TestApp();
     link::SimRadio radio;
-    radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Silent, .times = -1});
+    radio.AddFault(link::SimFaultRule{.Fault = link::SimFault::Silent, .Times = -1});
     SimPty pty(SimRadioPeer(radio, false));
     ASSERT_TRUE(pty.Open());
     bool echoOff = true;
@@ -55,9 +55,9 @@ TEST(LinkCheckDriverTest, SilentRadioFailsAfterFourSends) {
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(driver.Start(pty.SlavePath()));
-    ASSERT_TRUE(RunUntil([&] { return seen.failed > 0; }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return seen.Failed > 0; }, 2000));
     EXPECT_GE(clock.elapsed(), 4 * 150 - 20);
-    EXPECT_EQ(seen.answered, 0);
+    EXPECT_EQ(seen.Answered, 0);
 }
 
 TEST(LinkCheckDriverTest, MissingPortCannotStart) {

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> Paths(const std::vector<SerialDevice>& devices) {
     std::vector<std::string> paths;
     for (const auto& device : devices) {
-        paths.push_back(device.path);
+        paths.push_back(device.Path);
     }
     return paths;
 }
@@ -31,16 +31,16 @@ TEST(PortsTest, ComOrderPutsUsbAdaptersFirstInNaturalOrder) {
 TEST(PortsTest, ResolvesComNamesPathsAndBareNames) {
     std::vector<SerialDevice> devices{{"/dev/ttyUSB0", {}, {}}, {"/dev/ttyS0", {}, {}}};
     struct Case {
-        const char* port;
-        std::optional<std::string> path;
+        const char* Port;
+        std::optional<std::string> Path;
     };
     const Case cases[] = {
         {"COM1", "/dev/ttyUSB0"},     {"com2", "/dev/ttyS0"},      {"COM3", std::nullopt},
         {"/dev/pts/4", "/dev/pts/4"}, {"ttyUSB1", "/dev/ttyUSB1"}, {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.port);
-        EXPECT_EQ(ResolvePort(c.port, devices), c.path);
+        SCOPED_TRACE(c.Port);
+        EXPECT_EQ(ResolvePort(c.Port, devices), c.Path);
     }
 }
 

@@ -99,10 +99,10 @@ TEST(SerialPortTest, PortHeldByAnotherOpenNamesTheHolder) {
     // This very process holds it, as /proc tells.
     bool reason = false;
     bool holder = false;
-    for (const auto& piece : message.pieces) {
-        reason = reason || piece.id == msg::PortReasonBusy;
-        holder = holder || (piece.id == msg::PortHeldBy && piece.args.size() == 2 &&
-                            piece.args[1] == std::to_string(::getpid()));
+    for (const auto& piece : message.Pieces) {
+        reason = reason || piece.Id == msg::PortReasonBusy;
+        holder = holder || (piece.Id == msg::PortHeldBy && piece.Args.size() == 2 &&
+                            piece.Args[1] == std::to_string(::getpid()));
     }
     EXPECT_TRUE(reason);
     EXPECT_TRUE(holder);
@@ -110,11 +110,11 @@ TEST(SerialPortTest, PortHeldByAnotherOpenNamesTheHolder) {
 
 TEST(SerialPortTest, OpenFailuresAreClassifiedByCause) {
     struct Case {
-        const char* name;
-        QSerialPort::SerialPortError error;
-        bool exists;
-        bool accessible;
-        PortFault fault;
+        const char* Name;
+        QSerialPort::SerialPortError Error;
+        bool Exists;
+        bool Accessible;
+        PortFault Fault;
     };
     const Case cases[] = {
         {"gone", QSerialPort::DeviceNotFoundError, false, false, PortFault::NotFound},
@@ -124,8 +124,8 @@ TEST(SerialPortTest, OpenFailuresAreClassifiedByCause) {
         {"other failure", QSerialPort::OpenError, true, true, PortFault::OpenFailed},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ClassifyOpenError(c.error, c.exists, c.accessible), c.fault);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ClassifyOpenError(c.Error, c.Exists, c.Accessible), c.Fault);
     }
 }
 
@@ -134,9 +134,9 @@ TEST(SerialPortTest, PermissionMessageSaysHowToGetAccess) {
         PortOpenMessage(PortFault::NoPermission, "/dev/ttyUSB0", "Permission denied");
     EXPECT_EQ(message.FirstId(), msg::CannotOpenPort);
     std::string text;
-    for (const auto& piece : message.pieces) {
-        text += piece.literal;
-        for (const auto& arg : piece.args) {
+    for (const auto& piece : message.Pieces) {
+        text += piece.Literal;
+        for (const auto& arg : piece.Args) {
             text += arg;
         }
     }

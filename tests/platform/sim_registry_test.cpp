@@ -62,7 +62,7 @@ class SimRegistryTest : public ::testing::Test {
 
 bool Lists(const std::vector<SerialDevice>& devices, const QString& path) {
     return std::any_of(devices.begin(), devices.end(),
-                       [&](const SerialDevice& d) { return d.path == path.toStdString(); });
+                       [&](const SerialDevice& d) { return d.Path == path.toStdString(); });
 }
 
 TEST_F(SimRegistryTest, FolderFollowsTheRuntimeFolder) {
@@ -89,8 +89,8 @@ TEST_F(SimRegistryTest, RegisteredDeviceIsListedAfterTheRealOnesWhileItLives) {
 
         const std::vector<SerialDevice> devices = ListSerialDevices();
         ASSERT_FALSE(devices.empty());
-        EXPECT_EQ(devices.back().path, pty.SlavePath().toStdString());
-        EXPECT_EQ(devices.back().description, kSimDeviceDescription);
+        EXPECT_EQ(devices.back().Path, pty.SlavePath().toStdString());
+        EXPECT_EQ(devices.back().Description, kSimDeviceDescription);
         const std::string com = "COM" + std::to_string(devices.size());
         EXPECT_EQ(EnumeratePorts().back(), com);
         EXPECT_EQ(ResolvePort(com), pty.SlavePath().toStdString());
@@ -104,7 +104,7 @@ TEST_F(SimRegistryTest, OnlyPseudoTerminalPathsAreRegistered) {
         SCOPED_TRACE(path);
         SimDeviceRegistration registration(path);
         EXPECT_FALSE(registration.Registered());
-        EXPECT_FALSE(registration.Error().pieces.empty());
+        EXPECT_FALSE(registration.Error().Pieces.empty());
     }
     EXPECT_TRUE(IsPtsPath("/dev/pts/12"));
     EXPECT_FALSE(IsPtsPath("/dev/pts/1a"));
@@ -128,11 +128,11 @@ TEST_F(SimRegistryTest, EntriesThatDoNotNameARunningSimAreIgnored) {
     const long self = ::getpid();
     const std::string selfStart = std::to_string(ProcessStartTime(self).value());
     struct Case {
-        const char* name;
-        std::string fileName;
-        std::string content;
-        bool listed;
-        bool removed;  ///< a stale entry of an ended process is cleaned away
+        const char* Name;
+        std::string FileName;
+        std::string Content;
+        bool Listed;
+        bool Removed;  ///< a stale entry of an ended process is cleaned away
     };
     const Case cases[] = {
         {"running sim", std::to_string(self), device + "\n" + selfStart + "\n", true, false},
@@ -147,13 +147,13 @@ TEST_F(SimRegistryTest, EntriesThatDoNotNameARunningSimAreIgnored) {
         {"name is not a process id", "notes.txt", device + "\n" + selfStart + "\n", false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::filesystem::remove_all(SimRegistryFolder());
-        const std::filesystem::path file = Folder() / c.fileName;
-        WriteText(file, c.content);
-        EXPECT_EQ(Lists(RegisteredSimDevices(), pty.SlavePath()), c.listed);
-        EXPECT_EQ(Lists(ListSerialDevices(), pty.SlavePath()), c.listed);
-        EXPECT_EQ(std::filesystem::exists(file), !c.removed);
+        const std::filesystem::path file = Folder() / c.FileName;
+        WriteText(file, c.Content);
+        EXPECT_EQ(Lists(RegisteredSimDevices(), pty.SlavePath()), c.Listed);
+        EXPECT_EQ(Lists(ListSerialDevices(), pty.SlavePath()), c.Listed);
+        EXPECT_EQ(std::filesystem::exists(file), !c.Removed);
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(SimRegistryTest, SeveralRadiosOfOneProcessAreListedInTheirOrder) {
     EXPECT_NE(one.File(), two->File());
     std::vector<std::string> paths;
     for (const SerialDevice& device : RegisteredSimDevices()) {
-        paths.push_back(device.path);
+        paths.push_back(device.Path);
     }
     EXPECT_EQ(paths, (std::vector<std::string>{firstLine.SlavePath().toStdString(),
                                                secondLine.SlavePath().toStdString()}));
@@ -206,7 +206,7 @@ TEST_F(SimRegistryTest, SimCommandRegistersItsDeviceUntilItEnds) {
     ASSERT_TRUE(device.startsWith("/dev/pts/")) << device.toStdString();
     const std::vector<SerialDevice> devices = ListSerialDevices();
     ASSERT_FALSE(devices.empty());
-    EXPECT_EQ(devices.back().path, device.toStdString());
+    EXPECT_EQ(devices.back().Path, device.toStdString());
 
     const qint64 pid = sim.processId();
     EXPECT_TRUE(std::filesystem::exists(SimRegistryFolder() / std::to_string(pid)));

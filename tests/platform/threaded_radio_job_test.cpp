@@ -45,18 +45,18 @@ std::string English(int id) {
 /// Records what reaches the caller's side, and on which thread.
 class Watch final : public shell::MultiRadioObserver {
   public:
-    explicit Watch(std::size_t count) : finished(count, 0), percents(count) {}
+    explicit Watch(std::size_t count) : Finished(count, 0), Percents(count) {}
     void JobProgress(std::size_t index, int percent) override {
-        offThread = offThread || QThread::currentThread() != QCoreApplication::instance()->thread();
-        percents[index].push_back(percent);
+        OffThread = OffThread || QThread::currentThread() != QCoreApplication::instance()->thread();
+        Percents[index].push_back(percent);
     }
     void JobFinished(std::size_t index, const shell::MultiRadioResult&) override {
-        offThread = offThread || QThread::currentThread() != QCoreApplication::instance()->thread();
-        ++finished[index];
+        OffThread = OffThread || QThread::currentThread() != QCoreApplication::instance()->thread();
+        ++Finished[index];
     }
-    std::vector<int> finished;
-    std::vector<std::vector<int>> percents;
-    bool offThread = false;
+    std::vector<int> Finished;
+    std::vector<std::vector<int>> Percents;
+    bool OffThread = false;
 };
 
 class ThreadedRadioJobTest : public ::testing::Test {
@@ -71,13 +71,13 @@ class ThreadedRadioJobTest : public ::testing::Test {
         link::EncodeImage(encoded, docImage);
         for (auto& radio : radios) {
             radio = link::SimRadio();
-            radio.mem.fill(0x5A);
-            std::copy(docImage.begin() + 0x1200, docImage.end(), radio.mem.begin() + 0x1200);
-            radio.identity.model = doc->CurModel;
-            radio.identity.bandCode =
+            radio.Mem.fill(0x5A);
+            std::copy(docImage.begin() + 0x1200, docImage.end(), radio.Mem.begin() + 0x1200);
+            radio.Identity.Model = doc->CurModel;
+            radio.Identity.BandCode =
                 static_cast<std::uint8_t>(model::BandCodeOf(doc->Band.FreBandText));
-            radio.identity.version = "V200";
-            radio.turnaroundMs = 0;
+            radio.Identity.Version = "V200";
+            radio.TurnaroundMs = 0;
         }
     }
 
@@ -113,7 +113,7 @@ class ThreadedRadioJobTest : public ::testing::Test {
     }
 
     bool HoldsTheDocument(const link::SimRadio& radio) const {
-        return std::equal(radio.mem.begin(), radio.mem.begin() + 0x1200, docImage.begin());
+        return std::equal(radio.Mem.begin(), radio.Mem.begin() + 0x1200, docImage.begin());
     }
 
     std::shared_ptr<const model::Document> doc;
@@ -124,11 +124,11 @@ class ThreadedRadioJobTest : public ::testing::Test {
 
 TEST_F(ThreadedRadioJobTest, OneFaultyRadioFailsWithItsReasonAndTheOthersHoldTheDocument) {
     struct Case {
-        const char* name;
-        std::optional<SimFaultRule> fault;
-        bool otherBand;
-        shell::RadioOutcome outcome;
-        const char* says;  // in the faulty radio's message
+        const char* Name;
+        std::optional<SimFaultRule> Fault;
+        bool OtherBand;
+        shell::RadioOutcome Outcome;
+        const char* Says;  // in the faulty radio's message
     };
     const Case cases[] = {
         {"silent on a block", SimFaultRule{SimFault::Silent, SimRequest::Write, 0x0100, -1}, false,
@@ -140,13 +140,13 @@ TEST_F(ThreadedRadioJobTest, OneFaultyRadioFailsWithItsReasonAndTheOthersHoldThe
          false, shell::RadioOutcome::Failed, "0x0043"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SetUp();
-        if (c.fault) {
-            radios[2].AddFault(*c.fault);
+        if (c.Fault) {
+            radios[2].AddFault(*c.Fault);
         }
-        if (c.otherBand) {
-            radios[2].identity.bandCode = 8;
+        if (c.OtherBand) {
+            radios[2].Identity.BandCode = 8;
         }
         OpenLines();
         auto runner = Runner(shell::RadioJobKind::Write);
@@ -156,21 +156,21 @@ TEST_F(ThreadedRadioJobTest, OneFaultyRadioFailsWithItsReasonAndTheOthersHoldThe
         ASSERT_TRUE(RunUntil([&] { return runner->Done(); }, 30000));
         const auto results = runner->Results();
         for (std::size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(results[i].outcome, shell::RadioOutcome::Ok) << results[i].message;
-            EXPECT_EQ(results[i].message, English(msg::VerifyPassed));
-            EXPECT_EQ(results[i].model, doc->CurModel);
+            EXPECT_EQ(results[i].Outcome, shell::RadioOutcome::Ok) << results[i].Message;
+            EXPECT_EQ(results[i].Message, English(msg::VerifyPassed));
+            EXPECT_EQ(results[i].Model, doc->CurModel);
             EXPECT_TRUE(HoldsTheDocument(radios[i]));
             EXPECT_FALSE(radios[i].InProgrammingMode());
-            ASSERT_FALSE(watch.percents[i].empty());
-            EXPECT_TRUE(std::is_sorted(watch.percents[i].begin(), watch.percents[i].end()));
-            EXPECT_EQ(watch.percents[i].back(), 100);
+            ASSERT_FALSE(watch.Percents[i].empty());
+            EXPECT_TRUE(std::is_sorted(watch.Percents[i].begin(), watch.Percents[i].end()));
+            EXPECT_EQ(watch.Percents[i].back(), 100);
         }
         EXPECT_FALSE(HoldsTheDocument(radios[2]));
-        EXPECT_EQ(results[2].outcome, c.outcome);
-        EXPECT_NE(results[2].message.find(c.says), std::string::npos) << results[2].message;
-        EXPECT_EQ(results[2].message.find('?'), std::string::npos) << results[2].message;
-        EXPECT_EQ(watch.finished, std::vector<int>(kRadios, 1));
-        EXPECT_FALSE(watch.offThread) << "the sink is called on the thread that started the jobs";
+        EXPECT_EQ(results[2].Outcome, c.Outcome);
+        EXPECT_NE(results[2].Message.find(c.Says), std::string::npos) << results[2].Message;
+        EXPECT_EQ(results[2].Message.find('?'), std::string::npos) << results[2].Message;
+        EXPECT_EQ(watch.Finished, std::vector<int>(kRadios, 1));
+        EXPECT_FALSE(watch.OffThread) << "the sink is called on the thread that started the jobs";
         runner.reset();
         for (auto& line : lines) {
             line.reset();
@@ -194,8 +194,8 @@ TEST_F(ThreadedRadioJobTest, StopInTheMiddleOfAWriteEndsEveryJobAndLeavesEveryRa
     for (std::size_t i = 0; i < kRadios; ++i) {
         SCOPED_TRACE(i);
         const shell::MultiRadioResult result = runner->Results()[i];
-        EXPECT_EQ(result.outcome, shell::RadioOutcome::PartlyWritten);
-        EXPECT_EQ(result.message, English(msg::PartlyWritten));
+        EXPECT_EQ(result.Outcome, shell::RadioOutcome::PartlyWritten);
+        EXPECT_EQ(result.Message, English(msg::PartlyWritten));
         ASSERT_TRUE(RunUntil([&] { return radios[i].LeaveCount() == 1; }, 2000))
             << "the stopped radio is sent the leave frame";
         EXPECT_FALSE(radios[i].InProgrammingMode());
@@ -221,11 +221,11 @@ TEST_F(ThreadedRadioJobTest, ReadAndInfoHandTheirOutputsOverOnTheCallersThread) 
         EXPECT_FALSE(offThread);
         ASSERT_EQ(outputs.size(), kRadios);
         const auto results = runner->Results();
-        EXPECT_EQ(results[0].outcome, shell::RadioOutcome::Ok) << results[0].message;
-        EXPECT_EQ(results[1].outcome, shell::RadioOutcome::Failed);
-        EXPECT_NE(results[1].message.find("did not answer"), std::string::npos)
-            << results[1].message;
-        EXPECT_EQ(results[2].outcome, shell::RadioOutcome::Ok) << results[2].message;
+        EXPECT_EQ(results[0].Outcome, shell::RadioOutcome::Ok) << results[0].Message;
+        EXPECT_EQ(results[1].Outcome, shell::RadioOutcome::Failed);
+        EXPECT_NE(results[1].Message.find("did not answer"), std::string::npos)
+            << results[1].Message;
+        EXPECT_EQ(results[2].Outcome, shell::RadioOutcome::Ok) << results[2].Message;
         std::size_t made = 0;
         for (const ThreadedJobOutputs& output : outputs) {
             EXPECT_FALSE(output.Log.Empty());
@@ -265,19 +265,19 @@ TEST_F(ThreadedRadioJobTest, AJobDestroyedWhileItRunsStopsTheRadioAndReportsNoth
         class Sink final : public shell::MultiRadioSink {
           public:
             void Progress(int) override {}
-            void Finished(shell::MultiRadioResult) override { ++finished; }
-            int finished = 0;
+            void Finished(shell::MultiRadioResult) override { ++Ended; }
+            int Ended = 0;
         } sink;
         job->Start(sink);
         ASSERT_TRUE(RunUntil([&] { return radios[1].WriteCount() >= 5; }, 20000));
         job.reset();
         RunUntil([] { return false; }, 200);
-        EXPECT_EQ(sink.finished, 0) << "nothing reaches the sink once the job is gone";
+        EXPECT_EQ(sink.Ended, 0) << "nothing reaches the sink once the job is gone";
         ASSERT_TRUE(RunUntil([&] { return radios[1].LeaveCount() == 1; }, 2000));
     }
     runner.StopAll();
     ASSERT_TRUE(RunUntil([&] { return runner.Done(); }, 5000));
-    EXPECT_EQ(watch.finished[0], 1);
+    EXPECT_EQ(watch.Finished[0], 1);
 }
 
 TEST_F(ThreadedRadioJobTest, AnExceptionInAJobEndsThatJobOnly) {
@@ -300,10 +300,10 @@ TEST_F(ThreadedRadioJobTest, AnExceptionInAJobEndsThatJobOnly) {
     runner->Start();
     ASSERT_TRUE(RunUntil([&] { return runner->Done(); }, 30000));
     const auto results = runner->Results();
-    EXPECT_EQ(results[0].outcome, shell::RadioOutcome::Ok);
-    EXPECT_EQ(results[1].outcome, shell::RadioOutcome::Failed);
-    EXPECT_EQ(results[1].message, shell::FillArgs(English(msg::MultiJobException), {"no text"}));
-    EXPECT_EQ(results[2].outcome, shell::RadioOutcome::Ok);
+    EXPECT_EQ(results[0].Outcome, shell::RadioOutcome::Ok);
+    EXPECT_EQ(results[1].Outcome, shell::RadioOutcome::Failed);
+    EXPECT_EQ(results[1].Message, shell::FillArgs(English(msg::MultiJobException), {"no text"}));
+    EXPECT_EQ(results[2].Outcome, shell::RadioOutcome::Ok);
 }
 
 TEST_F(ThreadedRadioJobTest, BackupsOfJobsEndingAtOnceAreKeptOnePerRadio) {
@@ -320,7 +320,7 @@ TEST_F(ThreadedRadioJobTest, BackupsOfJobsEndingAtOnceAreKeptOnePerRadio) {
     runner->Start();
     ASSERT_TRUE(RunUntil([&] { return runner->Done(); }, 30000));
     for (const auto& result : runner->Results()) {
-        EXPECT_EQ(result.outcome, shell::RadioOutcome::Ok) << result.message;
+        EXPECT_EQ(result.Outcome, shell::RadioOutcome::Ok) << result.Message;
     }
     EXPECT_EQ(shell::ListBackups(backups.path()).size(), kRadios);
 }

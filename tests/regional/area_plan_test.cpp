@@ -14,9 +14,9 @@ namespace veloran::regional {
 namespace {
 
 struct Expect {
-    int chNo;
-    const char* rx;    // stored text
-    const char* tone;  // tone text as in the plan ("67.0", "D043N")
+    int ChNo;
+    const char* Rx;    // stored text
+    const char* Tone;  // tone text as in the plan ("67.0", "D043N")
 };
 
 model::RadioData NewData(const codec::BandState& band) {
@@ -40,11 +40,11 @@ std::vector<int> Numbers(const model::RadioData& data) {
 
 void ExpectChannels(const model::RadioData& data, const std::vector<Expect>& expected) {
     for (const auto& e : expected) {
-        SCOPED_TRACE("channel " + std::to_string(e.chNo));
-        const model::ChInfo* ch = Ch(data, e.chNo);
+        SCOPED_TRACE("channel " + std::to_string(e.ChNo));
+        const model::ChInfo* ch = Ch(data, e.ChNo);
         ASSERT_NE(ch, nullptr);
-        EXPECT_EQ(ch->RxFre.Text(), e.rx);
-        EXPECT_EQ(ch->RxTone, codec::ToneTextToCode(e.tone));
+        EXPECT_EQ(ch->RxFre.Text(), e.Rx);
+        EXPECT_EQ(ch->RxTone, codec::ToneTextToCode(e.Tone));
         EXPECT_NE(ch->RxTone, 0);
         EXPECT_EQ(ch->TxTone, ch->RxTone);
         EXPECT_EQ(ch->TxDir, 0);
@@ -72,10 +72,10 @@ TEST(AreaPlan, Area2InUhfTakesEveryEighthTone) {
 
 TEST(AreaPlan, RegularPlansOfOtherAreasAndBands) {
     struct Case {
-        const char* name;
-        const char* band;
-        int area;
-        std::vector<Expect> channels;
+        const char* Name;
+        const char* Band;
+        int Area;
+        std::vector<Expect> Channels;
     };
     const Case cases[] = {
         {"area 10 moves off area 2's cell",
@@ -95,20 +95,20 @@ TEST(AreaPlan, RegularPlansOfOtherAreasAndBands) {
         {"area 16 outside the 350 band is regular", "400 - 470 MHz", 16, {{1, "43672500", "82.5"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto band = codec::MakeBandState(c.band);
+        SCOPED_TRACE(c.Name);
+        const auto band = codec::MakeBandState(c.Band);
         auto data = NewData(band);
-        ApplyAreaPlan(data, band, c.area);
-        ExpectChannels(data, c.channels);
+        ApplyAreaPlan(data, band, c.Area);
+        ExpectChannels(data, c.Channels);
     }
 }
 
 TEST(AreaPlan, NarrowBandsWriteOnlyChannelsInBand) {
     struct Case {
-        const char* name;
-        const char* band;
-        std::vector<int> numbers;  // slot order
-        std::vector<Expect> channels;
+        const char* Name;
+        const char* Band;
+        std::vector<int> Numbers;  // slot order
+        std::vector<Expect> Channels;
     };
     const Case cases[] = {
         {"144-146",
@@ -121,14 +121,14 @@ TEST(AreaPlan, NarrowBandsWriteOnlyChannelsInBand) {
          {{1, "43522500", "67.0"}, {2, "43722500", "88.5"}, {3, "43922500", "114.8"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto band = codec::MakeBandState(c.band);
+        SCOPED_TRACE(c.Name);
+        const auto band = codec::MakeBandState(c.Band);
         auto data = NewData(band);
         const model::ChInfo before = *Ch(data, 1);
         ApplyAreaPlan(data, band, 2);
-        EXPECT_EQ(Numbers(data), c.numbers);
-        ExpectChannels(data, c.channels);
-        if (std::string(c.band) == "144 - 146 MHz") {
+        EXPECT_EQ(Numbers(data), c.Numbers);
+        ExpectChannels(data, c.Channels);
+        if (std::string(c.Band) == "144 - 146 MHz") {
             EXPECT_EQ(Ch(data, 1)->RxFre, before.RxFre) << "143.225 lies below the band";
             EXPECT_EQ(Ch(data, 1)->RxTone, before.RxTone);
         }
@@ -142,10 +142,10 @@ TEST(AreaPlan, Area16In350BandGetsSpecialPlan) {
     EXPECT_EQ(Numbers(data),
               (std::vector<int>{129, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     struct Row {
-        int n;
-        const char* rx;
-        int dir;
-        const char* offset;
+        int N;
+        const char* Rx;
+        int Dir;
+        const char* Offset;
     };
     const Row rows[] = {{1, "36507500", 1, "1000000"},
                         {2, "36520000", 1, "1000000"},
@@ -153,12 +153,12 @@ TEST(AreaPlan, Area16In350BandGetsSpecialPlan) {
                         {12, "35817500", 0, "0000000"},
                         {19, "36572500", 1, "1000000"}};
     for (const auto& r : rows) {
-        SCOPED_TRACE(r.n);
-        const model::ChInfo* ch = Ch(data, r.n);
+        SCOPED_TRACE(r.N);
+        const model::ChInfo* ch = Ch(data, r.N);
         ASSERT_NE(ch, nullptr);
-        EXPECT_EQ(ch->RxFre.Text(), r.rx);
-        EXPECT_EQ(ch->TxDir, r.dir);
-        EXPECT_EQ(ch->TxOffset.Text(), r.offset);
+        EXPECT_EQ(ch->RxFre.Text(), r.Rx);
+        EXPECT_EQ(ch->TxDir, r.Dir);
+        EXPECT_EQ(ch->TxOffset.Text(), r.Offset);
         EXPECT_EQ(ch->RxTone, 0);
         EXPECT_EQ(ch->TxTone, 0);
         EXPECT_EQ(ch->TxPower, 2);
@@ -167,9 +167,9 @@ TEST(AreaPlan, Area16In350BandGetsSpecialPlan) {
 
 TEST(AreaPlan, AreasWithoutPlanChangeNothing) {
     struct Case {
-        const char* name;
-        const char* band;
-        int area;
+        const char* Name;
+        const char* Band;
+        int Area;
     };
     const Case cases[] = {
         {"area 1", "400 - 470 MHz", 1},
@@ -178,14 +178,14 @@ TEST(AreaPlan, AreasWithoutPlanChangeNothing) {
         {"band above 470", "440 - 512 MHz", 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto band = codec::MakeBandState(c.band);
-        if (std::string(c.name) == "band above 470") {
+        SCOPED_TRACE(c.Name);
+        auto band = codec::MakeBandState(c.Band);
+        if (std::string(c.Name) == "band above 470") {
             band.FreLowLimit = 471;  // no band of the table lies wholly above 470
         }
         auto data = NewData(band);
         const auto before = model::ToFileImage(data);
-        ApplyAreaPlan(data, band, c.area);
+        ApplyAreaPlan(data, band, c.Area);
         EXPECT_EQ(model::ToFileImage(data), before);
     }
 }
@@ -224,7 +224,7 @@ TEST(AreaPlan, AllocationGivesEachPairToOneAreaAndEveryAreaSixteenCells) {
         SCOPED_TRACE(code);
         model::RecordingReporter reporter;
         const AreaPlan plan = BuildAreaPlan(code, reporter);
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_TRUE(reporter.Shown.empty());
         EXPECT_EQ(plan.DroppedRequests, 0);
         std::vector<int> cells(kLastArea + 1, 0);
         for (int f = 0; f < kAreaFreCount; ++f) {

@@ -27,8 +27,8 @@ BackupTime At(int minute, int second = 0) {
 
 TEST(BackupFolderTest, DataHomeThenHomeElseNone) {
     struct Case {
-        BackupEnv env;
-        fs::path expected;
+        BackupEnv Env;
+        fs::path Expected;
     };
     const Case cases[] = {
         {{"/data", "/home/u"}, "/data/veloran/backups"},
@@ -37,7 +37,7 @@ TEST(BackupFolderTest, DataHomeThenHomeElseNone) {
         {{"", ""}, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BackupFolder(c.env), c.expected) << c.env.xdgDataHome << "|" << c.env.home;
+        EXPECT_EQ(BackupFolder(c.Env), c.Expected) << c.Env.XdgDataHome << "|" << c.Env.Home;
     }
 }
 
@@ -50,12 +50,12 @@ TEST(BackupNameTest, NamesCarryTimeKindModelAndBandInSafeCharacters) {
               "2027-01-02_030405_written_ZT515G_136-174MHz_3.dat");
     const auto parsed = ParseBackupFileName("2027-01-02_030405_written_ZT515G_136-174MHz_3.dat");
     ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->time, (BackupTime{2027, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(parsed->kind, BackupKind::Written);
-    EXPECT_EQ(parsed->model, "ZT515G");
-    EXPECT_EQ(parsed->band, "136-174MHz");
-    EXPECT_EQ(parsed->sequence, 3);
-    EXPECT_EQ(parsed->time.Text(), "2027-01-02 03:04:05");
+    EXPECT_EQ(parsed->Time, (BackupTime{2027, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(parsed->Kind, BackupKind::Written);
+    EXPECT_EQ(parsed->Model, "ZT515G");
+    EXPECT_EQ(parsed->Band, "136-174MHz");
+    EXPECT_EQ(parsed->Sequence, 3);
+    EXPECT_EQ(parsed->Time.Text(), "2027-01-02 03:04:05");
     for (const char* other :
          {"radio.dat", "2026-12-13_101500_copied_ZT515_x.dat", "2026-12-13_1015_read_ZT515_x.dat",
           "2026-12-13_101500_read_ZT515_x.dat.tmp", "2026-12-13_101500_read__x.dat",
@@ -70,10 +70,10 @@ TEST(BackupStoreTest, BackupIsTheDataFileSavingWritesAndLeavesTheDocumentAlone) 
     doc.DocFileName = "radio.dat";
     const model::Document before = doc;
     const BackupResult result = KeepBackup(dir / "backups", BackupKind::Read, doc, At(15));
-    ASSERT_EQ(result.error, BackupError::None);
-    EXPECT_EQ(result.path.parent_path(), dir / "backups");
+    ASSERT_EQ(result.Error, BackupError::None);
+    EXPECT_EQ(result.Path.parent_path(), dir / "backups");
     EXPECT_EQ(
-        result.path.filename().string().rfind("2026-12-13_101500_read_" + doc.CurModel + "_", 0),
+        result.Path.filename().string().rfind("2026-12-13_101500_read_" + doc.CurModel + "_", 0),
         0u);
     EXPECT_EQ(doc.DocFileName, before.DocFileName);
     EXPECT_TRUE(model::IsDocumentModified(doc) == model::IsDocumentModified(before));
@@ -82,24 +82,24 @@ TEST(BackupStoreTest, BackupIsTheDataFileSavingWritesAndLeavesTheDocumentAlone) 
     saved.DocFileName = (dir / "saved.dat").string();
     model::SilentReporter reporter;
     ASSERT_TRUE(model::SaveDocument(saved, reporter));
-    EXPECT_EQ(testfiles::ReadBytes(result.path), testfiles::ReadBytes(dir / "saved.dat"));
+    EXPECT_EQ(testfiles::ReadBytes(result.Path), testfiles::ReadBytes(dir / "saved.dat"));
 }
 
 TEST(BackupStoreTest, SameSecondGetsASequenceAndListIsNewestFirst) {
     testfiles::ScratchDir dir;
     const model::Document doc = SampleRadioDocument();
-    ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Read, doc, At(1)).error, BackupError::None);
-    ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Written, doc, At(2)).error, BackupError::None);
+    ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Read, doc, At(1)).Error, BackupError::None);
+    ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Written, doc, At(2)).Error, BackupError::None);
     const auto again = KeepBackup(dir.path(), BackupKind::Written, doc, At(2));
-    ASSERT_EQ(again.error, BackupError::None);
-    EXPECT_NE(again.path.filename().string().find("_2.dat"), std::string::npos);
+    ASSERT_EQ(again.Error, BackupError::None);
+    EXPECT_NE(again.Path.filename().string().find("_2.dat"), std::string::npos);
     testfiles::WriteText(dir / "notes.txt", "mine");
     const auto list = ListBackups(dir.path());
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].path, again.path);
-    EXPECT_EQ(list[1].kind, BackupKind::Written);
-    EXPECT_EQ(list[1].sequence, 1);
-    EXPECT_EQ(list[2].kind, BackupKind::Read);
+    EXPECT_EQ(list[0].Path, again.Path);
+    EXPECT_EQ(list[1].Kind, BackupKind::Written);
+    EXPECT_EQ(list[1].Sequence, 1);
+    EXPECT_EQ(list[2].Kind, BackupKind::Read);
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
 }
 
@@ -125,8 +125,8 @@ TEST(BackupStoreTest, JobsKeepingBackupsAtTheSameSecondNeverOverwriteOneAnother)
     std::set<fs::path> paths;
     for (const auto& thread : results) {
         for (const BackupResult& result : thread) {
-            EXPECT_EQ(result.error, BackupError::None);
-            paths.insert(result.path);
+            EXPECT_EQ(result.Error, BackupError::None);
+            paths.insert(result.Path);
         }
     }
     EXPECT_EQ(paths.size(), static_cast<std::size_t>(kThreads * kEach));
@@ -141,12 +141,12 @@ TEST(BackupStoreTest, OnlyTheNewestAreKeptAndOtherFilesSurvive) {
     const model::Document doc = SampleRadioDocument();
     testfiles::WriteText(dir / "radio.dat", "not a backup");
     for (int i = 0; i < 7; ++i) {
-        ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Read, doc, At(i), 5).error, BackupError::None);
+        ASSERT_EQ(KeepBackup(dir.path(), BackupKind::Read, doc, At(i), 5).Error, BackupError::None);
     }
     const auto list = ListBackups(dir.path());
     ASSERT_EQ(list.size(), 5u);
-    EXPECT_EQ(list.front().time, At(6));
-    EXPECT_EQ(list.back().time, At(2));
+    EXPECT_EQ(list.front().Time, At(6));
+    EXPECT_EQ(list.back().Time, At(2));
     EXPECT_TRUE(fs::exists(dir / "radio.dat"));
 }
 
@@ -167,38 +167,38 @@ TEST(BackupStoreTest, TheBackupJustWrittenIsKeptWhateverTheOthersNamesSay) {
         WrittenAt(future.back(), -1000 + i);  // the later the name, the later written
     }
     const BackupResult result = KeepBackup(dir.path(), BackupKind::Read, doc, At(15));
-    ASSERT_EQ(result.error, BackupError::None);
-    EXPECT_TRUE(fs::exists(result.path));
+    ASSERT_EQ(result.Error, BackupError::None);
+    EXPECT_TRUE(fs::exists(result.Path));
     EXPECT_EQ(ListBackups(dir.path()).size(), static_cast<std::size_t>(kBackupsKept));
     // The newest written are kept: the new backup and the last 99 of the others.
     for (int i = 0; i < 150; ++i) {
         EXPECT_EQ(fs::exists(future[static_cast<std::size_t>(i)]), i >= 51) << i;
     }
-    EXPECT_TRUE(result.unknownNames.empty());
+    EXPECT_TRUE(result.UnknownNames.empty());
 }
 
 TEST(BackupStoreTest, PruningGoesByTheTimeWrittenAndKeepsTheSpareOne) {
     testfiles::ScratchDir dir;
     // Names in one order, times written in another.
     struct Backup {
-        int minute;
-        int writtenAgo;
-        bool kept;
+        int Minute;
+        int WrittenAgo;
+        bool Kept;
     };
     const Backup backups[] = {
         {1, 10, true}, {2, 50, false}, {3, 20, true}, {4, 40, false}, {5, 30, true},
     };
     std::vector<fs::path> paths;
     for (const Backup& b : backups) {
-        paths.push_back(dir / BackupFileName(At(b.minute), BackupKind::Written, "ZT515", "x"));
+        paths.push_back(dir / BackupFileName(At(b.Minute), BackupKind::Written, "ZT515", "x"));
         testfiles::WriteText(paths.back(), "backup");
         testfiles::WriteText(model::CompanionFileName(paths.back()), "test data");
-        WrittenAt(paths.back(), -b.writtenAgo);
+        WrittenAt(paths.back(), -b.WrittenAgo);
     }
     EXPECT_TRUE(PruneBackups(dir.path(), 3).empty());
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(fs::exists(paths[i]), backups[i].kept) << i;
-        EXPECT_EQ(fs::exists(model::CompanionFileName(paths[i])), backups[i].kept) << i;
+        EXPECT_EQ(fs::exists(paths[i]), backups[i].Kept) << i;
+        EXPECT_EQ(fs::exists(model::CompanionFileName(paths[i])), backups[i].Kept) << i;
     }
     // The spare one stays even when it is the oldest written; it counts as one of those kept.
     PruneBackups(dir.path(), 2, paths[4]);
@@ -225,20 +225,20 @@ TEST(BackupStoreTest, NamesPruningDoesNotUnderstandAreLeftAloneAndReported) {
     testfiles::WriteText(dir / "2026-12-13_100000_read_ZT515_x.ted", "test data");
     testfiles::WriteText(dir / ".veloran.radio.dat.lock", "");
     const BackupResult result = KeepBackup(dir.path(), BackupKind::Read, doc, At(15), 1);
-    ASSERT_EQ(result.error, BackupError::None);
+    ASSERT_EQ(result.Error, BackupError::None);
     std::vector<std::string> expected = foreign;
     expected.push_back("old");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(result.unknownNames, expected);
+    EXPECT_EQ(result.UnknownNames, expected);
     for (const auto& name : foreign) {
         EXPECT_EQ(testfiles::ReadText(dir / name), "mine") << name;
     }
 
     model::RecordingReporter reporter;
     ReportUnknownBackupNames(result, reporter);
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.shown[0].FirstId(), msg::BackupNamesUnknown);
-    EXPECT_EQ(reporter.shown[0].icon, model::Icon::Warning);
+    ASSERT_EQ(reporter.Shown.size(), 1u);
+    EXPECT_EQ(reporter.Shown[0].FirstId(), msg::BackupNamesUnknown);
+    EXPECT_EQ(reporter.Shown[0].Icon, model::Icon::Warning);
     std::string names;  // the folder and the names, the message's two values
     for (const std::string& value : reporter.Literals()) {
         names += value + "\n";
@@ -249,20 +249,20 @@ TEST(BackupStoreTest, NamesPruningDoesNotUnderstandAreLeftAloneAndReported) {
 
     model::RecordingReporter quiet;
     ReportUnknownBackupNames(BackupResult{}, quiet);
-    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_TRUE(quiet.Shown.empty());
 }
 
 TEST(BackupStoreTest, FailuresAreReportedNotThrown) {
     testfiles::ScratchDir dir;
     const model::Document doc = SampleRadioDocument();
-    EXPECT_EQ(KeepBackup({}, BackupKind::Read, doc).error, BackupError::NoFolder);
+    EXPECT_EQ(KeepBackup({}, BackupKind::Read, doc).Error, BackupError::NoFolder);
     testfiles::WriteText(dir / "file", "x");
-    EXPECT_EQ(KeepBackup(dir / "file" / "backups", BackupKind::Read, doc).error,
+    EXPECT_EQ(KeepBackup(dir / "file" / "backups", BackupKind::Read, doc).Error,
               BackupError::FolderFailed);
     fs::create_directories(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() != 0) {
-        EXPECT_EQ(KeepBackup(dir / "locked", BackupKind::Read, doc).error,
+        EXPECT_EQ(KeepBackup(dir / "locked", BackupKind::Read, doc).Error,
                   BackupError::WriteFailed);
     }
     EXPECT_TRUE(ListBackups(dir / "missing").empty());

@@ -22,26 +22,26 @@ using testfiles::ScratchDir;
 /// Records what the commands asked of the window; the dialogs answer from fields.
 class FakeWindow final : public DocumentWindow {
   public:
-    std::optional<std::filesystem::path> openPath;
-    std::optional<std::filesystem::path> savePath;
-    std::vector<std::string> calls;
-    std::vector<std::filesystem::path> used;  ///< DocumentFileUsed, in order
-    std::string saveDialogStart;
+    std::optional<std::filesystem::path> OpenPath;
+    std::optional<std::filesystem::path> SavePath;
+    std::vector<std::string> Calls;
+    std::vector<std::filesystem::path> Used;  ///< DocumentFileUsed, in order
+    std::string SaveDialogStart;
 
     std::optional<std::filesystem::path> ChooseOpenPath() override {
-        calls.push_back("open-dialog");
-        return openPath;
+        Calls.push_back("open-dialog");
+        return OpenPath;
     }
     std::optional<std::filesystem::path> ChooseSavePath(const std::string& start) override {
-        calls.push_back("save-dialog");
-        saveDialogStart = start;
-        return savePath;
+        Calls.push_back("save-dialog");
+        SaveDialogStart = start;
+        return SavePath;
     }
-    void CommitPendingEdits() override { calls.push_back("commit"); }
-    void CloseAllChildWindows() override { calls.push_back("close-all"); }
-    void LoadNewDoc() override { calls.push_back("new-doc"); }
-    void ShowLoadedDocument() override { calls.push_back("show-loaded"); }
-    void DocumentFileUsed(const std::filesystem::path& file) override { used.push_back(file); }
+    void CommitPendingEdits() override { Calls.push_back("commit"); }
+    void CloseAllChildWindows() override { Calls.push_back("close-all"); }
+    void LoadNewDoc() override { Calls.push_back("new-doc"); }
+    void ShowLoadedDocument() override { Calls.push_back("show-loaded"); }
+    void DocumentFileUsed(const std::filesystem::path& file) override { Used.push_back(file); }
 };
 
 class DocumentCommandsTest : public ::testing::Test {
@@ -70,11 +70,11 @@ class DocumentCommandsTest : public ::testing::Test {
 
 TEST_F(DocumentCommandsTest, NewAsksBothQuestionsInOrderAndOnlyOkStartsNewDocument) {
     struct Case {
-        const char* name;
-        bool modified;
-        std::vector<Answer> answers;
-        std::vector<int> asked;
-        bool started;
+        const char* Name;
+        bool Modified;
+        std::vector<Answer> Answers;
+        std::vector<int> Asked;
+        bool Started;
     };
     const Case cases[] = {
         {"unmodified, OK", false, {Answer::Ok}, {msg::ConfirmNew}, true},
@@ -92,60 +92,60 @@ TEST_F(DocumentCommandsTest, NewAsksBothQuestionsInOrderAndOnlyOkStartsNewDocume
          true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SetUp();
         window = FakeWindow{};
         reporter = model::RecordingReporter{};
-        if (c.modified) {
+        if (c.Modified) {
             Modify();
         }
-        reporter.answers = c.answers;
-        EXPECT_EQ(FileNew(Env()), c.started);
-        EXPECT_EQ(reporter.Ids(), c.asked);
-        EXPECT_EQ(window.calls,
-                  c.started ? std::vector<std::string>{"new-doc"} : std::vector<std::string>{});
-        EXPECT_EQ(model::IsDocumentModified(doc), c.modified);
+        reporter.Answers = c.Answers;
+        EXPECT_EQ(FileNew(Env()), c.Started);
+        EXPECT_EQ(reporter.Ids(), c.Asked);
+        EXPECT_EQ(window.Calls,
+                  c.Started ? std::vector<std::string>{"new-doc"} : std::vector<std::string>{});
+        EXPECT_EQ(model::IsDocumentModified(doc), c.Modified);
     }
 }
 
 TEST_F(DocumentCommandsTest, NewWithYesOnUntitledDocumentGoesThroughSaveAs) {
     Modify();
-    window.savePath = dir / "kept.dat";
-    reporter.answers = {Answer::Yes, Answer::Ok};
+    window.SavePath = dir / "kept.dat";
+    reporter.Answers = {Answer::Yes, Answer::Ok};
     EXPECT_TRUE(FileNew(Env()));
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmNew}));
     EXPECT_TRUE(std::filesystem::exists(dir / "kept.dat"));
-    EXPECT_EQ(window.saveDialogStart, "new.dat");
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"commit", "save-dialog", "new-doc"}));
+    EXPECT_EQ(window.SaveDialogStart, "new.dat");
+    EXPECT_EQ(window.Calls, (std::vector<std::string>{"commit", "save-dialog", "new-doc"}));
 }
 
 TEST_F(DocumentCommandsTest, SaveOfTitledDocumentAsksWithQuotedFileName) {
     const auto path = SaveAsTitled("club.dat");
     Modify();
-    reporter.answers = {Answer::Cancel};
+    reporter.Answers = {Answer::Cancel};
     EXPECT_FALSE(FileSave(Env()));
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    const auto& question = reporter.shown[0];
-    ASSERT_EQ(question.pieces.size(), 2u);
-    EXPECT_EQ(question.pieces[0].literal, "\"club.dat\"");
-    EXPECT_EQ(question.pieces[1].id, msg::ConfirmSave);
-    EXPECT_EQ(question.buttons, model::Buttons::OkCancel);
+    ASSERT_EQ(reporter.Shown.size(), 1u);
+    const auto& question = reporter.Shown[0];
+    ASSERT_EQ(question.Pieces.size(), 2u);
+    EXPECT_EQ(question.Pieces[0].Literal, "\"club.dat\"");
+    EXPECT_EQ(question.Pieces[1].Id, msg::ConfirmSave);
+    EXPECT_EQ(question.Buttons, model::Buttons::OkCancel);
     EXPECT_TRUE(model::IsDocumentModified(doc));
 
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     EXPECT_TRUE(FileSave(Env()));
     EXPECT_FALSE(model::IsDocumentModified(doc));
     Document reloaded;
     EXPECT_EQ(model::LoadDocument(reloaded, path, version, reporter), model::LoadResult::Loaded);
     EXPECT_EQ(reloaded.Working.RadioSetting.OptFeature.SqlLevel, 7);
     // Pending edits were stored before each save.
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"commit", "commit"}));
+    EXPECT_EQ(window.Calls, (std::vector<std::string>{"commit", "commit"}));
 }
 
 TEST_F(DocumentCommandsTest, SaveAsCancelledChangesNothing) {
     Modify();
     EXPECT_FALSE(FileSave(Env()));
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_TRUE(doc.DocUntitled);
     EXPECT_EQ(doc.DocFileName, "new.dat");
     EXPECT_TRUE(model::IsDocumentModified(doc));
@@ -153,7 +153,7 @@ TEST_F(DocumentCommandsTest, SaveAsCancelledChangesNothing) {
 
 TEST_F(DocumentCommandsTest, SaveAsIntoMissingFolderKeepsFormerNameAndShowsFileError) {
     Modify();
-    window.savePath = dir / "no-such-folder" / "x.dat";
+    window.SavePath = dir / "no-such-folder" / "x.dat";
     EXPECT_FALSE(FileSaveAs(Env()));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::FileError});
     EXPECT_EQ(doc.DocFileName, "new.dat");
@@ -162,7 +162,7 @@ TEST_F(DocumentCommandsTest, SaveAsIntoMissingFolderKeepsFormerNameAndShowsFileE
 }
 
 TEST_F(DocumentCommandsTest, SaveAsTakesChosenNameAndClearsUntitled) {
-    window.savePath = dir / "a.dat";
+    window.SavePath = dir / "a.dat";
     EXPECT_TRUE(FileSaveAs(Env()));
     EXPECT_EQ(doc.DocFileName, (dir / "a.dat").string());
     EXPECT_FALSE(doc.DocUntitled);
@@ -175,19 +175,19 @@ TEST_F(DocumentCommandsTest, OpenLoadsChosenFileAndShowsIt) {
     model::SilentReporter silent;
     shell::NewDocument(fresh, model::NewDocumentEnv{}, silent);
     doc = fresh;
-    window.openPath = path;
+    window.OpenPath = path;
     EXPECT_EQ(FileOpen(Env()), model::LoadResult::Loaded);
     EXPECT_EQ(doc.DocFileName, path.string());
     EXPECT_FALSE(doc.DocUntitled);
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"open-dialog", "close-all", "show-loaded"}));
+    EXPECT_EQ(window.Calls, (std::vector<std::string>{"open-dialog", "close-all", "show-loaded"}));
 }
 
 TEST_F(DocumentCommandsTest, OpenOnModifiedDocumentFollowsTheSaveAnswer) {
     struct Case {
-        const char* name;
-        Answer answer;
-        bool saveDialogChoosesFile;
-        bool opens;
+        const char* Name;
+        codec::Answer Answer;
+        bool SaveDialogChoosesFile;
+        bool Opens;
     };
     const Case cases[] = {
         {"Cancel stops", Answer::Cancel, false, false},
@@ -198,26 +198,26 @@ TEST_F(DocumentCommandsTest, OpenOnModifiedDocumentFollowsTheSaveAnswer) {
     };
     const auto other = SaveAsTitled("other.dat");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SetUp();
         window = FakeWindow{};
         reporter = model::RecordingReporter{};
         Modify();
-        window.openPath = other;
-        if (c.saveDialogChoosesFile) {
-            window.savePath = dir / "mine.dat";
+        window.OpenPath = other;
+        if (c.SaveDialogChoosesFile) {
+            window.SavePath = dir / "mine.dat";
         }
-        reporter.answers = {c.answer};
+        reporter.Answers = {c.Answer};
         const auto result = FileOpen(Env());
-        EXPECT_EQ(result.has_value(), c.opens);
+        EXPECT_EQ(result.has_value(), c.Opens);
         EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
-        if (c.opens) {
+        if (c.Opens) {
             EXPECT_EQ(doc.DocFileName, other.string());
             EXPECT_FALSE(model::IsDocumentModified(doc));
         } else {
             EXPECT_TRUE(model::IsDocumentModified(doc));
         }
-        EXPECT_EQ(std::filesystem::exists(dir / "mine.dat"), c.saveDialogChoosesFile);
+        EXPECT_EQ(std::filesystem::exists(dir / "mine.dat"), c.SaveDialogChoosesFile);
         std::filesystem::remove(dir / "mine.dat");
     }
 }
@@ -225,18 +225,18 @@ TEST_F(DocumentCommandsTest, OpenOnModifiedDocumentFollowsTheSaveAnswer) {
 TEST_F(DocumentCommandsTest, OpenOfBrokenFileKeepsDocumentAndReopensEditors) {
     testfiles::WriteBytes(dir / "short.dat", {'V', '2', '0', '0', 1, 2, 3});
     Modify();
-    reporter.answers = {Answer::No};
-    window.openPath = dir / "short.dat";
+    reporter.Answers = {Answer::No};
+    window.OpenPath = dir / "short.dat";
     EXPECT_EQ(FileOpen(Env()), model::LoadResult::FileError);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::FileError}));
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(doc.DocFileName, "new.dat");
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"open-dialog", "close-all", "show-loaded"}));
+    EXPECT_EQ(window.Calls, (std::vector<std::string>{"open-dialog", "close-all", "show-loaded"}));
 }
 
 TEST_F(DocumentCommandsTest, OpenDialogCancelledChangesNothing) {
     EXPECT_EQ(FileOpen(Env()), std::nullopt);
-    EXPECT_EQ(window.calls, std::vector<std::string>{"open-dialog"});
+    EXPECT_EQ(window.Calls, std::vector<std::string>{"open-dialog"});
 }
 
 TEST_F(DocumentCommandsTest, OnlyFilesOpenedOrSavedUnderTheirNameAreReportedAsUsed) {
@@ -244,23 +244,22 @@ TEST_F(DocumentCommandsTest, OnlyFilesOpenedOrSavedUnderTheirNameAreReportedAsUs
     // backup opened as untitled, a failed load or save, or a cancelled command.
     const auto good = SaveAsTitled("good.dat");
     testfiles::WriteBytes(dir / "short.dat", {'V', '2', '0', '0', 1, 2, 3});
-    using Run = std::function<void(const DocumentCommandEnv&, FakeWindow&)>;
     struct Case {
-        const char* name;
-        Run run;
-        std::vector<std::filesystem::path> used;
+        const char* Name;
+        std::function<void(const DocumentCommandEnv&, FakeWindow&)> Run;
+        std::vector<std::filesystem::path> Used;
     };
     const Case cases[] = {
         {"open",
          [&](auto& env, auto& w) {
-             w.openPath = good;
+             w.OpenPath = good;
              FileOpen(env);
          },
          {good}},
         {"open given file", [&](auto& env, auto&) { OpenFile(env, good); }, {good}},
         {"open broken file",
          [&](auto& env, auto& w) {
-             w.openPath = dir / "short.dat";
+             w.OpenPath = dir / "short.dat";
              FileOpen(env);
          },
          {}},
@@ -268,19 +267,19 @@ TEST_F(DocumentCommandsTest, OnlyFilesOpenedOrSavedUnderTheirNameAreReportedAsUs
         {"backup opened untitled", [&](auto& env, auto&) { OpenAsUntitled(env, good); }, {}},
         {"save as",
          [&](auto& env, auto& w) {
-             w.savePath = dir / "as.dat";
+             w.SavePath = dir / "as.dat";
              FileSaveAs(env);
          },
          {dir / "as.dat"}},
         {"save as into a missing folder",
          [&](auto& env, auto& w) {
-             w.savePath = dir / "none" / "x.dat";
+             w.SavePath = dir / "none" / "x.dat";
              FileSaveAs(env);
          },
          {}},
         {"save of untitled goes to save as",
          [&](auto& env, auto& w) {
-             w.savePath = dir / "s.dat";
+             w.SavePath = dir / "s.dat";
              FileSave(env);
          },
          {dir / "s.dat"}},
@@ -288,31 +287,31 @@ TEST_F(DocumentCommandsTest, OnlyFilesOpenedOrSavedUnderTheirNameAreReportedAsUs
          [&](auto& env, auto&) {
              doc.DocFileName = good.string();
              doc.DocUntitled = false;
-             reporter.answers = {Answer::Ok};
+             reporter.Answers = {Answer::Ok};
              FileSave(env);
          },
          {good}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SetUp();
         doc.DocFileName = "new.dat";
         doc.DocUntitled = true;
         window = FakeWindow{};
         reporter = model::RecordingReporter{};
-        c.run(Env(), window);
-        EXPECT_EQ(window.used, c.used);
+        c.Run(Env(), window);
+        EXPECT_EQ(window.Used, c.Used);
     }
 }
 
 TEST_F(DocumentCommandsTest, InitialiseKeepsFlagOnlyWhenNewDocumentStarts) {
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     EXPECT_TRUE(Initialise(Env()));
     EXPECT_TRUE(doc.InitLoadFlag);
-    EXPECT_EQ(window.calls, std::vector<std::string>{"new-doc"});
+    EXPECT_EQ(window.Calls, std::vector<std::string>{"new-doc"});
 
     doc.InitLoadFlag = false;
-    reporter.answers = {Answer::Cancel};
+    reporter.Answers = {Answer::Cancel};
     EXPECT_FALSE(Initialise(Env()));
     EXPECT_FALSE(doc.InitLoadFlag);
 }
@@ -329,10 +328,10 @@ TEST(FileDialogStart, LastFolderThenTheDocumentsFolderThenHome) {
     titled.DocUntitled = false;
     Document untitled;  // new.dat
     struct Case {
-        const char* name;
-        std::filesystem::path lastFolder;
-        const Document* doc;
-        std::filesystem::path folder;
+        const char* Name;
+        std::filesystem::path LastFolder;
+        const Document* Doc;
+        std::filesystem::path Folder;
     };
     const Case cases[] = {
         {"last folder used", last, &titled, last},
@@ -342,8 +341,8 @@ TEST(FileDialogStart, LastFolderThenTheDocumentsFolderThenHome) {
         {"untitled document: last folder", last, &untitled, last},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DialogStartFolder(c.lastFolder, *c.doc, home), c.folder);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DialogStartFolder(c.LastFolder, *c.Doc, home), c.Folder);
     }
     // The save dialog: a bare name goes into the start folder, a full path stays.
     EXPECT_EQ(SaveDialogStart("new.dat", last, untitled, home), last / "new.dat");

@@ -26,7 +26,7 @@ namespace veloran::shell {
 
 /// A difference as the tool prints it, in test failure messages.
 void PrintTo(const DiffLine& line, std::ostream* out) {
-    *out << line.what << ": " << line.before << " -> " << line.after;
+    *out << line.What << ": " << line.Before << " -> " << line.After;
 }
 
 namespace {
@@ -132,9 +132,9 @@ TEST(DocumentDiff, ADocumentAndItsOwnRoundTripThroughTheRadioImageAreEqual) {
 TEST(DocumentDiff, FmMemoriesAndTestFrequenciesCompareByWhatTheRadioGetsForThem) {
     const model::Document sample = SampleRadioDocument();
     struct Case {
-        const char* name;
-        std::function<void(model::Document&)> edit;
-        std::vector<DiffLine> lines;
+        const char* Name;
+        std::function<void(model::Document&)> Edit;
+        std::vector<DiffLine> Lines;
     };
     const std::vector<Case> cases = {
         {"unused memory: blank text and zeros",
@@ -161,10 +161,10 @@ TEST(DocumentDiff, FmMemoriesAndTestFrequenciesCompareByWhatTheRadioGetsForThem)
            "00000000"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::Document changed = sample;
-        c.edit(changed);
-        EXPECT_EQ(DiffDocuments(sample, changed, Lookup), c.lines);
+        c.Edit(changed);
+        EXPECT_EQ(DiffDocuments(sample, changed, Lookup), c.Lines);
     }
 }
 
@@ -173,9 +173,9 @@ TEST(DocumentDiff, FieldsWithoutAScreenAndValuesOutsideTheListsStillShow) {
     const auto first = sample.Working.ChList[0].ChNo;
     const std::string ch = "#" + std::to_string(msg::DiffChannel) + " " + std::to_string(first);
     struct Case {
-        const char* name;
-        std::function<void(model::Document&)> edit;
-        DiffLine line;
+        const char* Name;
+        std::function<void(model::Document&)> Edit;
+        DiffLine Line;
     };
     const std::vector<Case> cases = {
         {"spare feature field",
@@ -199,10 +199,10 @@ TEST(DocumentDiff, FieldsWithoutAScreenAndValuesOutsideTheListsStillShow) {
           std::to_string(sample.Working.ChList[0].RxStep625 ^ 1)}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::Document changed = sample;
-        c.edit(changed);
-        EXPECT_EQ(DiffDocuments(sample, changed, Lookup), std::vector<DiffLine>{c.line});
+        c.Edit(changed);
+        EXPECT_EQ(DiffDocuments(sample, changed, Lookup), std::vector<DiffLine>{c.Line});
     }
 }
 
@@ -225,9 +225,9 @@ TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
     const std::string ff = "\\xFF";
     const bool keyBeepOn = sample.Working.RadioSetting.OptFeature.KeyBeep == 1;
     struct Case {
-        const char* name;
-        std::function<void(model::Document&)> edit;
-        DiffLine line;
+        const char* Name;
+        std::function<void(model::Document&)> Edit;
+        DiffLine Line;
     };
     const std::vector<Case> cases = {
         {"channel name with bytes above 0x7F",
@@ -270,10 +270,10 @@ TEST(DocumentDiff, TextsFromTheImageShowEscapedAndLanguageTextsAsTheyStand) {
          {ch + " TxPower", ChineseLookup(msg::GridHigh), ChineseLookup(msg::GridLow)}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::Document changed = sample;
-        c.edit(changed);
-        EXPECT_EQ(DiffDocuments(sample, changed, ChineseLookup), std::vector<DiffLine>{c.line});
+        c.Edit(changed);
+        EXPECT_EQ(DiffDocuments(sample, changed, ChineseLookup), std::vector<DiffLine>{c.Line});
     }
 }
 
@@ -281,12 +281,12 @@ TEST(DocumentDiff, TheWindowNamesTheFieldsByTheScreensLabelsInEitherLanguage) {
     const model::Document sample = SampleRadioDocument();
     const auto first = sample.Working.ChList[0].ChNo;
     struct Case {
-        const char* name;
-        std::function<void(model::Document&)> edit;
+        const char* Name;
+        std::function<void(model::Document&)> Edit;
         /// The field of the line as the tool names it, and the screens' label as a function of
         /// the language's texts.
-        std::string toolName;
-        std::function<std::string(const features::TextLookup&)> label;
+        std::string ToolName;
+        std::function<std::string(const features::TextLookup&)> Label;
     };
     const std::string n = std::to_string(first);
     const auto channel = [n](int labelId) {
@@ -351,25 +351,25 @@ TEST(DocumentDiff, TheWindowNamesTheFieldsByTheScreensLabelsInEitherLanguage) {
             return LangTextFromFile(folder / file, id);
         };
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(file) + ": " + c.name);
+            SCOPED_TRACE(std::string(file) + ": " + c.Name);
             model::Document changed = sample;
-            c.edit(changed);
+            c.Edit(changed);
             const auto screen = DiffDocuments(sample, changed, text, DiffNames::Screen);
             const auto tool = DiffDocuments(sample, changed, text);
             // The field asked about comes first (a model brings its rules' changes after it).
             ASSERT_FALSE(screen.empty());
             ASSERT_EQ(tool.size(), screen.size());
-            EXPECT_EQ(screen[0].what, c.label(text));
+            EXPECT_EQ(screen[0].What, c.Label(text));
             // The tool keeps the data model's names, the values are the same either way.
             // "ch 1 TxPower": the channel as the language's message 27500 puts it.
-            const std::size_t space = c.toolName.find(' ', 3);
-            EXPECT_EQ(tool[0].what,
-                      c.toolName.starts_with("ch ")
-                          ? FillArgs(text(msg::DiffChannel), {c.toolName.substr(3, space - 3)}) +
-                                c.toolName.substr(space)
-                          : c.toolName);
-            EXPECT_EQ(screen[0].before, tool[0].before);
-            EXPECT_EQ(screen[0].after, tool[0].after);
+            const std::size_t space = c.ToolName.find(' ', 3);
+            EXPECT_EQ(tool[0].What,
+                      c.ToolName.starts_with("ch ")
+                          ? FillArgs(text(msg::DiffChannel), {c.ToolName.substr(3, space - 3)}) +
+                                c.ToolName.substr(space)
+                          : c.ToolName);
+            EXPECT_EQ(screen[0].Before, tool[0].Before);
+            EXPECT_EQ(screen[0].After, tool[0].After);
         }
     }
 }
@@ -384,16 +384,16 @@ TEST(DocumentDiff, ABlankRadioShowsOnlyPrintableText) {
                                       : DiffDocuments(sample, blank, Lookup);
         ASSERT_FALSE(lines.empty());
         for (const DiffLine& line : lines) {
-            EXPECT_TRUE(IsPrintableAscii(line.what) && IsPrintableAscii(line.before) &&
-                        IsPrintableAscii(line.after))
+            EXPECT_TRUE(IsPrintableAscii(line.What) && IsPrintableAscii(line.Before) &&
+                        IsPrintableAscii(line.After))
                 << DiffLineText(line, Lookup);
         }
         const auto blankSide = [&](std::string_view what) -> std::string {
-            const auto at = std::ranges::find(lines, what, &DiffLine::what);
+            const auto at = std::ranges::find(lines, what, &DiffLine::What);
             if (at == lines.end()) {
                 return "(no line)";
             }
-            return blankFirst ? at->before : at->after;
+            return blankFirst ? at->Before : at->After;
         };
         EXPECT_EQ(blankSide("PowerOnText"), Repeated(ff, 12));
         EXPECT_EQ(blankSide("EmbMsgLine0"), Repeated(ff, 16));

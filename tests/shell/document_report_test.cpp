@@ -22,8 +22,8 @@ std::string FakeText(int id) {
 }
 
 const ReportSection* Section(const DocumentReport& report, int captionId) {
-    for (const auto& section : report.sections) {
-        if (section.title == FakeText(captionId)) {
+    for (const auto& section : report.Sections) {
+        if (section.Title == FakeText(captionId)) {
             return &section;
         }
     }
@@ -31,9 +31,9 @@ const ReportSection* Section(const DocumentReport& report, int captionId) {
 }
 
 std::string Value(const ReportSection& section, const std::string& label) {
-    for (const auto& setting : section.settings) {
-        if (setting.label == label) {
-            return setting.value;
+    for (const auto& setting : section.Settings) {
+        if (setting.Label == label) {
+            return setting.Value;
         }
     }
     return "<none>";
@@ -43,21 +43,21 @@ TEST(DocumentReport, ChannelTableHasEveryFieldOfEveryChannelAsTheDialogShowsIt) 
     model::Document doc = SampleRadioDocument();
     doc.DocFileName = "/home/u/radios/club.dat";
     const DocumentReport report = BuildDocumentReport(doc, {}, true, FakeText);
-    EXPECT_EQ(report.documentName, "club.dat");
-    EXPECT_EQ(report.model, "ZT515");
-    EXPECT_EQ(report.band, "400 - 470 MHz");
+    EXPECT_EQ(report.DocumentName, "club.dat");
+    EXPECT_EQ(report.Model, "ZT515");
+    EXPECT_EQ(report.Band, "400 - 470 MHz");
 
-    ASSERT_EQ(report.channelHeadings.size(), static_cast<std::size_t>(kReportChannelColumns));
-    EXPECT_EQ(report.channelHeadings[0], FakeText(msg::DialogChannel));
-    EXPECT_EQ(report.channelHeadings[2], FakeText(msg::DialogTxFrequency));
-    EXPECT_EQ(report.channelHeadings.back(), FakeText(msg::DialogIdCode));
+    ASSERT_EQ(report.ChannelHeadings.size(), static_cast<std::size_t>(kReportChannelColumns));
+    EXPECT_EQ(report.ChannelHeadings[0], FakeText(msg::DialogChannel));
+    EXPECT_EQ(report.ChannelHeadings[2], FakeText(msg::DialogTxFrequency));
+    EXPECT_EQ(report.ChannelHeadings.back(), FakeText(msg::DialogIdCode));
 
     // Twelve memory channels, then the VFO.
-    ASSERT_EQ(report.channelRows.size(), 13u);
-    for (const auto& row : report.channelRows) {
+    ASSERT_EQ(report.ChannelRows.size(), 13u);
+    for (const auto& row : report.ChannelRows) {
         EXPECT_EQ(row.size(), static_cast<std::size_t>(kReportChannelColumns));
     }
-    const auto& second = report.channelRows[1];  // channel 2: 462.55, +5 MHz, 100.0 both ways
+    const auto& second = report.ChannelRows[1];  // channel 2: 462.55, +5 MHz, 100.0 both ways
     EXPECT_EQ(second[0], "2");
     EXPECT_EQ(second[1], "462.55000");
     EXPECT_EQ(second[2], "467.55000");
@@ -65,10 +65,10 @@ TEST(DocumentReport, ChannelTableHasEveryFieldOfEveryChannelAsTheDialogShowsIt) 
     EXPECT_EQ(second[4], "100.0");
     EXPECT_EQ(second[5], "100.0");
     // Scan Skip as the grid says it; the check boxes the grid does not show as the dialog's.
-    EXPECT_EQ(report.channelRows[9][14], FakeText(msg::GridYes));  // channel 10 skips scan
+    EXPECT_EQ(report.ChannelRows[9][14], FakeText(msg::GridYes));  // channel 10 skips scan
     EXPECT_EQ(second[14], FakeText(msg::GridNo));
     EXPECT_EQ(second[15], FakeText(msg::ReportOff));
-    EXPECT_EQ(report.channelRows.back()[0], FakeText(msg::ReportVfo));
+    EXPECT_EQ(report.ChannelRows.back()[0], FakeText(msg::ReportVfo));
 }
 
 TEST(DocumentReport, EveryFieldTheGridShowsIsPrintedAsTheGridShowsIt) {
@@ -87,23 +87,23 @@ TEST(DocumentReport, EveryFieldTheGridShowsIsPrintedAsTheGridShowsIt) {
         model::RadioData copy = doc.Working;
         model::SilentReporter silent;
         channels::ChannelContext ctx(copy, doc.Band, silent);
-        ctx.habits = habits;
+        ctx.Habits = habits;
         const channels::GridPresenter grid(ctx);
         std::size_t at = 0;
         for (int row = 1; row < channels::kGridRows; ++row) {
             if (model::FindChannel(doc.Working, row) < 0) {
                 continue;
             }
-            ASSERT_LT(at, report.channelRows.size());
+            ASSERT_LT(at, report.ChannelRows.size());
             for (const auto& [gridColumn, column] : columns) {
                 const channels::ShownText& cell = grid.Cell(row, gridColumn);
-                EXPECT_EQ(report.channelRows[at][static_cast<std::size_t>(column)],
-                          cell.messageId == 0 ? cell.text : FakeText(cell.messageId))
+                EXPECT_EQ(report.ChannelRows[at][static_cast<std::size_t>(column)],
+                          cell.MessageId == 0 ? cell.Text : FakeText(cell.MessageId))
                     << "channel " << row << ", grid column " << gridColumn;
             }
             ++at;
         }
-        EXPECT_EQ(at, report.channelRows.size());
+        EXPECT_EQ(at, report.ChannelRows.size());
     }
 }
 
@@ -112,9 +112,9 @@ TEST(DocumentReport, TheShiftHabitHeadsAndFillsTheTransmitColumnWithTheShift) {
     channels::HabitData habits;
     habits.UseOffset = true;
     const DocumentReport report = BuildDocumentReport(doc, habits, true, FakeText);
-    EXPECT_EQ(report.channelHeadings[2], FakeText(msg::DialogTxOffset));
-    EXPECT_NE(report.channelRows[1][2], "467.55000");
-    EXPECT_NE(report.channelRows[1][2].find('5'), std::string::npos) << report.channelRows[1][2];
+    EXPECT_EQ(report.ChannelHeadings[2], FakeText(msg::DialogTxOffset));
+    EXPECT_NE(report.ChannelRows[1][2], "467.55000");
+    EXPECT_NE(report.ChannelRows[1][2].find('5'), std::string::npos) << report.ChannelRows[1][2];
 }
 
 TEST(DocumentReport, SettingsSectionsCarryTheScreenLabelsAndShownValues) {
@@ -122,20 +122,20 @@ TEST(DocumentReport, SettingsSectionsCarryTheScreenLabelsAndShownValues) {
     const DocumentReport withDtmf = BuildDocumentReport(doc, {}, true, FakeText);
     const DocumentReport withoutDtmf = BuildDocumentReport(doc, {}, false, FakeText);
     ASSERT_NE(Section(withDtmf, msg::OptCaption), nullptr);
-    EXPECT_FALSE(Section(withDtmf, msg::OptCaption)->settings.empty());
+    EXPECT_FALSE(Section(withDtmf, msg::OptCaption)->Settings.empty());
     ASSERT_NE(Section(withDtmf, msg::DtmfCaption), nullptr);
     EXPECT_EQ(Section(withoutDtmf, msg::DtmfCaption), nullptr);
 
     const ReportSection* fm = Section(withDtmf, msg::FmCaption);
     ASSERT_NE(fm, nullptr);
-    ASSERT_EQ(fm->settings.size(), model::kFmMemories);
+    ASSERT_EQ(fm->Settings.size(), model::kFmMemories);
     EXPECT_EQ(Value(*fm, FakeText(msg::FmNumberHeading) + " 1"), "88.10000");
     EXPECT_EQ(Value(*fm, FakeText(msg::FmNumberHeading) + " 20"), "");
 
     const ReportSection* message = Section(withDtmf, msg::EmgCaption);
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->settings.size(), 4u);
-    EXPECT_EQ(message->settings[0].label, FakeText(msg::EmgLine1));
+    EXPECT_EQ(message->Settings.size(), 4u);
+    EXPECT_EQ(message->Settings[0].Label, FakeText(msg::EmgLine1));
 
     // The document is only looked at.
     model::Document copy = SampleRadioDocument();
@@ -144,21 +144,21 @@ TEST(DocumentReport, SettingsSectionsCarryTheScreenLabelsAndShownValues) {
 
 /// The report as plain text: the heading, the channel table and every section, one line each.
 std::string ReportText(const DocumentReport& report) {
-    std::string text = report.documentName + " | " + report.model + " | " + report.band + "\n";
+    std::string text = report.DocumentName + " | " + report.Model + " | " + report.Band + "\n";
     const auto row = [&text](const std::vector<std::string>& cells) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             text += (i == 0 ? "" : " | ") + cells[i];
         }
         text += "\n";
     };
-    row(report.channelHeadings);
-    for (const auto& cells : report.channelRows) {
+    row(report.ChannelHeadings);
+    for (const auto& cells : report.ChannelRows) {
         row(cells);
     }
-    for (const auto& section : report.sections) {
-        text += "[" + section.title + "]\n";
-        for (const auto& setting : section.settings) {
-            text += "  " + setting.label + ": " + setting.value + "\n";
+    for (const auto& section : report.Sections) {
+        text += "[" + section.Title + "]\n";
+        for (const auto& setting : section.Settings) {
+            text += "  " + setting.Label + ": " + setting.Value + "\n";
         }
     }
     return text;

@@ -27,8 +27,8 @@ const std::filesystem::path kLanguageFolder =
 
 TEST(LangSection, BoundsAreInclusive) {
     struct Case {
-        int id;
-        std::string_view section;
+        int Id;
+        std::string_view Section;
     };
     const Case cases[] = {
         {-1, "OTHER"},     {0, "OTHER"},           {8999, "OTHER"},        {9000, "Msg"},
@@ -39,8 +39,8 @@ TEST(LangSection, BoundsAreInclusive) {
         {25000, "CHEdit"}, {26999, "CHBatch"},     {27000, "Others"},      {2147483647, "Others"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_EQ(LangSection(c.id), c.section);
+        SCOPED_TRACE(c.Id);
+        EXPECT_EQ(LangSection(c.Id), c.Section);
     }
 }
 
@@ -49,8 +49,8 @@ TEST(LangTextIn, TrimsThenTurnsBackslashNIntoLineBreaks) {
         "; comment\r\n[msg]\r\n9002 =   Cannot read.\\nCheck the file.  \r\n9003=\\n\r\n"
         "9004=\r\n[OTHER]\n8999=other\n[Others]\n27000=others\n[Main]\n12000=Title\n";
     struct Case {
-        int id;
-        std::string text;
+        int Id;
+        std::string Text;
     };
     const Case cases[] = {
         {9002, "Cannot read.\nCheck the file."},
@@ -63,8 +63,8 @@ TEST(LangTextIn, TrimsThenTurnsBackslashNIntoLineBreaks) {
         {13000, ""},  // absent section
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_EQ(LangTextIn(file, c.id), c.text);
+        SCOPED_TRACE(c.Id);
+        EXPECT_EQ(LangTextIn(file, c.Id), c.Text);
     }
 }
 
@@ -116,9 +116,9 @@ std::vector<int> MessageNumbersIn(const std::string& text) {
         return (length == 4 || length == 5) ? std::stoi(text.substr(begin, length)) : -1;
     };
     struct Form {
-        std::string_view prefix;
-        bool constant;               ///< kMsg name, then '='
-        std::string_view followers;  ///< what may follow the number ("" = anything)
+        std::string_view Prefix;
+        bool Constant;               ///< kMsg name, then '='
+        std::string_view Followers;  ///< what may follow the number ("" = anything)
     };
     const Form forms[] = {
         {"kMsg", true, ""},
@@ -127,13 +127,13 @@ std::vector<int> MessageNumbersIn(const std::string& text) {
         {"Text(", false, ",)"},
     };
     for (const auto& form : forms) {
-        for (std::size_t at = text.find(form.prefix); at != std::string::npos;
-             at = text.find(form.prefix, at + 1)) {
+        for (std::size_t at = text.find(form.Prefix); at != std::string::npos;
+             at = text.find(form.Prefix, at + 1)) {
             if (at > 0 && IsIdentifierChar(text[at - 1])) {
                 continue;
             }
-            std::size_t pos = at + form.prefix.size();
-            if (form.constant) {
+            std::size_t pos = at + form.Prefix.size();
+            if (form.Constant) {
                 while (pos < text.size() && IsIdentifierChar(text[pos])) {
                     ++pos;
                 }
@@ -147,7 +147,7 @@ std::vector<int> MessageNumbersIn(const std::string& text) {
             const int id = readNumber(pos);
             pos = skipBlanks(pos);
             if (id < 0 ||
-                (!form.followers.empty() && (pos >= text.size() || form.followers.find(text[pos]) ==
+                (!form.Followers.empty() && (pos >= text.size() || form.Followers.find(text[pos]) ==
                                                                        std::string_view::npos))) {
                 continue;
             }
@@ -188,7 +188,7 @@ TEST(LanguageFiles, SourceScanFindsEachFormOfMessageNumber) {
 std::map<int, std::string_view> NamedMessages() {
     std::map<int, std::string_view> named;
     for (const auto& message : msg::kAll) {
-        named.emplace(message.number, message.name);
+        named.emplace(message.Number, message.Name);
     }
     return named;
 }
@@ -200,8 +200,8 @@ TEST(LanguageFiles, EveryNamedMessageHasATextInBothLanguages) {
         const std::string content = ReadText(kLanguageFolder / file);
         ASSERT_FALSE(content.empty());
         for (const auto& message : msg::kAll) {
-            EXPECT_FALSE(LangTextIn(content, message.number).empty())
-                << "message " << message.number << " (msg::" << message.name << ")";
+            EXPECT_FALSE(LangTextIn(content, message.Number).empty())
+                << "message " << message.Number << " (msg::" << message.Name << ")";
         }
     }
 }
@@ -270,9 +270,9 @@ TEST(LanguageFiles, EveryMessageTakesTheSamePlaceholdersInBothLanguages) {
     const std::string english = ReadText(kLanguageFolder / "english.ini");
     const std::string chinese = ReadText(kLanguageFolder / "chinese.ini");
     for (const auto& message : msg::kAll) {
-        SCOPED_TRACE(message.name);
-        const auto inEnglish = PlaceholdersOf(LangTextIn(english, message.number));
-        EXPECT_EQ(inEnglish, PlaceholdersOf(LangTextIn(chinese, message.number)));
+        SCOPED_TRACE(message.Name);
+        const auto inEnglish = PlaceholdersOf(LangTextIn(english, message.Number));
+        EXPECT_EQ(inEnglish, PlaceholdersOf(LangTextIn(chinese, message.Number)));
         // The values are numbered from %1 without a gap.
         if (!inEnglish.empty()) {
             EXPECT_EQ(*inEnglish.rbegin() - '0', static_cast<int>(inEnglish.size()));
@@ -284,10 +284,10 @@ TEST(LanguageFiles, OurMessagesPutEachValueWhereTheirLanguageWantsIt) {
     const std::string english = ReadText(kLanguageFolder / "english.ini");
     const std::string chinese = ReadText(kLanguageFolder / "chinese.ini");
     struct Case {
-        int id;
-        std::vector<std::string> args;
-        std::string english;
-        std::string chinese;
+        int Id;
+        std::vector<std::string> Args;
+        std::string English;
+        std::string Chinese;
     };
     const std::vector<Case> cases = {
         {msg::FileTooLarge,
@@ -370,9 +370,9 @@ TEST(LanguageFiles, OurMessagesPutEachValueWhereTheirLanguageWantsIt) {
          "与对讲机的连接已断开：端口/dev/ttyUSB0停止工作（gone）。请检查编程线是否插好。"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_EQ(codec::FillArgs(LangTextIn(english, c.id), c.args), c.english);
-        EXPECT_EQ(codec::FillArgs(LangTextIn(chinese, c.id), c.args), c.chinese);
+        SCOPED_TRACE(c.Id);
+        EXPECT_EQ(codec::FillArgs(LangTextIn(english, c.Id), c.Args), c.English);
+        EXPECT_EQ(codec::FillArgs(LangTextIn(chinese, c.Id), c.Args), c.Chinese);
     }
 }
 

@@ -28,15 +28,15 @@ std::string FakeText(int id) {
 TEST(MainWindowMenus, EveryItemHasAUniqueNameAndACaption) {
     std::set<std::string_view> names;
     for (const auto& menu : MenuBar()) {
-        EXPECT_TRUE(names.insert(menu.name).second) << menu.name;
-        for (const auto& item : menu.items) {
-            if (item.isSeparator) {
+        EXPECT_TRUE(names.insert(menu.Name).second) << menu.Name;
+        for (const auto& item : menu.Items) {
+            if (item.IsSeparator) {
                 continue;
             }
-            const CommandSpec& row = CommandRowOf(item.command);
-            EXPECT_TRUE(names.insert(row.name).second) << row.name;
-            EXPECT_TRUE(row.textId != 0 || !row.literal.empty()) << row.name;
-            EXPECT_EQ(CommandName(item.command), row.name);
+            const CommandSpec& row = CommandRowOf(item.Command);
+            EXPECT_TRUE(names.insert(row.Name).second) << row.Name;
+            EXPECT_TRUE(row.TextId != 0 || !row.Literal.empty()) << row.Name;
+            EXPECT_EQ(CommandName(item.Command), row.Name);
         }
     }
 }
@@ -47,32 +47,32 @@ TEST(CommandTable, EveryCommandHasOneRowAndOneMenuItem) {
     std::map<Command, int> menuItems;
     for (const auto& menu : MenuBar()) {
         bool afterSeparator = true;  // no menu starts with a separator or has two in a row
-        for (const auto& item : menu.items) {
-            EXPECT_FALSE(item.isSeparator && afterSeparator) << menu.name;
-            afterSeparator = item.isSeparator;
-            if (!item.isSeparator) {
-                ++menuItems[item.command];
-                EXPECT_EQ(CommandRowOf(item.command).menu, menu.id) << CommandName(item.command);
+        for (const auto& item : menu.Items) {
+            EXPECT_FALSE(item.IsSeparator && afterSeparator) << menu.Name;
+            afterSeparator = item.IsSeparator;
+            if (!item.IsSeparator) {
+                ++menuItems[item.Command];
+                EXPECT_EQ(CommandRowOf(item.Command).Menu, menu.Id) << CommandName(item.Command);
             }
         }
-        EXPECT_FALSE(afterSeparator) << menu.name;
+        EXPECT_FALSE(afterSeparator) << menu.Name;
     }
     std::set<std::string_view> names;
     const auto table = CommandTable();
     ASSERT_EQ(table.size(), kCommandCount);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const CommandSpec& row = table[i];
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(CommandIndex(row.id), i);
-        EXPECT_LT(CommandIndex(row.id), kCommandCount);
-        EXPECT_EQ(&CommandRowOf(row.id), &row);
-        EXPECT_TRUE(names.insert(row.name).second);
-        EXPECT_TRUE(row.textId != 0 || !row.literal.empty());
-        EXPECT_EQ(menuItems[row.id], row.HasMenuItem() ? 1 : 0);
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(CommandIndex(row.Id), i);
+        EXPECT_LT(CommandIndex(row.Id), kCommandCount);
+        EXPECT_EQ(&CommandRowOf(row.Id), &row);
+        EXPECT_TRUE(names.insert(row.Name).second);
+        EXPECT_TRUE(row.TextId != 0 || !row.Literal.empty());
+        EXPECT_EQ(menuItems[row.Id], row.HasMenuItem() ? 1 : 0);
         // The undo keys name no step; every other command is named by its caption.
-        EXPECT_EQ(row.undoStep, row.Has(kUndoKeys) ? 0 : row.textId);
-        if (row.channel) {
-            EXPECT_EQ(CommandOfChannelCommand(*row.channel), row.id);
+        EXPECT_EQ(row.UndoStep, row.Has(kUndoKeys) ? 0 : row.TextId);
+        if (row.Channel) {
+            EXPECT_EQ(CommandOfChannelCommand(*row.Channel), row.Id);
         }
     }
     // A value that is no command has no row, name or place.
@@ -91,10 +91,10 @@ TEST(CommandTable, DeferredChannelCommandsAndUndoKeysComeFromTheRows) {
     std::vector<Command> undoKeys;
     for (const CommandSpec& row : CommandTable()) {
         if (row.IsDeferredChannelCommand()) {
-            deferred.push_back(row.id);
+            deferred.push_back(row.Id);
         }
         if (row.Has(kUndoKeys)) {
-            undoKeys.push_back(row.id);
+            undoKeys.push_back(row.Id);
         }
     }
     EXPECT_EQ(deferred, (std::vector<Command>{Command::ChCut, Command::ChCopy, Command::ChPaste,
@@ -103,13 +103,13 @@ TEST(CommandTable, DeferredChannelCommandsAndUndoKeysComeFromTheRows) {
     EXPECT_EQ(undoKeys, (std::vector<Command>{Command::EditUndo, Command::EditRedo}));
     EXPECT_EQ(CommandOfChannelCommand(channels::ChannelCommand::MoveDown), Command::ChMoveDown);
     EXPECT_EQ(CommandOfChannelCommand(channels::ChannelCommand::Habits), std::nullopt);
-    EXPECT_EQ(CommandRowOf(Command::EditRedo).keys[1], "Ctrl+Y");
+    EXPECT_EQ(CommandRowOf(Command::EditRedo).Keys[1], "Ctrl+Y");
 }
 
 TEST(MainWindowMenus, MenuBarIsInDisplayOrder) {
     std::vector<std::string_view> order;
     for (const auto& menu : MenuBar()) {
-        order.push_back(menu.name);
+        order.push_back(menu.Name);
     }
     EXPECT_EQ(order, (std::vector<std::string_view>{"mnuFile", "mnuModel", "MnuCHEdit", "mnuEdit",
                                                     "mnuProgram", "mnuSet", "mnuView", "mnuWindow",
@@ -121,13 +121,13 @@ TEST(MainWindowToolBar, HasTwentyPositionsWithSeparatorsAtTheGaps) {
     ASSERT_EQ(tools.size(), 20u);
     for (std::size_t i = 0; i < tools.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(tools[i].position, static_cast<int>(i) + 1);
-        const bool separator = std::set<int>{4, 6, 10, 14, 19}.count(tools[i].position) == 1;
+        EXPECT_EQ(tools[i].Position, static_cast<int>(i) + 1);
+        const bool separator = std::set<int>{4, 6, 10, 14, 19}.count(tools[i].Position) == 1;
         EXPECT_EQ(tools[i].IsSeparator(), separator);
     }
-    EXPECT_EQ(tools[6].key, "ReadRadio");
-    EXPECT_EQ(tools[6].command, Command::ReadFromRadio);
-    EXPECT_EQ(tools[19].tooltipId, msg::ToolAbout);
+    EXPECT_EQ(tools[6].Key, "ReadRadio");
+    EXPECT_EQ(tools[6].Command, Command::ReadFromRadio);
+    EXPECT_EQ(tools[19].TooltipId, msg::ToolAbout);
 }
 
 TEST(MainWindowVisibility, ChannelEditCommandsOnlyWhileTheGridIsActive) {
@@ -136,22 +136,22 @@ TEST(MainWindowVisibility, ChannelEditCommandsOnlyWhileTheGridIsActive) {
                              Command::ChInsert,   Command::ChDelete, Command::ChMoveUp,
                              Command::ChMoveDown, Command::ChSort};
     struct Case {
-        const char* name;
-        std::string active;
-        bool shown;
+        const char* Name;
+        std::string Active;
+        bool Shown;
     } cases[] = {{"no child", "", false},
                  {"grid", std::string(kScreenChannelGrid), true},
                  {"channel dialog", std::string(kScreenChannelDialog), false},
                  {"features", std::string(kScreenOptFeatures), false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        state.SetActiveScreen(c.active);
-        EXPECT_EQ(state.IsMenuVisible("MnuCHEdit"), c.shown);
+        SCOPED_TRACE(c.Name);
+        state.SetActiveScreen(c.Active);
+        EXPECT_EQ(state.IsMenuVisible("MnuCHEdit"), c.Shown);
         for (auto command : edits) {
-            EXPECT_EQ(state.IsVisible(command), c.shown);
+            EXPECT_EQ(state.IsVisible(command), c.Shown);
         }
         for (int position = 11; position <= 19; ++position) {
-            EXPECT_EQ(state.IsToolPositionVisible(position), c.shown) << position;
+            EXPECT_EQ(state.IsToolPositionVisible(position), c.Shown) << position;
         }
         EXPECT_TRUE(state.IsToolPositionVisible(7));
         EXPECT_TRUE(state.IsToolPositionVisible(20));
@@ -207,10 +207,10 @@ TEST(MainWindowVisibility, ACommandWithoutMachineryIsShownButDisabled) {
 
 TEST(MainWindowTree, NodesInOrderWithDtmfAndTestDataByFlag) {
     struct Case {
-        const char* name;
-        bool dtmf;
-        bool test;
-        std::vector<std::string> keys;
+        const char* Name;
+        bool Dtmf;
+        bool Test;
+        std::vector<std::string> Keys;
     } cases[] = {
         {"plain", false, false, {"N0", "N1", "N2", "N3", "N6", "N7"}},
         {"dtmf", true, false, {"N0", "N1", "N2", "N3", "N4", "N6", "N7"}},
@@ -218,15 +218,15 @@ TEST(MainWindowTree, NodesInOrderWithDtmfAndTestDataByFlag) {
         {"both", true, true, {"N0", "N1", "N2", "N3", "N4", "N11", "N6", "N7"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         MainWindowState state;
-        state.SetDtmfOffered(c.dtmf);
-        state.SetTestMode(c.test);
+        state.SetDtmfOffered(c.Dtmf);
+        state.SetTestMode(c.Test);
         std::vector<std::string> keys;
         for (const auto& node : state.Tree()) {
-            keys.push_back(node.key);
+            keys.push_back(node.Key);
         }
-        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(keys, c.Keys);
     }
 }
 
@@ -234,27 +234,27 @@ TEST(MainWindowTree, RootShowsTheModelAndOpensNothing) {
     MainWindowState state;
     state.SetDocument("ZT515G", "136 - 174 MHz", "a.dat");
     const auto tree = state.Tree();
-    EXPECT_EQ(tree[0].literal, "ZT515G");
-    EXPECT_FALSE(tree[0].command.has_value());
-    EXPECT_EQ(tree.back().command, Command::LocalInfo);
-    EXPECT_EQ(tree.back().textId, msg::MainRadioInformation);
+    EXPECT_EQ(tree[0].Literal, "ZT515G");
+    EXPECT_FALSE(tree[0].Command.has_value());
+    EXPECT_EQ(tree.back().Command, Command::LocalInfo);
+    EXPECT_EQ(tree.back().TextId, msg::MainRadioInformation);
 }
 
 TEST(MainWindowTitle, NamesModelBandAndFileNamePart) {
     struct Case {
-        const char* name;
-        std::string file;
-        std::string title;
+        const char* Name;
+        std::string File;
+        std::string Title;
     } cases[] = {
         {"new document", "new.dat", "Prog[ZT515:400 - 470 MHz][File:new.dat]"},
         {"unix path", "/home/u/radios/club.dat", "Prog[ZT515:400 - 470 MHz][File:club.dat]"},
         {"windows path", "C:\\data\\old.dat", "Prog[ZT515:400 - 470 MHz][File:old.dat]"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         MainWindowState state;
-        state.SetDocument("ZT515", "400 - 470 MHz", c.file);
-        EXPECT_EQ(state.Title(FakeText), c.title);
+        state.SetDocument("ZT515", "400 - 470 MHz", c.File);
+        EXPECT_EQ(state.Title(FakeText), c.Title);
     }
 }
 
@@ -294,8 +294,8 @@ TEST(MainWindowLanguage, PicturesAndHelpFollowTheLanguage) {
 
 TEST(MainWindowHelp, F1OpensTheTopicOfTheActiveScreen) {
     struct Case {
-        std::string_view screen;
-        std::optional<int> topic;
+        std::string_view Screen;
+        std::optional<int> Topic;
     } cases[] = {{kScreenChannelGrid, 3100},
                  {kScreenChannelDialog, 3100},
                  {kScreenOptFeatures, 3200},
@@ -306,10 +306,10 @@ TEST(MainWindowHelp, F1OpensTheTopicOfTheActiveScreen) {
                  {"", std::nullopt},
                  {"FrmSomethingElse", std::nullopt}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.screen));
+        SCOPED_TRACE(std::string(c.Screen));
         MainWindowState state;
-        state.SetActiveScreen(std::string(c.screen));
-        EXPECT_EQ(state.HelpTopicForF1(), c.topic);
+        state.SetActiveScreen(std::string(c.Screen));
+        EXPECT_EQ(state.HelpTopicForF1(), c.Topic);
     }
 }
 
@@ -328,9 +328,9 @@ TEST(MainWindowGeometry, FirstPlaceHoldsTheWholeGridWithinTheScreen) {
     const PixelSize frame{300, 120};  // tree panel, bars and frames
     const PixelSize smallest{833, 633};
     struct Case {
-        const char* name;
-        PixelRect available;
-        PixelRect place;
+        const char* Name;
+        PixelRect Available;
+        PixelRect Place;
     };
     const Case cases[] = {
         {"large screen: the grid's size, centred", {0, 0, 1600, 1000}, {130, 160, 1340, 680}},
@@ -339,8 +339,8 @@ TEST(MainWindowGeometry, FirstPlaceHoldsTheWholeGridWithinTheScreen) {
         {"small screen: the whole screen", {0, 0, 1024, 600}, {0, 0, 1024, 600}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FirstWindowPlace(grid, frame, smallest, c.available), c.place);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FirstWindowPlace(grid, frame, smallest, c.Available), c.Place);
     }
     // A grid smaller than the default geometry keeps the default size.
     EXPECT_EQ(FirstWindowPlace({300, 200}, frame, smallest, {0, 0, 1600, 1000}),
@@ -350,10 +350,10 @@ TEST(MainWindowGeometry, FirstPlaceHoldsTheWholeGridWithinTheScreen) {
 TEST(MainWindowGeometry, GridFillsTheDocumentAreaAndOtherScreensStayInside) {
     const PixelSize area{900, 500};
     struct Case {
-        const char* name;
-        std::string_view screen;
-        PixelRect child;
-        PixelRect fitted;
+        const char* Name;
+        std::string_view Screen;
+        PixelRect Child;
+        PixelRect Fitted;
     };
     const Case cases[] = {
         {"grid larger than the area", kScreenChannelGrid, {0, 0, 1300, 700}, {0, 0, 900, 500}},
@@ -366,8 +366,8 @@ TEST(MainWindowGeometry, GridFillsTheDocumentAreaAndOtherScreensStayInside) {
         {"screen taller than the area", kScreenRadioInfo, {60, 60, 420, 640}, {60, 0, 420, 500}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FitChildToArea(c.screen, c.child, area), c.fitted);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(FitChildToArea(c.Screen, c.Child, area), c.Fitted);
     }
 }
 

@@ -14,9 +14,9 @@ namespace veloran::shell::multitest {
 inline MultiRadioResult Ended(RadioOutcome outcome, std::string message = {},
                               std::optional<std::uint8_t> feature = std::nullopt) {
     MultiRadioResult result;
-    result.outcome = outcome;
-    result.message = std::move(message);
-    result.featureByte = feature;
+    result.Outcome = outcome;
+    result.Message = std::move(message);
+    result.FeatureByte = feature;
     return result;
 }
 

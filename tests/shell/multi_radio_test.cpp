@@ -27,15 +27,15 @@ using namespace std::chrono_literals;
 class FakeJob final : public MultiRadioJob {
   public:
     struct Log {
-        int starts = 0;
-        int stops = 0;
+        int Starts = 0;
+        int Stops = 0;
     };
     FakeJob(Log& log, std::optional<MultiRadioResult> endAtOnce = std::nullopt,
             bool throwOnStart = false)
         : m_log(log), m_endAtOnce(std::move(endAtOnce)), m_throw(throwOnStart) {}
 
     void Start(MultiRadioSink& sink) override {
-        ++m_log.starts;
+        ++m_log.Starts;
         m_sink = &sink;
         if (m_throw) {
             throw std::runtime_error("port vanished");
@@ -45,10 +45,10 @@ class FakeJob final : public MultiRadioJob {
         }
     }
     void Stop() override {
-        ++m_log.stops;
+        ++m_log.Stops;
         MultiRadioResult stopped;
-        stopped.outcome = RadioOutcome::Stopped;
-        stopped.message = "stopped";
+        stopped.Outcome = RadioOutcome::Stopped;
+        stopped.Message = "stopped";
         m_sink->Finished(stopped);
     }
 
@@ -69,15 +69,15 @@ using multitest::Ended;
 class Recorder final : public MultiRadioObserver {
   public:
     void JobStarted(std::size_t index) override {
-        events.push_back("start " + std::to_string(index));
+        Events.push_back("start " + std::to_string(index));
     }
     void JobProgress(std::size_t index, int percent) override {
-        events.push_back(std::to_string(index) + " at " + std::to_string(percent));
+        Events.push_back(std::to_string(index) + " at " + std::to_string(percent));
     }
     void JobFinished(std::size_t index, const MultiRadioResult& result) override {
-        events.push_back(std::to_string(index) + " " + std::string(OutcomeKey(result.outcome)));
+        Events.push_back(std::to_string(index) + " " + std::string(OutcomeKey(result.Outcome)));
     }
-    std::vector<std::string> events;
+    std::vector<std::string> Events;
 };
 
 struct RunnerFixture : ::testing::Test {
@@ -89,10 +89,10 @@ struct RunnerFixture : ::testing::Test {
 TEST(MultiRadioVerdict, PartlyWrittenComesBeforeAnyFailureAndEveryFailedPortIsNamed) {
     using O = RadioOutcome;
     struct Case {
-        const char* name;
-        std::vector<O> outcomes;
-        MultiRadioVerdict verdict;
-        std::vector<std::string> failed;
+        const char* Name;
+        std::vector<O> Outcomes;
+        MultiRadioVerdict Verdict;
+        std::vector<std::string> Failed;
     };
     const Case cases[] = {
         {"all ok", {O::Ok, O::Ok, O::Ok}, MultiRadioVerdict::AllOk, {}},
@@ -108,14 +108,14 @@ TEST(MultiRadioVerdict, PartlyWrittenComesBeforeAnyFailureAndEveryFailedPortIsNa
         {"partly written alone", {O::PartlyWritten}, MultiRadioVerdict::PartlyWritten, {"p1"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         std::vector<MultiRadioResult> results;
-        for (O outcome : c.outcomes) {
+        for (O outcome : c.Outcomes) {
             results.push_back(Ended(outcome));
-            results.back().port = "p" + std::to_string(results.size());
+            results.back().Port = "p" + std::to_string(results.size());
         }
-        EXPECT_EQ(VerdictOf(results), c.verdict);
-        EXPECT_EQ(FailedPorts(results), c.failed);
+        EXPECT_EQ(VerdictOf(results), c.Verdict);
+        EXPECT_EQ(FailedPorts(results), c.Failed);
     }
 }
 
@@ -136,14 +136,14 @@ TEST_F(RunnerFixture, OneJobsFailureOrExceptionNeitherStopsNorChangesTheOthers) 
 
     ASSERT_TRUE(runner.Start());
     for (const auto& log : logs) {
-        EXPECT_EQ(log.starts, 1) << "every job starts, whatever an earlier one did";
+        EXPECT_EQ(log.Starts, 1) << "every job starts, whatever an earlier one did";
     }
     EXPECT_FALSE(runner.Done());
     clock += 3s;
     last->m_sink->Progress(40);
     MultiRadioResult ok = Ended(RadioOutcome::Ok, "done");
-    ok.model = "ZT515";
-    ok.band = "400 - 470 MHz";
+    ok.Model = "ZT515";
+    ok.Band = "400 - 470 MHz";
     last->m_sink->Finished(ok);
     last->m_sink->Progress(90);  // after its end: not reported
     EXPECT_FALSE(runner.Done());
@@ -154,19 +154,19 @@ TEST_F(RunnerFixture, OneJobsFailureOrExceptionNeitherStopsNorChangesTheOthers) 
 
     const std::vector<MultiRadioResult> results = runner.Results();
     ASSERT_EQ(results.size(), 4u);
-    EXPECT_EQ(results[0].port, "/dev/ttyUSB0");
-    EXPECT_EQ(results[0].description, "FT232R");
-    EXPECT_EQ(results[0].outcome, RadioOutcome::Ok);
-    EXPECT_DOUBLE_EQ(results[0].seconds, 8.0);
-    EXPECT_EQ(results[1].outcome, RadioOutcome::Failed);
-    EXPECT_EQ(results[1].message, "<" + std::to_string(msg::MultiJobException) + " port vanished>");
-    EXPECT_EQ(results[2].message, "silent");
-    EXPECT_DOUBLE_EQ(results[2].seconds, 0.0);
-    EXPECT_EQ(results[3].outcome, RadioOutcome::Ok);
-    EXPECT_EQ(results[3].model, "ZT515");
-    EXPECT_EQ(results[3].port, "/dev/ttyUSB3") << "the runner names the port, not the job";
-    EXPECT_DOUBLE_EQ(results[3].seconds, 3.0);
-    EXPECT_EQ(recorder.events,
+    EXPECT_EQ(results[0].Port, "/dev/ttyUSB0");
+    EXPECT_EQ(results[0].Description, "FT232R");
+    EXPECT_EQ(results[0].Outcome, RadioOutcome::Ok);
+    EXPECT_DOUBLE_EQ(results[0].Seconds, 8.0);
+    EXPECT_EQ(results[1].Outcome, RadioOutcome::Failed);
+    EXPECT_EQ(results[1].Message, "<" + std::to_string(msg::MultiJobException) + " port vanished>");
+    EXPECT_EQ(results[2].Message, "silent");
+    EXPECT_DOUBLE_EQ(results[2].Seconds, 0.0);
+    EXPECT_EQ(results[3].Outcome, RadioOutcome::Ok);
+    EXPECT_EQ(results[3].Model, "ZT515");
+    EXPECT_EQ(results[3].Port, "/dev/ttyUSB3") << "the runner names the port, not the job";
+    EXPECT_DOUBLE_EQ(results[3].Seconds, 3.0);
+    EXPECT_EQ(recorder.Events,
               (std::vector<std::string>{"start 0", "start 1", "1 failed", "start 2", "2 failed",
                                         "start 3", "3 at 40", "3 ok", "0 ok"}));
 }
@@ -179,37 +179,37 @@ TEST_F(RunnerFixture, StopAllStopsOnlyTheJobsStillRunning) {
     runner.Add("c", "", std::make_unique<FakeJob>(logs[2]));
     ASSERT_TRUE(runner.Start());
     runner.StopAll();
-    EXPECT_EQ(logs[0].stops, 1);
-    EXPECT_EQ(logs[1].stops, 0);
-    EXPECT_EQ(logs[2].stops, 1);
+    EXPECT_EQ(logs[0].Stops, 1);
+    EXPECT_EQ(logs[1].Stops, 0);
+    EXPECT_EQ(logs[2].Stops, 1);
     ASSERT_TRUE(runner.Done());
     const auto results = runner.Results();
-    EXPECT_EQ(results[0].outcome, RadioOutcome::Stopped);
-    EXPECT_EQ(results[1].outcome, RadioOutcome::Ok);
-    EXPECT_EQ(results[2].outcome, RadioOutcome::Stopped);
+    EXPECT_EQ(results[0].Outcome, RadioOutcome::Stopped);
+    EXPECT_EQ(results[1].Outcome, RadioOutcome::Ok);
+    EXPECT_EQ(results[2].Outcome, RadioOutcome::Stopped);
     runner.StopAll();
-    EXPECT_EQ(logs[0].stops, 1) << "an ended job is not stopped again";
+    EXPECT_EQ(logs[0].Stops, 1) << "an ended job is not stopped again";
 }
 
 TEST_F(RunnerFixture, FactoryTestModeRefusesAWriteToSeveralRadiosBeforeAnyStarts) {
     struct Case {
-        RadioJobKind kind;
-        bool refused;
+        RadioJobKind Kind;
+        bool Refused;
     };
     for (const Case& c : {Case{RadioJobKind::Write, true}, Case{RadioJobKind::Read, false},
                           Case{RadioJobKind::Info, false}}) {
         FakeJob::Log logs[2];
-        MultiRadioRunner runner = Runner(c.kind, true);
+        MultiRadioRunner runner = Runner(c.Kind, true);
         runner.Add("a", "", std::make_unique<FakeJob>(logs[0], Ended(RadioOutcome::Ok)));
         runner.Add("b", "", std::make_unique<FakeJob>(logs[1], Ended(RadioOutcome::Ok)));
-        EXPECT_EQ(runner.Start(), !c.refused);
+        EXPECT_EQ(runner.Start(), !c.Refused);
         EXPECT_TRUE(runner.Done());
         for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(logs[i].starts, c.refused ? 0 : 1);
+            EXPECT_EQ(logs[i].Starts, c.Refused ? 0 : 1);
             const MultiRadioResult result = runner.Results()[static_cast<std::size_t>(i)];
-            EXPECT_EQ(result.outcome, c.refused ? RadioOutcome::Refused : RadioOutcome::Ok);
-            if (c.refused) {
-                EXPECT_EQ(result.message, Text(msg::MultiFactoryRefused));
+            EXPECT_EQ(result.Outcome, c.Refused ? RadioOutcome::Refused : RadioOutcome::Ok);
+            if (c.Refused) {
+                EXPECT_EQ(result.Message, Text(msg::MultiFactoryRefused));
             }
         }
     }
@@ -237,8 +237,8 @@ TEST_F(RunnerFixture, EachRadiosIdentityMergesIntoTheStickyFlagsAsASingleReadDoe
 
 TEST(MultiRadioProgress, MilestonesComeOnceEachInOrder) {
     struct Case {
-        std::vector<int> percents;
-        std::vector<int> passed;  // 0: none at that step
+        std::vector<int> Percents;
+        std::vector<int> Passed;  // 0: none at that step
     };
     const Case cases[] = {
         {{0, 10, 25, 26, 49, 50, 74, 75, 100}, {0, 0, 25, 0, 0, 50, 0, 75, 0}},
@@ -249,23 +249,23 @@ TEST(MultiRadioProgress, MilestonesComeOnceEachInOrder) {
     for (const Case& c : cases) {
         ProgressMilestones milestones;
         std::vector<int> passed;
-        for (int percent : c.percents) {
+        for (int percent : c.Percents) {
             passed.push_back(milestones.Passed(percent).value_or(0));
         }
-        EXPECT_EQ(passed, c.passed);
+        EXPECT_EQ(passed, c.Passed);
     }
 }
 
 TEST(MultiRadioReport, RowsCsvAndJsonHoldEveryRadioAndTheirTextsSafely) {
     MultiRadioResult ok = Ended(RadioOutcome::Ok, "Write completed successfully");
-    ok.port = "/dev/ttyUSB0";
-    ok.description = "FT232R USB UART";
-    ok.model = "ZT515";
-    ok.band = "400 - 470 MHz";
-    ok.seconds = 8.26;
+    ok.Port = "/dev/ttyUSB0";
+    ok.Description = "FT232R USB UART";
+    ok.Model = "ZT515";
+    ok.Band = "400 - 470 MHz";
+    ok.Seconds = 8.26;
     MultiRadioResult bad = Ended(RadioOutcome::PartlyWritten, "=cmd, \"quoted\"\nsecond");
-    bad.port = "/dev/pts/3";
-    bad.seconds = 2.0;
+    bad.Port = "/dev/pts/3";
+    bad.Seconds = 2.0;
     const std::vector<MultiRadioResult> results{ok, bad};
 
     const auto rows = ReportRows(results, Text);
@@ -277,28 +277,28 @@ TEST(MultiRadioReport, RowsCsvAndJsonHoldEveryRadioAndTheirTextsSafely) {
     EXPECT_EQ(rows[2][3], Text(msg::MultiResultPartlyWritten));
 
     const channels::CsvReadResult csv = channels::ReadCsv(ReportCsv(results));
-    ASSERT_EQ(csv.records.size(), 3u);
-    EXPECT_EQ(csv.records[0].fields[4], "result");
-    EXPECT_EQ(csv.records[2].fields[0], "/dev/pts/3");
-    EXPECT_EQ(csv.records[2].fields[4], "partly-written");
-    EXPECT_EQ(channels::UnprotectCsvCell(csv.records[2].fields[6]), bad.message);
-    EXPECT_EQ(csv.records[2].fields[6].front(), '\'') << "no formula in a spreadsheet";
+    ASSERT_EQ(csv.Records.size(), 3u);
+    EXPECT_EQ(csv.Records[0].Fields[4], "result");
+    EXPECT_EQ(csv.Records[2].Fields[0], "/dev/pts/3");
+    EXPECT_EQ(csv.Records[2].Fields[4], "partly-written");
+    EXPECT_EQ(channels::UnprotectCsvCell(csv.Records[2].Fields[6]), bad.Message);
+    EXPECT_EQ(csv.Records[2].Fields[6].front(), '\'') << "no formula in a spreadsheet";
 
     const nlohmann::json json = nlohmann::json::parse(ReportJson(results));
     ASSERT_EQ(json.size(), 2u);
     EXPECT_EQ(json[0]["band"], "400 - 470 MHz");
     EXPECT_EQ(json[0]["result"], "ok");
     EXPECT_DOUBLE_EQ(json[0]["seconds"].get<double>(), 8.3);
-    EXPECT_EQ(json[1]["message"], bad.message);
+    EXPECT_EQ(json[1]["message"], bad.Message);
 
     struct Format {
-        const char* file;
-        std::optional<ReportFormat> format;
+        const char* File;
+        std::optional<ReportFormat> Format;
     };
     for (const Format& f :
          {Format{"r.csv", ReportFormat::Csv}, Format{"a/R.JSON", ReportFormat::Json},
           Format{"r.txt", std::nullopt}, Format{"csv", std::nullopt}}) {
-        EXPECT_EQ(ReportFormatOf(f.file), f.format) << f.file;
+        EXPECT_EQ(ReportFormatOf(f.File), f.Format) << f.File;
     }
 }
 
@@ -328,7 +328,7 @@ TEST(MultiRadioPorts, AllPortsAreTheAdaptersOfThePackagesCableRule) {
     for (const UsbId id : {UsbId{0x1a86, 0x7523}, UsbId{0x067b, 0x23d3}, UsbId{0x10c4, 0xea60},
                            UsbId{0x0403, 0x6015}}) {
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end())
-            << id.vendor << ":" << id.product;
+            << id.Vendor << ":" << id.Product;
     }
     EXPECT_TRUE(CableIdsOf("# ATTRS{idVendor}==\"1234\", ATTRS{idProduct}==\"5678\"\n").empty())
         << "a comment names no adapter";

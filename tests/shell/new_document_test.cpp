@@ -16,30 +16,30 @@ const model::ChInfo* Ch(const model::RadioData& data, int n) {
 
 TEST(NewDocument, AppliesThePlanOfItsAreaAndStartsUnmodified) {
     struct Case {
-        const char* name;
-        int areaNo;
-        const char* ch16Rx;  ///< stored receive frequency of channel 16; null: no channel 16
+        const char* Name;
+        int AreaNo;
+        const char* Ch16Rx;  ///< stored receive frequency of channel 16; null: no channel 16
     };
     const Case cases[] = {
         {"area 1 keeps the two built-in channels", 1, nullptr},
         {"area 2 gets its sixteen channels", 2, "46522500"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::Document doc;
         doc.Band = codec::MakeBandState("400 - 470 MHz");
         model::NewDocumentEnv env;
-        env.areaNo = c.areaNo;
+        env.AreaNo = c.AreaNo;
         model::RecordingReporter reporter;
         NewDocument(doc, env, reporter);
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_TRUE(reporter.Shown.empty());
         const model::ChInfo* ch = Ch(doc.Working, 16);
-        if (c.ch16Rx == nullptr) {
+        if (c.Ch16Rx == nullptr) {
             EXPECT_EQ(ch, nullptr);
             EXPECT_EQ(doc.Working.ChCount, 2);
         } else {
             ASSERT_NE(ch, nullptr);
-            EXPECT_EQ(ch->RxFre.Text(), c.ch16Rx);
+            EXPECT_EQ(ch->RxFre.Text(), c.Ch16Rx);
         }
         EXPECT_FALSE(model::IsDocumentModified(doc));
         EXPECT_TRUE(doc.DocUntitled);

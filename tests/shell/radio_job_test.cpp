@@ -27,34 +27,34 @@ using link::testing::Harness;
 class HarnessPort final : public RadioPort {
   public:
     HarnessPort(link::SimRadio& radio, RadioSession& session) : m_harness(radio, session.Link()) {}
-    link::Transfer& Engine() override { return m_harness.engine; }
+    link::Transfer& Engine() override { return m_harness.Engine; }
     link::SerialLog& Log() override { return m_log; }
-    std::int64_t LogTime() const override { return m_harness.now; }
+    std::int64_t LogTime() const override { return m_harness.Now; }
     std::optional<PortTransfer> Run(link::OpKind kind, const link::DocumentFacts& facts,
                                     bool verifying) override {
-        kinds.push_back(kind);
-        m_harness.unconfirmed = verifying;
+        Kinds.push_back(kind);
+        m_harness.Unconfirmed = verifying;
         // OK to the confirmation, Cancel to any failure prompt.
-        m_harness.script = {link::testing::Ok()};
+        m_harness.Script = {link::testing::Ok()};
         if (verifying) {
-            m_harness.script.clear();
+            m_harness.Script.clear();
         }
-        m_log.Note(m_harness.now, "transfer");
+        m_log.Note(m_harness.Now, "transfer");
         const auto& finished = m_harness.Run(kind, facts);
         if (!finished) {
             return std::nullopt;
         }
         PortTransfer transfer;
-        transfer.Success = finished->success;
-        transfer.Outcome = finished->outcome;
-        transfer.Notice = finished->notice;
-        transfer.PartlyWritten = finished->partlyWritten;
-        transfer.UserCancelled = finished->outcome == link::Outcome::UserCancelled;
+        transfer.Success = finished->Success;
+        transfer.Outcome = finished->Outcome;
+        transfer.Notice = finished->Notice;
+        transfer.PartlyWritten = finished->PartlyWritten;
+        transfer.UserCancelled = finished->Outcome == link::Outcome::UserCancelled;
         return transfer;
     }
     void Cancel(bool) override {}
 
-    std::vector<link::OpKind> kinds;
+    std::vector<link::OpKind> Kinds;
 
   private:
     Harness m_harness;
@@ -63,14 +63,14 @@ class HarnessPort final : public RadioPort {
 
 class RecordingQuestions final : public JobQuestions {
   public:
-    model::Answer Show(const model::Message& message) override { return shown.Show(message); }
+    model::Answer Show(const model::Message& message) override { return Shown.Show(message); }
     std::optional<std::string> AskPassword(const model::Message&, const std::string&) override {
         return std::nullopt;
     }
-    void OfferSerialLog(const link::SerialLog&) override { ++logsOffered; }
+    void OfferSerialLog(const link::SerialLog&) override { ++LogsOffered; }
 
-    model::RecordingReporter shown;
-    int logsOffered = 0;
+    model::RecordingReporter Shown;
+    int LogsOffered = 0;
 };
 
 std::vector<int> IdsOf(const std::vector<model::Message>& messages) {
@@ -86,22 +86,22 @@ constexpr link::TestDataBytes kDocTestData{90, 91, 92,  93,  94,  95,  96,  97,
 
 TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
     struct Case {
-        const char* name;
-        bool factory;
-        bool verify;
-        std::optional<link::SimFaultRule> fault;
-        JobVerdict verdict;
-        std::vector<int> ids;  ///< the job's own messages
-        std::vector<link::OpKind> transfers;
-        int logsOffered;
-        bool backup;
+        const char* Name;
+        bool Factory;
+        bool Verify;
+        std::optional<link::SimFaultRule> Fault;
+        JobVerdict Verdict;
+        std::vector<int> Ids;  ///< the job's own messages
+        std::vector<link::OpKind> Transfers;
+        int LogsOffered;
+        bool Backup;
     };
     using link::OpKind;
-    const link::SimFaultRule flip{.fault = link::SimFault::Flip, .address = 0x0105};
-    const link::SimFaultRule silent{.fault = link::SimFault::Silent,
-                                    .on = link::SimRequest::Write,
-                                    .address = 0x0050,
-                                    .times = -1};
+    const link::SimFaultRule flip{.Fault = link::SimFault::Flip, .Address = 0x0105};
+    const link::SimFaultRule silent{.Fault = link::SimFault::Silent,
+                                    .On = link::SimRequest::Write,
+                                    .Address = 0x0050,
+                                    .Times = -1};
     const auto W = OpKind::OpWriteAll;
     const auto R = OpKind::OpReadAll;
     // clang-format off
@@ -119,15 +119,15 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         testfiles::ScratchDir dir;
         link::SimRadio radio;
-        radio.turnaroundMs = 0;
-        radio.mem.fill(0x11);
-        if (c.fault) {
-            radio.AddFault(*c.fault);
+        radio.TurnaroundMs = 0;
+        radio.Mem.fill(0x11);
+        if (c.Fault) {
+            radio.AddFault(*c.Fault);
         }
-        RadioSession session(RadioSessionSetup{c.factory, {}, model::BuiltInVersionTable()});
+        RadioSession session(RadioSessionSetup{c.Factory, {}, model::BuiltInVersionTable()});
         model::Document doc = SampleRadioDocument();
         session.Attach(doc);
         doc.WorkingTestData = kDocTestData;
@@ -135,30 +135,30 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
         HarnessPort port(radio, session);
         RecordingQuestions questions;
         JobOptions options;
-        options.Verify = c.verify;
+        options.Verify = c.Verify;
         options.BackupFolder = dir.path() / "backups";
         options.Text = [](int id) { return "[" + std::to_string(id) + "]"; };
 
         const RadioJobResult result = RunWriteJob(port, session, questions, doc, options);
 
-        EXPECT_EQ(result.Verdict, c.verdict);
-        EXPECT_EQ(IdsOf(result.Messages), c.ids);
-        EXPECT_EQ(questions.shown.Ids(), c.ids) << "the job shows what it reports";
-        EXPECT_EQ(port.kinds, c.transfers);
-        EXPECT_EQ(questions.logsOffered, c.logsOffered);
-        EXPECT_EQ(result.Backup.has_value(), c.backup);
-        EXPECT_EQ(ListBackups(dir.path() / "backups").size(), c.backup ? 1u : 0u);
-        EXPECT_EQ(result.Verified, c.verdict == JobVerdict::Completed && c.verify);
-        EXPECT_EQ(result.PartlyWritten, c.verdict == JobVerdict::PartlyWritten);
+        EXPECT_EQ(result.Verdict, c.Verdict);
+        EXPECT_EQ(IdsOf(result.Messages), c.Ids);
+        EXPECT_EQ(questions.Shown.Ids(), c.Ids) << "the job shows what it reports";
+        EXPECT_EQ(port.Kinds, c.Transfers);
+        EXPECT_EQ(questions.LogsOffered, c.LogsOffered);
+        EXPECT_EQ(result.Backup.has_value(), c.Backup);
+        EXPECT_EQ(ListBackups(dir.path() / "backups").size(), c.Backup ? 1u : 0u);
+        EXPECT_EQ(result.Verified, c.Verdict == JobVerdict::Completed && c.Verify);
+        EXPECT_EQ(result.PartlyWritten, c.Verdict == JobVerdict::PartlyWritten);
         ASSERT_TRUE(result.Identity.has_value());
-        EXPECT_EQ(result.Identity->RadioModel, radio.identity.model);
+        EXPECT_EQ(result.Identity->RadioModel, radio.Identity.Model);
         // The document is read, never changed.
         EXPECT_EQ(model::ToFileImage(doc.Working), model::ToFileImage(before.Working));
         EXPECT_EQ(doc.WorkingTestData, kDocTestData);
-        if (c.factory) {
+        if (c.Factory) {
             link::TestDataBytes marked = kDocTestData;
             marked[15] = link::kTestDataWrittenMark;
-            EXPECT_EQ(radio.testData, marked);
+            EXPECT_EQ(radio.TestData, marked);
             // The test data as sent, not as read back, for the document to keep.
             ASSERT_TRUE(result.TestData.has_value());
             EXPECT_EQ(*result.TestData, marked);
@@ -172,7 +172,7 @@ TEST(RadioJob, WriteRunsTheSameSequenceWhateverTheRadioDoes) {
 /// One radio, its session and port, and the sample document to write.
 class RadioJobTest : public ::testing::Test {
   protected:
-    RadioJobTest() { radio.turnaroundMs = 0; }
+    RadioJobTest() { radio.TurnaroundMs = 0; }
     link::SimRadio radio;
     RadioSession session;
     HarnessPort port{radio, session};
@@ -202,7 +202,7 @@ TEST_F(RadioJobTest, ACancelledJobStartsNoFurtherTransfer) {
     RadioJob job(port, session, questions, JobOptions{});
     job.Cancel();
     const RadioJobResult result = job.Write(doc);
-    EXPECT_TRUE(port.kinds.empty());
+    EXPECT_TRUE(port.Kinds.empty());
     EXPECT_EQ(result.Verdict, JobVerdict::Failed);
     EXPECT_EQ(IdsOf(result.Messages), std::vector<int>{msg::Cancelled});
     EXPECT_EQ(radio.EntryCount(), 0);
@@ -210,8 +210,8 @@ TEST_F(RadioJobTest, ACancelledJobStartsNoFurtherTransfer) {
 
 TEST_F(RadioJobTest, JobsOnTwoRadiosShareTheDocumentAndKeepTheirOwnResults) {
     link::SimRadio other;
-    other.turnaroundMs = 0;
-    other.AddFault(link::SimFaultRule{.fault = link::SimFault::Flip, .address = 0x0105});
+    other.TurnaroundMs = 0;
+    other.AddFault(link::SimFaultRule{.Fault = link::SimFault::Flip, .Address = 0x0105});
     RadioSession otherSession;
     HarnessPort otherPort(other, otherSession);
     RecordingQuestions otherQuestions;
@@ -224,9 +224,9 @@ TEST_F(RadioJobTest, JobsOnTwoRadiosShareTheDocumentAndKeepTheirOwnResults) {
 
     EXPECT_EQ(failed.Verdict, JobVerdict::VerifyFailed);
     EXPECT_EQ(passed.Verdict, JobVerdict::Completed);
-    EXPECT_EQ(questions.logsOffered, 0);
-    EXPECT_EQ(otherQuestions.logsOffered, 1);
-    EXPECT_EQ(questions.shown.Ids(), (std::vector<int>{msg::VerifyPassed, msg::WriteComplete}));
+    EXPECT_EQ(questions.LogsOffered, 0);
+    EXPECT_EQ(otherQuestions.LogsOffered, 1);
+    EXPECT_EQ(questions.Shown.Ids(), (std::vector<int>{msg::VerifyPassed, msg::WriteComplete}));
     EXPECT_EQ(model::ToFileImage(doc.Working), before);
 }
 

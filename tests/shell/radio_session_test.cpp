@@ -29,20 +29,20 @@ constexpr link::TestDataBytes kDocTestData{90, 91, 92,  93,  94,  95,  96,  97,
                                            98, 99, 100, 101, 102, 103, 104, 0};
 
 struct Mode {
-    const char* name;
-    bool factory;
+    const char* Name;
+    bool Factory;
 };
 constexpr Mode kModes[] = {{"normal", false}, {"factory test mode", true}};
 
 /// A radio holding the sample document, with test data of its own.
 link::SimRadio SampleRadio() {
     link::SimRadio radio;
-    radio.turnaroundMs = 0;
-    radio.mem = SampleRadioImage();
-    radio.identity.model = "ZT515";
-    radio.identity.bandCode = 0;
-    radio.identity.version = "V200";
-    radio.testData = kRadioTestData;
+    radio.TurnaroundMs = 0;
+    radio.Mem = SampleRadioImage();
+    radio.Identity.Model = "ZT515";
+    radio.Identity.BandCode = 0;
+    radio.Identity.Version = "V200";
+    radio.TestData = kRadioTestData;
     return radio;
 }
 
@@ -59,27 +59,27 @@ model::Document OtherDocument(const RadioSession& session) {
 
 TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatureBits) {
     for (const Mode& mode : kModes) {
-        SCOPED_TRACE(mode.name);
-        RadioSession session(RadioSessionSetup{mode.factory, {}, model::BuiltInVersionTable()});
+        SCOPED_TRACE(mode.Name);
+        RadioSession session(RadioSessionSetup{mode.Factory, {}, model::BuiltInVersionTable()});
         link::SimRadio radio = SampleRadio();
-        radio.identity.featureByte = 0x01;  // the DTMF feature
+        radio.Identity.FeatureByte = 0x01;  // the DTMF feature
         Harness harness(radio, session.Link());
-        harness.script = {Ok()};
+        harness.Script = {Ok()};
         model::Document doc = OtherDocument(session);
         doc.DocFileName = "/somewhere/old.dat";
         doc.DocUntitled = false;
 
         const auto finished = harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc));
-        ASSERT_TRUE(finished && finished->success);
-        session.TakeRead(harness.engine);
+        ASSERT_TRUE(finished && finished->Success);
+        session.TakeRead(harness.Engine);
         // Whatever the engine does next, the read kept stays as it was.
-        harness.engine.Mem().fill(0x00);
+        harness.Engine.Mem().fill(0x00);
         session.Link().Factory.TestData.fill(0x77);
         EXPECT_TRUE(session.HasPendingRead());
         model::RecordingReporter reporter;
         ASSERT_TRUE(session.FinishRead(doc, reporter));
 
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_TRUE(reporter.Shown.empty());
         EXPECT_FALSE(session.HasPendingRead());
         EXPECT_EQ(doc.CurModel, "ZT515");
         EXPECT_EQ(doc.Band.FreBandText, "400 - 470 MHz");
@@ -88,8 +88,8 @@ TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatur
         EXPECT_TRUE(doc.DocUntitled);
         EXPECT_TRUE(model::IsDocumentModified(doc));
         EXPECT_TRUE(session.OffersDtmf());
-        EXPECT_EQ(doc.TestMode, mode.factory);
-        EXPECT_EQ(doc.WorkingTestData, mode.factory ? kRadioTestData : kDocTestData);
+        EXPECT_EQ(doc.TestMode, mode.Factory);
+        EXPECT_EQ(doc.WorkingTestData, mode.Factory ? kRadioTestData : kDocTestData);
         EXPECT_EQ(doc.SavedTestData, kDocTestData);
 
         // Nothing kept: nothing to finish, and the document stays as it is.
@@ -102,8 +102,8 @@ TEST(RadioSession, ReadGivesAnUntitledModifiedDocumentWithTheRadiosDataAndFeatur
 
 TEST(RadioSession, ReadPutsTheImageIntoTheDocumentAsItIsAndChangesNothingElse) {
     struct Case {
-        const char* name;
-        link::MemImage image;
+        const char* Name;
+        link::MemImage Image;
     };
     link::MemImage blank;
     blank.fill(0xFF);
@@ -111,35 +111,35 @@ TEST(RadioSession, ReadPutsTheImageIntoTheDocumentAsItIsAndChangesNothingElse) {
                           {"loose references", testimages::LooseReferencesImage()},
                           {"a blank radio", blank}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         RadioSession session;
         link::SimRadio radio = SampleRadio();
-        radio.mem = c.image;
+        radio.Mem = c.Image;
         Harness harness(radio, session.Link());
-        harness.script = {Ok()};
+        harness.Script = {Ok()};
         model::Document doc = SampleRadioDocument();
         session.Attach(doc);
         doc.Working.RadioSetting.OptFeature.SqlLevel = 9;  // an edit the read replaces
-        ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->success);
+        ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->Success);
 
         // What the plain decode of the same image into the same earlier document gives.
         model::Document expected = doc;
         link::StickyFeatureBits sticky = session.Link().Sticky;
         model::SilentReporter silent;
-        link::DecodeImage(harness.engine.Mem(), expected, sticky, silent,
-                          link::ReportedModelBand{radio.identity.model, radio.identity.bandCode});
+        link::DecodeImage(harness.Engine.Mem(), expected, sticky, silent,
+                          link::ReportedModelBand{radio.Identity.Model, radio.Identity.BandCode});
 
-        session.TakeRead(harness.engine);
+        session.TakeRead(harness.Engine);
         ASSERT_TRUE(session.FinishRead(doc, silent));
         EXPECT_EQ(model::ToFileImage(doc.Working), model::ToFileImage(expected.Working));
         EXPECT_EQ(model::ToFileImage(doc.Saved), model::ToFileImage(expected.Saved));
         EXPECT_EQ(doc.CurModel, expected.CurModel);
         EXPECT_EQ(doc.Band.FreBandText, expected.Band.FreBandText);
-        if (c.image != blank) {
+        if (c.Image != blank) {
             // A write of the document gives the radio back what it held.
             link::MemImage back{};
             link::EncodeImage(doc, back);
-            EXPECT_TRUE(std::equal(back.begin(), back.begin() + 0x12E0, c.image.begin()));
+            EXPECT_TRUE(std::equal(back.begin(), back.begin() + 0x12E0, c.Image.begin()));
         }
     }
 }
@@ -147,14 +147,14 @@ TEST(RadioSession, ReadPutsTheImageIntoTheDocumentAsItIsAndChangesNothingElse) {
 TEST(RadioSession, ReadOfABlankRadioTakesTheModelAndBandTheRadioReported) {
     RadioSession session;
     link::SimRadio radio = SampleRadio();
-    radio.mem.fill(0xFF);
-    radio.identity.bandCode = 8;  // 136 - 174 MHz
+    radio.Mem.fill(0xFF);
+    radio.Identity.BandCode = 8;  // 136 - 174 MHz
     Harness harness(radio, session.Link());
-    harness.script = {Ok()};
+    harness.Script = {Ok()};
     model::Document doc;
     session.Attach(doc);
-    ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->success);
-    session.TakeRead(harness.engine);
+    ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->Success);
+    session.TakeRead(harness.Engine);
     model::RecordingReporter reporter;
     ASSERT_TRUE(session.FinishRead(doc, reporter));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::NoValidModelBand});
@@ -164,33 +164,33 @@ TEST(RadioSession, ReadOfABlankRadioTakesTheModelAndBandTheRadioReported) {
 
 TEST(RadioSession, WriteSendsTheEncodedDocumentAndInFactoryModeItsTestDataMarked) {
     for (const Mode& mode : kModes) {
-        SCOPED_TRACE(mode.name);
-        RadioSession session(RadioSessionSetup{mode.factory, {}, model::BuiltInVersionTable()});
+        SCOPED_TRACE(mode.Name);
+        RadioSession session(RadioSessionSetup{mode.Factory, {}, model::BuiltInVersionTable()});
         link::SimRadio radio = SampleRadio();
         const link::MemImage image = SampleRadioImage();
-        radio.mem.fill(0x11);
-        radio.mem[link::kResetByteAddr] = image[link::kResetByteAddr];  // the radio's reset bit
+        radio.Mem.fill(0x11);
+        radio.Mem[link::kResetByteAddr] = image[link::kResetByteAddr];  // the radio's reset bit
         Harness harness(radio, session.Link());
-        harness.script = {Ok()};
+        harness.Script = {Ok()};
         model::Document doc = SampleRadioDocument();
         session.Attach(doc);
         doc.WorkingTestData = kDocTestData;
         doc.SavedTestData = kDocTestData;
         // The engine's image holds a former transfer; the write must not send any of it.
-        harness.engine.Mem().fill(0x22);
+        harness.Engine.Mem().fill(0x22);
 
-        session.PrepareWrite(doc, harness.engine);
+        session.PrepareWrite(doc, harness.Engine);
         const auto finished = harness.Run(OpKind::OpWriteAll, RadioSession::Facts(doc));
-        ASSERT_TRUE(finished && finished->success);
+        ASSERT_TRUE(finished && finished->Success);
         session.FinishWrite(doc);
 
-        EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12E0, radio.mem.begin()));
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x12E0, radio.Mem.begin()));
         link::TestDataBytes marked = kDocTestData;
         marked[15] = link::kTestDataWrittenMark;
-        EXPECT_EQ(radio.testData, mode.factory ? marked : kRadioTestData);
+        EXPECT_EQ(radio.TestData, mode.Factory ? marked : kRadioTestData);
         // The test data as sent are the document's now, for the next save.
-        EXPECT_EQ(doc.WorkingTestData, mode.factory ? marked : kDocTestData);
-        EXPECT_EQ(model::IsDocumentModified(doc), mode.factory);
+        EXPECT_EQ(doc.WorkingTestData, mode.Factory ? marked : kDocTestData);
+        EXPECT_EQ(model::IsDocumentModified(doc), mode.Factory);
     }
 }
 
@@ -206,11 +206,11 @@ TEST(RadioSession, FactoryModeKeepsTheTestDataInTheCompanionFileWhileASessionLiv
         // A document read in factory mode and saved has its test data beside it.
         link::SimRadio radio = SampleRadio();
         Harness harness(radio, first.Link());
-        harness.script = {Ok()};
+        harness.Script = {Ok()};
         model::Document doc = SampleRadioDocument();
         first.Attach(doc);
-        ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->success);
-        first.TakeRead(harness.engine);
+        ASSERT_TRUE(harness.Run(OpKind::OpReadAll, RadioSession::Facts(doc))->Success);
+        first.TakeRead(harness.Engine);
         ASSERT_TRUE(first.FinishRead(doc, silent));
         doc.DocFileName = (dir / "radio.dat").string();
         ASSERT_TRUE(model::SaveDocument(doc, silent));
@@ -232,13 +232,13 @@ TEST(RadioSession, InformationReadFillsTheTextFieldsOnly) {
     RadioSession session;
     link::SimRadio radio = SampleRadio();
     const std::string serial = "SN-0042";
-    std::copy(serial.begin(), serial.end(), radio.info.begin() + 0x30);
+    std::copy(serial.begin(), serial.end(), radio.Info.begin() + 0x30);
     Harness harness(radio, session.Link());
-    ASSERT_TRUE(harness.Run(OpKind::OpReadInfo)->success);
+    ASSERT_TRUE(harness.Run(OpKind::OpReadInfo)->Success);
     model::LocalInfo info;
     info.InfoModel = "ZT515G";
     info.InfoBand = 8;
-    RadioSession::FinishInfoRead(harness.engine, info);
+    RadioSession::FinishInfoRead(harness.Engine, info);
     EXPECT_EQ(info.SerialNo.Text(), serial);
     EXPECT_EQ(info.InfoModel, "ZT515G");
     EXPECT_EQ(info.InfoBand, 8);

@@ -48,8 +48,8 @@ TEST(RecentFilesList, NewestFirstMovedToTheTopAndAtMostEight) {
 TEST(RecentFilesList, OtherSpellingsOfTheSamePathAreOneEntry) {
     const fs::path cwd = fs::current_path();
     struct Case {
-        fs::path spelling;
-        fs::path listed;
+        fs::path Spelling;
+        fs::path Listed;
     };
     const Case cases[] = {
         {"/r/radios/./club.dat", "/r/radios/club.dat"},
@@ -59,20 +59,20 @@ TEST(RecentFilesList, OtherSpellingsOfTheSamePathAreOneEntry) {
         {"./sub/../relative.dat", cwd / "relative.dat"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spelling.string());
+        SCOPED_TRACE(c.Spelling.string());
         RecentFiles list;
-        list.Add(c.listed);
+        list.Add(c.Listed);
         list.Add("/r/other.dat");
-        EXPECT_TRUE(list.Add(c.spelling));
-        EXPECT_EQ(list.Entries(), (std::vector<fs::path>{c.listed, "/r/other.dat"}));
-        EXPECT_TRUE(list.Remove(c.spelling));
+        EXPECT_TRUE(list.Add(c.Spelling));
+        EXPECT_EQ(list.Entries(), (std::vector<fs::path>{c.Listed, "/r/other.dat"}));
+        EXPECT_TRUE(list.Remove(c.Spelling));
     }
 }
 
 TEST(RecentFilesFile, OddNamesRoundTrip) {
     ScratchDir dir;
     SettingsFolders folders{dir / "root", dir / "root" / "V1", dir / "config"};
-    fs::create_directories(folders.program);
+    fs::create_directories(folders.Program);
     const std::vector<fs::path> names = {
         "/home/user/对讲机/频道 表.dat",
         "/r/a=b;c.dat",
@@ -93,9 +93,9 @@ TEST(RecentFilesFile, OddNamesRoundTrip) {
 
 TEST(RecentFilesFile, BrokenOrForeignContentGivesWhatCanBeTaken) {
     struct Case {
-        const char* name;
-        std::string text;
-        std::vector<fs::path> entries;
+        const char* Name;
+        std::string Text;
+        std::vector<fs::path> Entries;
     };
     const Case cases[] = {
         {"empty", "", {}},
@@ -114,15 +114,15 @@ TEST(RecentFilesFile, BrokenOrForeignContentGivesWhatCanBeTaken) {
          Paths({"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"})},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ParseRecentFiles(c.text).Entries(), c.entries);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ParseRecentFiles(c.Text).Entries(), c.Entries);
     }
     // A missing file, and a folder where the file should be.
     ScratchDir dir;
     SettingsFolders folders{dir / "root", dir / "root" / "V1", dir / "config"};
-    fs::create_directories(folders.program);
+    fs::create_directories(folders.Program);
     EXPECT_TRUE(ReadRecentFiles(folders).Empty());
-    fs::create_directories(folders.program / kRecentFilesFileName);
+    fs::create_directories(folders.Program / kRecentFilesFileName);
     EXPECT_TRUE(ReadRecentFiles(folders).Empty());
     EXPECT_FALSE(WriteRecentFiles(folders, RecentFiles(Paths({"/r/a.dat"}))));
 }
@@ -130,29 +130,29 @@ TEST(RecentFilesFile, BrokenOrForeignContentGivesWhatCanBeTaken) {
 TEST(RecentFilesFile, InstalledCopyKeepsTheListInTheUsersFolder) {
     ScratchDir dir;
     SettingsFolders folders{dir / "root", dir / "root" / "V1", dir / "config", true};
-    fs::create_directories(folders.program);
-    WriteText(folders.root / kInstalledMarkerFileName, "");
+    fs::create_directories(folders.Program);
+    WriteText(folders.Root / kInstalledMarkerFileName, "");
     // A list shipped with the installation is read until the user has one.
-    WriteText(folders.program / kRecentFilesFileName, "[RecentFiles]\nFile1=/shipped.dat\n");
+    WriteText(folders.Program / kRecentFilesFileName, "[RecentFiles]\nFile1=/shipped.dat\n");
     EXPECT_EQ(ReadRecentFiles(folders).Entries(), Paths({"/shipped.dat"}));
 
     ASSERT_TRUE(WriteRecentFiles(folders, RecentFiles(Paths({"/r/mine.dat"}))));
-    EXPECT_EQ(ReadText(folders.program / kRecentFilesFileName),
+    EXPECT_EQ(ReadText(folders.Program / kRecentFilesFileName),
               "[RecentFiles]\nFile1=/shipped.dat\n");
-    EXPECT_EQ(ReadText(folders.userConfig / kRecentFilesFileName),
+    EXPECT_EQ(ReadText(folders.UserConfig / kRecentFilesFileName),
               "[RecentFiles]\nFile1=\"/r/mine.dat\"\n");
     EXPECT_EQ(ReadRecentFiles(folders).Entries(), Paths({"/r/mine.dat"}));
 
-    folders.userConfig.clear();  // no HOME: nowhere to write
+    folders.UserConfig.clear();  // no HOME: nowhere to write
     EXPECT_FALSE(WriteRecentFiles(folders, RecentFiles()));
 }
 
 TEST(RecentFilesCaption, NumberNameAndFolderWithAmpersandsShownAsTheyAre) {
     struct Case {
-        std::size_t index;
-        fs::path file;
-        fs::path home;
-        std::string caption;
+        std::size_t Index;
+        fs::path File;
+        fs::path Home;
+        std::string Caption;
     };
     const Case cases[] = {
         {0, "/home/ann/radios/club.dat", "/home/ann", "&1 club.dat  (~/radios)"},
@@ -170,29 +170,29 @@ TEST(RecentFilesCaption, NumberNameAndFolderWithAmpersandsShownAsTheyAre) {
              std::string(20, 'z') + ")"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.caption);
-        EXPECT_EQ(RecentFileCaption(c.index, c.file, c.home), c.caption);
+        SCOPED_TRACE(c.Caption);
+        EXPECT_EQ(RecentFileCaption(c.Index, c.File, c.Home), c.Caption);
     }
 }
 
 /// Records what OpenRecentFile asked of the window.
 class RecordingWindow final : public DocumentWindow {
   public:
-    std::optional<fs::path> savePath;
-    std::vector<fs::path> used;
+    std::optional<fs::path> SavePath;
+    std::vector<fs::path> Used;
     std::optional<fs::path> ChooseOpenPath() override { return std::nullopt; }
-    std::optional<fs::path> ChooseSavePath(const std::string&) override { return savePath; }
+    std::optional<fs::path> ChooseSavePath(const std::string&) override { return SavePath; }
     void CommitPendingEdits() override {}
     void CloseAllChildWindows() override {}
     void LoadNewDoc() override {}
     void ShowLoadedDocument() override {}
-    void DocumentFileUsed(const fs::path& file) override { used.push_back(file); }
+    void DocumentFileUsed(const fs::path& file) override { Used.push_back(file); }
 };
 
 class OpenRecentFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::create_directories(folders.program);
+        fs::create_directories(folders.Program);
         model::SilentReporter silent;
         NewDocument(doc, model::NewDocumentEnv{}, silent);
         model::Document other = doc;
@@ -217,29 +217,29 @@ TEST_F(OpenRecentFileTest, AFileThatIsGoneIsNamedAndRemovedWithoutAsking) {
     const std::string name = doc.DocFileName;
     EXPECT_EQ(OpenRecentFile(Env(), folders, list, dir / "gone.dat"), RecentOpenResult::Missing);
     ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::RecentFileMissing});
-    EXPECT_EQ(reporter.shown[0].pieces.at(0).args,
+    EXPECT_EQ(reporter.Shown[0].Pieces.at(0).Args,
               std::vector<std::string>{(dir / "gone.dat").string()});
     EXPECT_EQ(list.Entries(), std::vector<fs::path>{dir / "club.dat"});
     EXPECT_EQ(ReadRecentFiles(folders).Entries(), list.Entries());
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_EQ(doc.DocFileName, name);
-    EXPECT_TRUE(window.used.empty());
+    EXPECT_TRUE(window.Used.empty());
 }
 
 TEST_F(OpenRecentFileTest, AnExistingFileOpensAsFileOpenDoesAfterTheSaveQuestion) {
     doc.Working.RadioSetting.OptFeature.SqlLevel = 7;
-    reporter.answers = {Answer::Cancel};
+    reporter.Answers = {Answer::Cancel};
     EXPECT_EQ(OpenRecentFile(Env(), folders, list, dir / "club.dat"), RecentOpenResult::NotOpened);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 7);
 
     reporter = {};
-    reporter.answers = {Answer::No};
+    reporter.Answers = {Answer::No};
     EXPECT_EQ(OpenRecentFile(Env(), folders, list, dir / "club.dat"), RecentOpenResult::Opened);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
     EXPECT_EQ(doc.Working.RadioSetting.OptFeature.SqlLevel, 4);
     EXPECT_EQ(doc.DocFileName, (dir / "club.dat").string());
-    EXPECT_EQ(window.used, std::vector<fs::path>{dir / "club.dat"});
+    EXPECT_EQ(window.Used, std::vector<fs::path>{dir / "club.dat"});
 }
 
 }  // namespace

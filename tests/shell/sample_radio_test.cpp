@@ -23,7 +23,7 @@ TEST(SampleRadio, ImageReadsBackWithItsModelBandAndChannelsAndEncodesToTheSameBy
     link::StickyFeatureBits sticky{};
     model::RecordingReporter reporter;
     link::DecodeImage(image, read, sticky, reporter);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(read.CurModel, "ZT515");
     EXPECT_EQ(read.Band.FreBandText, "400 - 470 MHz");
     EXPECT_EQ(read.Working.ChCount, 13);

@@ -21,7 +21,7 @@ struct SettingsFixture : ::testing::Test {
         folders = SettingsFolders{dir / "root", dir / "root" / "V200", dir / "user"};
     }
     void WriteRecord(std::string_view name, std::string_view bytes) {
-        WriteText(folders.program / name, bytes);
+        WriteText(folders.Program / name, bytes);
     }
 
     ScratchDir dir;
@@ -30,10 +30,10 @@ struct SettingsFixture : ::testing::Test {
 
 TEST_F(SettingsFixture, StickyBitsAndBatchFlagsFallBackTogether) {
     struct Case {
-        const char* name;
-        std::optional<std::string> setting;
-        std::optional<std::string> batch;
-        bool readOk;
+        const char* Name;
+        std::optional<std::string> Setting;
+        std::optional<std::string> Batch;
+        bool ReadOk;
     };
     const std::string fullBatch(21, '\0');
     const Case cases[] = {
@@ -45,25 +45,25 @@ TEST_F(SettingsFixture, StickyBitsAndBatchFlagsFallBackTogether) {
         {"longer files read their record", std::string("\1\0\1\0xx", 6), fullBatch + "tail", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(folders.program / kSettingFileName);
-        std::filesystem::remove(folders.program / kBatchFunFileName);
-        if (c.setting) {
-            WriteRecord(kSettingFileName, *c.setting);
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(folders.Program / kSettingFileName);
+        std::filesystem::remove(folders.Program / kBatchFunFileName);
+        if (c.Setting) {
+            WriteRecord(kSettingFileName, *c.Setting);
         }
-        if (c.batch) {
-            WriteRecord(kBatchFunFileName, *c.batch);
+        if (c.Batch) {
+            WriteRecord(kBatchFunFileName, *c.Batch);
         }
         const StickyAndBatch read = ReadStickyAndBatch(folders);
-        EXPECT_EQ(read.readOk, c.readOk);
-        if (c.readOk) {
-            EXPECT_EQ(read.sticky, (StickyFeatureBits{1, 0, 1, 0}));
-            EXPECT_EQ(read.batch, BatchFlags{});
+        EXPECT_EQ(read.ReadOk, c.ReadOk);
+        if (c.ReadOk) {
+            EXPECT_EQ(read.Sticky, (StickyFeatureBits{1, 0, 1, 0}));
+            EXPECT_EQ(read.Batch, BatchFlags{});
         } else {
-            EXPECT_EQ(read.sticky, StickyFeatureBits{});
+            EXPECT_EQ(read.Sticky, StickyFeatureBits{});
             BatchFlags allSet;
             allSet.fill(1);
-            EXPECT_EQ(read.batch, allSet);
+            EXPECT_EQ(read.Batch, allSet);
         }
     }
 }
@@ -72,7 +72,7 @@ TEST_F(SettingsFixture, HabitsAreFiveLittleEndianWords) {
     EXPECT_EQ(ReadHabits(folders), Habits{});
     const Habits habits{1, -2, 300, 0, 32767};
     ASSERT_TRUE(WriteHabits(folders, habits));
-    EXPECT_EQ(ReadText(folders.program / kHabitFileName),
+    EXPECT_EQ(ReadText(folders.Program / kHabitFileName),
               std::string("\x01\x00\xFE\xFF\x2C\x01\x00\x00\xFF\x7F", 10));
     EXPECT_EQ(ReadHabits(folders), habits);
     WriteRecord(kHabitFileName, std::string(9, '\1'));
@@ -82,20 +82,20 @@ TEST_F(SettingsFixture, HabitsAreFiveLittleEndianWords) {
 TEST_F(SettingsFixture, RecordsAreWrittenAtOffsetZeroKeepingLongerFiles) {
     WriteRecord(kSettingFileName, "abcdEXTRA");
     ASSERT_TRUE(WriteStickyFeatureBits(folders, {1, 1, 0, 1}));
-    EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string("\1\1\0\1EXTRA", 9));
+    EXPECT_EQ(ReadText(folders.Program / kSettingFileName), std::string("\1\1\0\1EXTRA", 9));
     WriteRecord(kBatchFunFileName, std::string(25, 'x'));
     BatchFlags some{};
     some[0] = some[20] = true;
     ASSERT_TRUE(channels::WriteBatchFlags(BatchFlagsWritePath(folders), some));
-    EXPECT_EQ(ReadText(folders.program / kBatchFunFileName),
+    EXPECT_EQ(ReadText(folders.Program / kBatchFunFileName),
               std::string("\1") + std::string(19, '\0') + "\1xxxx");
-    EXPECT_EQ(ReadStickyAndBatch(folders).batch, some);
+    EXPECT_EQ(ReadStickyAndBatch(folders).Batch, some);
 }
 
 TEST_F(SettingsFixture, AreaNoIsOneWhenAbsentOrOutOfRange) {
     struct Case {
-        const char* text;
-        int area;
+        const char* Text;
+        int Area;
     };
     const Case cases[] = {
         {"[language]\nAreaNo=7\n", 7},
@@ -107,16 +107,16 @@ TEST_F(SettingsFixture, AreaNoIsOneWhenAbsentOrOutOfRange) {
         {"", 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        WriteText(folders.root / "language" / "mysetup.ini", c.text);
-        EXPECT_EQ(ReadAreaNo(folders), c.area);
+        SCOPED_TRACE(c.Text);
+        WriteText(folders.Root / "language" / "mysetup.ini", c.Text);
+        EXPECT_EQ(ReadAreaNo(folders), c.Area);
     }
-    std::filesystem::remove(folders.root / "language" / "mysetup.ini");
+    std::filesystem::remove(folders.Root / "language" / "mysetup.ini");
     EXPECT_EQ(ReadAreaNo(folders), 1);
 }
 
 TEST_F(SettingsFixture, InstallationLanguageIsOneOrTwoElseTheFallback) {
-    const auto mysetup = folders.root / "language" / "mysetup.ini";
+    const auto mysetup = folders.Root / "language" / "mysetup.ini";
     WriteText(mysetup, "[language]\nCurrentLanguage=2\n");
     EXPECT_EQ(ReadInstallationLanguage(folders, 1), 2);
     WriteText(mysetup, "[language]\nCurrentLanguage=3\n");
@@ -129,34 +129,34 @@ TEST_F(SettingsFixture, ReadOnlyInstallationWritesToTheUserFolder) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind root";
     }
-    WriteText(folders.root / "language" / "mysetup.ini", "; shipped\n[language]\ncomPort=1\n");
-    std::filesystem::permissions(folders.root / "language", std::filesystem::perms(0555));
-    std::filesystem::permissions(folders.program, std::filesystem::perms(0555));
+    WriteText(folders.Root / "language" / "mysetup.ini", "; shipped\n[language]\ncomPort=1\n");
+    std::filesystem::permissions(folders.Root / "language", std::filesystem::perms(0555));
+    std::filesystem::permissions(folders.Program, std::filesystem::perms(0555));
     EXPECT_TRUE(WriteMySetupValue(folders, kKeyComPort, 4));
     EXPECT_TRUE(WriteStickyFeatureBits(folders, {1, 0, 0, 0}));
-    std::filesystem::permissions(folders.root / "language", std::filesystem::perms(0755));
-    std::filesystem::permissions(folders.program, std::filesystem::perms(0755));
-    EXPECT_EQ(ReadText(folders.userConfig / "mysetup.ini"), "; shipped\n[language]\ncomPort=4\n");
-    EXPECT_EQ(ReadText(folders.root / "language" / "mysetup.ini"),
+    std::filesystem::permissions(folders.Root / "language", std::filesystem::perms(0755));
+    std::filesystem::permissions(folders.Program, std::filesystem::perms(0755));
+    EXPECT_EQ(ReadText(folders.UserConfig / "mysetup.ini"), "; shipped\n[language]\ncomPort=4\n");
+    EXPECT_EQ(ReadText(folders.Root / "language" / "mysetup.ini"),
               "; shipped\n[language]\ncomPort=1\n");
-    EXPECT_EQ(ReadText(folders.userConfig / kSettingFileName), std::string("\1\0\0\0", 4));
+    EXPECT_EQ(ReadText(folders.UserConfig / kSettingFileName), std::string("\1\0\0\0", 4));
 }
 
 TEST_F(SettingsFixture, UnusableInstallationFolderRoutesRecordsToTheUserFolder) {
     // A program folder that cannot take files (here: it does not exist) sends the writable
     // records to the user's folder, and they are read back from there.
-    folders.program = dir / "root" / "V999";
+    folders.Program = dir / "root" / "V999";
     const Habits habits{5, 4, 3, 2, 1};
     ASSERT_TRUE(WriteHabits(folders, habits));
-    EXPECT_TRUE(std::filesystem::exists(folders.userConfig / kHabitFileName));
+    EXPECT_TRUE(std::filesystem::exists(folders.UserConfig / kHabitFileName));
     EXPECT_EQ(ReadHabits(folders), habits);
 }
 
 TEST_F(SettingsFixture, WritableInstallationKeepsItsOwnFiles) {
-    WriteText(folders.root / "language" / "mysetup.ini", "[language]\ncomPort=1\n");
+    WriteText(folders.Root / "language" / "mysetup.ini", "[language]\ncomPort=1\n");
     EXPECT_TRUE(WriteMySetupValue(folders, kKeyComPort, 2));
     EXPECT_EQ(ReadMySetup(folders).comPort, 2);
-    EXPECT_FALSE(std::filesystem::exists(folders.userConfig));
+    EXPECT_FALSE(std::filesystem::exists(folders.UserConfig));
 }
 
 TEST_F(SettingsFixture, InstalledCopyIsNeverWrittenEvenWhenItCouldBe) {
@@ -164,12 +164,12 @@ TEST_F(SettingsFixture, InstalledCopyIsNeverWrittenEvenWhenItCouldBe) {
     // to the user's folder; its own files are the defaults the user's copies start from.
     const std::string shipped = "; shipped\n[language]\nIsFirstRun=1\ncomPort=1\nAreaNo=3\n";
     const Habits shippedHabits{7, 0, 0, 0, 0};
-    WriteText(folders.root / "language" / "mysetup.ini", shipped);
+    WriteText(folders.Root / "language" / "mysetup.ini", shipped);
     WriteRecord(kHabitFileName, std::string("\x07\0\0\0\0\0\0\0\0\0", 10));
-    WriteText(folders.root / kInstalledMarkerFileName, "");
-    const auto found = SettingsFolders::For(folders.root, folders.program);
-    ASSERT_TRUE(found.installed);
-    folders.installed = true;
+    WriteText(folders.Root / kInstalledMarkerFileName, "");
+    const auto found = SettingsFolders::For(folders.Root, folders.Program);
+    ASSERT_TRUE(found.Installed);
+    folders.Installed = true;
 
     EXPECT_EQ(ReadHabits(folders), shippedHabits);  // nothing of the user's yet
     EXPECT_EQ(ReadAreaNo(folders), 3);
@@ -180,26 +180,26 @@ TEST_F(SettingsFixture, InstalledCopyIsNeverWrittenEvenWhenItCouldBe) {
     const Habits habits{1, 2, 3, 4, 5};
     EXPECT_TRUE(WriteHabits(folders, habits));
 
-    EXPECT_EQ(ReadText(folders.root / "language" / "mysetup.ini"), shipped);
+    EXPECT_EQ(ReadText(folders.Root / "language" / "mysetup.ini"), shipped);
     for (const auto name : {kSettingFileName, kBatchFunFileName}) {
-        EXPECT_FALSE(std::filesystem::exists(folders.program / name)) << name;
-        EXPECT_TRUE(std::filesystem::exists(folders.userConfig / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(folders.Program / name)) << name;
+        EXPECT_TRUE(std::filesystem::exists(folders.UserConfig / name)) << name;
     }
-    EXPECT_EQ(ReadText(folders.program / kHabitFileName).substr(0, 1), "\x07");
-    EXPECT_EQ(ReadText(folders.userConfig / "mysetup.ini"),
+    EXPECT_EQ(ReadText(folders.Program / kHabitFileName).substr(0, 1), "\x07");
+    EXPECT_EQ(ReadText(folders.UserConfig / "mysetup.ini"),
               "; shipped\n[language]\nIsFirstRun=0\ncomPort=1\nAreaNo=3\ncomDevice=/dev/ttyUSB0\n");
     const MySetup setup = ReadMySetup(folders);
     EXPECT_EQ(setup.IsFirstRun, 0);
     EXPECT_EQ(setup.comDevice, "/dev/ttyUSB0");
     EXPECT_EQ(ReadHabits(folders), habits);
-    EXPECT_TRUE(ReadStickyAndBatch(folders).readOk);
+    EXPECT_TRUE(ReadStickyAndBatch(folders).ReadOk);
 }
 
 TEST_F(SettingsFixture, InstalledCopySeedsTheUsersRecordsFromItsOwn) {
     // The user's first copy of a record starts as the installation's, as mysetup.ini does: the
     // bytes a write leaves alone (here a tail past the record) carry over.
-    WriteText(folders.root / kInstalledMarkerFileName, "");
-    folders.installed = true;
+    WriteText(folders.Root / kInstalledMarkerFileName, "");
+    folders.Installed = true;
     WriteRecord(kSettingFileName, std::string("\0\0\0\0tail", 8));
     WriteRecord(kBatchFunFileName, std::string(21, '\1') + "tail");
     WriteRecord(kHabitFileName, std::string(10, '\0') + "tail");
@@ -208,22 +208,22 @@ TEST_F(SettingsFixture, InstalledCopySeedsTheUsersRecordsFromItsOwn) {
     flags[3] = true;
     ASSERT_TRUE(channels::WriteBatchFlags(BatchFlagsWritePath(folders), flags));
     ASSERT_TRUE(WriteHabits(folders, Habits{-1, 0, 0, 0, 0}));
-    EXPECT_EQ(ReadText(folders.userConfig / kSettingFileName), std::string("\0\0\0\1tail", 8));
-    EXPECT_EQ(ReadText(folders.userConfig / kBatchFunFileName),
+    EXPECT_EQ(ReadText(folders.UserConfig / kSettingFileName), std::string("\0\0\0\1tail", 8));
+    EXPECT_EQ(ReadText(folders.UserConfig / kBatchFunFileName),
               std::string("\0\0\0\1", 4) + std::string(17, '\0') + "tail");
-    EXPECT_EQ(ReadText(folders.userConfig / kHabitFileName),
+    EXPECT_EQ(ReadText(folders.UserConfig / kHabitFileName),
               std::string("\xFF\xFF", 2) + std::string(8, '\0') + "tail");
     // The installation keeps its own.
-    EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string("\0\0\0\0tail", 8));
+    EXPECT_EQ(ReadText(folders.Program / kSettingFileName), std::string("\0\0\0\0tail", 8));
 }
 
 TEST_F(SettingsFixture, MissingBatchFlagsAreWrittenOnlyWhenNoneCanBeRead) {
     BatchFlags flags{};
     flags[0] = true;
     struct Case {
-        const char* name;
-        std::optional<std::string> present;
-        std::string after;
+        const char* Name;
+        std::optional<std::string> Present;
+        std::string After;
     };
     const std::string shipped(21, '\1');
     const Case cases[] = {
@@ -232,49 +232,49 @@ TEST_F(SettingsFixture, MissingBatchFlagsAreWrittenOnlyWhenNoneCanBeRead) {
         {"readable", shipped, shipped},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(folders.program / kBatchFunFileName);
-        if (c.present) {
-            WriteRecord(kBatchFunFileName, *c.present);
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(folders.Program / kBatchFunFileName);
+        if (c.Present) {
+            WriteRecord(kBatchFunFileName, *c.Present);
         }
         EXPECT_TRUE(WriteMissingBatchFlags(folders, flags));
-        EXPECT_EQ(ReadText(folders.program / kBatchFunFileName), c.after);
+        EXPECT_EQ(ReadText(folders.Program / kBatchFunFileName), c.After);
     }
 }
 
 TEST_F(SettingsFixture, InstalledCopyIsNotWrittenByReadingAMissingRecord) {
     // Opening a record that exists nowhere creates it empty (channels::ReadHabits does so that
     // the next write has a file to replace); for an installed copy that file is the user's.
-    WriteText(folders.root / kInstalledMarkerFileName, "");
-    folders.installed = true;
-    const auto path = folders.ReadPath(folders.program, kHabitFileName);
-    EXPECT_EQ(path, folders.WritePath(folders.program, kHabitFileName));
+    WriteText(folders.Root / kInstalledMarkerFileName, "");
+    folders.Installed = true;
+    const auto path = folders.ReadPath(folders.Program, kHabitFileName);
+    EXPECT_EQ(path, folders.WritePath(folders.Program, kHabitFileName));
     EXPECT_EQ(channels::ReadHabits(path).UseOffset, false);
-    EXPECT_FALSE(std::filesystem::exists(folders.program / kHabitFileName));
+    EXPECT_FALSE(std::filesystem::exists(folders.Program / kHabitFileName));
     // Once the installation has a copy and the user none, the installation's is read.
     WriteRecord(kHabitFileName, std::string(10, '\xFF'));
-    std::filesystem::remove(folders.userConfig / kHabitFileName);
-    EXPECT_TRUE(channels::ReadHabits(folders.ReadPath(folders.program, kHabitFileName)).UseOffset);
+    std::filesystem::remove(folders.UserConfig / kHabitFileName);
+    EXPECT_TRUE(channels::ReadHabits(folders.ReadPath(folders.Program, kHabitFileName)).UseOffset);
 }
 
 TEST_F(SettingsFixture, InstalledCopyWithoutUserFolderRefusesWrites) {
     // No HOME and no XDG_CONFIG_HOME: the writes fail rather than fall back to the installation.
-    WriteText(folders.root / "language" / "mysetup.ini", "[language]\ncomPort=1\n");
-    folders.installed = true;
-    folders.userConfig.clear();
+    WriteText(folders.Root / "language" / "mysetup.ini", "[language]\ncomPort=1\n");
+    folders.Installed = true;
+    folders.UserConfig.clear();
     EXPECT_FALSE(WriteMySetupValue(folders, kKeyComPort, 2));
     EXPECT_FALSE(WriteStickyFeatureBits(folders, {1, 1, 1, 1}));
     EXPECT_FALSE(WriteHabits(folders, Habits{1, 1, 1, 1, 1}));
-    EXPECT_EQ(ReadText(folders.root / "language" / "mysetup.ini"), "[language]\ncomPort=1\n");
-    EXPECT_FALSE(std::filesystem::exists(folders.program / kSettingFileName));
-    EXPECT_FALSE(std::filesystem::exists(folders.program / kHabitFileName));
+    EXPECT_EQ(ReadText(folders.Root / "language" / "mysetup.ini"), "[language]\ncomPort=1\n");
+    EXPECT_FALSE(std::filesystem::exists(folders.Program / kSettingFileName));
+    EXPECT_FALSE(std::filesystem::exists(folders.Program / kHabitFileName));
 }
 
 TEST_F(SettingsFixture, BuildTreeWithoutMarkerIsNotAnInstalledCopy) {
-    EXPECT_FALSE(SettingsFolders::For(folders.root, folders.program).installed);
+    EXPECT_FALSE(SettingsFolders::For(folders.Root, folders.Program).Installed);
     // The marker belongs in the root folder; one in the program folder does not count.
-    WriteText(folders.program / kInstalledMarkerFileName, "");
-    EXPECT_FALSE(SettingsFolders::For(folders.root, folders.program).installed);
+    WriteText(folders.Program / kInstalledMarkerFileName, "");
+    EXPECT_FALSE(SettingsFolders::For(folders.Root, folders.Program).Installed);
 }
 
 TEST(UserConfigFolder, FollowsXdgConfigHomeThenHome) {

@@ -81,14 +81,14 @@ TEST(SettledResultTest, OneLineStatesHowTheJobEnded) {
         model::Message::Numbered(msg::VerifyReadFailed, model::Icon::Critical);
     const std::string gaveUp = "<" + std::to_string(msg::MultiNoAnswer) + ">1|%2";
     struct Case {
-        const char* name;
-        RadioJobKind kind;
-        JobVerdict verdict;
-        unsigned flags;
-        std::vector<model::Message> said;   // by the job itself
-        std::vector<model::Message> shown;  // by the transfer, before the job's own
-        RadioOutcome outcome;
-        std::string message;  // empty: the refusal
+        const char* Name;
+        RadioJobKind Kind;
+        JobVerdict Verdict;
+        unsigned Flags;
+        std::vector<model::Message> Said;   // by the job itself
+        std::vector<model::Message> Shown;  // by the transfer, before the job's own
+        RadioOutcome Outcome;
+        std::string Message;  // empty: the refusal
     };
     using V = JobVerdict;
     using O = RadioOutcome;
@@ -154,41 +154,41 @@ TEST(SettledResultTest, OneLineStatesHowTheJobEnded) {
          line(msg::MultiStoppedRead)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         SettledQuestions questions(Text, std::nullopt, 0);
-        for (const auto& message : c.shown) {
+        for (const auto& message : c.Shown) {
             questions.Show(message);
         }
-        if ((c.flags & kGaveUp) != 0) {
+        if ((c.Flags & kGaveUp) != 0) {
             questions.Show(Question(msg::CommunicationFailed));
         }
-        if ((c.flags & kRefused) != 0) {
+        if ((c.Flags & kRefused) != 0) {
             questions.Show(Question(msg::BandDiffers, model::Buttons::YesNo));
         }
         RadioJobResult job;
-        job.Verdict = c.verdict;
-        job.PartlyWritten = (c.flags & kPartly) != 0;
-        job.Verified = (c.flags & kVerified) != 0;
+        job.Verdict = c.Verdict;
+        job.PartlyWritten = (c.Flags & kPartly) != 0;
+        job.Verified = (c.Flags & kVerified) != 0;
         job.Identity = link::RadioIdentity{};
         job.Identity->RadioModel = "ZT515";
         job.Identity->FeatureByte = 0x21;
-        for (const auto& message : c.said) {
+        for (const auto& message : c.Said) {
             job.Messages.push_back(message);
             questions.Show(message);
         }
         const MultiRadioResult result =
-            SettledResultOf(c.kind, job, questions, (c.flags & kStopped) != 0);
-        EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(result.model, "ZT515");
-        EXPECT_EQ(result.featureByte, std::optional<std::uint8_t>(0x21));
-        if ((c.flags & kRefused) != 0) {
-            EXPECT_EQ(result.message, questions.Refusal());
+            SettledResultOf(c.Kind, job, questions, (c.Flags & kStopped) != 0);
+        EXPECT_EQ(result.Outcome, c.Outcome);
+        EXPECT_EQ(result.Model, "ZT515");
+        EXPECT_EQ(result.FeatureByte, std::optional<std::uint8_t>(0x21));
+        if ((c.Flags & kRefused) != 0) {
+            EXPECT_EQ(result.Message, questions.Refusal());
         } else {
-            EXPECT_EQ(result.message, c.message);
+            EXPECT_EQ(result.Message, c.Message);
         }
     }
     SettledQuestions none(Text, std::nullopt, 0);
-    EXPECT_EQ(SettledResultOf(RadioJobKind::Info, std::nullopt, none, false).outcome,
+    EXPECT_EQ(SettledResultOf(RadioJobKind::Info, std::nullopt, none, false).Outcome,
               RadioOutcome::Failed);
 }
 

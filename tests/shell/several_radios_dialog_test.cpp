@@ -32,7 +32,7 @@ class HandJob final : public MultiRadioJob {
     }
     void Start(MultiRadioSink& sink) override { m_sink = &sink; }
     void Stop() override {
-        ++stops;
+        ++Stops;
         End(RadioOutcome::Stopped, "stopped");
     }
     void End(RadioOutcome outcome, std::string message = {},
@@ -40,7 +40,7 @@ class HandJob final : public MultiRadioJob {
         m_sink->Finished(multitest::Ended(outcome, std::move(message), feature));
     }
     MultiRadioSink* m_sink = nullptr;
-    int stops = 0;
+    int Stops = 0;
 
   private:
     std::map<std::string, HandJob*>& m_jobs;
@@ -76,7 +76,7 @@ class SeveralRadiosTest : public ::testing::Test {
         for (std::size_t i = 0; i < presenter->Rows().size(); ++i) {
             presenter->SetTicked(i, true);
         }
-        asker.answers = {codec::Answer::Ok};
+        asker.Answers = {codec::Answer::Ok};
         ASSERT_TRUE(presenter->Start(asker, Factory()));
     }
 
@@ -96,12 +96,12 @@ class SeveralRadiosTest : public ::testing::Test {
 
 TEST_F(SeveralRadiosTest, StartSettlesEveryQuestionBeforeAnyRadioIsTouched) {
     struct Case {
-        const char* name;
-        bool factory;
-        std::vector<std::size_t> ticked;
-        codec::Answer confirm;
-        std::vector<int> asked;
-        bool started;
+        const char* Name;
+        bool Factory;
+        std::vector<std::size_t> Ticked;
+        codec::Answer Confirm;
+        std::vector<int> Asked;
+        bool Started;
     };
     const std::vector<Case> cases = {
         {"factory mode refuses first",
@@ -120,23 +120,23 @@ TEST_F(SeveralRadiosTest, StartSettlesEveryQuestionBeforeAnyRadioIsTouched) {
         {"confirmed", false, {0, 2}, codec::Answer::Ok, {msg::MultiConfirmWrite}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Reset(c.factory);
+        SCOPED_TRACE(c.Name);
+        Reset(c.Factory);
         jobs.clear();
         passwords.clear();
         asker = {};
-        asker.answers = {c.confirm};
+        asker.Answers = {c.Confirm};
         presenter->SetPassword("1234");
-        for (const std::size_t row : c.ticked) {
+        for (const std::size_t row : c.Ticked) {
             presenter->SetTicked(row, true);
         }
-        EXPECT_EQ(presenter->Start(asker, Factory()), c.started);
-        EXPECT_EQ(asker.Ids(), c.asked);
-        EXPECT_EQ(presenter->Running(), c.started);
-        EXPECT_EQ(jobs.size(), c.started ? c.ticked.size() : 0U);
-        if (c.started) {
+        EXPECT_EQ(presenter->Start(asker, Factory()), c.Started);
+        EXPECT_EQ(asker.Ids(), c.Asked);
+        EXPECT_EQ(presenter->Running(), c.Started);
+        EXPECT_EQ(jobs.size(), c.Started ? c.Ticked.size() : 0U);
+        if (c.Started) {
             // One confirmation for all: the document, the number of radios and their ports.
-            EXPECT_EQ(asker.shown[0].pieces[0].args,
+            EXPECT_EQ(asker.Shown[0].Pieces[0].Args,
                       (std::vector<std::string>{"fleet.dat", "2", "/dev/ttyUSB0, /dev/pts/7"}));
             // The password once for all.
             EXPECT_EQ(passwords, (std::vector<std::string>{"1234", "1234"}));
@@ -156,12 +156,12 @@ TEST_F(SeveralRadiosTest, EachRowStopsAloneAndTheRunEndsWithItsSummaryAndReport)
     EXPECT_FALSE(presenter->CanCheck(0));
 
     jobs.at("/dev/ttyUSB0")->m_sink->Progress(40);
-    EXPECT_EQ(presenter->Rows()[0].percent, 40);
+    EXPECT_EQ(presenter->Rows()[0].Percent, 40);
 
     presenter->Stop(1);
-    EXPECT_EQ(jobs.at("/dev/ttyUSB1")->stops, 1);
-    EXPECT_EQ(jobs.at("/dev/ttyUSB0")->stops, 0);
-    EXPECT_EQ(jobs.at("/dev/pts/7")->stops, 0);
+    EXPECT_EQ(jobs.at("/dev/ttyUSB1")->Stops, 1);
+    EXPECT_EQ(jobs.at("/dev/ttyUSB0")->Stops, 0);
+    EXPECT_EQ(jobs.at("/dev/pts/7")->Stops, 0);
     EXPECT_EQ(presenter->StateText(1), Text(msg::MultiResultStopped));
     EXPECT_FALSE(presenter->CanStop(1));
     EXPECT_TRUE(presenter->CanStop(0));
@@ -174,7 +174,7 @@ TEST_F(SeveralRadiosTest, EachRowStopsAloneAndTheRunEndsWithItsSummaryAndReport)
     EXPECT_TRUE(presenter->CanStart());
     EXPECT_EQ(presenter->Summary(), "1 of 3 ok");
     EXPECT_EQ(presenter->StateText(0), Text(msg::MultiResultOk));
-    EXPECT_EQ(presenter->Rows()[0].percent, 100);
+    EXPECT_EQ(presenter->Rows()[0].Percent, 100);
     EXPECT_EQ(presenter->StateText(2), Text(msg::MultiResultFailed));
     EXPECT_EQ(presenter->ResultText(2), "verify differs");
 
@@ -202,25 +202,25 @@ TEST_F(SeveralRadiosTest, ARefreshKeepsTicksAndChecksAndWaitsForTheRunToEnd) {
     presenter->SetTicked(1, true);
     presenter->SetAnswer(2, PortAnswer::Answers);  // a radio that answers is ticked
     presenter->SetAnswer(0, PortAnswer::NoAnswer);
-    EXPECT_TRUE(presenter->Rows()[2].ticked);
-    EXPECT_FALSE(presenter->Rows()[0].ticked);
+    EXPECT_TRUE(presenter->Rows()[2].Ticked);
+    EXPECT_FALSE(presenter->Rows()[0].Ticked);
     EXPECT_EQ(presenter->AnswerText(0), Text(msg::SeveralNoAnswer));
 
     EXPECT_TRUE(presenter->SetPorts(
         {{"/dev/pts/7", "simulated radio"}, {"/dev/ttyUSB1", "CP2102"}, {"/dev/ttyACM0", "CDC"}}));
     const auto& rows = presenter->Rows();
     ASSERT_EQ(rows.size(), 3U);
-    EXPECT_TRUE(rows[0].ticked);
-    EXPECT_EQ(rows[0].answer, PortAnswer::Answers);
-    EXPECT_TRUE(rows[1].ticked);
-    EXPECT_FALSE(rows[2].ticked);
+    EXPECT_TRUE(rows[0].Ticked);
+    EXPECT_EQ(rows[0].Answer, PortAnswer::Answers);
+    EXPECT_TRUE(rows[1].Ticked);
+    EXPECT_FALSE(rows[2].Ticked);
     EXPECT_EQ(presenter->AnswerText(2), Text(msg::SeveralNotChecked));
 
-    asker.answers = {codec::Answer::Ok};
+    asker.Answers = {codec::Answer::Ok};
     ASSERT_TRUE(presenter->Start(asker, Factory()));
     EXPECT_FALSE(presenter->SetPorts({}));
     presenter->SetTicked(2, true);  // no tick changes while the run goes on
-    EXPECT_FALSE(presenter->Rows()[2].ticked);
+    EXPECT_FALSE(presenter->Rows()[2].Ticked);
     EXPECT_EQ(presenter->Rows().size(), 3U);
 }
 
@@ -228,13 +228,13 @@ TEST_F(SeveralRadiosTest, ClosingWhileJobsRunStopsThemAllAndClosesOnceTheLastHas
     EXPECT_EQ(presenter->Closing(), SeveralRadiosPresenter::CloseStep::Close);
     StartAll();
     EXPECT_EQ(presenter->Closing(), SeveralRadiosPresenter::CloseStep::AskToStop);
-    EXPECT_EQ(SeveralRadiosPresenter::CloseQuestion().buttons, codec::Buttons::YesNo);
+    EXPECT_EQ(SeveralRadiosPresenter::CloseQuestion().Buttons, codec::Buttons::YesNo);
 
     jobs.at("/dev/ttyUSB0")->End(RadioOutcome::Ok);
     presenter->StopAllAndClose();
-    EXPECT_EQ(jobs.at("/dev/ttyUSB0")->stops, 0);  // it had ended
-    EXPECT_EQ(jobs.at("/dev/ttyUSB1")->stops, 1);
-    EXPECT_EQ(jobs.at("/dev/pts/7")->stops, 1);
+    EXPECT_EQ(jobs.at("/dev/ttyUSB0")->Stops, 0);  // it had ended
+    EXPECT_EQ(jobs.at("/dev/ttyUSB1")->Stops, 1);
+    EXPECT_EQ(jobs.at("/dev/pts/7")->Stops, 1);
     EXPECT_TRUE(presenter->CloseWhenDone());
     EXPECT_EQ(presenter->Closing(), SeveralRadiosPresenter::CloseStep::Close);
 }
@@ -245,10 +245,10 @@ TEST_F(SeveralRadiosTest, ANewRunStartsAfreshOnceTheLastHasEnded) {
     presenter->StopAll();
     EXPECT_TRUE(presenter->Ended());
     presenter->SetTicked(0, false);
-    asker.answers = {codec::Answer::Ok};
+    asker.Answers = {codec::Answer::Ok};
     ASSERT_TRUE(presenter->Start(asker, Factory()));
     EXPECT_EQ(presenter->StateText(0), "");
-    EXPECT_FALSE(presenter->Rows()[0].result);
+    EXPECT_FALSE(presenter->Rows()[0].Result);
     EXPECT_EQ(presenter->Summary(), "0 of 2 done");
     EXPECT_EQ(presenter->Results().size(), 2U);
     // The bits the first run merged stay merged.

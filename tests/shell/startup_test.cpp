@@ -40,11 +40,11 @@ class FakeStartup final : public StartupPlatform {
 struct StartupFixture : ::testing::Test {
     void SetUp() override {
         folders = SettingsFolders{dir / "root", dir / "root" / "V200", dir / "user"};
-        WriteText(folders.program / "language" / "english.ini", "[Main]\n12000=Title\n");
-        WriteText(folders.program / "language" / "chinese.ini", "[Main]\n12000=Biaoti\n");
+        WriteText(folders.Program / "language" / "english.ini", "[Main]\n12000=Title\n");
+        WriteText(folders.Program / "language" / "chinese.ini", "[Main]\n12000=Biaoti\n");
     }
     void TearDown() override { SetLangFile({}); }
-    std::filesystem::path MySetup() const { return folders.root / "language" / "mysetup.ini"; }
+    std::filesystem::path MySetup() const { return folders.Root / "language" / "mysetup.ini"; }
 
     ScratchDir dir;
     SettingsFolders folders;
@@ -88,11 +88,11 @@ TEST_F(StartupFixture, TryingTheSimulatedRadioStoresNothingAndAsksAgainNextTime)
 
 TEST_F(StartupFixture, FirstRunKeepsTheSavedLanguageOverTheSystems) {
     struct Case {
-        const char* name;
-        int system;
-        std::string saved;
-        int language;
-        const char* title;
+        const char* Name;
+        int System;
+        std::string Saved;
+        int Language;
+        const char* Title;
     };
     const Case cases[] = {
         {"Chinese saved, English system", 1, "2", 2, "Biaoti"},
@@ -100,22 +100,22 @@ TEST_F(StartupFixture, FirstRunKeepsTheSavedLanguageOverTheSystems) {
         {"other value: the system's", 2, "7", 2, "Biaoti"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         WriteText(MySetup(),
-                  "[language]\nIsFirstRun=1\ncomPort=1\nCurrentLanguage=" + c.saved + "\n");
-        platform.systemLanguage = c.system;
+                  "[language]\nIsFirstRun=1\ncomPort=1\nCurrentLanguage=" + c.Saved + "\n");
+        platform.systemLanguage = c.System;
         platform.wizardRuns = 0;
         StartupState fresh;
         ASSERT_EQ(RunStartup(folders, platform, fresh), StartupOutcome::ShowMainWindow);
         EXPECT_EQ(platform.wizardRuns, 1);
         // The wizard speaks the saved language as well.
-        EXPECT_EQ(platform.wizardTitle, c.title);
-        EXPECT_EQ(fresh.CurrentLanguage, c.language);
-        EXPECT_EQ(LangText(msg::ProgramTitle), c.title);
-        EXPECT_EQ(platform.splashLanguage, c.language);
+        EXPECT_EQ(platform.wizardTitle, c.Title);
+        EXPECT_EQ(fresh.CurrentLanguage, c.Language);
+        EXPECT_EQ(LangText(msg::ProgramTitle), c.Title);
+        EXPECT_EQ(platform.splashLanguage, c.Language);
         EXPECT_EQ(
             ReadText(MySetup()),
-            "[language]\nIsFirstRun=0\ncomPort=5\nCurrentLanguage=" + std::to_string(c.language) +
+            "[language]\nIsFirstRun=0\ncomPort=5\nCurrentLanguage=" + std::to_string(c.Language) +
                 "\ncomDevice=/dev/serial/by-id/usb-Maker_Cable_X1-if00-port0\n");
     }
 }
@@ -131,10 +131,10 @@ TEST_F(StartupFixture, WizardWithoutRadioEndsTheProgramAndKeepsTheFile) {
 
 TEST_F(StartupFixture, LaterRunTakesTheChosenLanguage) {
     struct Case {
-        const char* name;
-        int system;
-        std::string value;
-        int language;
+        const char* Name;
+        int System;
+        std::string Value;
+        int Language;
     };
     const Case cases[] = {
         {"English chosen on a Chinese system", 2, "1", 1},
@@ -143,19 +143,19 @@ TEST_F(StartupFixture, LaterRunTakesTheChosenLanguage) {
         {"no value keeps the system's", 1, "", 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteText(MySetup(), "[language]\nIsFirstRun=0\ncomPort=2\nCurrentLanguage=" + c.value +
+        SCOPED_TRACE(c.Name);
+        WriteText(MySetup(), "[language]\nIsFirstRun=0\ncomPort=2\nCurrentLanguage=" + c.Value +
                                  "\nAreaNo=9\n");
-        platform.systemLanguage = c.system;
+        platform.systemLanguage = c.System;
         StartupState fresh;
         ASSERT_EQ(RunStartup(folders, platform, fresh), StartupOutcome::ShowMainWindow);
-        EXPECT_EQ(fresh.CurrentLanguage, c.language);
-        EXPECT_EQ(fresh.PrevLanguage, c.system);
+        EXPECT_EQ(fresh.CurrentLanguage, c.Language);
+        EXPECT_EQ(fresh.PrevLanguage, c.System);
         EXPECT_EQ(fresh.PortNo, 2);
         EXPECT_EQ(fresh.AreaNo, 9);
         EXPECT_EQ(platform.wizardRuns, 0);
         EXPECT_EQ(ReadText(MySetup()), "[language]\nIsFirstRun=0\ncomPort=2\nCurrentLanguage=" +
-                                           std::to_string(c.language) + "\nAreaNo=9\n");
+                                           std::to_string(c.Language) + "\nAreaNo=9\n");
     }
 }
 
@@ -172,8 +172,8 @@ TEST_F(StartupFixture, LaterRunTakesTheChosenDeviceBesideThePortNumber) {
 
 TEST_F(StartupFixture, MissingBatchFileAlsoClearsTheStickyBits) {
     WriteText(MySetup(), "[language]\nIsFirstRun=0\n");
-    WriteText(folders.program / kSettingFileName, std::string("\1\1\1\1", 4));
-    WriteText(folders.program / kHabitFileName, std::string("\2\0\0\0\0\0\0\0\0\0", 10));
+    WriteText(folders.Program / kSettingFileName, std::string("\1\1\1\1", 4));
+    WriteText(folders.Program / kHabitFileName, std::string("\2\0\0\0\0\0\0\0\0\0", 10));
     ASSERT_EQ(RunStartup(folders, platform, state), StartupOutcome::ShowMainWindow);
     EXPECT_EQ(state.StickyFeatureBits, StickyFeatureBits{});
     EXPECT_TRUE(state.BatchFlags[20]);
@@ -182,29 +182,29 @@ TEST_F(StartupFixture, MissingBatchFileAlsoClearsTheStickyBits) {
 
 class FakeExit final : public ExitPlatform {
   public:
-    bool IsMinimized() override { return minimized; }
+    bool IsMinimized() override { return Minimized; }
     WindowGeometry CurrentGeometry() override { return WindowGeometry{1, 2, 3, 4}; }
     bool SaveDocument() override {
-        ++saves;
-        return saveSucceeds;
+        ++Saves;
+        return SaveSucceeds;
     }
-    void ClosePort() override { ++portClosed; }
+    void ClosePort() override { ++PortClosed; }
 
-    bool minimized = false;
-    bool saveSucceeds = true;
-    int saves = 0;
-    int portClosed = 0;
+    bool Minimized = false;
+    bool SaveSucceeds = true;
+    int Saves = 0;
+    int PortClosed = 0;
 };
 
 class MemoryGeometry final : public GeometryStore {
   public:
-    WindowGeometry Load() override { return stored; }
+    WindowGeometry Load() override { return Stored; }
     void Store(const WindowGeometry& geometry) override {
-        stored = geometry;
-        ++stores;
+        Stored = geometry;
+        ++Stores;
     }
-    WindowGeometry stored;
-    int stores = 0;
+    WindowGeometry Stored;
+    int Stores = 0;
 };
 
 /// The settings records shipped in the program folder, as the source tree holds them.
@@ -220,29 +220,29 @@ TEST(ShippedRecords, HoldTheDefaultsOfEachRecord) {
 
 TEST_F(StartupFixture, StickyBitsLastFromOneRunToTheNextWithTheShippedRecords) {
     struct Case {
-        const char* name;
-        bool installed;
-        bool batchShipped;  ///< false: a copy that lost its BatchFun.ini
+        const char* Name;
+        bool Installed;
+        bool BatchShipped;  ///< false: a copy that lost its BatchFun.ini
     };
     const Case cases[] = {{"build tree", false, true},
                           {"installed copy", true, true},
                           {"no BatchFun.ini", false, false},
                           {"installed copy without BatchFun.ini", true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folders.userConfig);
-        std::filesystem::remove(folders.root / kInstalledMarkerFileName);
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(folders.UserConfig);
+        std::filesystem::remove(folders.Root / kInstalledMarkerFileName);
         WriteText(MySetup(), "[language]\nIsFirstRun=0\ncomPort=1\n");
         for (const auto name : {kSettingFileName, kBatchFunFileName, kHabitFileName}) {
-            std::filesystem::remove(folders.program / name);
-            if (name != kBatchFunFileName || c.batchShipped) {
-                std::filesystem::copy_file(ShippedRecord(name), folders.program / name);
+            std::filesystem::remove(folders.Program / name);
+            if (name != kBatchFunFileName || c.BatchShipped) {
+                std::filesystem::copy_file(ShippedRecord(name), folders.Program / name);
             }
         }
-        if (c.installed) {
-            WriteText(folders.root / kInstalledMarkerFileName, "");
+        if (c.Installed) {
+            WriteText(folders.Root / kInstalledMarkerFileName, "");
         }
-        folders.installed = c.installed;
+        folders.Installed = c.Installed;
 
         // First run: the shipped defaults.
         StartupState first;
@@ -266,23 +266,23 @@ TEST_F(StartupFixture, StickyBitsLastFromOneRunToTheNextWithTheShippedRecords) {
         ASSERT_EQ(RunStartup(folders, platform, next), StartupOutcome::ShowMainWindow);
         EXPECT_EQ(next.StickyFeatureBits, (StickyFeatureBits{0, 0, 0, 1}));
         EXPECT_EQ(next.BatchFlags, first.BatchFlags);
-        if (c.installed) {
+        if (c.Installed) {
             // The installation's records stay as shipped.
-            EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string(4, '\0'));
-            EXPECT_EQ(std::filesystem::exists(folders.program / kBatchFunFileName), c.batchShipped);
+            EXPECT_EQ(ReadText(folders.Program / kSettingFileName), std::string(4, '\0'));
+            EXPECT_EQ(std::filesystem::exists(folders.Program / kBatchFunFileName), c.BatchShipped);
         }
     }
 }
 
 TEST_F(StartupFixture, ExitFollowsTheSaveQuestion) {
     struct Case {
-        const char* name;
-        bool modified;
-        bool minimized;
-        model::Answer answer;
-        bool saveSucceeds;
-        ExitOutcome outcome;
-        int saves;
+        const char* Name;
+        bool Modified;
+        bool Minimized;
+        model::Answer Answer;
+        bool SaveSucceeds;
+        ExitOutcome Outcome;
+        int Saves;
     };
     const Case cases[] = {
         {"unchanged", false, false, model::Answer::Cancel, true, ExitOutcome::Exit, 0},
@@ -295,30 +295,30 @@ TEST_F(StartupFixture, ExitFollowsTheSaveQuestion) {
          ExitOutcome::Exit, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::Document doc;
-        if (c.modified) {
+        if (c.Modified) {
             doc.Working.RadioSetting.OptFeature.SqlLevel = 1;
         }
         FakeExit exitPlatform;
-        exitPlatform.minimized = c.minimized;
-        exitPlatform.saveSucceeds = c.saveSucceeds;
+        exitPlatform.Minimized = c.Minimized;
+        exitPlatform.SaveSucceeds = c.SaveSucceeds;
         MemoryGeometry geometry;
         model::RecordingReporter reporter;
-        reporter.answers = {c.answer};
+        reporter.Answers = {c.Answer};
         state.StickyFeatureBits = {0, 1, 0, 1};
-        std::filesystem::create_directories(folders.program);
-        std::filesystem::remove(folders.program / kSettingFileName);
-        EXPECT_EQ(RunExit(folders, state, doc, exitPlatform, geometry, reporter), c.outcome);
-        EXPECT_EQ(exitPlatform.saves, c.saves);
+        std::filesystem::create_directories(folders.Program);
+        std::filesystem::remove(folders.Program / kSettingFileName);
+        EXPECT_EQ(RunExit(folders, state, doc, exitPlatform, geometry, reporter), c.Outcome);
+        EXPECT_EQ(exitPlatform.Saves, c.Saves);
         // The geometry is stored first, so a cancelled exit has stored it too.
-        EXPECT_EQ(geometry.stores, c.minimized ? 0 : 1);
-        EXPECT_EQ(reporter.shown.size(), c.modified ? 1u : 0u);
-        const bool left = c.outcome == ExitOutcome::Exit;
-        EXPECT_EQ(exitPlatform.portClosed, left ? 1 : 0);
-        EXPECT_EQ(std::filesystem::exists(folders.program / kSettingFileName), left);
+        EXPECT_EQ(geometry.Stores, c.Minimized ? 0 : 1);
+        EXPECT_EQ(reporter.Shown.size(), c.Modified ? 1u : 0u);
+        const bool left = c.Outcome == ExitOutcome::Exit;
+        EXPECT_EQ(exitPlatform.PortClosed, left ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(folders.Program / kSettingFileName), left);
         if (left) {
-            EXPECT_EQ(ReadText(folders.program / kSettingFileName), std::string("\0\1\0\1", 4));
+            EXPECT_EQ(ReadText(folders.Program / kSettingFileName), std::string("\0\1\0\1", 4));
         }
     }
 }

@@ -34,7 +34,7 @@ struct UndoFixture : ::testing::Test {
     UndoFixture() { history.Reset(doc); }
 
     void SetName(int chNo, const std::string& name) {
-        channels::SetChannelValue(ctx, chNo, 3, channels::ChannelValue::Text(name));
+        channels::SetChannelValue(ctx, chNo, 3, channels::ChannelValue::OfText(name));
     }
     std::string NameOf(int chNo) const {
         const int slot = model::FindChannel(doc.Working, chNo);
@@ -67,10 +67,10 @@ TEST_F(UndoFixture, TypingIntoOneBoxIsOneStepUntilSomethingComesBetween) {
     const std::uintptr_t boxA = 0x10;
     const std::uintptr_t boxB = 0x20;
     struct Case {
-        const char* name;
-        std::function<void(UndoHistory&)> between;  ///< after the first two keys
-        std::uintptr_t thirdKey;
-        std::size_t steps;
+        const char* Name;
+        std::function<void(UndoHistory&)> Between;  ///< after the first two keys
+        std::uintptr_t ThirdKey;
+        std::size_t Steps;
     };
     const std::vector<Case> cases = {
         {"same box", [](UndoHistory&) {}, boxA, 1},
@@ -79,17 +79,17 @@ TEST_F(UndoFixture, TypingIntoOneBoxIsOneStepUntilSomethingComesBetween) {
         {"a click between", [](UndoHistory& h) { h.BreakMerge(); }, boxA, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         const std::string original = NameOf(3);
         history.Reset(doc);
         SetName(3, "A");
         history.Record(doc, kTyping, boxA);
         SetName(3, "AB");
         history.Record(doc, kTyping, boxA);
-        c.between(history);
+        c.Between(history);
         SetName(3, "ABC");
-        history.Record(doc, kTyping, c.thirdKey);
-        EXPECT_EQ(history.UndoCount(), c.steps);
+        history.Record(doc, kTyping, c.ThirdKey);
+        EXPECT_EQ(history.UndoCount(), c.Steps);
         while (history.Undo(doc, reporter, kOther)) {
         }
         EXPECT_EQ(NameOf(3), original);
@@ -175,13 +175,13 @@ TEST_F(UndoFixture, AChangeNotYetRecordedIsWhatUndoTakesBackAndItForgetsTheRedo)
 
 TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
     struct Case {
-        const char* name;
-        std::function<void(model::Document&, channels::ChannelContext&)> change;
+        const char* Name;
+        std::function<void(model::Document&, channels::ChannelContext&)> Change;
     };
     const std::vector<Case> cases = {
         {"typed cell",
          [](model::Document&, channels::ChannelContext& c) {
-             channels::SetChannelValue(c, 2, 1, channels::ChannelValue::Text("445.12500"));
+             channels::SetChannelValue(c, 2, 1, channels::ChannelValue::OfText("445.12500"));
          }},
         {"cut", [](model::Document&, channels::ChannelContext& c) { channels::CutChannel(c, 1); }},
         {"insert",
@@ -200,15 +200,15 @@ TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
              flags[channels::kBatchRxFre] = true;
              flags[channels::kBatchChName] = true;
              auto inputs = channels::DefaultBatchInputs(d.Band);
-             inputs.rxStart = "430.000";
-             inputs.rxStep = "25";
-             inputs.nameText = "BAT";
+             inputs.RxStart = "430.000";
+             inputs.RxStep = "25";
+             inputs.NameText = "BAT";
              channels::ApplyBatch(c, flags, inputs, channels::SeededRandom(1));
          }},
         {"csv import",
          [](model::Document& d, channels::ChannelContext& c) {
              channels::CsvImportOptions options;
-             options.replaceAll = true;
+             options.ReplaceAll = true;
              const auto check = channels::CheckCsvImport(
                  "Location,Name,Frequency\r\n7,CSV\xC3\xA9,446.00625\r\n", d.Band, options);
              channels::ApplyCsvImport(c, check, options);
@@ -257,7 +257,7 @@ TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
          }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         model::Document d = SampleRadioDocument();
         model::RecordingReporter r;
         channels::ChannelContext cx{d.Working, d.Band, r};
@@ -266,7 +266,7 @@ TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
         const DocumentState before = CaptureState(d);
         const std::string modelBefore = d.CurModel;
         const std::string bandBefore = d.Band.FreBandText;
-        c.change(d, cx);
+        c.Change(d, cx);
         ASSERT_TRUE(h.Record(d, kOther));
         const DocumentState after = CaptureState(d);
         const std::string modelAfter = d.CurModel;
@@ -274,7 +274,7 @@ TEST_F(UndoFixture, EveryKindOfChangeIsUndoneAndRedoneToTheSameBytes) {
 
         ASSERT_TRUE(h.Undo(d, r, kOther));
         EXPECT_TRUE(CaptureState(d) == before);
-        EXPECT_EQ(model::ToFileImage(d.Working), before.image);
+        EXPECT_EQ(model::ToFileImage(d.Working), before.Image);
         EXPECT_EQ(d.CurModel, modelBefore);
         EXPECT_EQ(d.Band.FreBandText, bandBefore);
 

@@ -25,20 +25,20 @@ features::TextLookup FileTexts(const char* file) {
 /// A comparison whose listed differences are the given addresses and bits.
 link::VerifyResult Differences(std::vector<std::pair<int, std::uint8_t>> bytes, int count = 0) {
     link::VerifyResult result;
-    result.equal = false;
+    result.Equal = false;
     for (const auto& [address, bits] : bytes) {
-        result.firstDifferences.push_back(address);
-        result.firstDifferingBits.push_back(bits);
+        result.FirstDifferences.push_back(address);
+        result.FirstDifferingBits.push_back(bits);
     }
-    result.differenceCount = count > 0 ? count : static_cast<int>(bytes.size());
+    result.DifferenceCount = count > 0 ? count : static_cast<int>(bytes.size());
     return result;
 }
 
 std::string Places(const model::Message& message) {
     EXPECT_EQ(message.FirstId(), msg::VerifyDiffers);
-    EXPECT_EQ(message.icon, model::Icon::Critical);
-    return message.pieces.size() == 1 && message.pieces[0].args.size() == 1
-               ? " " + message.pieces[0].args[0]
+    EXPECT_EQ(message.Icon, model::Icon::Critical);
+    return message.Pieces.size() == 1 && message.Pieces[0].Args.size() == 1
+               ? " " + message.Pieces[0].Args[0]
                : std::string();
 }
 

@@ -88,10 +88,10 @@ bool HoldsItems(QAccessible::Role role) {
 }
 
 struct Audit {
-    int screens = 0;
-    int controls = 0;
-    std::set<std::string> names;
-    std::vector<std::string> faults;
+    int Screens = 0;
+    int Controls = 0;
+    std::set<std::string> Names;
+    std::vector<std::string> Faults;
 
     void Walk(QAccessibleInterface* iface, const std::string& screen, int depth = 0) {
         if (iface == nullptr || !iface->isValid() || depth > 40) {
@@ -105,7 +105,7 @@ struct Audit {
             const QAccessible::Role role = child->role();
             if (IsControl(role)) {
                 QObject* object = child->object();
-                ++controls;
+                ++Controls;
                 const QString name = child->text(QAccessible::Name).trimmed();
                 // A list, table or tree has no value of its own (Qt answers with its name).
                 const QString value = HoldsItems(role) && role != QAccessible::ComboBox
@@ -116,12 +116,12 @@ struct Audit {
                     " '" + (object != nullptr ? object->objectName().toStdString() : "") +
                     "' role " + std::to_string(role);
                 if (name.isEmpty()) {
-                    faults.push_back(what + " has no name");
+                    Faults.push_back(what + " has no name");
                 } else if (!value.isEmpty() && name == value) {
-                    faults.push_back(what + " is named only by its value '" + value.toStdString() +
+                    Faults.push_back(what + " is named only by its value '" + value.toStdString() +
                                      "'");
                 } else {
-                    names.insert(name.toStdString());
+                    Names.insert(name.toStdString());
                 }
             }
             if (!HoldsItems(role)) {
@@ -131,7 +131,7 @@ struct Audit {
     }
 
     void Screen(QWidget& root, const std::string& screen) {
-        ++screens;
+        ++Screens;
         QApplication::processEvents();
         Walk(QAccessible::queryAccessibleInterface(&root), screen);
     }
@@ -257,18 +257,18 @@ TEST_P(AccessibleNamesTest, EveryShowingControlOfEveryScreenHasAName) {
                         QStringLiteral("channels.csv"));
     WalkMade(csv, "csv import");
     SeveralRadiosSetup several;
-    several.lister = [] {
+    several.Lister = [] {
         return std::vector<platform::SerialDevice>{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI"},
                                                    {"/dev/pts/901", "simulated radio", ""}};
     };
     SeveralRadiosDialog severalRadios(std::move(several));
     WalkMade(severalRadios, "write to several radios, with ports");
 
-    for (const std::string& fault : audit.faults) {
+    for (const std::string& fault : audit.Faults) {
         ADD_FAILURE() << fault;
     }
     std::printf("[ names ] language %d: %d screens, %d controls, %zu names\n", GetParam(),
-                audit.screens, audit.controls, audit.names.size());
+                audit.Screens, audit.Controls, audit.Names.size());
 }
 
 TEST_P(AccessibleNamesTest, EveryMenuItemHasAnAccessKeyUniqueInItsMenu) {
@@ -285,7 +285,7 @@ TEST_P(AccessibleNamesTest, EveryMenuItemHasAnAccessKeyUniqueInItsMenu) {
             // "(empty)") is passed over by the keys; every command has its key.
             bool command = false;
             for (const shell::CommandSpec& row : shell::CommandTable()) {
-                command = command || action->objectName() == Str(row.name);
+                command = command || action->objectName() == Str(row.Name);
             }
             if (!command && !action->isEnabled()) {
                 continue;

@@ -110,13 +110,13 @@ class AppControllerTest : public ::testing::Test {
     void SetUp() override {
         App();
         env = uitest::InstalledEnv(dir.path(), reporter);
-        env.passwords = &passwords;
-        env.listDevices = [this] { return devices; };
-        env.chooseOpenPath = [this](const fs::path& folder) {
+        env.Passwords = &passwords;
+        env.ListDevices = [this] { return devices; };
+        env.ChooseOpenPath = [this](const fs::path& folder) {
             dialogStarts.push_back(folder);
             return openPath;
         };
-        env.chooseSavePath = [this](const fs::path& start) {
+        env.ChooseSavePath = [this](const fs::path& start) {
             dialogStarts.push_back(start);
             return savePath;
         };
@@ -168,7 +168,7 @@ TEST_F(AppControllerTest, StartsWithUntitledDocumentAndItsChannelGrid) {
     EXPECT_TRUE(Title().endsWith(":new.dat]")) << Title().toStdString();
     EXPECT_TRUE(Title().contains("[ZT515:400 - 470 MHz]"));
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 TEST_F(AppControllerTest, TypingInANewDocumentReplacesTheFirstReceiveFrequency) {
@@ -190,14 +190,14 @@ TEST_F(AppControllerTest, TypingInANewDocumentReplacesTheFirstReceiveFrequency) 
 TEST_F(AppControllerTest, FileNewAsksBothQuestionsAndOnlyOkReplacesTheDocument) {
     Start();
     Modify();
-    reporter.answers = {Answer::Cancel, Answer::Cancel};
+    reporter.Answers = {Answer::Cancel, Answer::Cancel};
     app->Window().RunCommand(Command::FileNew);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmNew}));
     EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
     EXPECT_NE(Grid(), nullptr);
 
     reporter = {};
-    reporter.answers = {Answer::No, Answer::Ok};
+    reporter.Answers = {Answer::No, Answer::Ok};
     app->Window().RunCommand(Command::FileNew);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmNew}));
     EXPECT_EQ(Grid(), nullptr);  // closed until the new document is built
@@ -212,18 +212,18 @@ TEST_F(AppControllerTest, SaveOfUntitledDocumentGoesToSaveAsThenAsksWithTheFileN
     Modify();
     savePath = dir / "club.dat";
     app->Window().RunCommand(Command::FileSave);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     ASSERT_TRUE(fs::exists(dir / "club.dat"));
     EXPECT_EQ(fs::file_size(dir / "club.dat"), model::RadioData::kSize);
     EXPECT_TRUE(Title().endsWith(":club.dat]")) << Title().toStdString();
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
 
     app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 3;
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     app->Window().RunCommand(Command::FileSave);
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.shown[0].pieces[0].literal, "\"club.dat\"");
-    EXPECT_EQ(reporter.shown[0].pieces[1].id, msg::ConfirmSave);
+    ASSERT_EQ(reporter.Shown.size(), 1u);
+    EXPECT_EQ(reporter.Shown[0].Pieces[0].Literal, "\"club.dat\"");
+    EXPECT_EQ(reporter.Shown[0].Pieces[1].Id, msg::ConfirmSave);
     model::Document reloaded;
     EXPECT_EQ(model::LoadDocument(reloaded, dir / "club.dat", model::VersionEnv{}, reporter),
               model::LoadResult::Loaded);
@@ -248,7 +248,7 @@ TEST_F(AppControllerTest, OpenOfBrokenFileKeepsTheDocument) {
     testfiles::WriteBytes(dir / "broken.dat", {'V', '2', '0', '0', 0, 1});
     Start();
     Modify();
-    reporter.answers = {Answer::No};
+    reporter.Answers = {Answer::No};
     openPath = dir / "broken.dat";
     app->Window().RunCommand(Command::FileOpen);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::FileError}));
@@ -260,15 +260,15 @@ TEST_F(AppControllerTest, OpenOfBrokenFileKeepsTheDocument) {
 TEST_F(AppControllerTest, ExitAsksOnModifiedDocumentAndCancelKeepsTheWindow) {
     Start();
     Modify();
-    reporter.answers = {Answer::Cancel};
+    reporter.Answers = {Answer::Cancel};
     EXPECT_FALSE(app->Window().close());
     EXPECT_TRUE(app->Window().isVisible());
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
 
     app->Session().Sticky = {0, 0, 0, 1};
-    reporter.answers = {Answer::No};
+    reporter.Answers = {Answer::No};
     EXPECT_TRUE(app->Window().close());
-    EXPECT_EQ(testfiles::ReadBytes(env.folders.program / "Setting.ini"),
+    EXPECT_EQ(testfiles::ReadBytes(env.Folders.Program / "Setting.ini"),
               (std::vector<std::uint8_t>{0, 0, 0, 1}));
 }
 
@@ -279,14 +279,14 @@ TEST_F(AppControllerTest, LanguageDialogSwitchesTheWindowAndKeepsTheChoice) {
     ASSERT_NO_FATAL_FAILURE(ChooseLanguage(*app, 1));
     EXPECT_NE(Title(), english);
     EXPECT_TRUE(Title().startsWith(QString::fromStdString(shell::LangTextFromFile(
-        env.folders.program / "language" / "chinese.ini", msg::ProgramTitle))));
-    EXPECT_NE(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini")
+        env.Folders.Program / "language" / "chinese.ini", msg::ProgramTitle))));
+    EXPECT_NE(testfiles::ReadText(env.Folders.Root / "language" / "mysetup.ini")
                   .find("CurrentLanguage=2"),
               std::string::npos);
     // The child windows were closed and the channel grid comes back in the new language.
     ASSERT_TRUE(WaitForNewDocument());
     EXPECT_TRUE(Grid()->windowTitle().startsWith(QString::fromStdString(shell::LangTextFromFile(
-        env.folders.program / "language" / "chinese.ini", msg::GridTitle))));
+        env.Folders.Program / "language" / "chinese.ini", msg::GridTitle))));
 }
 
 /// The texts of the Save As dialog that File > Save As opens (the program's own file dialog, not
@@ -313,7 +313,7 @@ QStringList SaveAsDialogTexts(AppController& app) {
 }
 
 TEST_F(AppControllerTest, SaveAsDialogSpeaksTheLanguageInForce) {
-    env.chooseSavePath = nullptr;  // the real dialog
+    env.ChooseSavePath = nullptr;  // the real dialog
     QTranslator chinese;
     ASSERT_TRUE(chinese.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         << "Qt's translations (qt6-translations-l10n) are installed";
@@ -325,7 +325,7 @@ TEST_F(AppControllerTest, SaveAsDialogSpeaksTheLanguageInForce) {
     ASSERT_NE(chineseFileName, fileName);
 
     // Chinese from the start.
-    env.state.CurrentLanguage = env.state.PrevLanguage = shell::kLanguageChinese;
+    env.State.CurrentLanguage = env.State.PrevLanguage = shell::kLanguageChinese;
     Start();
     QStringList texts = SaveAsDialogTexts(*app);
     EXPECT_TRUE(texts.contains(chineseFileName)) << texts.join("|").toStdString();
@@ -348,43 +348,43 @@ TEST_F(AppControllerTest, SaveAsDialogSpeaksTheLanguageInForce) {
 TEST_F(AppControllerTest, LanguageSwitchReTextsWhatTheStatusBarSaysOfThePort) {
     const auto chinese = [this](int id) {
         return QString::fromStdString(
-            shell::LangTextFromFile(env.folders.program / "language" / "chinese.ini", id));
+            shell::LangTextFromFile(env.Folders.Program / "language" / "chinese.ini", id));
     };
     struct Case {
-        const char* name;
-        std::function<void()> setUp;
-        int what;  ///< the message the panel ends with, in parentheses
+        const char* Name;
+        std::function<void()> SetUp;
+        int What;  ///< the message the panel ends with, in parentheses
     };
     const Case cases[] = {
         {"the simulated radio of this run",
          [this] {
              auto simulated = std::make_shared<platform::SimulatedRadio>();
              ASSERT_TRUE(simulated->Start());
-             env.simulatedRadio = simulated;
+             env.SimulatedRadio = simulated;
          },
          msg::SimulatedRadio},
         {"the chosen adapter unplugged",
          [this] {
-             env.simulatedRadio.reset();
-             env.port.clear();
-             env.state.ComDevice = "/dev/ttyUSB7";
+             env.SimulatedRadio.reset();
+             env.Port.clear();
+             env.State.ComDevice = "/dev/ttyUSB7";
          },
          msg::DeviceNotConnected},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-        shell::SetLangFile(env.folders.program / "language" / "english.ini");
-        c.setUp();
+        SCOPED_TRACE(c.Name);
+        env.State.CurrentLanguage = env.State.PrevLanguage = 1;
+        shell::SetLangFile(env.Folders.Program / "language" / "english.ini");
+        c.SetUp();
         ASSERT_FALSE(HasFatalFailure());
         Start();
-        ASSERT_TRUE(app->Window().StatusPanel(3)->text().endsWith("(" + Text(c.what) + ")"))
+        ASSERT_TRUE(app->Window().StatusPanel(3)->text().endsWith("(" + Text(c.What) + ")"))
             << app->Window().StatusPanel(3)->text().toStdString();
         ASSERT_NO_FATAL_FAILURE(ChooseLanguage(*app, 1));
         const QString panel = app->Window().StatusPanel(3)->text();
         EXPECT_TRUE(panel.startsWith(chinese(msg::MainPortCom).remove("COM")))
             << panel.toStdString();
-        EXPECT_TRUE(panel.endsWith("(" + chinese(c.what) + ")")) << panel.toStdString();
+        EXPECT_TRUE(panel.endsWith("(" + chinese(c.What) + ")")) << panel.toStdString();
         app.reset();
     }
 }
@@ -392,12 +392,12 @@ TEST_F(AppControllerTest, LanguageSwitchReTextsWhatTheStatusBarSaysOfThePort) {
 TEST_F(AppControllerTest, PortDialogListsTheSimulatedRadioInUseAndSelectsIt) {
     auto simulated = std::make_shared<platform::SimulatedRadio>();
     ASSERT_TRUE(simulated->Start());
-    env.simulatedRadio = simulated;
+    env.SimulatedRadio = simulated;
     devices = {{"/dev/ttyS0", "", ""}};
     Start();
     const QString path = simulated->DevicePath();
     const std::string setupBefore =
-        testfiles::ReadText(env.folders.root / "language" / "mysetup.ini");
+        testfiles::ReadText(env.Folders.Root / "language" / "mysetup.ini");
     // Opened and confirmed at once: the simulated radio, second in the list, is selected and
     // stays in use; nothing is stored for later runs.
     int selected = 0;
@@ -420,7 +420,7 @@ TEST_F(AppControllerTest, PortDialogListsTheSimulatedRadioInUseAndSelectsIt) {
     EXPECT_EQ(label, path + " (simulated radio)");
     EXPECT_EQ(line, label);
     EXPECT_EQ(app->Port(), path);
-    EXPECT_EQ(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini"), setupBefore);
+    EXPECT_EQ(testfiles::ReadText(env.Folders.Root / "language" / "mysetup.ini"), setupBefore);
 
     // COM1 chosen: the serial port is used from now on, and kept.
     WhenModal chooseCom1([](QWidget* modal) {
@@ -436,24 +436,24 @@ TEST_F(AppControllerTest, PortDialogListsTheSimulatedRadioInUseAndSelectsIt) {
     ASSERT_TRUE(chooseCom1.Done());
     EXPECT_NE(app->Port(), path);
     EXPECT_EQ(app->State().PortNo, 1);
-    EXPECT_NE(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini")
+    EXPECT_NE(testfiles::ReadText(env.Folders.Root / "language" / "mysetup.ini")
                   .find("comDevice=/dev/ttyS0"),
               std::string::npos);
 }
 
 TEST_F(AppControllerTest, ModelChangeAsksAndStartsANewDocumentForTheNewBand) {
-    env.chooseModel = [] {
+    env.ChooseModel = [] {
         return std::make_optional(
             std::make_pair(std::string("ZT515"), std::string("136 - 174 MHz")));
     };
     Start();
-    reporter.answers = {Answer::Cancel};
+    reporter.Answers = {Answer::Cancel};
     app->Window().RunCommand(Command::ModelInfo);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ModelChangeQuestion});
     EXPECT_EQ(app->Doc().Band.FreBandText, "400 - 470 MHz");
 
     reporter = {};
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     app->Window().RunCommand(Command::ModelInfo);
     ASSERT_TRUE(
         RunUntil([this] { return Grid() != nullptr && Title().contains("136 - 174"); }, 2000));
@@ -471,15 +471,15 @@ TEST_F(AppControllerTest, FileGivenAtStartIsTheFirstDocument) {
     EXPECT_EQ(app->Doc().CurModel, "ZT515G");
     EXPECT_TRUE(Title().endsWith(":start.dat]"));
     EXPECT_NE(Grid(), nullptr);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 TEST_F(AppControllerTest, PortChoiceIsStoredAndShown) {
-    env.choosePort = [] { return std::make_optional(3); };
+    env.ChoosePort = [] { return std::make_optional(3); };
     Start();
     app->Window().RunCommand(Command::Comm);
     EXPECT_EQ(app->Port(), "COM3");
-    EXPECT_NE(testfiles::ReadText(env.folders.root / "language" / "mysetup.ini").find("comPort=3"),
+    EXPECT_NE(testfiles::ReadText(env.Folders.Root / "language" / "mysetup.ini").find("comPort=3"),
               std::string::npos);
     EXPECT_TRUE(app->Window().StatusPanel(3)->text().endsWith("3"));
 }
@@ -521,7 +521,7 @@ TEST_F(AppControllerTest, FileDialogsStartInTheFolderLastUsedInThisAndLaterRuns)
     Start();
     app->Window().RunCommand(Command::FileOpen);
     EXPECT_EQ(dialogStarts, (std::vector<fs::path>{home}));
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 // ---- The first window: the whole channel grid within the screen ---------------------------
@@ -562,8 +562,8 @@ class FirstWindowTest : public AppControllerTest {
   protected:
     /// Starts in the language on the screen and waits until the grid fills the document area.
     ::testing::AssertionResult FirstOpen(int language, const QRect& screen) {
-        env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        env.screenArea = screen;
+        env.State.CurrentLanguage = env.State.PrevLanguage = language;
+        env.ScreenArea = screen;
         app = std::make_unique<AppController>(env);
         app->LoadFirstDocument();
         app->Window().show();
@@ -594,9 +594,9 @@ TEST_F(FirstWindowTest, FirstOpenWithoutSavedGeometryShowsTheWholeGridWithinTheS
         EXPECT_TRUE(FillsTheArea(window, Grid()));
         window.SetExitGuard({});
         app.reset();
-        QFile::remove(env.geometryFile);
+        QFile::remove(env.GeometryFile);
     }
-    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+    shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(1));
 }
 
 /// Whether the grid shows every column whole, without a horizontal scroll bar, and every caption
@@ -656,9 +656,9 @@ TEST_F(FirstWindowTest, OnA1366By768ScreenTheWholeGridFitsInEitherLanguage) {
         }
         window.SetExitGuard({});
         app.reset();
-        QFile::remove(env.geometryFile);
+        QFile::remove(env.GeometryFile);
     }
-    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+    shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(1));
 }
 
 TEST_F(FirstWindowTest, OnA1920By1080ScreenAtTheScaleInForceTheWindowFitsWhole) {
@@ -677,20 +677,20 @@ TEST_F(FirstWindowTest, OnA1920By1080ScreenAtTheScaleInForceTheWindowFitsWhole) 
         uitest::ExpectNothingClipped(window);
         window.SetExitGuard({});
         app.reset();
-        QFile::remove(env.geometryFile);
+        QFile::remove(env.GeometryFile);
     }
-    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
+    shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(1));
 }
 
 TEST_F(AppControllerTest, SavedGeometryWinsOverTheFirstPlace) {
     {
-        QSettings stored(env.geometryFile, QSettings::IniFormat);
+        QSettings stored(env.GeometryFile, QSettings::IniFormat);
         stored.setValue("Settings/MainLeft", "1500");
         stored.setValue("Settings/MainTop", "1200");
         stored.setValue("Settings/MainWidth", "10500");
         stored.setValue("Settings/MainHeight", "7500");
     }
-    env.screenArea = QRect(0, 0, 1600, 1000);
+    env.ScreenArea = QRect(0, 0, 1600, 1000);
     app = std::make_unique<AppController>(env);
     app->LoadFirstDocument();
     app->Window().show();
@@ -701,21 +701,21 @@ TEST_F(AppControllerTest, SavedGeometryWinsOverTheFirstPlace) {
 }
 
 TEST_F(AppControllerTest, FmAndDtmfScreensOpenOnceFromTheirMenuItemsAndTreeNodes) {
-    env.state.StickyFeatureBits = {0, 0, 0, 1};  // a radio with DTMF was connected before
+    env.State.StickyFeatureBits = {0, 0, 0, 1};  // a radio with DTMF was connected before
     Start();
     MainWindow& window = app->Window();
     const struct {
-        Command command;
-        const char* node;
-        const char* screen;
-        const char* helpPage;
+        shell::Command Command;
+        const char* Node;
+        const char* Screen;
+        const char* HelpPage;
     } cases[] = {{Command::RadioFre, "N3", "FrmRadio", "3300.html"},
                  {Command::Dtmf, "N4", "FrmDTMF", "3400.html"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.screen);
-        ASSERT_TRUE(window.Action(c.command)->isVisible());
-        window.Action(c.command)->trigger();
-        QMdiSubWindow* sub = window.FindChildWindow(c.screen);
+        SCOPED_TRACE(c.Screen);
+        ASSERT_TRUE(window.Action(c.Command)->isVisible());
+        window.Action(c.Command)->trigger();
+        QMdiSubWindow* sub = window.FindChildWindow(c.Screen);
         ASSERT_NE(sub, nullptr);
         EXPECT_EQ(window.DocumentArea()->currentSubWindow(), sub);
         const auto open = window.DocumentArea()->subWindowList().size();
@@ -725,7 +725,7 @@ TEST_F(AppControllerTest, FmAndDtmfScreensOpenOnceFromTheirMenuItemsAndTreeNodes
         QTreeWidgetItem* node = nullptr;
         QTreeWidgetItem* root = window.Tree()->topLevelItem(0);
         for (int i = 0; i < root->childCount(); ++i) {
-            if (root->child(i)->data(0, Qt::UserRole).toString() == c.node) {
+            if (root->child(i)->data(0, Qt::UserRole).toString() == c.Node) {
                 node = root->child(i);
             }
         }
@@ -734,11 +734,11 @@ TEST_F(AppControllerTest, FmAndDtmfScreensOpenOnceFromTheirMenuItemsAndTreeNodes
         QTest::mouseClick(window.Tree()->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(window.DocumentArea()->subWindowList().size(), open);
         EXPECT_EQ(window.DocumentArea()->currentSubWindow(), sub);
-        EXPECT_EQ(window.FindChildWindow(c.screen), sub);
+        EXPECT_EQ(window.FindChildWindow(c.Screen), sub);
         // F1 opens the screen's help topic.
         window.ShowHelpForActiveScreen();
         ASSERT_NE(window.Help(), nullptr);
-        EXPECT_EQ(window.Help()->CurrentPage().fileName(), c.helpPage);
+        EXPECT_EQ(window.Help()->CurrentPage().fileName(), c.HelpPage);
     }
 }
 
@@ -757,7 +757,7 @@ TEST_F(AppControllerTest, ExitStoresTheFmFrequencyBeingTypedBeforeAskingToSave) 
     ASSERT_TRUE(editor->isVisible());
     QTest::keyClicks(editor, "99.9");
     ASSERT_FALSE(model::IsDocumentModified(app->Doc())) << "nothing stored while typing";
-    reporter.answers = {Answer::Cancel};
+    reporter.Answers = {Answer::Cancel};
     EXPECT_FALSE(window.close());
     EXPECT_EQ(reporter.Ids(), std::vector<int>{9006});
     EXPECT_EQ(app->Doc().Working.RadioFreList[19].RadioFreMark, 0);
@@ -769,10 +769,10 @@ class AppWithRadioTest : public AppControllerTest {
   protected:
     void SetUp() override {
         AppControllerTest::SetUp();
-        radio.turnaroundMs = 0;
+        radio.TurnaroundMs = 0;
         pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
         ASSERT_TRUE(pty->Open()) << pty->ErrorText().toStdString();
-        env.port = pty->SlavePath();
+        env.Port = pty->SlavePath();
     }
     void TearDown() override {
         AppControllerTest::TearDown();
@@ -810,12 +810,12 @@ class AppWithRadioTest : public AppControllerTest {
 TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
     auto held = DocumentFor("ZT515", "400 - 470 MHz");
     held.Working.RadioSetting.OptFeature.SqlLevel = 2;
-    link::EncodeImage(held, radio.mem);
-    radio.mem[0x12FC] = radio.identity.featureByte;
+    link::EncodeImage(held, radio.Mem);
+    radio.Mem[0x12FC] = radio.Identity.FeatureByte;
     Start();
     savePath = dir / "before.dat";
     app->Window().RunCommand(Command::FileSave);
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmRead, msg::ReadComplete}));
     EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 2);
@@ -843,27 +843,27 @@ TEST_F(AppWithRadioTest, FullReadThroughTheProgressWindowReplacesTheDocument) {
 TEST_F(AppWithRadioTest, ReadTakesTheRadioAsItIsAndAWriteGivesItBackUnchanged) {
     // References the feature screens would move stay as the radio holds them: the read is the
     // decode alone, and the grid that opens after it changes nothing either.
-    radio.mem = testimages::LooseReferencesImage();
-    const link::MemImage held = radio.mem;
+    radio.Mem = testimages::LooseReferencesImage();
+    const link::MemImage held = radio.Mem;
     Start();
     model::Document expected = app->Doc();
     link::StickyFeatureBits sticky{};
     model::SilentReporter silent;
     link::DecodeImage(held, expected, sticky, silent);
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     ASSERT_NE(Grid(), nullptr);
     EXPECT_EQ(model::ToFileImage(app->Doc().Working), model::ToFileImage(expected.Working));
     EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.RadioCurCh, 1);
 
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
-    EXPECT_TRUE(std::equal(held.begin(), held.begin() + link::kZeroAreaEnd, radio.mem.begin()));
+    EXPECT_TRUE(std::equal(held.begin(), held.begin() + link::kZeroAreaEnd, radio.Mem.begin()));
 }
 
 TEST_F(AppWithRadioTest, EveryCommandThatReplacesTheDocumentGivesTheFocusToTheGridsCell) {
     std::optional<fs::path> backup;
-    env.chooseBackup = [&backup](const fs::path&) { return backup; };
+    env.ChooseBackup = [&backup](const fs::path&) { return backup; };
     Start();
     app->Window().activateWindow();
     ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
@@ -886,22 +886,22 @@ TEST_F(AppWithRadioTest, EveryCommandThatReplacesTheDocumentGivesTheFocusToTheGr
         return QApplication::focusWidget() == cell && cell->isVisible();
     };
     struct Case {
-        const char* name;
-        std::function<void()> run;
+        const char* Name;
+        std::function<void()> Run;
     };
     const Case cases[] = {
         {"Read from Radio",
          [&] {
-             reporter.answers = {Answer::Ok};
+             reporter.Answers = {Answer::Ok};
              ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
          }},
         {"Undo of the read", [&] { app->Window().RunCommand(Command::EditUndo); }},
         {"File › New",
          [&] {
              if (model::IsDocumentModified(app->Doc())) {
-                 reporter.answers = {Answer::No, Answer::Ok};
+                 reporter.Answers = {Answer::No, Answer::Ok};
              } else {
-                 reporter.answers = {Answer::Ok};
+                 reporter.Answers = {Answer::Ok};
              }
              QPointer<QMdiSubWindow> old = Grid();
              app->Window().RunCommand(Command::FileNew);
@@ -909,7 +909,7 @@ TEST_F(AppWithRadioTest, EveryCommandThatReplacesTheDocumentGivesTheFocusToTheGr
          }},
         {"File › Open",
          [&] {
-             reporter.answers = {Answer::No};
+             reporter.Answers = {Answer::No};
              openPath = savePath;
              app->Window().RunCommand(Command::FileOpen);
          }},
@@ -919,19 +919,19 @@ TEST_F(AppWithRadioTest, EveryCommandThatReplacesTheDocumentGivesTheFocusToTheGr
                  backup = entry.path();
              }
              ASSERT_TRUE(backup.has_value());
-             reporter.answers = {Answer::No};
+             reporter.Answers = {Answer::No};
              app->Window().RunCommand(Command::FileBackups);
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         reporter = {};
         // The focus is elsewhere when the command starts (the tree, the menu, a question box).
         app->Window().activateWindow();
         ASSERT_TRUE(RunUntil([this] { return app->Window().isActiveWindow(); }, 2000));
         app->Window().Tree()->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(app->Window().Tree()->hasFocus());
-        c.run();
+        c.Run();
         ASSERT_FALSE(HasFatalFailure());
         // The window manager activates the window again once a question or the progress window
         // has closed: the focus then lands where the window kept it.
@@ -947,11 +947,11 @@ TEST_F(AppWithRadioTest, EveryCommandThatReplacesTheDocumentGivesTheFocusToTheGr
 }
 
 TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBand) {
-    radio.mem.fill(0xFF);
-    radio.identity.model = "ZT515";
-    radio.identity.bandCode = 8;
+    radio.Mem.fill(0xFF);
+    radio.Identity.Model = "ZT515";
+    radio.Identity.BandCode = 8;
     Start();
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(),
               (std::vector<int>{msg::ConfirmRead, msg::NoValidModelBand, msg::ReadComplete}));
@@ -975,25 +975,25 @@ class LaterStart final : public shell::StartupPlatform {
 
 TEST_F(AppWithRadioTest, RadioWithDtmfFeatureBringsTheDtmfScreenForGood) {
     struct Case {
-        const char* name;
-        bool batchFileShipped;  ///< false: an installation that lost its BatchFun.ini
+        const char* Name;
+        bool BatchFileShipped;  ///< false: an installation that lost its BatchFun.ini
     };
     for (const Case& c : {Case{"as installed", true}, Case{"without BatchFun.ini", false}}) {
-        SCOPED_TRACE(c.name);
-        const fs::path batchFile = env.folders.program / shell::kBatchFunFileName;
-        if (!c.batchFileShipped) {
+        SCOPED_TRACE(c.Name);
+        const fs::path batchFile = env.Folders.Program / shell::kBatchFunFileName;
+        if (!c.BatchFileShipped) {
             fs::remove(batchFile);
         }
-        radio.identity.featureByte = 0x01;
-        radio.mem[0x12FC] = 0x01;  // the radio's memory holds its feature byte as well
+        radio.Identity.FeatureByte = 0x01;
+        radio.Mem[0x12FC] = 0x01;  // the radio's memory holds its feature byte as well
         Start();
         EXPECT_FALSE(app->Window().State().IsVisible(Command::Dtmf));
-        reporter.answers = {Answer::Ok};
+        reporter.Answers = {Answer::Ok};
         ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
         EXPECT_TRUE(app->Window().State().IsVisible(Command::Dtmf));
-        reporter.answers = {Answer::No};
+        reporter.Answers = {Answer::No};
         EXPECT_TRUE(app->Window().close());
-        EXPECT_EQ(testfiles::ReadBytes(env.folders.program / "Setting.ini"),
+        EXPECT_EQ(testfiles::ReadBytes(env.Folders.Program / "Setting.ini"),
                   (std::vector<std::uint8_t>{0, 0, 0, 1}));
         // Missing, it is written with the run's batch items, so the next start reads it.
         EXPECT_EQ(testfiles::ReadBytes(batchFile).size(), 21u);
@@ -1001,25 +1001,25 @@ TEST_F(AppWithRadioTest, RadioWithDtmfFeatureBringsTheDtmfScreenForGood) {
 
         // The next run, started as the program starts, offers the DTMF screen at once.
         LaterStart platform;
-        ASSERT_EQ(shell::RunStartup(env.folders, platform, env.state),
+        ASSERT_EQ(shell::RunStartup(env.Folders, platform, env.State),
                   shell::StartupOutcome::ShowMainWindow);
         Start();
         EXPECT_TRUE(app->Window().State().IsVisible(Command::Dtmf));
-        reporter.answers = {Answer::No};
+        reporter.Answers = {Answer::No};
         EXPECT_TRUE(app->Window().close());
         app.reset();
         // The next case starts from the installation as laid out.
-        env.state = AppEnv{}.state;
-        env.state.Versions = model::LoadVersionTable(env.folders.root);
-        env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-        uitest::CopyShippedRecords(env.folders.program);
+        env.State = AppEnv{}.State;
+        env.State.Versions = model::LoadVersionTable(env.Folders.Root);
+        env.State.CurrentLanguage = env.State.PrevLanguage = 1;
+        uitest::CopyShippedRecords(env.Folders.Program);
     }
 }
 
 TEST_F(AppWithRadioTest, CancelledReadConfirmationLeavesTheDocument) {
     Start();
     Modify();
-    reporter.answers = {Answer::Cancel};
+    reporter.Answers = {Answer::Cancel};
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ConfirmRead});
     EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
@@ -1029,7 +1029,7 @@ TEST_F(AppWithRadioTest, CancelledReadConfirmationLeavesTheDocument) {
 TEST_F(AppWithRadioTest, FullWriteSendsTheDocumentToTheRadio) {
     Start();
     app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 4;
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(reporter.Ids(),
               (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
@@ -1038,12 +1038,12 @@ TEST_F(AppWithRadioTest, FullWriteSendsTheDocumentToTheRadio) {
     // Everything but the radio's own identity bytes is the document's.
     for (int address : {0x0000, 0x0100, 0x1200, 0x12F0}) {
         SCOPED_TRACE(address);
-        EXPECT_EQ(radio.mem[address], expected[address]);
+        EXPECT_EQ(radio.Mem[address], expected[address]);
     }
     model::Document back;
     model::SilentReporter silent;
     link::StickyFeatureBits sticky{};
-    link::DecodeImage(radio.mem, back, sticky, silent);
+    link::DecodeImage(radio.Mem, back, sticky, silent);
     EXPECT_EQ(back.Working.RadioSetting.OptFeature.SqlLevel, 4);
 }
 
@@ -1051,9 +1051,9 @@ TEST_F(AppWithRadioTest, PasswordFailureEndsTheReadWithoutChangingTheDocument) {
     radio.SetPassword("1234");
     Start();
     Modify();
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
-    EXPECT_EQ(passwords.askedCount, 1);
+    EXPECT_EQ(passwords.AskedCount, 1);
     EXPECT_EQ(reporter.Literals().back(), "PassWord Failure!");
     EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
 }
@@ -1066,14 +1066,14 @@ TEST_F(AppWithRadioTest, RadioInformationOpensItsScreen) {
 }
 
 TEST_F(AppWithRadioTest, MissingPortShowsThePortMessageAndStartsNothing) {
-    env.port = QString::fromStdString((dir / "no-such-device").string());
+    env.Port = QString::fromStdString((dir / "no-such-device").string());
     Start();
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::CannotOpenPort});
 }
 
 TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber) {
-    env.port.clear();
+    env.Port.clear();
     link::SimRadio other;
     platform::SimPty otherPty(platform::SimRadioPeer(other, false));
     ASSERT_TRUE(otherPty.Open());
@@ -1097,7 +1097,7 @@ TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber
     app->Window().RunCommand(Command::Comm);
     ASSERT_TRUE(chooser.Done());
     EXPECT_EQ(app->State().PortNo, 2);
-    const std::string setup = testfiles::ReadText(env.folders.root / "language" / "mysetup.ini");
+    const std::string setup = testfiles::ReadText(env.Folders.Root / "language" / "mysetup.ini");
     EXPECT_NE(setup.find("comPort=2"), std::string::npos) << setup;
     EXPECT_NE(setup.find("comDevice=" + chosen), std::string::npos) << setup;
 
@@ -1106,7 +1106,7 @@ TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber
                {otherPty.SlavePath().toStdString(), "CP2102", "Silicon Labs"},
                {chosen, "FT232R USB UART", "FTDI"}};
     app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 4;
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(other.EntryCount(), 0);
     EXPECT_GT(radio.WriteCount(), 0);
@@ -1114,46 +1114,46 @@ TEST_F(AppWithRadioTest, ChosenDeviceIsWrittenWhenAnotherDeviceTakesItsComNumber
     const QString named = QString::fromStdString(chosen) + " (FTDI FT232R USB UART)";
     ASSERT_EQ(reporter.Ids(),
               (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
-    EXPECT_TRUE(TextOf(reporter.shown[0]).endsWith("\n\nDevice: " + named))
-        << TextOf(reporter.shown[0]).toStdString();
+    EXPECT_TRUE(TextOf(reporter.Shown[0]).endsWith("\n\nDevice: " + named))
+        << TextOf(reporter.Shown[0]).toStdString();
     EXPECT_EQ(progressDevice, "Device: " + named);
     EXPECT_EQ(app->Window().StatusPanel(3)->text(), "Port: " + named);
 }
 
 TEST_F(AppWithRadioTest, ChosenDeviceThatIsGoneIsReportedMissingNotReplaced) {
-    env.port.clear();
+    env.Port.clear();
     const std::string gone = (dir / "ttyUSB7").string();
-    env.state.PortNo = 1;
-    env.state.ComDevice = gone;
+    env.State.PortNo = 1;
+    env.State.ComDevice = gone;
     devices = {{pty->SlavePath().toStdString(), "CP2102", "Silicon Labs"}};  // now COM1
     Start();
     EXPECT_EQ(app->Window().StatusPanel(3)->text(),
               "Port: " + QString::fromStdString(gone) + " (not connected)");
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
     ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::CannotOpenPort});
-    EXPECT_TRUE(TextOf(reporter.shown[0]).contains(QString::fromStdString(gone)));
+    EXPECT_TRUE(TextOf(reporter.Shown[0]).contains(QString::fromStdString(gone)));
     EXPECT_EQ(radio.EntryCount(), 0);
 }
 
 TEST_F(AppWithRadioTest, RememberedStableNameOpensTheDeviceItLeadsTo) {
-    env.port.clear();
+    env.Port.clear();
     const fs::path stable = dir / "usb-Maker_Cable_X1-if00-port0";
     fs::create_symlink(pty->SlavePath().toStdString(), stable);
-    env.state.PortNo = 4;  // a number from before the adapter moved
-    env.state.ComDevice = stable.string();
+    env.State.PortNo = 4;  // a number from before the adapter moved
+    env.State.ComDevice = stable.string();
     devices = {{pty->SlavePath().toStdString(), "FT232R USB UART", "FTDI"}};
     Start();
     EXPECT_EQ(app->Window().StatusPanel(3)->text(),
               "Port: " + pty->SlavePath() + " (FTDI FT232R USB UART)");
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_GT(radio.ReadCount(), 0);
     EXPECT_EQ(app->Transfer()->DevicePath(), pty->SlavePath());
 }
 
 TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRadio) {
-    env.port.clear();
+    env.Port.clear();
     std::shared_ptr<platform::SimulatedRadio> simulated;
     {
         model::RecordingReporter wizardReporter;
@@ -1169,19 +1169,19 @@ TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRad
         ASSERT_EQ(wizard.PortList()->count(), 1);
         EXPECT_EQ(wizard.PortList()->currentIndex(), 0);
         EXPECT_TRUE(wizard.PortList()->currentText().endsWith("(simulated radio)"));
-        EXPECT_TRUE(wizardReporter.shown.empty());
+        EXPECT_TRUE(wizardReporter.Shown.empty());
         simulated = wizard.TakeSimulatedRadio();
     }
     ASSERT_NE(simulated, nullptr);
     const QString path = simulated->DevicePath();
-    env.simulatedRadio = simulated;
+    env.SimulatedRadio = simulated;
     Start();
     EXPECT_EQ(app->Port(), path);
     EXPECT_EQ(app->Window().StatusPanel(3)->text(), "Port: " + path + " (simulated radio)");
 
     // The simulated radio reads like a radio: its document replaces the one edited.
     Modify();
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmRead, msg::ReadComplete}));
     EXPECT_NE(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
@@ -1190,16 +1190,16 @@ TEST_F(AppWithRadioTest, FirstRunWithoutARadioTriesTheProgramWithTheSimulatedRad
     // And keeps what is written to it for the rest of the run.
     Modify();
     reporter = {};
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     reporter = {};
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(app->Doc().Working.RadioSetting.OptFeature.SqlLevel, 7);
 }
 
 TEST_F(AppControllerTest, BatchSettingRunsModalOverTheMainWindowAndKeepsItsTicks) {
-    env.state.BatchFlags.fill(true);
+    env.State.BatchFlags.fill(true);
     Start();
     ASSERT_TRUE(WaitForNewDocument());
     auto* grid = qobject_cast<ChannelGridWindow*>(Grid()->widget());
@@ -1229,7 +1229,7 @@ TEST_F(AppControllerTest, BatchSettingRunsModalOverTheMainWindowAndKeepsItsTicks
     // The ticks live on for the run and in the program folder's file.
     std::string expected(21, '\0');
     expected[channels::kBatchRxFre] = expected[channels::kBatchChName] = '\1';
-    const auto file = env.folders.program / "BatchFun.ini";
+    const auto file = env.Folders.Program / "BatchFun.ini";
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
     EXPECT_TRUE(app->State().BatchFlags[channels::kBatchChName]);
@@ -1267,11 +1267,11 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 TEST_F(AppWithRadioTest, ReadKeepsABackupThatTheBackupsDialogOpensAsUntitled) {
     auto held = DocumentFor("ZT515", "400 - 470 MHz");
     held.Working.RadioSetting.OptFeature.SqlLevel = 3;
-    link::EncodeImage(held, radio.mem);
+    link::EncodeImage(held, radio.Mem);
     Start();
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::ReadFromRadio));
-    const auto backups = FilesIn(env.backupFolder);
+    const auto backups = FilesIn(env.BackupFolder);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_NE(backups[0].filename().string().find("_read_ZT515_400-470MHz.dat"), std::string::npos);
     // The backup is the document read, byte for byte as saving it writes it.
@@ -1282,7 +1282,7 @@ TEST_F(AppWithRadioTest, ReadKeepsABackupThatTheBackupsDialogOpensAsUntitled) {
     // Another document, then the backup opened from the list.
     app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 8;
     reporter = {};
-    reporter.answers = {Answer::No};  // do not save the changes
+    reporter.Answers = {Answer::No};  // do not save the changes
     QString shownKind;
     int rows = -1;
     WhenModal choose([&](QWidget* modal) {
@@ -1303,7 +1303,7 @@ TEST_F(AppWithRadioTest, ReadKeepsABackupThatTheBackupsDialogOpensAsUntitled) {
     EXPECT_TRUE(app->Doc().DocUntitled);
     EXPECT_TRUE(Title().endsWith(":new.dat]"));
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
-    EXPECT_EQ(FilesIn(env.backupFolder), backups) << "the backup itself is left as it was";
+    EXPECT_EQ(FilesIn(env.BackupFolder), backups) << "the backup itself is left as it was";
 }
 
 TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
@@ -1311,12 +1311,12 @@ TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
     QAction* verify = app->Window().Action(Command::VerifyAfterWrite);
     ASSERT_TRUE(verify->isCheckable());
     EXPECT_TRUE(verify->isChecked());
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(reporter.Ids(),
               (std::vector<int>{msg::ConfirmWrite, msg::VerifyPassed, msg::WriteComplete}));
     EXPECT_EQ(radio.ReadCount(), 2 + 1 + 304) << "the whole memory was read back";
-    const auto backups = FilesIn(env.backupFolder);
+    const auto backups = FilesIn(env.BackupFolder);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_NE(backups[0].filename().string().find("_written_"), std::string::npos);
 
@@ -1326,7 +1326,7 @@ TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
     Start();
     EXPECT_FALSE(app->Window().Action(Command::VerifyAfterWrite)->isChecked());
     reporter = {};
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     const int readsBefore = radio.ReadCount();
     ASSERT_TRUE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(radio.ReadCount() - readsBefore, 2) << "no read-back";
@@ -1336,17 +1336,17 @@ TEST_F(AppWithRadioTest, VerifyAfterWriteIsOnByDefaultAndKeptWhenTurnedOff) {
 
 TEST_F(AppWithRadioTest, AByteTheRadioChangesFailsTheWriteNamingItsFieldAndOffersTheLog) {
     // 0x0105 is the decode tone of channel 17.
-    radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Flip, .address = 0x0105});
+    radio.AddFault(link::SimFaultRule{.Fault = link::SimFault::Flip, .Address = 0x0105});
     Start();
-    reporter.answers = {Answer::Ok, Answer::Yes};
+    reporter.Answers = {Answer::Ok, Answer::Yes};
     savePath = dir / "verify.log";
     EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
     EXPECT_EQ(reporter.Ids(),
               (std::vector<int>{msg::ConfirmWrite, msg::VerifyDiffers, msg::OfferSerialLog}));
-    ASSERT_GE(reporter.shown.size(), 2u);
-    const auto& pieces = reporter.shown[1].pieces;
+    ASSERT_GE(reporter.Shown.size(), 2u);
+    const auto& pieces = reporter.Shown[1].Pieces;
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_EQ(pieces[0].args,
+    EXPECT_EQ(pieces[0].Args,
               std::vector<std::string>{"channel 17, " + StdText(msg::GridCtcssDcsDecode) +
                                        " (address 0x0105)"});
     const std::string log = testfiles::ReadText(dir / "verify.log");
@@ -1358,13 +1358,13 @@ TEST_F(AppWithRadioTest, AByteTheRadioChangesFailsTheWriteNamingItsFieldAndOffer
 TEST_F(AppWithRadioTest, FailedReadOffersTheSerialLogAndHelpSavesItAgain) {
     radio.SetPassword("Qx7");
     passwords = platform::FixedPasswordAsker("Qx7");
-    radio.AddFault(link::SimFaultRule{.fault = link::SimFault::WrongChecksum,
-                                      .on = link::SimRequest::Read,
-                                      .address = 0x0200,
-                                      .times = -1});
+    radio.AddFault(link::SimFaultRule{.Fault = link::SimFault::WrongChecksum,
+                                      .On = link::SimRequest::Read,
+                                      .Address = 0x0200,
+                                      .Times = -1});
     Start();
     EXPECT_FALSE(app->Window().State().IsEnabled(Command::SaveSerialLog)) << "no log yet";
-    reporter.answers = {Answer::Ok, Answer::Cancel, Answer::Yes};
+    reporter.Answers = {Answer::Ok, Answer::Cancel, Answer::Yes};
     savePath = dir / "failed.log";
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
     EXPECT_EQ(reporter.Ids(),
@@ -1373,7 +1373,7 @@ TEST_F(AppWithRadioTest, FailedReadOffersTheSerialLogAndHelpSavesItAgain) {
     EXPECT_NE(log.find("\u2192 50 52 4F 47 52 41 4D  PROGRAM"), std::string::npos) << log;
     EXPECT_NE(log.find("\u2192 52 02 00 10"), std::string::npos) << "the failing block";
     EXPECT_EQ(log.find("51 78 37"), std::string::npos) << "no password bytes";
-    EXPECT_TRUE(FilesIn(env.backupFolder).empty()) << "a failed read keeps no backup";
+    EXPECT_TRUE(FilesIn(env.BackupFolder).empty()) << "a failed read keeps no backup";
 
     ASSERT_TRUE(app->Window().State().IsEnabled(Command::SaveSerialLog));
     savePath = dir / "again.log";
@@ -1383,9 +1383,9 @@ TEST_F(AppWithRadioTest, FailedReadOffersTheSerialLogAndHelpSavesItAgain) {
 
 TEST_F(AppWithRadioTest, WriteThatFailsAfterABlockWasStoredSaysTheRadioIsPartlyWritten) {
     struct Case {
-        const char* name;
-        std::uint16_t silentBlock;  ///< the first block the radio never acknowledges
-        std::vector<int> ids;
+        const char* Name;
+        std::uint16_t SilentBlock;  ///< the first block the radio never acknowledges
+        std::vector<int> Ids;
     };
     const Case cases[] = {
         {"blocks stored before the failure",
@@ -1397,20 +1397,20 @@ TEST_F(AppWithRadioTest, WriteThatFailsAfterABlockWasStoredSaysTheRadioIsPartlyW
     };
     Start();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         radio.ClearFaults();
-        radio.mem.fill(0x11);
-        radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Silent,
-                                          .on = link::SimRequest::Write,
-                                          .address = c.silentBlock,
-                                          .times = -1});
+        radio.Mem.fill(0x11);
+        radio.AddFault(link::SimFaultRule{.Fault = link::SimFault::Silent,
+                                          .On = link::SimRequest::Write,
+                                          .Address = c.SilentBlock,
+                                          .Times = -1});
         reporter = {};
         // OK to the confirmation, Cancel to the failure prompt, No to the serial log.
-        reporter.answers = {Answer::Ok, Answer::Cancel, Answer::No};
+        reporter.Answers = {Answer::Ok, Answer::Cancel, Answer::No};
         EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
-        EXPECT_EQ(reporter.Ids(), c.ids);
-        EXPECT_EQ(radio.mem[c.silentBlock], 0x11);
-        EXPECT_EQ(radio.mem[0x0000] != 0x11, c.silentBlock != 0x0000);
+        EXPECT_EQ(reporter.Ids(), c.Ids);
+        EXPECT_EQ(radio.Mem[c.SilentBlock], 0x11);
+        EXPECT_EQ(radio.Mem[0x0000] != 0x11, c.SilentBlock != 0x0000);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
@@ -1418,8 +1418,8 @@ TEST_F(AppWithRadioTest, WriteThatFailsAfterABlockWasStoredSaysTheRadioIsPartlyW
 TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     // Each block is answered a little late, so that the transfer is still running at the click.
     radio.AddFault(link::SimFaultRule{
-        .fault = link::SimFault::Slow, .on = link::SimRequest::Any, .times = -1, .delayMs = 3});
-    const link::MemImage radioBefore = radio.mem;
+        .Fault = link::SimFault::Slow, .On = link::SimRequest::Any, .Times = -1, .DelayMs = 3});
+    const link::MemImage radioBefore = radio.Mem;
     Start();
     Modify();
     const auto working = model::ToFileImage(app->Doc().Working);
@@ -1427,7 +1427,7 @@ TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     const std::string fileName = app->Doc().DocFileName;
     const bool untitled = app->Doc().DocUntitled;
 
-    reporter.answers = {Answer::Ok};
+    reporter.Answers = {Answer::Ok};
     uitest::CancelProgressAt cancelRead(10);
     EXPECT_FALSE(RunRadioCommand(Command::ReadFromRadio));
     ASSERT_TRUE(cancelRead.Done());
@@ -1438,24 +1438,24 @@ TEST_F(AppWithRadioTest, CancelledReadOrWriteChangesNothingInTheDocument) {
     EXPECT_EQ(model::ToFileImage(app->Doc().Saved), saved);
     EXPECT_EQ(app->Doc().DocFileName, fileName);
     EXPECT_EQ(app->Doc().DocUntitled, untitled);
-    EXPECT_TRUE(FilesIn(env.backupFolder).empty()) << "a cancelled read keeps no backup";
+    EXPECT_TRUE(FilesIn(env.BackupFolder).empty()) << "a cancelled read keeps no backup";
     EXPECT_EQ(radio.LeaveCount(), 1);
     EXPECT_FALSE(radio.InProgrammingMode());
-    EXPECT_EQ(radio.mem, radioBefore);
+    EXPECT_EQ(radio.Mem, radioBefore);
 
     // A write: the warning first, Yes cancels; the radio keeps part of the document.
     reporter = {};
-    reporter.answers = {Answer::Ok, Answer::Yes};
+    reporter.Answers = {Answer::Ok, Answer::Yes};
     uitest::CancelProgressAt cancelWrite(10);
     EXPECT_FALSE(RunRadioCommand(Command::WriteToRadio));
     ASSERT_TRUE(cancelWrite.Done());
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::ConfirmWrite, msg::CancelWriteQuestion}));
     EXPECT_EQ(model::ToFileImage(app->Doc().Working), working);
-    EXPECT_TRUE(FilesIn(env.backupFolder).empty()) << "nothing was written whole";
+    EXPECT_TRUE(FilesIn(env.BackupFolder).empty()) << "nothing was written whole";
     EXPECT_EQ(radio.LeaveCount(), 2);
     EXPECT_FALSE(radio.InProgrammingMode());
-    EXPECT_NE(radio.mem, radioBefore);
-    EXPECT_EQ(radio.mem[0x11F0], radioBefore[0x11F0]);
+    EXPECT_NE(radio.Mem, radioBefore);
+    EXPECT_EQ(radio.Mem[0x11F0], radioBefore[0x11F0]);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

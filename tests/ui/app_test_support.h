@@ -48,14 +48,14 @@ inline ui::AppEnv InstalledEnv(const std::filesystem::path& dir, model::Reporter
     const std::filesystem::path root = dir / "root";
     CopyInstallation(root);
     ui::AppEnv env;
-    env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-    env.state.Versions = model::LoadVersionTable(root);
-    env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
-    env.geometryFile = QString::fromStdString((dir / "window.ini").string());
-    env.backupFolder = dir / "backups";
-    env.reporter = &reporter;
-    env.listDevices = [] { return std::vector<platform::SerialDevice>{}; };
+    env.Folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+    env.State.Versions = model::LoadVersionTable(root);
+    env.State.CurrentLanguage = env.State.PrevLanguage = 1;
+    shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(1));
+    env.GeometryFile = QString::fromStdString((dir / "window.ini").string());
+    env.BackupFolder = dir / "backups";
+    env.Reporter = &reporter;
+    env.ListDevices = [] { return std::vector<platform::SerialDevice>{}; };
     return env;
 }
 
@@ -80,10 +80,10 @@ class EveryScreenTest : public Base {
     void StartApp(int language = shell::kLanguageEnglish) {
         App();
         env = InstalledEnv(dir.path(), reporter);
-        env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(language));
-        env.state.BatchFlags.fill(false);
-        env.state.StickyFeatureBits = {0, 0, 0, 1};  // DTMF offered: every screen opens
+        env.State.CurrentLanguage = env.State.PrevLanguage = language;
+        shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(language));
+        env.State.BatchFlags.fill(false);
+        env.State.StickyFeatureBits = {0, 0, 0, 1};  // DTMF offered: every screen opens
         app = std::make_unique<ui::AppController>(env);
         ASSERT_TRUE(ShowFirstDocument(*app, 1100, 760));
     }

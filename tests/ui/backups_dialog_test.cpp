@@ -76,7 +76,7 @@ TEST_F(BackupsDialogTest, EnterOnARowAndOpenChooseItCloseChoosesNothing) {
         QTest::keyClick(dialog.List(), Qt::Key_Down);
         QTest::keyClick(dialog.List(), Qt::Key_Return);
         ASSERT_TRUE(dialog.Chosen());
-        EXPECT_EQ(*dialog.Chosen(), entries[1].path);
+        EXPECT_EQ(*dialog.Chosen(), entries[1].Path);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     {
@@ -84,7 +84,7 @@ TEST_F(BackupsDialogTest, EnterOnARowAndOpenChooseItCloseChoosesNothing) {
         dialog.show();
         QTest::mouseClick(dialog.OpenButton(), Qt::LeftButton);
         ASSERT_TRUE(dialog.Chosen());
-        EXPECT_EQ(*dialog.Chosen(), entries[0].path);
+        EXPECT_EQ(*dialog.Chosen(), entries[0].Path);
     }
     {
         BackupsDialog dialog(dir.path());

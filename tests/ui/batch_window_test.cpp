@@ -157,9 +157,9 @@ TEST_F(BatchWindowTest, OpensModalOnTheSettingsPageWithFreshInputs) {
 
 TEST_F(BatchWindowTest, RangeBoxesCorrectEveryChangeAndTheRangeRunsEitherWay) {
     struct Typed {
-        BatchBox box;
-        const char* keys;
-        const char* shown;
+        BatchBox Box;
+        const char* Keys;
+        const char* Shown;
     } typed[] = {
         {BatchBox::RangeFrom, "200", "128"},
         {BatchBox::RangeFrom, "0", "1"},
@@ -170,23 +170,23 @@ TEST_F(BatchWindowTest, RangeBoxesCorrectEveryChangeAndTheRangeRunsEitherWay) {
     Click(window.RangeChoice());
     ASSERT_TRUE(window.Box(BatchBox::RangeFrom)->isEnabled());
     for (const Typed& t : typed) {
-        SCOPED_TRACE(t.keys);
-        Focus(t.box);
-        Type(t.keys);
-        EXPECT_EQ(Shown(t.box), t.shown);
+        SCOPED_TRACE(t.Keys);
+        Focus(t.Box);
+        Type(t.Keys);
+        EXPECT_EQ(Shown(t.Box), t.Shown);
     }
 
     struct Case {
-        const char* from;
-        const char* to;
+        const char* From;
+        const char* To;
     } cases[] = {{"10", "5"}, {"5", "10"}};
     Fill(BatchBox::NameText, "AB");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        SCOPED_TRACE(std::string(c.From) + " to " + c.To);
         for (int n = 1; n <= 12; ++n) {
             doc.Mutable(n).ChName.Set("");
         }
-        Range(c.from, c.to);
+        Range(c.From, c.To);
         ClickApply();
         for (int n = 1; n <= 12; ++n) {
             EXPECT_EQ(doc.Name(n), n >= 5 && n <= 10 ? "AB" : "") << "channel " << n;
@@ -239,9 +239,9 @@ TEST_F(BatchWindowTest, ApplyTakesTheBoxStillBeingTyped) {
 
 TEST_F(BatchWindowTest, BoxesNormaliseOnEnterAndWhenLeft) {
     struct Case {
-        BatchBox box;
-        const char* keys;
-        const char* shown;
+        BatchBox Box;
+        const char* Keys;
+        const char* Shown;
     } cases[] = {
         {BatchBox::RxStep, "7", "5"},
         {BatchBox::RxStep, "6.25", "6.25"},
@@ -263,24 +263,24 @@ TEST_F(BatchWindowTest, BoxesNormaliseOnEnterAndWhenLeft) {
     Choose(window.Choice(BatchChoice::TxMode), 1);
     for (const bool byEnter : {true, false}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.keys) + (byEnter ? " Enter" : " Tab"));
-            if (c.box == BatchBox::TxStart || c.box == BatchBox::TxStep) {
+            SCOPED_TRACE(std::string(c.Keys) + (byEnter ? " Enter" : " Tab"));
+            if (c.Box == BatchBox::TxStart || c.Box == BatchBox::TxStep) {
                 Choose(window.Choice(BatchChoice::TxMode), 2);
-            } else if (c.box == BatchBox::Shift) {
+            } else if (c.Box == BatchBox::Shift) {
                 Choose(window.Choice(BatchChoice::TxMode), 1);
-            } else if (c.box == BatchBox::NameStart) {
+            } else if (c.Box == BatchBox::NameStart) {
                 Choose(window.Choice(BatchChoice::NameMode), 1);
             }
-            Focus(c.box);
+            Focus(c.Box);
             Key(Qt::Key_Backspace, "\b");
-            Type(c.keys);
+            Type(c.Keys);
             if (byEnter) {
                 Enter();
             } else {
                 Key(Qt::Key_Tab, "\t");
             }
-            EXPECT_EQ(Shown(c.box), c.shown);
-            EXPECT_NE(QApplication::focusWidget(), window.Box(c.box)) << "the focus moved on";
+            EXPECT_EQ(Shown(c.Box), c.Shown);
+            EXPECT_NE(QApplication::focusWidget(), window.Box(c.Box)) << "the focus moved on";
         }
     }
 }
@@ -330,16 +330,16 @@ TEST_F(BatchWindowTest, BoxesRefuseClipboardWideCharactersAndPastes) {
     EXPECT_EQ(Shown(BatchBox::NameText), "AB1CD") << "five characters at most";
     Key(Qt::Key_Backspace, "\b");
     EXPECT_EQ(Shown(BatchBox::NameText), "AB1C");
-    EXPECT_EQ(window.Presenter().Inputs().nameText, "AB1C");
+    EXPECT_EQ(window.Presenter().Inputs().NameText, "AB1C");
 }
 
 TEST_F(BatchWindowTest, NumberedNamesCountAlongTheRange) {
     struct Case {
-        const char* text;
-        const char* start;
-        const char* step;
-        bool decreasing;
-        std::array<const char*, 3> names;  // channels 1, 2, 3
+        const char* Text;
+        const char* Start;
+        const char* Step;
+        bool Decreasing;
+        std::array<const char*, 3> Names;  // channels 1, 2, 3
     } cases[] = {
         {"CH", "01", "1", false, {"CH01", "CH02", "CH03"}},
         {"ABCD", "01", "1", false, {"ABC01", "ABC02", "ABC03"}},
@@ -351,14 +351,14 @@ TEST_F(BatchWindowTest, NumberedNamesCountAlongTheRange) {
     Choose(window.Choice(BatchChoice::NameMode), 1);
     Range("1", "3");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text + std::string(" ") + c.start);
-        Fill(BatchBox::NameText, c.text);
-        Fill(BatchBox::NameStart, c.start);
-        Fill(BatchBox::NameStep, c.step);
-        Choose(window.Choice(BatchChoice::NameDirection), c.decreasing ? 1 : 0);
+        SCOPED_TRACE(c.Text + std::string(" ") + c.Start);
+        Fill(BatchBox::NameText, c.Text);
+        Fill(BatchBox::NameStart, c.Start);
+        Fill(BatchBox::NameStep, c.Step);
+        Choose(window.Choice(BatchChoice::NameDirection), c.Decreasing ? 1 : 0);
         ClickApply();
         for (int n = 1; n <= 3; ++n) {
-            EXPECT_EQ(doc.Name(n), c.names[static_cast<std::size_t>(n - 1)]);
+            EXPECT_EQ(doc.Name(n), c.Names[static_cast<std::size_t>(n - 1)]);
         }
         EXPECT_EQ(doc.Name(4), "") << "outside the range";
     }
@@ -549,7 +549,7 @@ TEST_F(BatchWindowTest, AfterApplyTheOpenGridAndChannelDialogShowTheNewValues) {
     ChannelGridWindow grid(filled.ctx);
     grid.resize(900, 600);
     grid.show();
-    filled.ctx.editRow = 2;
+    filled.ctx.EditRow = 2;
     ChannelDialogWindow dialog(filled.ctx);
     dialog.show();
     Settle();
@@ -650,7 +650,7 @@ TEST_F(BatchWindowTest, SummaryAndNamePreviewFollowEveryTickChoiceAndKey) {
     QComboBox* mode = window.Choice(BatchChoice::NameMode);
     mode->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Down, {}, Qt::NoModifier, mode);
-    ASSERT_EQ(window.Presenter().Inputs().nameMode, channels::BatchNameMode::Numbered);
+    ASSERT_EQ(window.Presenter().Inputs().NameMode, channels::BatchNameMode::Numbered);
     Focus(BatchBox::NameText);
     Type("CH");
     EXPECT_EQ(preview->text(), PreviewOf(5, "CH0", 25, "CH0"));

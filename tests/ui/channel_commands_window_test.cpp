@@ -42,11 +42,11 @@ class ChannelCommandsTest : public ::testing::Test {
         for (int n : {1, 2, 3, 4, 5}) {
             channels::testing::Tag(doc.data, n);
         }
-        doc.ctx.habitFile = std::filesystem::path(m_temp.filePath("Habit.ini").toStdString());
+        doc.ctx.HabitFile = std::filesystem::path(m_temp.filePath("Habit.ini").toStdString());
         MainWindowConfig config;
-        config.programFolder = kProgramFolder;
-        config.settingsFile = m_temp.filePath("window.ini");
-        config.language = 1;
+        config.ProgramFolder = kProgramFolder;
+        config.SettingsFile = m_temp.filePath("window.ini");
+        config.Language = 1;
         window = std::make_unique<MainWindow>(config);
         screens = std::make_unique<ChannelScreens>(*window, doc.ctx, doc.reporter);
         screens->Install();
@@ -82,7 +82,7 @@ class ChannelCommandsTest : public ::testing::Test {
         return names;
     }
     std::vector<unsigned char> HabitFileBytes() const {
-        std::ifstream in(doc.ctx.habitFile, std::ios::binary);
+        std::ifstream in(doc.ctx.HabitFile, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
@@ -124,16 +124,16 @@ TEST_F(ChannelCommandsTest, CommandRunsOnlyAfterItsMenuHasClosed) {
 
 TEST_F(ChannelCommandsTest, EditCommandsFromTheMenuWithBothHabitSettings) {
     struct Step {
-        Command command;
-        int row;
+        shell::Command Command;
+        int Row;
     };
     struct Case {
-        const char* name;
-        bool pasteInsert;
-        bool deleteRemoveSlot;
-        std::vector<Step> steps;
-        std::vector<std::string> rows1to6;
-        int currentRow;
+        const char* Name;
+        bool PasteInsert;
+        bool DeleteRemoveSlot;
+        std::vector<Step> Steps;
+        std::vector<std::string> Rows1to6;
+        int CurrentRow;
     };
     const std::string none = "<none>";
     const Case cases[] = {
@@ -195,39 +195,39 @@ TEST_F(ChannelCommandsTest, EditCommandsFromTheMenuWithBothHabitSettings) {
     };
     const model::RadioData original = doc.data;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         doc.data = original;
-        doc.ctx.clipboard = {};
+        doc.ctx.Clipboard = {};
         Grid()->ReShowAllGrid();
-        doc.ctx.habits.PasteNoPrompt = true;
-        doc.ctx.habits.DeleteNoPrompt = true;
-        doc.ctx.habits.PasteInsert = c.pasteInsert;
-        doc.ctx.habits.DeleteRemoveSlot = c.deleteRemoveSlot;
-        for (const Step& step : c.steps) {
-            Click(step.row, channels::kColName);
-            FromMenu(step.command);
+        doc.ctx.Habits.PasteNoPrompt = true;
+        doc.ctx.Habits.DeleteNoPrompt = true;
+        doc.ctx.Habits.PasteInsert = c.PasteInsert;
+        doc.ctx.Habits.DeleteRemoveSlot = c.DeleteRemoveSlot;
+        for (const Step& step : c.Steps) {
+            Click(step.Row, channels::kColName);
+            FromMenu(step.Command);
         }
-        EXPECT_EQ(Names(1, 6), c.rows1to6);
-        EXPECT_EQ(Grid()->Presenter().CurrentRow(), c.currentRow);
+        EXPECT_EQ(Names(1, 6), c.Rows1to6);
+        EXPECT_EQ(Grid()->Presenter().CurrentRow(), c.CurrentRow);
         for (int n = 1; n <= 6; ++n) {
             SCOPED_TRACE(n);
             EXPECT_EQ(Grid()->CellText(n, channels::kColName).toStdString(),
-                      c.rows1to6[static_cast<std::size_t>(n - 1)] == none
+                      c.Rows1to6[static_cast<std::size_t>(n - 1)] == none
                           ? std::string()
-                          : c.rows1to6[static_cast<std::size_t>(n - 1)]);
+                          : c.Rows1to6[static_cast<std::size_t>(n - 1)]);
         }
-        EXPECT_TRUE(doc.reporter.shown.empty());
+        EXPECT_TRUE(doc.reporter.Shown.empty());
     }
 }
 
 TEST_F(ChannelCommandsTest, ConfirmationPromptSetsTheHabitAndWritesTheFile) {
     struct Case {
-        const char* name;
-        Command command;
-        bool yes;
-        bool dontAsk;
-        std::vector<std::string> rows2to4;
-        std::vector<unsigned char> file;
+        const char* Name;
+        shell::Command Command;
+        bool Yes;
+        bool DontAsk;
+        std::vector<std::string> Rows2to4;
+        std::vector<unsigned char> File;
     };
     const std::string none = "<none>";
     const Case cases[] = {
@@ -258,9 +258,9 @@ TEST_F(ChannelCommandsTest, ConfirmationPromptSetsTheHabitAndWritesTheFile) {
     };
     const model::RadioData original = doc.data;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         doc.data = original;
-        doc.ctx.habits = {};
+        doc.ctx.Habits = {};
         Grid()->ReShowAllGrid();
         Click(1, channels::kColRxFre);
         FromMenu(Command::ChCopy);
@@ -272,17 +272,17 @@ TEST_F(ChannelCommandsTest, ConfirmationPromptSetsTheHabitAndWritesTheFile) {
                 return false;
             }
             question = prompt->findChild<QLabel*>("LabelQuestion")->text();
-            prompt->DontAskBox()->setChecked(c.dontAsk);
-            (c.yes ? prompt->YesButton() : prompt->NoButton())->click();
+            prompt->DontAskBox()->setChecked(c.DontAsk);
+            (c.Yes ? prompt->YesButton() : prompt->NoButton())->click();
             return true;
         });
-        FromMenu(c.command);
+        FromMenu(c.Command);
         ASSERT_TRUE(answer.Done());
         EXPECT_EQ(question,
                   QString::fromStdString(shell::LangText(
-                      c.command == Command::ChPaste ? msg::PromptPaste : msg::PromptDelete)));
-        EXPECT_EQ(Names(2, 4), c.rows2to4);
-        EXPECT_EQ(HabitFileBytes(), c.file);
+                      c.Command == Command::ChPaste ? msg::PromptPaste : msg::PromptDelete)));
+        EXPECT_EQ(Names(2, 4), c.Rows2to4);
+        EXPECT_EQ(HabitFileBytes(), c.File);
     }
 }
 
@@ -297,46 +297,46 @@ TEST_F(ChannelCommandsTest, ClosingThePromptChangesNoHabit) {
     });
     FromMenu(Command::ChDelete);
     ASSERT_TRUE(answer.Done());
-    EXPECT_EQ(doc.ctx.habits, channels::HabitData{});
-    EXPECT_FALSE(std::filesystem::exists(doc.ctx.habitFile));
+    EXPECT_EQ(doc.ctx.Habits, channels::HabitData{});
+    EXPECT_FALSE(std::filesystem::exists(doc.ctx.HabitFile));
     EXPECT_EQ(doc.Name(3), "<none>") << "the command goes on with the flags as they are";
     EXPECT_EQ(doc.Name(4), "C4");
 }
 
 TEST_F(ChannelCommandsTest, HabitsDialogSwitchesTheTransmitColumnAndField) {
     channels::SetChannelValue(doc.ctx, 2, channels::kItemTxFre,
-                              channels::ChannelValue::Text("407"));
+                              channels::ChannelValue::OfText("407"));
     Click(2, channels::kColTxFre);
     ChannelDialogWindow* dialog = screens->ShowDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->TxEdit()->text(), "407.00000");
     struct Case {
-        bool ok;
-        bool useOffset;
-        const char* heading;
-        const char* cell;
-        const char* label;
+        bool Ok;
+        bool UseOffset;
+        const char* Heading;
+        const char* Cell;
+        const char* Label;
     };
     for (const Case& c : {Case{false, false, "TX Frequency", "407.00000", "TX Frequency (MHz)"},
                           Case{true, true, "TX Offset", "+5.00000", "TX Offset (MHz)"}}) {
-        SCOPED_TRACE(c.ok);
+        SCOPED_TRACE(c.Ok);
         WhenModal answer([&](QWidget* modal) {
             auto* habits = qobject_cast<HabitsDialog*>(modal);
             if (habits == nullptr) {
                 return false;
             }
             habits->Box(4)->setChecked(true);
-            (c.ok ? habits->OkButton() : habits->CancelButton())->click();
+            (c.Ok ? habits->OkButton() : habits->CancelButton())->click();
             return true;
         });
         window->RunCommand(Command::ChHabits);
         ASSERT_TRUE(RunUntil([&] { return answer.Done(); }));
         Settle();
-        EXPECT_EQ(doc.ctx.habits.UseOffset, c.useOffset);
-        EXPECT_EQ(Grid()->CellText(0, channels::kColTxFre), c.heading);
-        EXPECT_EQ(Grid()->CellText(2, channels::kColTxFre), c.cell);
-        EXPECT_EQ(dialog->TxLabel()->text(), c.label);
-        EXPECT_EQ(dialog->TxEdit()->text(), c.cell);
+        EXPECT_EQ(doc.ctx.Habits.UseOffset, c.UseOffset);
+        EXPECT_EQ(Grid()->CellText(0, channels::kColTxFre), c.Heading);
+        EXPECT_EQ(Grid()->CellText(2, channels::kColTxFre), c.Cell);
+        EXPECT_EQ(dialog->TxLabel()->text(), c.Label);
+        EXPECT_EQ(dialog->TxEdit()->text(), c.Cell);
     }
     EXPECT_EQ(HabitFileBytes(), (std::vector<unsigned char>{0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}));
 }
@@ -346,8 +346,8 @@ TEST_F(ChannelCommandsTest, PendingCellIsStoredBeforeACommandAndOnCommit) {
     Type("445");
     FromMenu(Command::ChCopy);
     EXPECT_EQ(doc.Rx(2), "445.00000");
-    ASSERT_TRUE(doc.ctx.clipboard.ClipValid);
-    EXPECT_EQ(doc.ctx.clipboard.Record.RxFre.Text(), doc.Ch(2)->RxFre.Text());
+    ASSERT_TRUE(doc.ctx.Clipboard.ClipValid);
+    EXPECT_EQ(doc.ctx.Clipboard.Record.RxFre.Text(), doc.Ch(2)->RxFre.Text());
     Click(3, channels::kColRxFre);
     Type("446");
     CommitOpenScreens(*window->DocumentArea());
@@ -357,16 +357,16 @@ TEST_F(ChannelCommandsTest, PendingCellIsStoredBeforeACommandAndOnCommit) {
 
 TEST_F(ChannelCommandsTest, KeysRunTheCommandsFromTheGridWithAndWithoutAnOpenEditor) {
     struct Where {
-        const char* name;
-        int col;  ///< the column clicked: a text box, a list or ">>" (no editor)
+        const char* Name;
+        int Col;  ///< the column clicked: a text box, a list or ">>" (no editor)
     };
     struct Case {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        int row;
-        std::vector<std::string> rows1to6;
-        int currentRow;
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        int Row;
+        std::vector<std::string> Rows1to6;
+        int CurrentRow;
     };
     const std::string none = "<none>";
     const Where places[] = {{"text box", channels::kColName},
@@ -390,32 +390,32 @@ TEST_F(ChannelCommandsTest, KeysRunTheCommandsFromTheGridWithAndWithoutAnOpenEdi
          6},
     };
     const model::RadioData original = doc.data;
-    doc.ctx.habits.PasteNoPrompt = true;
-    doc.ctx.habits.DeleteNoPrompt = true;
+    doc.ctx.Habits.PasteNoPrompt = true;
+    doc.ctx.Habits.DeleteNoPrompt = true;
     for (const Where& where : places) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " from the " + where.name);
+            SCOPED_TRACE(std::string(c.Name) + " from the " + where.Name);
             doc.data = original;
             Grid()->ReShowAllGrid();
-            Click(c.row, where.col);
+            Click(c.Row, where.Col);
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             ASSERT_TRUE(Grid()->isAncestorOf(focus));
-            QTest::keyClick(focus, c.key, c.mods);
+            QTest::keyClick(focus, c.Key, c.Mods);
             ASSERT_TRUE(RunUntil([&] { return !screens->CommandTimer().isActive(); }));
-            EXPECT_EQ(Names(1, 6), c.rows1to6);
-            EXPECT_EQ(Grid()->Presenter().CurrentRow(), c.currentRow);
+            EXPECT_EQ(Names(1, 6), c.Rows1to6);
+            EXPECT_EQ(Grid()->Presenter().CurrentRow(), c.CurrentRow);
         }
         // Copy, then paste over another channel.
-        SCOPED_TRACE(std::string("copy and paste from the ") + where.name);
+        SCOPED_TRACE(std::string("copy and paste from the ") + where.Name);
         doc.data = original;
-        doc.ctx.clipboard = {};
+        doc.ctx.Clipboard = {};
         Grid()->ReShowAllGrid();
-        Click(1, where.col);
+        Click(1, where.Col);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
         ASSERT_TRUE(RunUntil([&] { return !screens->CommandTimer().isActive(); }));
-        EXPECT_TRUE(doc.ctx.clipboard.ClipValid);
-        Click(3, where.col);
+        EXPECT_TRUE(doc.ctx.Clipboard.ClipValid);
+        Click(3, where.Col);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(RunUntil([&] { return !screens->CommandTimer().isActive(); }));
         EXPECT_EQ(Names(1, 4), (std::vector<std::string>{"C1", "C2", "C1", "C4"}));
@@ -423,7 +423,7 @@ TEST_F(ChannelCommandsTest, KeysRunTheCommandsFromTheGridWithAndWithoutAnOpenEdi
 }
 
 TEST_F(ChannelCommandsTest, PlainDeleteAndBackspaceStillEditTheCell) {
-    doc.ctx.habits.DeleteNoPrompt = true;
+    doc.ctx.Habits.DeleteNoPrompt = true;
     Click(2, channels::kColName);
     QLineEdit* box = Grid()->TextEditor();
     ASSERT_TRUE(box->hasFocus());
@@ -441,7 +441,7 @@ TEST_F(ChannelCommandsTest, PlainDeleteAndBackspaceStillEditTheCell) {
 }
 
 TEST_F(ChannelCommandsTest, KeysActOnlyInsideTheGrid) {
-    doc.ctx.habits.DeleteNoPrompt = true;
+    doc.ctx.Habits.DeleteNoPrompt = true;
     Click(2, channels::kColRxFre);
     ChannelDialogWindow* dialog = screens->ShowDialog();
     ASSERT_NE(dialog, nullptr);
@@ -451,14 +451,14 @@ TEST_F(ChannelCommandsTest, KeysActOnlyInsideTheGrid) {
     QTest::keyClick(dialog->RxEdit(), Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(dialog->RxEdit(), Qt::Key_Minus, Qt::ControlModifier);
     Settle();
-    EXPECT_FALSE(doc.ctx.clipboard.ClipValid);
+    EXPECT_FALSE(doc.ctx.Clipboard.ClipValid);
     EXPECT_EQ(doc.Name(2), "C2");
 }
 
 TEST_F(ChannelCommandsTest, MenuShowsTheKeysOfTheCommands) {
     struct Case {
-        Command command;
-        const char* keys;
+        shell::Command Command;
+        const char* Keys;
     };
     const Case cases[] = {
         {Command::ChCut, "Ctrl+X"},
@@ -476,14 +476,14 @@ TEST_F(ChannelCommandsTest, MenuShowsTheKeysOfTheCommands) {
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(menu);
     ASSERT_NE(shown, nullptr);
     for (const Case& c : cases) {
-        QAction* action = window->Action(c.command);
+        QAction* action = window->Action(c.Command);
         SCOPED_TRACE(action->objectName().toStdString());
-        EXPECT_EQ(action->shortcut().toString(QKeySequence::NativeText), c.keys);
+        EXPECT_EQ(action->shortcut().toString(QKeySequence::NativeText), c.Keys);
         const int index = static_cast<int>(menu->actions().indexOf(action));
         ASSERT_GE(index, 0);
         QAccessibleInterface* item = shown->child(index);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->text(QAccessible::Accelerator), c.keys);
+        EXPECT_EQ(item->text(QAccessible::Accelerator), c.Keys);
     }
     menu->close();
 }

@@ -31,7 +31,7 @@ class DialogWindowTest : public ::testing::Test {
     }
 
     ChannelDialogWindow& Open(int row) {
-        doc.ctx.editRow = row;
+        doc.ctx.EditRow = row;
         m_window = std::make_unique<ChannelDialogWindow>(doc.ctx);
         EXPECT_TRUE(ShowActive(*m_window));
         Settle();
@@ -93,13 +93,13 @@ TEST_F(DialogWindowTest, MissingChannelShowsOnlyTheReceiveField) {
 
 TEST_F(DialogWindowTest, BusyLockListFollowsTheRelevantTone) {
     struct Case {
-        const char* name;
-        int rxTone;
-        int txTone;
-        bool reverse;
-        int stored;
-        int entries;
-        int storedAfter;
+        const char* Name;
+        int RxTone;
+        int TxTone;
+        bool Reverse;
+        int Stored;
+        int Entries;
+        int StoredAfter;
     };
     const Case cases[] = {
         {"no tone: busy lock 2 shows and stores 1", 0, 0, false, 2, 2, 1},
@@ -109,17 +109,17 @@ TEST_F(DialogWindowTest, BusyLockListFollowsTheRelevantTone) {
         {"the fourth entry is never offered", 5, 5, false, 3, 3, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         auto& ch = doc.Mutable(1);
-        ch.RxTone = static_cast<std::int16_t>(c.rxTone);
-        ch.TxTone = static_cast<std::int16_t>(c.txTone);
-        ch.Reverse = c.reverse ? 1 : 0;
-        ch.BusyLock = static_cast<std::int16_t>(c.stored);
+        ch.RxTone = static_cast<std::int16_t>(c.RxTone);
+        ch.TxTone = static_cast<std::int16_t>(c.TxTone);
+        ch.Reverse = c.Reverse ? 1 : 0;
+        ch.BusyLock = static_cast<std::int16_t>(c.Stored);
         auto& dialog = Open(1);
         QComboBox* busy = dialog.List(DialogList::BusyLock);
-        EXPECT_EQ(busy->count(), c.entries);
-        EXPECT_EQ(busy->currentIndex(), c.storedAfter);
-        EXPECT_EQ(doc.Ch(1)->BusyLock, c.storedAfter);
+        EXPECT_EQ(busy->count(), c.Entries);
+        EXPECT_EQ(busy->currentIndex(), c.StoredAfter);
+        EXPECT_EQ(doc.Ch(1)->BusyLock, c.StoredAfter);
     }
 }
 
@@ -180,11 +180,11 @@ TEST_F(DialogWindowTest, VfoHasNoNameAndNoScanSkip) {
 
 TEST_F(DialogWindowTest, IdCodeKeepsDigitsAndFillsShortCodes) {
     struct Case {
-        const char* name;
-        int dtmfSignal;
-        std::string typed;
-        std::string shown;
-        std::string stored;
+        const char* Name;
+        int DtmfSignal;
+        std::string Typed;
+        std::string Shown;
+        std::string Stored;
     };
     const Case cases[] = {
         {"a single digit stores 000", 0, "7", "7", "000"},
@@ -192,19 +192,19 @@ TEST_F(DialogWindowTest, IdCodeKeepsDigitsAndFillsShortCodes) {
         {"three digits when the length is 3", 1, "1234", "123", "123"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        doc.data.RadioSetting.Dtmf.DtmfSignal = static_cast<std::int16_t>(c.dtmfSignal);
+        SCOPED_TRACE(c.Name);
+        doc.data.RadioSetting.Dtmf.DtmfSignal = static_cast<std::int16_t>(c.DtmfSignal);
         model::RefreshIdCodeLen(doc.data);
         auto& dialog = Open(2);
         QLineEdit* id = dialog.IdCodeEdit();
         id->setFocus(Qt::TabFocusReason);
         id->selectAll();
         Key(Qt::Key_Delete);
-        Type(c.typed);
-        EXPECT_EQ(id->text().toStdString(), c.shown);
+        Type(c.Typed);
+        EXPECT_EQ(id->text().toStdString(), c.Shown);
         dialog.List(DialogList::Decode)->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(doc.Ch(2)->IdCode.Text(), c.stored);
-        EXPECT_EQ(id->text().toStdString(), c.stored);
+        EXPECT_EQ(doc.Ch(2)->IdCode.Text(), c.Stored);
+        EXPECT_EQ(id->text().toStdString(), c.Stored);
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(DialogWindowTest, FollowsTheGridAndTheGridFollowsIt) {
     // The selector picks a channel of its own and makes it the shared edit row.
     Choose(dialog.Selector(), 1);
     EXPECT_EQ(dialog.RxEdit()->text(), "402.00000");
-    EXPECT_EQ(doc.ctx.editRow, 2);
+    EXPECT_EQ(doc.ctx.EditRow, 2);
 }
 
 TEST_F(DialogWindowTest, ReceiveFieldClampsAndTransmitFieldFollowsUseOffset) {
@@ -258,11 +258,11 @@ TEST_F(DialogWindowTest, ReceiveFieldClampsAndTransmitFieldFollowsUseOffset) {
     EXPECT_EQ(dialog.TxEdit()->selectedText(), "402.00000") << "a refused key keeps the selection";
 
     channels::SetChannelValue(doc.ctx, 2, channels::kItemRxFre,
-                              channels::ChannelValue::Text("435"));
+                              channels::ChannelValue::OfText("435"));
     channels::SetChannelValue(doc.ctx, 2, channels::kItemTxFre,
-                              channels::ChannelValue::Text("440"));
+                              channels::ChannelValue::OfText("440"));
     EXPECT_EQ(dialog.TxEdit()->text(), "440.00000");
-    channels::HabitData habits = doc.ctx.habits;
+    channels::HabitData habits = doc.ctx.Habits;
     habits.UseOffset = true;
     channels::ApplyHabits(doc.ctx, habits);
     EXPECT_EQ(dialog.TxLabel()->text(), "TX Offset (MHz)");
@@ -331,7 +331,7 @@ TEST_F(DialogWindowTest, EveryListKeepsTheWidthOfItsLongestEntry) {
             expectReadable(dialog, widest);
         }
         channels::SetChannelValue(doc.ctx, 40, channels::kItemRxFre,
-                                  channels::ChannelValue::Text(""));
+                                  channels::ChannelValue::OfText(""));
     }
     UseLanguage(1);
 }

@@ -130,7 +130,7 @@ TEST_F(GridWindowTest, TypingFrequencyIntoEmptyRowCreatesChannelAndPresetsTx) {
 }
 
 TEST_F(GridWindowTest, SignedShiftWithUseOffset) {
-    doc.ctx.habits.UseOffset = true;
+    doc.ctx.Habits.UseOffset = true;
     auto& grid = Open();
     EXPECT_EQ(Cell(0, kColTxFre), "TX Offset");
     Click(2, kColTxFre);
@@ -140,7 +140,7 @@ TEST_F(GridWindowTest, SignedShiftWithUseOffset) {
     EXPECT_EQ(doc.Tx(2), "407.00000");
     EXPECT_EQ(Col(), kColName);
     // Without UseOffset the signs are refused in the transmit column.
-    doc.ctx.habits.UseOffset = false;
+    doc.ctx.Habits.UseOffset = false;
     Click(3, kColTxFre);
     const QString before = grid.TextEditor()->text();
     Type("+-");
@@ -152,10 +152,10 @@ TEST_F(GridWindowTest, SignedShiftWithUseOffset) {
 
 TEST_F(GridWindowTest, EnterInEmptyReceiveColumnMovesDownOrRemoves) {
     struct Case {
-        const char* name;
-        int row;
-        bool existsAfter;
-        int nextRow;
+        const char* Name;
+        int Row;
+        bool ExistsAfter;
+        int NextRow;
     };
     const Case cases[] = {
         {"empty row stays empty", 10, false, 11},
@@ -164,16 +164,16 @@ TEST_F(GridWindowTest, EnterInEmptyReceiveColumnMovesDownOrRemoves) {
     };
     auto& grid = Open();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Click(c.row, kColRxFre);
+        SCOPED_TRACE(c.Name);
+        Click(c.Row, kColRxFre);
         ASSERT_TRUE(grid.TextEditor()->hasFocus());
         Key(Qt::Key_Backspace, "\b");
         grid.TextEditor()->selectAll();
         Key(Qt::Key_Delete);
         EXPECT_EQ(grid.TextEditor()->text(), "");
         Enter();
-        EXPECT_EQ(doc.Ch(c.row) != nullptr, c.existsAfter);
-        EXPECT_EQ(Row(), c.nextRow);
+        EXPECT_EQ(doc.Ch(c.Row) != nullptr, c.ExistsAfter);
+        EXPECT_EQ(Row(), c.NextRow);
         EXPECT_EQ(Col(), kColRxFre);
     }
     EXPECT_EQ(doc.data.ChCount, 3) << "channel 1, 3 and the VFO";
@@ -181,18 +181,18 @@ TEST_F(GridWindowTest, EnterInEmptyReceiveColumnMovesDownOrRemoves) {
 
 TEST_F(GridWindowTest, EnterAfterColumnNineGoesToColumnOneOfNextRow) {
     struct Case {
-        int row;
-        int nextRow;
+        int Row;
+        int NextRow;
     };
     auto& grid = Open();
     for (const Case& c : {Case{1, 2}, Case{129, 1}}) {
-        SCOPED_TRACE(c.row);
-        Click(c.row, kColSpacing);
+        SCOPED_TRACE(c.Row);
+        Click(c.Row, kColSpacing);
         EXPECT_EQ(Col(), kColSpacing);
         ASSERT_TRUE(grid.ListEditor()->isVisible());
         ASSERT_TRUE(grid.ListEditor()->hasFocus());
         Enter();
-        EXPECT_EQ(Row(), c.nextRow);
+        EXPECT_EQ(Row(), c.NextRow);
         EXPECT_EQ(Col(), kColRxFre);
         EXPECT_TRUE(grid.TextEditor()->hasFocus());
         EXPECT_FALSE(grid.ListEditor()->isVisible());
@@ -298,23 +298,23 @@ class GridListKeysTest : public GridWindowTest {
     }
     void TearDown() override { QApplication::setKeyboardInputInterval(m_interval); }
     void Set(int n, int item, int value) {
-        channels::SetChannelValue(doc.ctx, n, item, channels::ChannelValue::Number(value));
+        channels::SetChannelValue(doc.ctx, n, item, channels::ChannelValue::OfNumber(value));
     }
     int m_interval = 0;
 };
 
 TEST_F(GridListKeysTest, UpDownAndTabInAClosedListMoveTheCursorAndChangeNothing) {
     struct Start {
-        const char* name;
-        bool typeName;  ///< "ALP3" typed into channel 3's name, else Enter on its decode tone
-        int listCol;    ///< the list Enter lands in
+        const char* Name;
+        bool TypeName;  ///< "ALP3" typed into channel 3's name, else Enter on its decode tone
+        int ListCol;    ///< the list Enter lands in
     };
     struct Move {
-        const char* name;
-        Qt::Key key;
-        int presses;
-        int toRow;
-        int colStep;
+        const char* Name;
+        Qt::Key Key;
+        int Presses;
+        int ToRow;
+        int ColStep;
     };
     const Start starts[] = {{"Enter after a text cell", true, channels::kColRxTone},
                             {"Enter after a list cell", false, channels::kColTxTone}};
@@ -324,11 +324,11 @@ TEST_F(GridListKeysTest, UpDownAndTabInAClosedListMoveTheCursorAndChangeNothing)
     const model::RadioData original = doc.data;
     for (const Start& start : starts) {
         for (const Move& move : moves) {
-            SCOPED_TRACE(std::string(start.name) + ", " + move.name);
+            SCOPED_TRACE(std::string(start.Name) + ", " + move.Name);
             doc.data = original;
             m_window.reset();
             auto& grid = Open();
-            if (start.typeName) {
+            if (start.TypeName) {
                 Click(3, kColName);
                 Type("ALP3");
             } else {
@@ -336,17 +336,17 @@ TEST_F(GridListKeysTest, UpDownAndTabInAClosedListMoveTheCursorAndChangeNothing)
             }
             Enter();
             ASSERT_EQ(Row(), 3);
-            ASSERT_EQ(Col(), start.listCol);
+            ASSERT_EQ(Col(), start.ListCol);
             ASSERT_TRUE(grid.ListEditor()->hasFocus());
-            for (int i = 0; i < move.presses; ++i) {
-                Key(move.key);
+            for (int i = 0; i < move.Presses; ++i) {
+                Key(move.Key);
             }
-            EXPECT_EQ(Row(), move.toRow);
-            EXPECT_EQ(Col(), start.listCol + move.colStep);
+            EXPECT_EQ(Row(), move.ToRow);
+            EXPECT_EQ(Col(), start.ListCol + move.ColStep);
             EXPECT_TRUE(grid.ListEditor()->hasFocus()) << "the list of the cell reached is open";
             EXPECT_EQ(grid.ListEditor()->currentText(), Cell(Row(), Col()));
             model::RadioData after = doc.data;
-            if (start.typeName) {
+            if (start.TypeName) {
                 EXPECT_EQ(doc.Name(3), "ALP3");
                 const auto slot = static_cast<std::size_t>(model::FindChannel(after, 3));
                 after.ChList[slot].ChName = original.ChList[slot].ChName;
@@ -444,7 +444,7 @@ TEST_F(GridWindowTest, DoubleClickOrEnterOnMoreColumnAsksForTheDialog) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Row(), 2);
     EXPECT_EQ(Col(), kColDialog);
-    EXPECT_EQ(doc.ctx.editRow, 2);
+    EXPECT_EQ(doc.ctx.EditRow, 2);
     EXPECT_FALSE(grid.TextEditor()->isVisible());
     ASSERT_TRUE(grid.Table()->hasFocus());
     Enter();
@@ -470,22 +470,22 @@ TEST_F(GridWindowTest, CommandsFollowTheCurrentRow) {
                      [&](channels::EditCommandState state) { told.push_back(state); });
     Click(50, kColRxFre);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_FALSE(told.back().cut);
-    EXPECT_FALSE(told.back().copy);
-    EXPECT_TRUE(told.back().insert);
+    EXPECT_FALSE(told.back().Cut);
+    EXPECT_FALSE(told.back().Copy);
+    EXPECT_TRUE(told.back().Insert);
     Type("440\r");
     ASSERT_EQ(told.size(), 2u);
-    EXPECT_TRUE(told.back().cut);
-    EXPECT_TRUE(told.back().copy);
+    EXPECT_TRUE(told.back().Cut);
+    EXPECT_TRUE(told.back().Copy);
 }
 
 TEST_F(GridWindowTest, UseOffsetChangeRedrawsTransmitColumn) {
     auto& grid = Open();
     channels::SetChannelValue(doc.ctx, 2, channels::kItemTxFre,
-                              channels::ChannelValue::Text("407"));
+                              channels::ChannelValue::OfText("407"));
     EXPECT_EQ(Cell(2, kColTxFre), "407.00000");
     Click(2, kColTxFre);
-    channels::HabitData habits = doc.ctx.habits;
+    channels::HabitData habits = doc.ctx.Habits;
     habits.UseOffset = true;
     channels::ApplyHabits(doc.ctx, habits);
     EXPECT_EQ(Cell(0, kColTxFre), "TX Offset");
@@ -509,8 +509,8 @@ void Keys(const std::string& keys) {
 
 TEST_F(GridWindowTest, TypingReplacesTheWholeCellHoweverItIsEntered) {
     struct Way {
-        const char* name;
-        std::function<void(int row)> enter;
+        const char* Name;
+        std::function<void(int row)> Enter;
     };
     const Way ways[] = {
         {"click", [this](int row) { Click(row, kColRxFre); }},
@@ -545,8 +545,8 @@ TEST_F(GridWindowTest, TypingReplacesTheWholeCellHoweverItIsEntered) {
     auto& grid = Open();
     for (const int row : {2, 20}) {  // a channel and an empty row
         for (const Way& way : ways) {
-            SCOPED_TRACE(std::string(way.name) + ", row " + std::to_string(row));
-            way.enter(row);
+            SCOPED_TRACE(std::string(way.Name) + ", row " + std::to_string(row));
+            way.Enter(row);
             EXPECT_EQ(Row(), row);
             EXPECT_EQ(Col(), kColRxFre);
             EXPECT_TRUE(grid.TextEditor()->hasFocus());
@@ -558,7 +558,7 @@ TEST_F(GridWindowTest, TypingReplacesTheWholeCellHoweverItIsEntered) {
             EXPECT_EQ(doc.Rx(row), "435.10000");
             EXPECT_EQ(Cell(row, kColRxFre), "435.10000");
             channels::SetChannelValue(doc.ctx, row, channels::kItemRxFre,
-                                      channels::ChannelValue::Text(row == 2 ? "402" : ""));
+                                      channels::ChannelValue::OfText(row == 2 ? "402" : ""));
         }
     }
 }
@@ -640,9 +640,9 @@ TEST_F(GridWindowTest, LeavingTheTextBoxStoresIt) {
 /// One event as assistive technology received it: its kind, the name of what it is about (a
 /// table cell, the editor) and that object's description.
 struct ToldEvent {
-    QAccessible::Event type;
-    QString name;
-    QString description;
+    QAccessible::Event Type;
+    QString Name;
+    QString Description;
 };
 
 std::vector<ToldEvent>& Told() {
@@ -653,8 +653,8 @@ std::vector<ToldEvent>& Told() {
 void Tell(QAccessibleEvent* event) {
     ToldEvent told{event->type(), {}, {}};
     if (QAccessibleInterface* accessible = event->accessibleInterface()) {
-        told.name = accessible->text(QAccessible::Name);
-        told.description = accessible->text(QAccessible::Description);
+        told.Name = accessible->text(QAccessible::Name);
+        told.Description = accessible->text(QAccessible::Description);
     }
     Told().push_back(told);
 }
@@ -689,12 +689,12 @@ class TellingGridTest : public GridWindowTest {
     static bool WasTold(QAccessible::Event type, const QString& name) {
         const auto& told = Told();
         return std::any_of(told.begin(), told.end(),
-                           [&](const ToldEvent& e) { return e.type == type && e.name == name; });
+                           [&](const ToldEvent& e) { return e.Type == type && e.Name == name; });
     }
     static bool DescriptionTold(const QString& description) {
         const auto& told = Told();
         return std::any_of(told.begin(), told.end(), [&](const ToldEvent& e) {
-            return e.type == QAccessible::DescriptionChanged && e.description == description;
+            return e.Type == QAccessible::DescriptionChanged && e.Description == description;
         });
     }
     QAccessibleInterface* Accessible(QObject* object) const {
@@ -709,10 +709,10 @@ class TellingGridTest : public GridWindowTest {
 
 TEST_F(TellingGridTest, TheTableItsHeadersAndItsCellsAreNamedInEitherLanguage) {
     struct Case {
-        int row;
-        int col;
-        const char* english;
-        const char* chinese;
+        int Row;
+        int Col;
+        const char* English;
+        const char* Chinese;
     };
     const Case cases[] = {
         {1, kColRxFre, "Channel 1, RX Frequency, 401.00000", "信道 1，接收频率，401.00000"},
@@ -735,12 +735,12 @@ TEST_F(TellingGridTest, TheTableItsHeadersAndItsCellsAreNamedInEitherLanguage) {
         EXPECT_EQ(table->tableInterface()->rowCount(), 129);
         EXPECT_EQ(table->tableInterface()->columnCount(), 10);
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.english);
-            QAccessibleInterface* cell = CellOf(c.row, c.col);
+            SCOPED_TRACE(c.English);
+            QAccessibleInterface* cell = CellOf(c.Row, c.Col);
             ASSERT_NE(cell, nullptr);
             const QString name = cell->text(QAccessible::Name);
-            const QString expected = QString::fromUtf8(language == 1 ? c.english : c.chinese);
-            if (c.row == 129) {
+            const QString expected = QString::fromUtf8(language == 1 ? c.English : c.Chinese);
+            if (c.Row == 129) {
                 EXPECT_TRUE(name.startsWith(expected)) << name.toStdString();
             } else {
                 EXPECT_EQ(name, expected);
@@ -751,9 +751,9 @@ TEST_F(TellingGridTest, TheTableItsHeadersAndItsCellsAreNamedInEitherLanguage) {
             // Qt makes the header cells anew for each call and leaves them to the caller, who
             // hands them to the cache to have them deleted.
             struct Owned {
-                QList<QAccessibleInterface*> cells;
+                QList<QAccessibleInterface*> Cells;
                 ~Owned() {
-                    for (QAccessibleInterface* header : cells) {
+                    for (QAccessibleInterface* header : Cells) {
                         QAccessible::deleteAccessibleInterface(
                             QAccessible::registerAccessibleInterface(header));
                     }
@@ -762,12 +762,12 @@ TEST_F(TellingGridTest, TheTableItsHeadersAndItsCellsAreNamedInEitherLanguage) {
             const auto owned = [](QList<QAccessibleInterface*> cells) { return Owned{cells}; };
             const auto rowHeaders = owned(place->rowHeaderCells());
             const auto columnHeaders = owned(place->columnHeaderCells());
-            ASSERT_EQ(rowHeaders.cells.size(), 1);
-            ASSERT_EQ(columnHeaders.cells.size(), 1);
-            EXPECT_EQ(rowHeaders.cells[0]->text(QAccessible::Name),
-                      c.row == 129 ? QString("VFO")
-                                   : FilledText(msg::GridRowName, QString::number(c.row)));
-            EXPECT_EQ(columnHeaders.cells[0]->text(QAccessible::Name), grid.CellText(0, c.col));
+            ASSERT_EQ(rowHeaders.Cells.size(), 1);
+            ASSERT_EQ(columnHeaders.Cells.size(), 1);
+            EXPECT_EQ(rowHeaders.Cells[0]->text(QAccessible::Name),
+                      c.Row == 129 ? QString("VFO")
+                                   : FilledText(msg::GridRowName, QString::number(c.Row)));
+            EXPECT_EQ(columnHeaders.Cells[0]->text(QAccessible::Name), grid.CellText(0, c.Col));
         }
         // The ">>" column says what it opens.
         EXPECT_EQ(CellOf(3, kColDialog)->text(QAccessible::Description), Text(msg::GridEditButton));
@@ -787,7 +787,7 @@ TEST_F(TellingGridTest, ArrowsTabAndTypingOverAFilledCellAreToldAsATableTellsThe
     EXPECT_EQ(Row(), 2);
     EXPECT_TRUE(WasTold(QAccessible::Focus, second)) << "the cell takes the focus";
     EXPECT_TRUE(WasTold(QAccessible::Selection, second)) << "and is the one selected";
-    EXPECT_EQ(Told().back().type, QAccessible::Focus) << "then the editor takes it again";
+    EXPECT_EQ(Told().back().Type, QAccessible::Focus) << "then the editor takes it again";
     EXPECT_EQ(Accessible(grid.TextEditor())->text(QAccessible::Name), second);
     EXPECT_TRUE(WasTold(QAccessible::NameChanged, second));
 
@@ -816,7 +816,7 @@ TEST_F(TellingGridTest, ArrowsTabAndTypingOverAFilledCellAreToldAsATableTellsThe
     EXPECT_EQ(grid.TextEditor()->text(), "435.1");
     const auto& told = Told();
     EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const ToldEvent& e) {
-        return e.type == QAccessible::TextInserted || e.type == QAccessible::TextUpdated;
+        return e.Type == QAccessible::TextInserted || e.Type == QAccessible::TextUpdated;
     }));
     Press(Qt::Key_Return);
     EXPECT_EQ(doc.Rx(1), "435.10000");
@@ -824,7 +824,7 @@ TEST_F(TellingGridTest, ArrowsTabAndTypingOverAFilledCellAreToldAsATableTellsThe
     EXPECT_TRUE(WasTold(QAccessible::NameChanged, "Channel 1, RX Frequency, 435.10000"));
     EXPECT_TRUE(DescriptionTold("Channel 1, RX Frequency: stored as 435.10000"));
     EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const ToldEvent& e) {
-        return e.type == QAccessible::TableModelChanged;
+        return e.Type == QAccessible::TableModelChanged;
     }));
     // A value stored as typed is not told again; the told change goes with the cell left.
     Keys("436.20000");
@@ -843,7 +843,7 @@ TEST_F(TellingGridTest, DeletingChannelsTellsWhichRowsWereRebuilt) {
     EXPECT_EQ(grid.CellText(2, kColRxFre), "");
     EXPECT_EQ(grid.CellText(3, kColRxFre), "");
     EXPECT_TRUE(std::any_of(Told().begin(), Told().end(), [](const ToldEvent& e) {
-        return e.type == QAccessible::TableModelChanged;
+        return e.Type == QAccessible::TableModelChanged;
     }));
     EXPECT_TRUE(DescriptionTold("Channel 2 to Channel 3 changed"));
 }
@@ -887,8 +887,8 @@ TEST_F(GridWindowTest, ColoursAreTheDefinedOnesInTheLightPaletteAndReadableInOth
     EXPECT_EQ(number(), QColor(Qt::blue));
 
     struct Case {
-        const char* name;
-        QPalette palette;
+        const char* Name;
+        QPalette Palette;
     };
     const Case cases[] = {
         {"dark", PaletteOf({{QPalette::Window, QColor(53, 53, 53)},
@@ -911,13 +911,13 @@ TEST_F(GridWindowTest, ColoursAreTheDefinedOnesInTheLightPaletteAndReadableInOth
                                                      {QPalette::ButtonText, Qt::black}})},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        grid.setPalette(c.palette);
+        SCOPED_TRACE(c.Name);
+        grid.setPalette(c.Palette);
         Settle();
         EXPECT_GE(ContrastRatio(moreText(), moreBack()), 4.5);
-        EXPECT_GE(ContrastRatio(number(), c.palette.color(QPalette::Button)), 4.5);
+        EXPECT_GE(ContrastRatio(number(), c.Palette.color(QPalette::Button)), 4.5);
         // The cells' own text on the ">>" column's background.
-        EXPECT_GE(ContrastRatio(c.palette.color(QPalette::Text), moreBack()), 4.5);
+        EXPECT_GE(ContrastRatio(c.Palette.color(QPalette::Text), moreBack()), 4.5);
     }
     grid.setPalette(QPalette());
     Settle();

@@ -42,7 +42,7 @@ class ChildWindowKeysTest : public ::testing::Test {
     void SetUp() override {
         uitest::App();
         env = uitest::InstalledEnv(dir.path(), reporter);
-        env.state.StickyFeatureBits[3] = 1;  // the DTMF screen is offered
+        env.State.StickyFeatureBits[3] = 1;  // the DTMF screen is offered
         app = std::make_unique<AppController>(env);
         ASSERT_TRUE(uitest::ShowFirstDocument(*app, 1100, 760));
         ASSERT_NE(Grid(), nullptr);

@@ -46,11 +46,11 @@ void PressKey(QWidget* widget, int key) {
 
 /// What the compare dialog showed before it was closed.
 struct Shown {
-    bool opened = false;
-    QString title;
-    QString summary;
-    bool tableVisible = false;
-    std::vector<std::vector<QString>> rows;
+    bool Opened = false;
+    QString Title;
+    QString Summary;
+    bool TableVisible = false;
+    std::vector<std::vector<QString>> Rows;
 };
 
 /// Runs in English (1) and in Chinese (2): the window names the fields as the screens label them
@@ -67,13 +67,13 @@ class CompareWithTest : public ::testing::TestWithParam<int> {
             fs::copy(kBuildRoot / VELORAN_DATA_VERSION / folder,
                      root / VELORAN_DATA_VERSION / folder, fs::copy_options::recursive);
         }
-        env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-        env.state.Versions = model::LoadVersionTable(root);
-        env.state.CurrentLanguage = env.state.PrevLanguage = GetParam();
-        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(GetParam()));
-        env.geometryFile = QString::fromStdString((dir / "window.ini").string());
-        env.reporter = &reporter;
-        env.chooseOpenPath = [this](const fs::path&) {
+        env.Folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+        env.State.Versions = model::LoadVersionTable(root);
+        env.State.CurrentLanguage = env.State.PrevLanguage = GetParam();
+        shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(GetParam()));
+        env.GeometryFile = QString::fromStdString((dir / "window.ini").string());
+        env.Reporter = &reporter;
+        env.ChooseOpenPath = [this](const fs::path&) {
             ++chooserAsked;
             return openPath;
         };
@@ -106,17 +106,17 @@ class CompareWithTest : public ::testing::TestWithParam<int> {
             if (dialog == nullptr) {
                 return false;
             }
-            shown.opened = true;
-            shown.title = dialog->windowTitle();
-            shown.summary = dialog->Summary()->text();
-            shown.tableVisible = dialog->Table()->isVisible();
+            shown.Opened = true;
+            shown.Title = dialog->windowTitle();
+            shown.Summary = dialog->Summary()->text();
+            shown.TableVisible = dialog->Table()->isVisible();
             for (int row = 0; row < dialog->Table()->rowCount(); ++row) {
                 std::vector<QString> cells;
                 for (int col = 0; col < 3; ++col) {
                     cells.push_back(dialog->Table()->item(row, col)->text());
                     EXPECT_FALSE(dialog->Table()->item(row, col)->flags() & Qt::ItemIsEditable);
                 }
-                shown.rows.push_back(cells);
+                shown.Rows.push_back(cells);
             }
             close(*dialog);
             return true;
@@ -151,11 +151,11 @@ TEST_P(CompareWithTest, ListsTheDifferencesOfTheChosenFileByTheScreensLabels) {
     const Shown shown = CompareThroughMenu(
         [](CompareDialog& dialog) { Click(dialog.findChild<QPushButton*>("CommandClose")); });
     EXPECT_EQ(chooserAsked, 1);
-    ASSERT_TRUE(shown.opened);
+    ASSERT_TRUE(shown.Opened);
     // The file stands where the language puts it ("Compare with other.dat", "与other.dat比较").
-    EXPECT_EQ(shown.title, FilledText(msg::DiffTitle, {QStringLiteral("other.dat")}));
-    EXPECT_EQ(shown.summary, Text(msg::DiffDifferent));
-    EXPECT_TRUE(shown.tableVisible);
+    EXPECT_EQ(shown.Title, FilledText(msg::DiffTitle, {QStringLiteral("other.dat")}));
+    EXPECT_EQ(shown.Summary, Text(msg::DiffDifferent));
+    EXPECT_TRUE(shown.TableVisible);
     const QString ch1 = FilledText(msg::DiffChannelScreen, {QStringLiteral("1")}) + " ";
     const std::vector<std::vector<QString>> expected = {
         {Text(msg::EmgLine1), "", "HELLO"},
@@ -165,17 +165,17 @@ TEST_P(CompareWithTest, ListsTheDifferencesOfTheChosenFileByTheScreensLabels) {
         {ch1 + Text(msg::GridTxPower), Text(msg::GridHigh), Text(msg::GridLow)},
         {Text(msg::ReportVfo) + " " + Text(msg::GridTxFrequency), "435.00000", "440.00000"},
     };
-    EXPECT_EQ(shown.rows, expected);
+    EXPECT_EQ(shown.Rows, expected);
 }
 
 TEST_P(CompareWithTest, AnEqualFileSaysSoAndEscapeCloses) {
     openPath = SaveChanged("same.dat", [](model::RadioData&) {});
     const Shown shown =
         CompareThroughMenu([](CompareDialog& dialog) { PressKey(&dialog, Qt::Key_Escape); });
-    ASSERT_TRUE(shown.opened);
-    EXPECT_EQ(shown.summary, Text(msg::DiffNoDifferences));
-    EXPECT_FALSE(shown.tableVisible);
-    EXPECT_TRUE(shown.rows.empty());
+    ASSERT_TRUE(shown.Opened);
+    EXPECT_EQ(shown.Summary, Text(msg::DiffNoDifferences));
+    EXPECT_FALSE(shown.TableVisible);
+    EXPECT_TRUE(shown.Rows.empty());
 }
 
 TEST_P(CompareWithTest, PendingChangesCountAndTheDocumentStaysAsItWas) {
@@ -184,20 +184,20 @@ TEST_P(CompareWithTest, PendingChangesCountAndTheDocumentStaysAsItWas) {
     const model::RadioData before = app->Doc().Working;
     const Shown shown =
         CompareThroughMenu([](CompareDialog& dialog) { PressKey(&dialog, Qt::Key_Return); });
-    ASSERT_TRUE(shown.opened);
-    ASSERT_EQ(shown.rows.size(), 1u);
-    EXPECT_EQ(shown.rows[0][0], Text(msg::OptSquelchLevel));
+    ASSERT_TRUE(shown.Opened);
+    ASSERT_EQ(shown.Rows.size(), 1u);
+    EXPECT_EQ(shown.Rows[0][0], Text(msg::OptSquelchLevel));
     EXPECT_TRUE(app->Doc().Working == before);
 }
 
 TEST_P(CompareWithTest, CancelledChoiceOrUnreadableFileOpensNoList) {
     openPath.reset();
-    EXPECT_FALSE(CompareThroughMenu([](CompareDialog& dialog) { dialog.reject(); }).opened);
+    EXPECT_FALSE(CompareThroughMenu([](CompareDialog& dialog) { dialog.reject(); }).Opened);
     EXPECT_TRUE(reporter.Ids().empty());
 
     testfiles::WriteBytes(dir / "broken.dat", {'V', '2', '0', '0', 0, 1});
     openPath = dir / "broken.dat";
-    EXPECT_FALSE(CompareThroughMenu([](CompareDialog& dialog) { dialog.reject(); }).opened);
+    EXPECT_FALSE(CompareThroughMenu([](CompareDialog& dialog) { dialog.reject(); }).Opened);
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::FileError}));
 }
 

@@ -78,19 +78,19 @@ class DocumentExchangeTest : public ::testing::Test {
     void SetUp() override {
         App();
         env = uitest::InstalledEnv(dir.path(), reporter);
-        env.exchangeDialogs.chooseCsvOpenPath = [this](const fs::path& start) {
+        env.ExchangeDialogs.ChooseCsvOpenPath = [this](const fs::path& start) {
             starts.push_back(start);
             return csvPath;
         };
-        env.exchangeDialogs.chooseCsvSavePath = [this](const fs::path& start) {
+        env.ExchangeDialogs.ChooseCsvSavePath = [this](const fs::path& start) {
             starts.push_back(start);
             return csvPath;
         };
-        env.exchangeDialogs.choosePdfPath = [this](const fs::path& start) {
+        env.ExchangeDialogs.ChoosePdfPath = [this](const fs::path& start) {
             starts.push_back(start);
             return pdfTarget;
         };
-        env.exchangeDialogs.reportDate = [] { return QStringLiteral("2026-12-13 10:00"); };
+        env.ExchangeDialogs.ReportDate = [] { return QStringLiteral("2026-12-13 10:00"); };
         app = std::make_unique<AppController>(env);
         app->LoadFirstDocument();
         app->Window().resize(900, 600);
@@ -98,10 +98,10 @@ class DocumentExchangeTest : public ::testing::Test {
         // Channels 2 and 3 and the VFO hold values the file must not touch (unless the table is
         // emptied first).
         auto& channels = app->Channels();
-        channels::SetChannelValue(channels, 2, 1, channels::ChannelValue::Text("438.5"));
-        channels::SetChannelValue(channels, 3, 1, channels::ChannelValue::Text("439"));
+        channels::SetChannelValue(channels, 2, 1, channels::ChannelValue::OfText("438.5"));
+        channels::SetChannelValue(channels, 3, 1, channels::ChannelValue::OfText("439"));
         channels::SetChannelValue(channels, model::kVfoChNo, 1,
-                                  channels::ChannelValue::Text("436.25"));
+                                  channels::ChannelValue::OfText("436.25"));
         app->Doc().Saved = app->Doc().Working;  // as if just saved
     }
     void TearDown() override {
@@ -186,9 +186,9 @@ TEST_F(DocumentExchangeTest, ImportListsTheRefusedRowsAndOkTakesOnlyTheValidOnes
     ASSERT_NE(gridWindow, nullptr);
     EXPECT_EQ(gridWindow->CellText(1, channels::kColRxFre), "435.10000");
     EXPECT_EQ(gridWindow->CellText(5, channels::kColName), "DELTA");
-    ASSERT_FALSE(reporter.shown.empty());
-    EXPECT_EQ(reporter.shown.back().FirstId(), msg::CsvChannelsImported);
-    EXPECT_EQ(reporter.shown.back().pieces[0].args, std::vector<std::string>{"2"});
+    ASSERT_FALSE(reporter.Shown.empty());
+    EXPECT_EQ(reporter.Shown.back().FirstId(), msg::CsvChannelsImported);
+    EXPECT_EQ(reporter.Shown.back().Pieces[0].Args, std::vector<std::string>{"2"});
 }
 
 TEST_F(DocumentExchangeTest, CancelOrEscapeInTheImportDialogChangesNothing) {
@@ -212,7 +212,7 @@ TEST_F(DocumentExchangeTest, CancelOrEscapeInTheImportDialogChangesNothing) {
         ASSERT_TRUE(drive.Done());
         EXPECT_TRUE(app->Doc().Working == before);
         EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_TRUE(reporter.Shown.empty());
     }
 }
 
@@ -269,10 +269,10 @@ TEST_F(DocumentExchangeTest, ReplaceAllEmptiesTheTableButKeepsTheVfo) {
 TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChangesNothing) {
     const model::RadioData before = app->Doc().Working;
     struct Case {
-        const char* name;
-        std::optional<std::string> text;  ///< nothing: the file does not exist
-        int firstId;
-        int reasonId = 0;  ///< the reason on the line under 9002
+        const char* Name;
+        std::optional<std::string> Text;  ///< nothing: the file does not exist
+        int FirstId;
+        int ReasonId = 0;  ///< the reason on the line under 9002
     } cases[] = {
         {"no frequency column", std::string("Location,Name\r\n1,A\r\n"), msg::CsvFileRefused},
         {"empty file", std::string(), msg::CsvFileRefused},
@@ -282,11 +282,11 @@ TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChange
         {"a FIFO", std::nullopt, msg::FileError, msg::FileNotRegular},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         reporter = {};
-        if (c.text) {
-            WriteCsv(*c.text);
-        } else if (c.reasonId == msg::FileNotRegular) {
+        if (c.Text) {
+            WriteCsv(*c.Text);
+        } else if (c.ReasonId == msg::FileNotRegular) {
             csvPath = dir / "pipe.csv";
             ASSERT_EQ(::mkfifo(csvPath->c_str(), 0600), 0);
         } else {
@@ -303,21 +303,21 @@ TEST_F(DocumentExchangeTest, AFileRefusedAsAWholeOrUnreadableIsReportedAndChange
         });
         app->Window().RunCommand(Command::FileImportCsv);
         EXPECT_FALSE(dialogOpened);
-        ASSERT_EQ(reporter.shown.size(), 1u);
-        EXPECT_EQ(reporter.shown[0].FirstId(), c.firstId);
-        if (c.reasonId != 0) {
+        ASSERT_EQ(reporter.Shown.size(), 1u);
+        EXPECT_EQ(reporter.Shown[0].FirstId(), c.FirstId);
+        if (c.ReasonId != 0) {
             // The same line under 9002 as the tool prints: the reason, then the file.
-            const auto& pieces = reporter.shown[0].pieces;
+            const auto& pieces = reporter.Shown[0].Pieces;
             ASSERT_EQ(pieces.size(), 3u);
-            EXPECT_EQ(pieces[2].id, c.reasonId);
-            EXPECT_EQ(pieces[2].args.back(), csvPath->string());
+            EXPECT_EQ(pieces[2].Id, c.ReasonId);
+            EXPECT_EQ(pieces[2].Args.back(), csvPath->string());
         }
         EXPECT_TRUE(app->Doc().Working == before);
     }
 }
 
 TEST_F(DocumentExchangeTest, ImportDialogIsInTheInterfaceLanguage) {
-    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(2));
+    shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(2));
     WriteCsv(kMixedCsv);
     QString caption, reason, ok;
     WhenModal drive([&](QWidget* modal) {
@@ -336,7 +336,7 @@ TEST_F(DocumentExchangeTest, ImportDialogIsInTheInterfaceLanguage) {
     EXPECT_EQ(caption, QString::fromUtf8("导入CSV"));
     const auto chinese = [this](int id) {
         return QString::fromStdString(shell::LangTextFromFile(
-            env.folders.program / "language" / shell::LanguageFileName(2), id));
+            env.Folders.Program / "language" / shell::LanguageFileName(2), id));
     };
     EXPECT_TRUE(reason.startsWith(BeforeValue(chinese(msg::CsvOutOfBand)))) << reason.toStdString();
     EXPECT_EQ(ok, chinese(msg::CsvApplyButton));
@@ -351,8 +351,8 @@ TEST_F(DocumentExchangeTest, ExportWritesTheChannelsAndAnImportOfItGivesThemBack
     const std::string text = ReadFile(*csvPath);
     EXPECT_EQ(text.rfind("Location,Name,Frequency,Duplex,Offset,", 0), 0u) << text;
     EXPECT_NE(text.find("\r\n2,,438.500000,"), std::string::npos) << text;
-    ASSERT_FALSE(reporter.shown.empty());
-    EXPECT_EQ(reporter.shown.back().FirstId(), msg::CsvChannelsExported);
+    ASSERT_FALSE(reporter.Shown.empty());
+    EXPECT_EQ(reporter.Shown.back().FirstId(), msg::CsvChannelsExported);
 
     // Back in, over an emptied table: the same channels.
     const model::RadioData before = app->Doc().Working;
@@ -380,30 +380,30 @@ TEST_F(DocumentExchangeTest, ExportWritesTheChannelsAndAnImportOfItGivesThemBack
 TEST_F(DocumentExchangeTest, ExportToAFolderThatIsNotThereSaysSoAndCancelWritesNothing) {
     csvPath = dir / "no such folder" / "channels.csv";
     app->Window().RunCommand(Command::FileExportCsv);
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.shown[0].FirstId(), msg::FileError);
+    ASSERT_EQ(reporter.Shown.size(), 1u);
+    EXPECT_EQ(reporter.Shown[0].FirstId(), msg::FileError);
     EXPECT_FALSE(fs::exists(*csvPath));
 
     reporter = {};
     csvPath.reset();
     app->Window().RunCommand(Command::FileExportCsv);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 /// Pages and their size (points) as the PDF states them.
 struct PdfFacts {
-    int pages = 0;
-    std::vector<std::pair<int, int>> mediaBoxes;
+    int Pages = 0;
+    std::vector<std::pair<int, int>> MediaBoxes;
 };
 PdfFacts ReadPdf(const std::string& bytes) {
     PdfFacts facts;
     const std::regex page(R"(/Type\s*/Page[^s])");
-    facts.pages = static_cast<int>(std::distance(
+    facts.Pages = static_cast<int>(std::distance(
         std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
     const std::regex box(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])");
     for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), box);
          it != std::sregex_iterator(); ++it) {
-        facts.mediaBoxes.emplace_back(static_cast<int>(std::stod((*it)[1])),
+        facts.MediaBoxes.emplace_back(static_cast<int>(std::stod((*it)[1])),
                                       static_cast<int>(std::stod((*it)[2])));
     }
     return facts;
@@ -414,29 +414,29 @@ TEST_F(DocumentExchangeTest, ExportPdfWritesLandscapePagesOfTheChosenSize) {
     auto& channels = app->Channels();
     for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
         channels::SetChannelValue(channels, n, 1,
-                                  channels::ChannelValue::Text(std::to_string(430 + n / 10)));
+                                  channels::ChannelValue::OfText(std::to_string(430 + n / 10)));
     }
     struct Case {
-        const char* name;
-        QPageSize::PageSizeId size;
-        std::pair<int, int> landscape;  ///< points, rounded down
+        const char* Name;
+        QPageSize::PageSizeId Size;
+        std::pair<int, int> Landscape;  ///< points, rounded down
     } cases[] = {{"A4", QPageSize::A4, {841, 595}}, {"Letter", QPageSize::Letter, {792, 612}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         starts.clear();
-        pdfTarget = PdfTarget{dir / (std::string(c.name) + ".pdf"), c.size};
+        pdfTarget = PdfTarget{dir / (std::string(c.Name) + ".pdf"), c.Size};
         app->Window().RunCommand(Command::FileExportPdf);
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(starts[0].filename(), "new.pdf");
-        EXPECT_TRUE(reporter.shown.empty());
-        const std::string bytes = ReadFile(pdfTarget->path);
+        EXPECT_TRUE(reporter.Shown.empty());
+        const std::string bytes = ReadFile(pdfTarget->Path);
         ASSERT_EQ(bytes.rfind("%PDF-", 0), 0u);
         const PdfFacts facts = ReadPdf(bytes);
-        EXPECT_GE(facts.pages, 3);  // 129 rows do not fit one page, then the settings
-        ASSERT_FALSE(facts.mediaBoxes.empty());
-        for (const auto& [width, height] : facts.mediaBoxes) {
-            EXPECT_NEAR(width, c.landscape.first, 1);
-            EXPECT_NEAR(height, c.landscape.second, 1);
+        EXPECT_GE(facts.Pages, 3);  // 129 rows do not fit one page, then the settings
+        ASSERT_FALSE(facts.MediaBoxes.empty());
+        for (const auto& [width, height] : facts.MediaBoxes) {
+            EXPECT_NEAR(width, c.Landscape.first, 1);
+            EXPECT_NEAR(height, c.Landscape.second, 1);
         }
     }
 }
@@ -488,7 +488,7 @@ TEST(ReportPages, NoHeadingStandsAloneAtTheFootOfAPage) {
         const int pagesBefore = doc.pageCount();
         moved += KeepHeadingsWithTheirTables(doc);
         EXPECT_EQ(LoneHeadings(doc), std::vector<std::string>{});
-        EXPECT_LE(doc.pageCount(), pagesBefore + static_cast<int>(report.sections.size()));
+        EXPECT_LE(doc.pageCount(), pagesBefore + static_cast<int>(report.Sections.size()));
     }
     EXPECT_GT(moved, 0) << "no page height left a heading at a page's foot";
 }
@@ -496,15 +496,15 @@ TEST(ReportPages, NoHeadingStandsAloneAtTheFootOfAPage) {
 TEST_F(DocumentExchangeTest, ExportPdfToAFolderThatIsNotThereSaysSo) {
     pdfTarget = PdfTarget{dir / "missing" / "report.pdf", QPageSize::A4};
     app->Window().RunCommand(Command::FileExportPdf);
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.shown[0].FirstId(), msg::FileError);
+    ASSERT_EQ(reporter.Shown.size(), 1u);
+    EXPECT_EQ(reporter.Shown[0].FirstId(), msg::FileError);
 }
 
 TEST_F(DocumentExchangeTest, PrintPreviewShowsTheReportPages) {
     auto& channels = app->Channels();
     for (int n = 1; n <= model::kMaxMemoryChannel; ++n) {
         channels::SetChannelValue(channels, n, 1,
-                                  channels::ChannelValue::Text(std::to_string(430 + n / 10)));
+                                  channels::ChannelValue::OfText(std::to_string(430 + n / 10)));
     }
     int pages = -1;
     WhenModal drive([&](QWidget* modal) {
@@ -522,7 +522,7 @@ TEST_F(DocumentExchangeTest, PrintPreviewShowsTheReportPages) {
     app->Window().RunCommand(Command::FilePrintPreview);
     ASSERT_TRUE(drive.Done());
     EXPECT_GE(pages, 3);  // 129 rows do not fit one page, then the settings
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
 }
 
 TEST_F(DocumentExchangeTest, TheFileMenuOffersTheNewCommandsInOrder) {

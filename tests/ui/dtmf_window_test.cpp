@@ -45,7 +45,7 @@ class DtmfWindowTest : public ::testing::Test {
     }
     /// Shows the page of a code box and gives the box the focus with its text selected.
     void FocusCode(int box) {
-        m_window->Pages()->setCurrentIndex(features::DtmfCodeOf(box).page);
+        m_window->Pages()->setCurrentIndex(features::DtmfCodeOf(box).Page);
         QLineEdit* edit = m_window->CodeBox(box);
         edit->setFocus(Qt::TabFocusReason);
         edit->selectAll();
@@ -82,10 +82,10 @@ class DtmfWindowTest : public ::testing::Test {
 
 TEST_F(DtmfWindowTest, TypedCodesAreStoredKeyByKeyInCapitals) {
     struct Case {
-        const char* name;
-        int box;
-        const char* keys;
-        const char* stored;
+        const char* Name;
+        int Box;
+        const char* Keys;
+        const char* Stored;
     } cases[] = {
         {"PTT ID at the beginning", 0, "12ab*#", "12AB*#"},
         {"kill code", 3, "c9d", "C9D"},
@@ -96,16 +96,16 @@ TEST_F(DtmfWindowTest, TypedCodesAreStoredKeyByKeyInCapitals) {
     };
     auto& window = Open();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FocusCode(c.box);
-        for (const char* k = c.keys; *k != '\0'; ++k) {
+        SCOPED_TRACE(c.Name);
+        FocusCode(c.Box);
+        for (const char* k = c.Keys; *k != '\0'; ++k) {
             TypeSymbol(*k);
         }
-        const model::DtmfCode& code = features::DtmfCodeRecord(Dtmf(), c.box);
-        const std::string stored = c.stored;
+        const model::DtmfCode& code = features::DtmfCodeRecord(Dtmf(), c.Box);
+        const std::string stored = c.Stored;
         EXPECT_EQ(code.CodeLen, static_cast<int>(stored.size()));
         EXPECT_EQ(std::string(code.Code.Raw()), stored + std::string(16 - stored.size(), ' '));
-        EXPECT_EQ(window.CodeBox(c.box)->text().toStdString(), stored);
+        EXPECT_EQ(window.CodeBox(c.Box)->text().toStdString(), stored);
     }
     // Backspace stores at once as well; the clipboard keys change nothing.
     FocusCode(0);
@@ -134,7 +134,7 @@ TEST_F(DtmfWindowTest, OpenChannelDialogFollowsTheCodeMemories) {
     Dtmf().DtmfMem[4].Code.Set("55");  // memory 5
     Dtmf().DtmfMem[4].CodeLen = 2;
     doc.Mutable(1).AutoDialMem = 3;
-    doc.ctx.editRow = 1;
+    doc.ctx.EditRow = 1;
     ChannelDialogWindow dialog(doc.ctx);
     dialog.show();
     QComboBox* dial = dialog.List(DialogList::AutoDial);
@@ -241,14 +241,14 @@ TEST_F(DtmfWindowTest, EveryTextComesFromTheLanguageFileAndEveryFieldIsInView) {
         EXPECT_EQ(window.HelpButton()->text(), Text(9025));
         EXPECT_EQ(window.CloseButton()->text(), Text(9023));
         for (const auto& def : features::DtmfFields()) {
-            QComboBox* box = window.List(def.field);
+            QComboBox* box = window.List(def.Field);
             if (box == nullptr) {
                 continue;
             }
-            SCOPED_TRACE(std::string(def.name));
+            SCOPED_TRACE(std::string(def.Name));
             bool labelled = false;
             for (QLabel* caption : box->parentWidget()->findChildren<QLabel*>()) {
-                labelled |= caption->buddy() == box && caption->text() == Text(def.labelId);
+                labelled |= caption->buddy() == box && caption->text() == Text(def.LabelId);
             }
             EXPECT_TRUE(labelled);
             for (int i = 0; i < box->count(); ++i) {

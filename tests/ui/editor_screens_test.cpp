@@ -71,11 +71,11 @@ void Focus(QWidget* control) {
 /// front, the focus in it), and what the widget shows of the changed value. A screen that only
 /// shows (displayOnly) is typed into all the same, and shows what it showed before.
 struct ScreenCase {
-    std::string_view name;
-    std::function<void(MainWindow&)> open;
-    std::function<void(QWidget& screen)> change;
-    std::function<QString(QWidget& screen)> shown;
-    bool displayOnly = false;
+    std::string_view Name;
+    std::function<void(MainWindow&)> Open;
+    std::function<void(QWidget& screen)> Change;
+    std::function<QString(QWidget& screen)> Shown;
+    bool DisplayOnly = false;
 };
 
 /// What an information read found, as the radio information screen shows it.
@@ -160,9 +160,9 @@ class EditorScreensTest : public uitest::EveryScreenTest<> {
   protected:
     void SetUp() override { StartApp(); }
     QWidget* Open(const ScreenCase& screen) {
-        screen.open(app->Window());
+        screen.Open(app->Window());
         QApplication::processEvents();
-        QMdiSubWindow* sub = app->Window().FindChildWindow(Str(screen.name));
+        QMdiSubWindow* sub = app->Window().FindChildWindow(Str(screen.Name));
         return sub != nullptr ? sub->widget() : nullptr;
     }
 };
@@ -170,8 +170,8 @@ class EditorScreensTest : public uitest::EveryScreenTest<> {
 TEST_F(EditorScreensTest, EveryOpenScreenIsRegisteredAndHasItsRow) {
     std::set<std::string> listed;
     for (const ScreenCase& screen : kScreens) {
-        ASSERT_NE(Open(screen), nullptr) << screen.name;
-        listed.emplace(screen.name);
+        ASSERT_NE(Open(screen), nullptr) << screen.Name;
+        listed.emplace(screen.Name);
     }
     std::set<std::string> registered;
     for (QMdiSubWindow* sub : app->Window().DocumentArea()->subWindowList()) {
@@ -185,23 +185,23 @@ TEST_F(EditorScreensTest, EveryOpenScreenIsRegisteredAndHasItsRow) {
 
 TEST_F(EditorScreensTest, CtrlZShowsTheOldValueInTheWidget) {
     for (const ScreenCase& screen : kScreens) {
-        SCOPED_TRACE(std::string(screen.name));
+        SCOPED_TRACE(std::string(screen.Name));
         QWidget* open = Open(screen);
         ASSERT_NE(open, nullptr);
-        const std::string before = screen.shown(*open).toStdString();
+        const std::string before = screen.Shown(*open).toStdString();
         const model::RadioImage image = model::ToFileImage(app->Doc().Working);
-        ASSERT_NO_FATAL_FAILURE(screen.change(*open));
+        ASSERT_NO_FATAL_FAILURE(screen.Change(*open));
         QApplication::processEvents();
-        if (screen.displayOnly) {
-            EXPECT_EQ(screen.shown(*open).toStdString(), before) << "a display took typing";
+        if (screen.DisplayOnly) {
+            EXPECT_EQ(screen.Shown(*open).toStdString(), before) << "a display took typing";
             EXPECT_EQ(model::ToFileImage(app->Doc().Working), image);
         } else {
-            EXPECT_NE(screen.shown(*open).toStdString(), before) << "the change did not show";
+            EXPECT_NE(screen.Shown(*open).toStdString(), before) << "the change did not show";
         }
         Press(Qt::Key_Z, Qt::ControlModifier);
         QApplication::processEvents();
-        EXPECT_EQ(screen.shown(*open).toStdString(), before);
-        if (!screen.displayOnly) {  // else the undo takes back an earlier step of the document
+        EXPECT_EQ(screen.Shown(*open).toStdString(), before);
+        if (!screen.DisplayOnly) {  // else the undo takes back an earlier step of the document
             EXPECT_EQ(model::ToFileImage(app->Doc().Working), image);
         }
     }
@@ -211,8 +211,8 @@ TEST_F(EditorScreensTest, ALanguageChangeClosesTheScreensAndEachReopensInTheNewL
     std::map<std::string_view, QString> englishTitles;
     for (const ScreenCase& screen : kScreens) {
         QWidget* open = Open(screen);
-        ASSERT_NE(open, nullptr) << screen.name;
-        englishTitles[screen.name] = open->windowTitle();
+        ASSERT_NE(open, nullptr) << screen.Name;
+        englishTitles[screen.Name] = open->windowTitle();
     }
     app->Window().SetLanguage(2);
     ASSERT_TRUE(app->Window().CheckLanguageChange());
@@ -222,7 +222,7 @@ TEST_F(EditorScreensTest, ALanguageChangeClosesTheScreensAndEachReopensInTheNewL
     EXPECT_EQ(open.front()->widget()->objectName(), Str(shell::kScreenChannelGrid));
 
     for (const ScreenCase& screen : kScreens) {
-        SCOPED_TRACE(std::string(screen.name));
+        SCOPED_TRACE(std::string(screen.Name));
         QWidget* reopened = Open(screen);
         ASSERT_NE(reopened, nullptr);
         auto* help = reopened->findChild<QPushButton*>("CommandHelp");
@@ -232,7 +232,7 @@ TEST_F(EditorScreensTest, ALanguageChangeClosesTheScreensAndEachReopensInTheNewL
         EXPECT_EQ(help->text(), dialogtest::FileText(2, msg::ButtonHelp));
         EXPECT_EQ(close->text(), dialogtest::FileText(2, msg::ButtonClose));
         EXPECT_FALSE(reopened->windowTitle().isEmpty());
-        EXPECT_NE(reopened->windowTitle(), englishTitles[screen.name]);
+        EXPECT_NE(reopened->windowTitle(), englishTitles[screen.Name]);
     }
 }
 
@@ -249,7 +249,7 @@ TEST_F(EditorScreensTest, AtTheScaleInForceEveryScreenFitsA1920By1080ScreenWhole
             QApplication::processEvents();
         }
         for (const ScreenCase& screen : kScreens) {
-            SCOPED_TRACE(std::string(screen.name));
+            SCOPED_TRACE(std::string(screen.Name));
             QWidget* open = Open(screen);
             ASSERT_NE(open, nullptr);
             auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget());
@@ -270,7 +270,7 @@ TEST_F(EditorScreensTest, AtTheScaleInForceEveryScreenFitsA1920By1080ScreenWhole
 /// (all 0x00), an erased one (all 0xFF) and a new document with its settings in range.
 const ScreenCase* SettingsScreen(std::string_view name) {
     for (const ScreenCase& screen : kScreens) {
-        if (screen.name == name) {
+        if (screen.Name == name) {
             return &screen;
         }
     }
@@ -278,8 +278,8 @@ const ScreenCase* SettingsScreen(std::string_view name) {
 }
 
 struct OpeningImage {
-    std::string_view name;
-    std::function<model::RadioImage(const model::RadioData& fresh)> make;
+    std::string_view Name;
+    std::function<model::RadioImage(const model::RadioData& fresh)> Make;
 };
 
 const OpeningImage kOpeningImages[] = {
@@ -325,11 +325,11 @@ class OpeningChangesNothingTest : public EditorScreensTest {
         app->Undo().Reset();
     }
     void Close(const ScreenCase& screen) {
-        QMdiSubWindow* sub = app->Window().FindChildWindow(Str(screen.name));
+        QMdiSubWindow* sub = app->Window().FindChildWindow(Str(screen.Name));
         ASSERT_NE(sub, nullptr);
         sub->close();
         QApplication::processEvents();
-        EXPECT_EQ(app->Window().FindChildWindow(Str(screen.name)), nullptr);
+        EXPECT_EQ(app->Window().FindChildWindow(Str(screen.Name)), nullptr);
     }
     model::RadioImage Image() const { return model::ToFileImage(app->Doc().Working); }
     std::size_t Steps() const { return app->Undo().History().UndoCount(); }
@@ -337,8 +337,8 @@ class OpeningChangesNothingTest : public EditorScreensTest {
 
 /// A settings screen and the record its lists show.
 struct SettingsScreenCase {
-    std::string_view name;
-    std::function<void(model::RadioData& to, const model::RadioData& from)> copyRecord;
+    std::string_view Name;
+    std::function<void(model::RadioData& to, const model::RadioData& from)> CopyRecord;
 };
 
 const SettingsScreenCase kSettingsScreens[] = {
@@ -359,25 +359,25 @@ TEST_F(OpeningChangesNothingTest, OpeningAndClosingTheSettingsScreensStoresNoByt
     const model::RadioData fresh = app->Doc().Working;
     constexpr std::size_t kFirstDigitDelay = 10416;
     for (const SettingsScreenCase& settings : kSettingsScreens) {
-        const ScreenCase* screen = SettingsScreen(settings.name);
+        const ScreenCase* screen = SettingsScreen(settings.Name);
         ASSERT_NE(screen, nullptr);
         for (const OpeningImage& start : kOpeningImages) {
-            SCOPED_TRACE(std::string(settings.name) + " over the " + std::string(start.name) +
+            SCOPED_TRACE(std::string(settings.Name) + " over the " + std::string(start.Name) +
                          " image");
-            const model::RadioImage image = start.make(fresh);
+            const model::RadioImage image = start.Make(fresh);
             Load(image);
             ASSERT_NE(Open(*screen), nullptr);
             const model::RadioImage opened = Image();
             EXPECT_EQ(Steps(), opened == image ? 0U : 1U) << "opening is one step at most";
             model::RadioData outside = model::FromFileImage(image);
-            settings.copyRecord(outside, model::FromFileImage(opened));
+            settings.CopyRecord(outside, model::FromFileImage(opened));
             EXPECT_EQ(ChangedOffsets(model::ToFileImage(outside), opened),
                       std::vector<std::size_t>{})
                 << "opening stored outside the screen's record";
-            if (start.name == "filled") {
+            if (start.Name == "filled") {
                 EXPECT_EQ(ChangedOffsets(image, opened), std::vector<std::size_t>{});
             }
-            if (settings.name == shell::kScreenDtmf && start.name == "blank") {
+            if (settings.Name == shell::kScreenDtmf && start.Name == "blank") {
                 // A first digit delay of 0, which its list has no entry for, is shown as "100"
                 // and stored as 1; every other value of a blank radio is in its list's range.
                 EXPECT_EQ(ChangedOffsets(image, opened),
@@ -401,9 +401,9 @@ TEST_F(OpeningChangesNothingTest, OpeningAndClosingTheSettingsScreensStoresNoByt
 // document (here it has nothing to undo), select or copy, and store nothing.
 TEST_F(EditorScreensTest, EditKeysInAnUntouchedTextBoxStoreNothing) {
     struct EditKey {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
     };
     const EditKey kKeys[] = {
         {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
@@ -413,10 +413,10 @@ TEST_F(EditorScreensTest, EditKeysInAnUntouchedTextBoxStoreNothing) {
         {"Ctrl+C", Qt::Key_C, Qt::ControlModifier},
     };
     for (const ScreenCase& screen : kScreens) {
-        SCOPED_TRACE(std::string(screen.name));
+        SCOPED_TRACE(std::string(screen.Name));
         QWidget* open = Open(screen);
         ASSERT_NE(open, nullptr);
-        if (screen.name == shell::kScreenRadio) {  // its boxes are the table's cell editors
+        if (screen.Name == shell::kScreenRadio) {  // its boxes are the table's cell editors
             QTableWidget* table = static_cast<RadioFreWindow*>(open)->Table();
             const QRect cell = table->visualRect(table->model()->index(0, 1));
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -429,13 +429,13 @@ TEST_F(EditorScreensTest, EditKeysInAnUntouchedTextBoxStoreNothing) {
             }
             ++boxes;
             for (const EditKey& key : kKeys) {
-                SCOPED_TRACE(box->objectName().toStdString() + " " + key.name);
+                SCOPED_TRACE(box->objectName().toStdString() + " " + key.Name);
                 Focus(box);
                 ASSERT_EQ(QApplication::focusWidget(), box);
                 app->Undo().Reset();  // the key alone: what leaving the last box stored is older
                 const QString text = box->text();
                 const model::RadioImage image = model::ToFileImage(app->Doc().Working);
-                QTest::keyClick(box, key.key, key.modifiers);
+                QTest::keyClick(box, key.Key, key.Modifiers);
                 QApplication::processEvents();
                 EXPECT_EQ(ChangedOffsets(image, model::ToFileImage(app->Doc().Working)),
                           std::vector<std::size_t>{});
@@ -443,7 +443,7 @@ TEST_F(EditorScreensTest, EditKeysInAnUntouchedTextBoxStoreNothing) {
                 EXPECT_FALSE(app->Undo().History().CanUndo());
             }
         }
-        EXPECT_TRUE(boxes > 0 || screen.displayOnly) << "no text box to try";
+        EXPECT_TRUE(boxes > 0 || screen.DisplayOnly) << "no text box to try";
     }
 }
 
@@ -451,32 +451,32 @@ TEST_F(EditorScreensTest, EditKeysInAnUntouchedTextBoxStoreNothing) {
 class WatchingScreen final : public QWidget {
   public:
     WatchingScreen() {
-        box = new QLineEdit(new QWidget(this));  // a control deeper down counts as well
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this] { ++sent; });
+        Box = new QLineEdit(new QWidget(this));  // a control deeper down counts as well
+        Box->installEventFilter(this);
+        connect(Box, &QLineEdit::textChanged, this, [this] { ++Sent; });
     }
     bool eventFilter(QObject*, QEvent*) override {
-        ++events;
+        ++Events;
         return false;
     }
-    QLineEdit* box;
-    int events = 0;
-    int sent = 0;
+    QLineEdit* Box;
+    int Events = 0;
+    int Sent = 0;
 };
 
 TEST(ReleaseControlsTest, NothingOfTheControlsReachesTheScreenAfterwards) {
     App();
     WatchingScreen screen;
-    screen.box->setText("A");
-    ASSERT_GT(screen.events + screen.sent, 0);
-    screen.events = 0;
-    screen.sent = 0;
+    screen.Box->setText("A");
+    ASSERT_GT(screen.Events + screen.Sent, 0);
+    screen.Events = 0;
+    screen.Sent = 0;
     ReleaseControls(screen);
-    screen.box->setText("B");
+    screen.Box->setText("B");
     QEvent focus(QEvent::FocusOut);
-    QApplication::sendEvent(screen.box, &focus);
-    EXPECT_EQ(screen.events, 0);
-    EXPECT_EQ(screen.sent, 0);
+    QApplication::sendEvent(screen.Box, &focus);
+    EXPECT_EQ(screen.Events, 0);
+    EXPECT_EQ(screen.Sent, 0);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST(GuardedApplication, ExceptionOfAnEventHandlerIsShownAndTheProgramGoesOn) {
     auto* app = dynamic_cast<GuardedApplication*>(&uitest::App());
     ASSERT_NE(app, nullptr);
     std::vector<std::string> shown;
-    const auto previous = app->onUnexpected;
-    app->onUnexpected = [&shown](const std::string& detail) { shown.push_back(detail); };
+    const auto previous = app->OnUnexpected;
+    app->OnUnexpected = [&shown](const std::string& detail) { shown.push_back(detail); };
 
     ThrowingObject object;
     QEvent sent(QEvent::User);
@@ -39,7 +39,7 @@ TEST(GuardedApplication, ExceptionOfAnEventHandlerIsShownAndTheProgramGoesOn) {
     // A posted event goes through the event loop the same way.
     QApplication::postEvent(&object, new QEvent(QEvent::User));
     QApplication::processEvents();
-    app->onUnexpected = previous;
+    app->OnUnexpected = previous;
 
     EXPECT_EQ(shown, (std::vector<std::string>{"handler failed", "handler failed"}));
 }

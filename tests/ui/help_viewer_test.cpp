@@ -64,10 +64,10 @@ TEST_F(HelpViewerTest, EveryTopicHasAPageInBothLanguagesWithWorkingLinks) {
         }
         // Every command with a help topic has its page.
         for (const shell::CommandSpec& row : shell::CommandTable()) {
-            if (row.helpTopic != 0) {
-                SCOPED_TRACE(std::string(language) + "/" + std::string(row.name));
+            if (row.HelpTopic != 0) {
+                SCOPED_TRACE(std::string(language) + "/" + std::string(row.Name));
                 EXPECT_TRUE(
-                    std::filesystem::exists(folder / (std::to_string(row.helpTopic) + ".html")));
+                    std::filesystem::exists(folder / (std::to_string(row.HelpTopic) + ".html")));
             }
         }
         // Every local link of every page leads to an existing page.

@@ -37,8 +37,8 @@ const QColor kThemeColour(0xff, 0x00, 0xff);
 /// How many pixels of a picture are drawn (not transparent), and how many of them are the fake
 /// theme's colour.
 struct Coverage {
-    int drawn = 0;
-    int themeColour = 0;
+    int Drawn = 0;
+    int ThemeColour = 0;
 };
 
 Coverage CoverageOf(const QIcon& icon, int side) {
@@ -48,8 +48,8 @@ Coverage CoverageOf(const QIcon& icon, int side) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor colour = image.pixelColor(x, y);
-            coverage.drawn += colour.alpha() > 0 ? 1 : 0;
-            coverage.themeColour += colour == kThemeColour ? 1 : 0;
+            coverage.Drawn += colour.alpha() > 0 ? 1 : 0;
+            coverage.ThemeColour += colour == kThemeColour ? 1 : 0;
         }
     }
     return coverage;
@@ -79,7 +79,7 @@ class IconsTest : public ::testing::Test {
     void InstallFakeTheme() {
         QStringList names;
         for (const auto& row : shell::CommandTable()) {
-            names << Str(row.icon.themeName);
+            names << Str(row.Icon.ThemeName);
         }
         for (const QString& key : OwnKeys()) {
             names << ArtIconThemeName(key);
@@ -113,27 +113,27 @@ class IconsTest : public ::testing::Test {
 
     std::unique_ptr<MainWindow> Make() {
         MainWindowConfig config;
-        config.programFolder = kProgramFolder;
-        config.settingsFile = m_settings.filePath("window.ini");
-        config.language = 1;
+        config.ProgramFolder = kProgramFolder;
+        config.SettingsFile = m_settings.filePath("window.ini");
+        config.Language = 1;
         return std::make_unique<MainWindow>(config);
     }
 
     /// An icon the window shows, with the freedesktop name it asks of the theme (empty: always
     /// the program's own picture).
     struct ShownIcon {
-        QString label;
-        QIcon icon;
-        QString themeName;
+        QString Label;
+        QIcon Icon;
+        QString ThemeName;
     };
     /// Every icon the window shows: the commands' (menu items and toolbar buttons share their
     /// action) and the tree's.
     static std::vector<ShownIcon> WindowIcons(MainWindow& window) {
         std::vector<ShownIcon> icons;
         for (const auto& row : shell::CommandTable()) {
-            if (!row.icon.file.empty()) {
+            if (!row.Icon.File.empty()) {
                 icons.push_back(
-                    {Str(row.name), window.Action(row.id)->icon(), Str(row.icon.themeName)});
+                    {Str(row.Name), window.Action(row.Id)->icon(), Str(row.Icon.ThemeName)});
             }
         }
         QTreeWidgetItem* root = window.Tree()->topLevelItem(0);
@@ -163,11 +163,11 @@ TEST_F(IconsTest, WithoutADesktopThemeEveryIconIsTheProgramsOwnPicture) {
         SCOPED_TRACE(key.toStdString());
         ASSERT_FALSE(icon.isNull());
         EXPECT_TRUE(icon.name().isEmpty());
-        EXPECT_GT(CoverageOf(icon, 16).drawn, 16 * 16 / 8);
+        EXPECT_GT(CoverageOf(icon, 16).Drawn, 16 * 16 / 8);
         // Drawn at any size asked for: a picture of fixed size would stop at its own size.
         for (int side : {96, 256}) {
             EXPECT_EQ(icon.actualSize(QSize(side, side)), QSize(side, side));
-            EXPECT_GT(CoverageOf(icon, side).drawn, side * side / 8);
+            EXPECT_GT(CoverageOf(icon, side).Drawn, side * side / 8);
         }
     }
 }
@@ -181,20 +181,20 @@ TEST_F(IconsTest, StandardActionsTakeTheDesktopThemesIconsAndRadioIconsStayOwn) 
         ASSERT_FALSE(icon.isNull());
         const Coverage coverage = CoverageOf(icon, 16);
         if (name.isEmpty()) {
-            EXPECT_EQ(coverage.themeColour, 0);
-            EXPECT_GT(coverage.drawn, 16 * 16 / 8);
+            EXPECT_EQ(coverage.ThemeColour, 0);
+            EXPECT_GT(coverage.Drawn, 16 * 16 / 8);
         } else {
             ++themed;
             EXPECT_EQ(icon.name(), name);
-            EXPECT_EQ(coverage.themeColour, 16 * 16);
+            EXPECT_EQ(coverage.ThemeColour, 16 * 16);
         }
     }
     EXPECT_GE(themed, 14);
     // The radio's commands and screens have pictures of their own, never a theme's.
     for (Command command : {Command::ReadFromRadio, Command::WriteToRadio, Command::Comm}) {
-        EXPECT_TRUE(shell::CommandRowOf(command).icon.themeName.empty())
+        EXPECT_TRUE(shell::CommandRowOf(command).Icon.ThemeName.empty())
             << shell::CommandName(command);
-        EXPECT_FALSE(shell::CommandRowOf(command).icon.file.empty()) << shell::CommandName(command);
+        EXPECT_FALSE(shell::CommandRowOf(command).Icon.File.empty()) << shell::CommandName(command);
     }
     for (const char* key : {"N0", "N1", "N7"}) {
         EXPECT_TRUE(ArtIconThemeName(key).isEmpty()) << key;
@@ -207,13 +207,13 @@ TEST_F(IconsTest, StandardActionsTakeTheDesktopThemesIconsAndRadioIconsStayOwn) 
 /// picture). Nothing here comes from the window's own tables, so a change to them that moves a
 /// name, key or icon shows.
 struct ExpectedCommand {
-    Command command;
-    const char* name;
-    int textId;
-    const char* literal;
-    QList<QKeySequence> keys;
-    const char* themeName;
-    const char* file;  ///< the program's own picture; empty: no icon
+    shell::Command Command;
+    const char* Name;
+    int TextId;
+    const char* Literal;
+    QList<QKeySequence> Keys;
+    const char* ThemeName;
+    const char* File;  ///< the program's own picture; empty: no icon
 };
 
 QList<ExpectedCommand> ExpectedCommands() {
@@ -413,41 +413,41 @@ TEST_F(IconsTest, EveryCommandKeepsItsNameCaptionKeysAndIcon) {
         // table's own test).
         std::set<Command> commands;
         for (const ExpectedCommand& c : expected) {
-            commands.insert(c.command);
+            commands.insert(c.Command);
         }
         ASSERT_EQ(commands.size(), 52u);
         ASSERT_EQ(expected.size(), 52);
         for (const ExpectedCommand& c : expected) {
-            SCOPED_TRACE(c.name);
-            QAction* action = window->Action(c.command);
+            SCOPED_TRACE(c.Name);
+            QAction* action = window->Action(c.Command);
             ASSERT_NE(action, nullptr);
-            EXPECT_EQ(action->objectName(), c.name);
-            EXPECT_EQ(action->shortcuts(), c.keys);
-            if (c.textId != 0) {
+            EXPECT_EQ(action->objectName(), c.Name);
+            EXPECT_EQ(action->shortcuts(), c.Keys);
+            if (c.TextId != 0) {
                 // Undo and Redo name the action they would take back; none yet.
-                EXPECT_EQ(action->text(), dialogtest::FileText(1, c.textId));
+                EXPECT_EQ(action->text(), dialogtest::FileText(1, c.TextId));
             } else {
-                EXPECT_EQ(action->text(), c.literal);
+                EXPECT_EQ(action->text(), c.Literal);
             }
-            if (*c.file == '\0') {
+            if (*c.File == '\0') {
                 EXPECT_TRUE(action->icon().isNull());
             } else {
                 ASSERT_FALSE(action->icon().isNull());
                 EXPECT_EQ(Picture(action->icon()),
-                          Picture(QIcon(QStringLiteral(":/icons/%1.svg").arg(c.file))));
+                          Picture(QIcon(QStringLiteral(":/icons/%1.svg").arg(c.File))));
             }
         }
     }
     // With a theme: the standard actions take its icons by their freedesktop names.
     QStringList themeNames;
     for (const ExpectedCommand& c : expected) {
-        themeNames << c.themeName;
+        themeNames << c.ThemeName;
     }
     InstallFakeTheme(themeNames);
     auto window = Make();
     for (const ExpectedCommand& c : expected) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(window->Action(c.command)->icon().name(), c.themeName);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(window->Action(c.Command)->icon().name(), c.ThemeName);
     }
 }
 

@@ -34,11 +34,11 @@ using uitest::RunUntil;
 
 TEST_F(DialogsTest, LinkCheckListFollowsThePortRules) {
     struct Case {
-        const char* name;
-        int devices;
-        int portNo;
-        int index;
-        int portAfter;
+        const char* Name;
+        int Devices;
+        int PortNo;
+        int Index;
+        int PortAfter;
     };
     const Case cases[] = {
         {"stored port listed", 3, 2, 1, 2},
@@ -49,13 +49,13 @@ TEST_F(DialogsTest, LinkCheckListFollowsThePortRules) {
     model::RecordingReporter reporter;
     bool echoOff = true;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LinkCheckWindow window(echoOff, c.portNo, reporter, nullptr,
-                               [&] { return Devices(c.devices); });
+        SCOPED_TRACE(c.Name);
+        LinkCheckWindow window(echoOff, c.PortNo, reporter, nullptr,
+                               [&] { return Devices(c.Devices); });
         EXPECT_EQ(window.windowTitle(), "Initial Setup");
-        EXPECT_EQ(window.PortList()->count(), c.devices);
-        EXPECT_EQ(window.PortList()->currentIndex(), c.index);
-        EXPECT_EQ(window.PortNo(), c.portAfter);
+        EXPECT_EQ(window.PortList()->count(), c.Devices);
+        EXPECT_EQ(window.PortList()->currentIndex(), c.Index);
+        EXPECT_EQ(window.PortNo(), c.PortAfter);
     }
     LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] { return Devices(3); });
     EXPECT_EQ(window.Instructions()->toPlainText(),
@@ -86,11 +86,11 @@ TEST_F(DialogsTest, LinkCheckKeepsTheChosenDeviceWhenAnotherIsPluggedIn) {
 
 TEST_F(DialogsTest, LinkCheckSpeaksTheLanguageInForce) {
     struct Case {
-        const char* file;
-        const char* title;
-        const char* label;
-        const char* ok;
-        const char* cancel;
+        const char* File;
+        const char* Title;
+        const char* Label;
+        const char* Ok;
+        const char* Cancel;
     };
     const Case cases[] = {
         {"english.ini", "Initial Setup", "Com Port", "&OK", "&Cancel"},
@@ -99,19 +99,19 @@ TEST_F(DialogsTest, LinkCheckSpeaksTheLanguageInForce) {
     model::RecordingReporter reporter;
     bool echoOff = true;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        shell::SetLangFile(kProgramFolder / "language" / c.file);
+        SCOPED_TRACE(c.File);
+        shell::SetLangFile(kProgramFolder / "language" / c.File);
         LinkCheckWindow window(echoOff, 1, reporter, nullptr, [] {
             return std::vector<platform::SerialDevice>{{"/dev/pts/987654", {}, {}}};
         });
-        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.Title));
         QStringList labels;
         for (auto* label : window.findChildren<QLabel*>()) {
             labels << label->text();
         }
-        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.label))) << labels.join("|").toStdString();
-        EXPECT_EQ(window.OkButton()->text(), QString::fromUtf8(c.ok));
-        EXPECT_EQ(window.CancelButton()->text(), QString::fromUtf8(c.cancel));
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.Label))) << labels.join("|").toStdString();
+        EXPECT_EQ(window.OkButton()->text(), QString::fromUtf8(c.Ok));
+        EXPECT_EQ(window.CancelButton()->text(), QString::fromUtf8(c.Cancel));
     }
     // The messages of the check come in the language in force as well.
     EXPECT_EQ(Text(msg::CommunicationErrorTitle), QString::fromUtf8("通信错误！"));
@@ -139,23 +139,23 @@ class LinkCheckWindowTest : public DialogsTest {
 };
 
 TEST_F(LinkCheckWindowTest, RadioThatAnswersClosesTheWindowAccepted) {
-    radio.echoingCable = true;  // the acknowledge comes after the echoed request
+    radio.EchoingCable = true;  // the acknowledge comes after the echoed request
     LinkCheckWindow window(echoOff, 5, reporter, nullptr, Lister());
     EXPECT_EQ(window.PortNo(), 1);
     QTimer::singleShot(10, &window, [&] { window.OkButton()->click(); });
     EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_TRUE(window.Answered());
     EXPECT_EQ(window.PortNo(), 1);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_FALSE(window.Driver().Port().IsOpen());
 }
 
 TEST_F(LinkCheckWindowTest, SilentRadioReportsCommunicationErrorAndStaysOpen) {
-    radio.AddFault(link::SimFaultRule{.fault = link::SimFault::Silent, .times = -1});
+    radio.AddFault(link::SimFaultRule{.Fault = link::SimFault::Silent, .Times = -1});
     LinkCheckWindow window(echoOff, 1, reporter, nullptr, Lister());
     window.show();
     window.OkButton()->click();
-    ASSERT_TRUE(RunUntil([&] { return !reporter.shown.empty(); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return !reporter.Shown.empty(); }, 3000));
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::CommunicationErrorTitle});
     EXPECT_EQ(Text(msg::CommunicationErrorTitle), "Communication Error!");
     EXPECT_TRUE(window.isVisible());
@@ -171,18 +171,18 @@ TEST_F(LinkCheckWindowTest, PortThatCannotOpenIsReportedAndTheWindowStays) {
     });
     window.show();
     window.OkButton()->click();
-    ASSERT_EQ(reporter.shown.size(), 1u);
+    ASSERT_EQ(reporter.Shown.size(), 1u);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::InitialSetupCannotOpenPort});
     EXPECT_EQ(Text(msg::InitialSetupCannotOpenPort), "Cannot Open Communication Port.");
     // Followed by the device and why it cannot be opened: it is not there.
-    const auto& pieces = reporter.shown[0].pieces;
+    const auto& pieces = reporter.Shown[0].Pieces;
     EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](const model::TextPiece& piece) {
-        return piece.id == msg::PortReasonUnplugged;
+        return piece.Id == msg::PortReasonUnplugged;
     }));
     EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [](const model::TextPiece& piece) {
-        return piece.args == std::vector<std::string>{"/dev/pts/987654"};
+        return piece.Args == std::vector<std::string>{"/dev/pts/987654"};
     }));
-    EXPECT_EQ(reporter.shown[0].icon, model::Icon::Critical);
+    EXPECT_EQ(reporter.Shown[0].Icon, model::Icon::Critical);
     EXPECT_TRUE(window.isVisible());
 }
 

@@ -51,9 +51,9 @@ class MainWindowTest : public ::testing::Test {
 
     std::unique_ptr<MainWindow> Make(int language = 1) {
         MainWindowConfig config;
-        config.programFolder = kProgramFolder;
-        config.settingsFile = SettingsFile();
-        config.language = language;
+        config.ProgramFolder = kProgramFolder;
+        config.SettingsFile = SettingsFile();
+        config.Language = language;
         return std::make_unique<MainWindow>(config);
     }
 
@@ -87,30 +87,30 @@ TEST_F(MainWindowTest, MenusAndToolTipsCarryTheLanguageFileTextsInBothLanguages)
         auto window = Make(language);
         EXPECT_EQ(window->objectName(), "frmMain");
         for (const auto& menuDef : shell::MenuBar()) {
-            QMenu* menu = window->Menu(Name(menuDef.name));
-            ASSERT_NE(menu, nullptr) << menuDef.name;
-            EXPECT_FALSE(FileText(language, menuDef.textId).isEmpty()) << menuDef.name;
-            EXPECT_EQ(menu->title(), FileText(language, menuDef.textId)) << menuDef.name;
-            for (const auto& item : menuDef.items) {
-                if (item.isSeparator) {
+            QMenu* menu = window->Menu(Name(menuDef.Name));
+            ASSERT_NE(menu, nullptr) << menuDef.Name;
+            EXPECT_FALSE(FileText(language, menuDef.TextId).isEmpty()) << menuDef.Name;
+            EXPECT_EQ(menu->title(), FileText(language, menuDef.TextId)) << menuDef.Name;
+            for (const auto& item : menuDef.Items) {
+                if (item.IsSeparator) {
                     continue;
                 }
-                const shell::CommandSpec& row = shell::CommandRowOf(item.command);
-                QAction* action = window->Action(item.command);
-                ASSERT_NE(action, nullptr) << row.name;
-                EXPECT_EQ(action->objectName(), Name(row.name));
+                const shell::CommandSpec& row = shell::CommandRowOf(item.Command);
+                QAction* action = window->Action(item.Command);
+                ASSERT_NE(action, nullptr) << row.Name;
+                EXPECT_EQ(action->objectName(), Name(row.Name));
                 const QString expected =
-                    row.textId != 0 ? FileText(language, row.textId) : Name(row.literal);
-                EXPECT_FALSE(expected.isEmpty()) << row.name;
-                EXPECT_EQ(action->text(), expected) << row.name;
+                    row.TextId != 0 ? FileText(language, row.TextId) : Name(row.Literal);
+                EXPECT_FALSE(expected.isEmpty()) << row.Name;
+                EXPECT_EQ(action->text(), expected) << row.Name;
             }
         }
         for (const auto& tool : shell::ToolBar()) {
             if (!tool.IsSeparator()) {
-                EXPECT_TRUE(window->Action(tool.command)
+                EXPECT_TRUE(window->Action(tool.Command)
                                 ->toolTip()
-                                .startsWith(FileText(language, tool.tooltipId)))
-                    << tool.key;
+                                .startsWith(FileText(language, tool.TooltipId)))
+                    << tool.Key;
             }
         }
     }
@@ -234,34 +234,34 @@ TEST_F(MainWindowTest, ShowChildWindowOpensEachScreenOnce) {
 TEST_F(MainWindowTest, CommandsWithoutHandlerAreDisabledAndInstalledHandlersRun) {
     auto window = Make();
     struct Case {
-        const char* name;
-        Command command;
-        QString node;
+        const char* Name;
+        shell::Command Command;
+        QString Node;
     } cases[] = {{"read", Command::ReadFromRadio, {}},
                  {"open", Command::FileOpen, {}},
                  {"channel grid", Command::ChannelInfo, "N1"},
                  {"radio information", Command::LocalInfo, "N7"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QAction* action = window->Action(c.command);
+        SCOPED_TRACE(c.Name);
+        QAction* action = window->Action(c.Command);
         EXPECT_TRUE(action->isVisible());
         EXPECT_FALSE(action->isEnabled());
         int runs = 0;
         action->trigger();
         window->show();
-        window->SetCommandHandler(c.command, [&runs] { ++runs; });
+        window->SetCommandHandler(c.Command, [&runs] { ++runs; });
         EXPECT_TRUE(action->isEnabled());
         action->trigger();
         EXPECT_EQ(runs, 1);
-        if (!c.node.isEmpty()) {
-            QTreeWidgetItem* node = Node(*window, c.node);
+        if (!c.Node.isEmpty()) {
+            QTreeWidgetItem* node = Node(*window, c.Node);
             ASSERT_NE(node, nullptr);
             EXPECT_FALSE(node->isDisabled());
             uitest::Click(window->Tree()->viewport(),
                           window->Tree()->visualItemRect(node).center());
             EXPECT_EQ(runs, 2);
         }
-        window->SetCommandHandler(c.command, {});
+        window->SetCommandHandler(c.Command, {});
         EXPECT_FALSE(action->isEnabled());
     }
     // The frame's own commands work from the start.
@@ -364,20 +364,20 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfTheActiveScreen) {
     auto window = Make();
     window->show();
     struct Case {
-        const char* screen;
-        QString page;
+        const char* Screen;
+        QString Page;
     } cases[] = {{"frmCommChInfo", "3100.html"}, {"FrmOptFeatures", "3200.html"},
                  {"FrmRadio", "3300.html"},      {"FrmDTMF", "3400.html"},
                  {"FrmEmbMsg", "3500.html"},     {"FrmRadioInfo", "3600.html"},
                  {"FrmOther", "index.html"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.screen);
+        SCOPED_TRACE(c.Screen);
         window->CloseCurAllWindows();
-        window->ShowChildWindow(c.screen, [&] { return Screen(c.screen); });
+        window->ShowChildWindow(c.Screen, [&] { return Screen(c.Screen); });
         window->ShowHelpForActiveScreen();
         ASSERT_NE(window->Help(), nullptr);
         const QUrl page = window->Help()->CurrentPage();
-        EXPECT_EQ(page.fileName(), c.page);
+        EXPECT_EQ(page.fileName(), c.Page);
         EXPECT_TRUE(page.toLocalFile().contains("/help/english/"));
         EXPECT_FALSE(window->Help()->Browser()->toPlainText().isEmpty());
     }
@@ -417,17 +417,17 @@ TEST_F(MainWindowTest, KeyboardShortcutsAreBoundToTheirCommands) {
     auto window = Make();
     window->show();
     struct Case {
-        const char* name;
-        QKeySequence keys;
-        Command command;
+        const char* Name;
+        QKeySequence Keys;
+        shell::Command Command;
     } cases[] = {{"Ctrl+N", QKeySequence("Ctrl+N"), Command::FileNew},
                  {"Ctrl+O", QKeySequence("Ctrl+O"), Command::FileOpen},
                  {"Ctrl+S", QKeySequence("Ctrl+S"), Command::FileSave},
                  {"Ctrl+Shift+S", QKeySequence("Ctrl+Shift+S"), Command::FileSaveAs},
                  {"Ctrl+Q", QKeySequence("Ctrl+Q"), Command::FileExit}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(window->Action(c.command)->shortcut(), c.keys);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(window->Action(c.Command)->shortcut(), c.Keys);
     }
     // F1 opens the help of the active screen.
     QShortcut* f1 = nullptr;

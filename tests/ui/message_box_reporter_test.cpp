@@ -30,11 +30,11 @@ using uitest::WhenModal;
 
 TEST_F(DialogsTest, MessageBoxCarriesTextTitleIconAndTheButtonsOfItsSet) {
     struct Case {
-        const char* name;
-        model::Buttons buttons;
-        QStringList captions;
-        model::Answer escape;
-        const char* escapeCaption;
+        const char* Name;
+        model::Buttons Buttons;
+        QStringList Captions;
+        model::Answer Escape;
+        const char* EscapeCaption;
     };
     const Case cases[] = {
         {"ok", model::Buttons::Ok, {"&OK"}, model::Answer::Ok, "&OK"},
@@ -56,9 +56,9 @@ TEST_F(DialogsTest, MessageBoxCarriesTextTitleIconAndTheButtonsOfItsSet) {
          "&Cancel"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         const model::Message message{
-            {{msg::RadioDataVersion, {}}, {0, " V1.00"}}, model::Icon::Question, c.buttons, 0};
+            {{msg::RadioDataVersion, {}}, {0, " V1.00"}}, model::Icon::Question, c.Buttons, 0};
         auto box = MessageBoxReporter::BuildBox(message, nullptr);
         EXPECT_EQ(box->text(), "Radio data version: V1.00");
         EXPECT_EQ(box->windowTitle(), Text(msg::ProgramTitle));
@@ -68,13 +68,13 @@ TEST_F(DialogsTest, MessageBoxCarriesTextTitleIconAndTheButtonsOfItsSet) {
             captions << button->text();
         }
         std::sort(captions.begin(), captions.end());
-        QStringList expected = c.captions;
+        QStringList expected = c.Captions;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(captions, expected);
         ASSERT_NE(box->escapeButton(), nullptr);
-        EXPECT_EQ(box->escapeButton()->text(), c.escapeCaption);
+        EXPECT_EQ(box->escapeButton()->text(), c.EscapeCaption);
         // Nothing clicked (the box closed another way) counts as the negative answer.
-        EXPECT_EQ(MessageBoxReporter::AnswerOf(*box, message), c.escape);
+        EXPECT_EQ(MessageBoxReporter::AnswerOf(*box, message), c.Escape);
     }
 }
 
@@ -124,9 +124,9 @@ TEST_F(DialogsTest, EveryButtonOfABoxHasAnAccessKeyOfItsOwnInBothLanguages) {
 
 TEST_F(DialogsTest, AnAccessKeyAnswersTheOpenBox) {
     struct Case {
-        model::Buttons buttons;
-        Qt::Key key;
-        model::Answer answer;
+        model::Buttons Buttons;
+        Qt::Key Key;
+        model::Answer Answer;
     };
     const Case cases[] = {
         {model::Buttons::YesNoCancel, Qt::Key_N, model::Answer::No},
@@ -137,28 +137,28 @@ TEST_F(DialogsTest, AnAccessKeyAnswersTheOpenBox) {
     };
     MessageBoxReporter reporter;
     for (const Case& c : cases) {
-        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        SCOPED_TRACE(QKeySequence(c.Key).toString().toStdString());
         WhenModal presser([&](QWidget* modal) {
             if (qobject_cast<QMessageBox*>(modal) == nullptr || !modal->isActiveWindow()) {
                 return false;
             }
-            QTest::keyClick(modal, c.key, Qt::AltModifier);
+            QTest::keyClick(modal, c.Key, Qt::AltModifier);
             // A key that answers nothing must not leave the test waiting.
             QTimer::singleShot(500, modal, [modal] { modal->close(); });
             return true;
         });
         EXPECT_EQ(reporter.Show(
-                      model::Message::Numbered(msg::ConfirmRead, model::Icon::Question, c.buttons)),
-                  c.answer);
+                      model::Message::Numbered(msg::ConfirmRead, model::Icon::Question, c.Buttons)),
+                  c.Answer);
         EXPECT_TRUE(presser.Done());
     }
 }
 
 TEST_F(DialogsTest, OpenMessageBoxIsAnsweredByClickingItsButton) {
     struct Case {
-        model::Buttons buttons;
-        const char* click;
-        model::Answer answer;
+        model::Buttons Buttons;
+        const char* Click;
+        model::Answer Answer;
     };
     const Case cases[] = {
         {model::Buttons::OkCancel, "Cancel", model::Answer::Cancel},
@@ -169,7 +169,7 @@ TEST_F(DialogsTest, OpenMessageBoxIsAnsweredByClickingItsButton) {
     };
     MessageBoxReporter reporter;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.click);
+        SCOPED_TRACE(c.Click);
         QString seenText;
         WhenModal clicker([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -177,12 +177,12 @@ TEST_F(DialogsTest, OpenMessageBoxIsAnsweredByClickingItsButton) {
                 return false;
             }
             seenText = box->text();
-            ButtonNamed(box, c.click)->click();
+            ButtonNamed(box, c.Click)->click();
             return true;
         });
         EXPECT_EQ(reporter.Show(model::Message::Numbered(msg::CommunicationFailed,
-                                                         model::Icon::Question, c.buttons)),
-                  c.answer);
+                                                         model::Icon::Question, c.Buttons)),
+                  c.Answer);
         EXPECT_TRUE(clicker.Done());
         EXPECT_TRUE(seenText.startsWith("Communication with the radio failed."));
     }

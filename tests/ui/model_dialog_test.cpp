@@ -56,10 +56,10 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.Result(), features::ModelChoiceResult::Unchanged);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_TRUE(reporter.shown.empty());
+        EXPECT_TRUE(reporter.Shown.empty());
     }
     {
-        reporter.answers = {model::Answer::Cancel};
+        reporter.Answers = {model::Answer::Cancel};
         ModelDialog dialog(doc, reporter, hooks);
         dialog.BandList()->setCurrentText("136 - 174 MHz");
         dialog.OkButton()->click();
@@ -68,7 +68,7 @@ TEST_F(DialogsTest, ModelDialogOpensOnTheDocumentAndAppliesTheChoice) {
         EXPECT_EQ(closed + newDocs, 0);
     }
     {
-        reporter.answers = {model::Answer::Ok};
+        reporter.Answers = {model::Answer::Ok};
         ModelDialog dialog(doc, reporter, hooks);
         dialog.BandList()->setCurrentText("66 - 88 MHz");
         dialog.OkButton()->click();
@@ -109,23 +109,23 @@ TEST_F(DialogsTest, ModelDialogStepsAsideForItsQuestionAndClosesOnEitherAnswer) 
     class WatchingReporter final : public model::Reporter {
       public:
         model::Answer Show(const model::Message& message) override {
-            ids.push_back(message.pieces.front().id);
-            dialogShown.push_back(dialog != nullptr && dialog->isVisible());
-            return answer;
+            Ids.push_back(message.Pieces.front().Id);
+            DialogShown.push_back(Dialog != nullptr && Dialog->isVisible());
+            return Answer;
         }
-        QWidget* dialog = nullptr;
-        model::Answer answer = model::Answer::Ok;
-        std::vector<int> ids;
-        std::vector<bool> dialogShown;
+        QWidget* Dialog = nullptr;
+        model::Answer Answer = model::Answer::Ok;
+        std::vector<int> Ids;
+        std::vector<bool> DialogShown;
     };
     for (const model::Answer answer : {model::Answer::Cancel, model::Answer::Ok}) {
         SCOPED_TRACE(answer == model::Answer::Ok ? "OK" : "Cancel");
         model::Document doc;
         doc.Band = codec::MakeBandState("400 - 470 MHz");
         WatchingReporter reporter;
-        reporter.answer = answer;
+        reporter.Answer = answer;
         ModelDialog dialog(doc, reporter, {});
-        reporter.dialog = &dialog;
+        reporter.Dialog = &dialog;
         // Another band by keyboard, then OK.
         QTimer::singleShot(0, &dialog, [&dialog] {
             dialog.BandList()->setFocus();
@@ -135,8 +135,8 @@ TEST_F(DialogsTest, ModelDialogStepsAsideForItsQuestionAndClosesOnEitherAnswer) 
         });
         EXPECT_EQ(dialog.exec(),
                   answer == model::Answer::Ok ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_EQ(reporter.ids, std::vector<int>{msg::ModelChangeQuestion});
-        EXPECT_EQ(reporter.dialogShown, std::vector<bool>{false});
+        EXPECT_EQ(reporter.Ids, std::vector<int>{msg::ModelChangeQuestion});
+        EXPECT_EQ(reporter.DialogShown, std::vector<bool>{false});
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(doc.Band.FreBandText,
                   answer == model::Answer::Ok ? "420 - 490 MHz" : "400 - 470 MHz");

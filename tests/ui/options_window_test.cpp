@@ -168,28 +168,28 @@ TEST_F(OptionsWindowTest, ChannelDisplayModeLocksWorkModeAndShowsItsOption) {
 
 TEST_F(OptionsWindowTest, ModelDecidesThePf1KeysAndTheAlarmKey) {
     struct Case {
-        const char* model;
-        int storedLong, storedShort;
-        bool pf1Enabled, alarmEnabled;
+        const char* Model;
+        int StoredLong, StoredShort;
+        bool Pf1Enabled, AlarmEnabled;
     } cases[] = {{"ZT515G", 1, 4, false, true}, {"ZT515", 2, 0, true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.model);
+        SCOPED_TRACE(c.Model);
         Block().Pf1Long = 2;
         Block().Pf1Short = 0;
         Block().AlarmKey = 1;
-        auto& window = Open(c.model);
-        EXPECT_EQ(Block().Pf1Long, c.storedLong);
-        EXPECT_EQ(Block().Pf1Short, c.storedShort);
-        EXPECT_EQ(window.List(F::Pf1Long)->isEnabled(), c.pf1Enabled);
-        EXPECT_EQ(window.List(F::Pf1Short)->isEnabled(), c.pf1Enabled);
-        EXPECT_EQ(window.List(F::Pf1Long)->currentText(), Text(c.storedLong == 1 ? 16077 : 16078));
+        auto& window = Open(c.Model);
+        EXPECT_EQ(Block().Pf1Long, c.StoredLong);
+        EXPECT_EQ(Block().Pf1Short, c.StoredShort);
+        EXPECT_EQ(window.List(F::Pf1Long)->isEnabled(), c.Pf1Enabled);
+        EXPECT_EQ(window.List(F::Pf1Short)->isEnabled(), c.Pf1Enabled);
+        EXPECT_EQ(window.List(F::Pf1Long)->currentText(), Text(c.StoredLong == 1 ? 16077 : 16078));
         EXPECT_EQ(window.List(F::Pf1Short)->currentText(),
-                  Text(c.storedShort == 4 ? 16080 : 16076));
-        EXPECT_EQ(window.Check(F::AlarmKey)->isEnabled(), c.alarmEnabled);
+                  Text(c.StoredShort == 4 ? 16080 : 16076));
+        EXPECT_EQ(window.Check(F::AlarmKey)->isEnabled(), c.AlarmEnabled);
         EXPECT_TRUE(window.Check(F::AlarmKey)->isChecked());
         // A click on the locked alarm key changes nothing.
         QTest::mouseClick(window.Check(F::AlarmKey), Qt::LeftButton);
-        EXPECT_EQ(Block().AlarmKey, c.alarmEnabled ? 0 : 1);
+        EXPECT_EQ(Block().AlarmKey, c.AlarmEnabled ? 0 : 1);
         m_window.reset();
     }
 }
@@ -237,7 +237,7 @@ TEST_F(OptionsWindowTest, ChannelChangesWhileOpenRedrawTheChannelLists) {
     Block().UhfCurCh = 2;
     auto& window = Open();
     EXPECT_EQ(window.List(F::PriorityCh)->currentText(), "2");
-    ASSERT_TRUE(doc.ctx.openFeatureScreen) << "the window takes over the reference checks";
+    ASSERT_TRUE(doc.ctx.OpenFeatureScreen) << "the window takes over the reference checks";
     doc.Mutable(2).ScanSkip = 1;
     doc.ctx.CheckRefs();
     EXPECT_EQ(window.List(F::PriorityCh)->currentText(), Text(14013));
@@ -245,7 +245,7 @@ TEST_F(OptionsWindowTest, ChannelChangesWhileOpenRedrawTheChannelLists) {
     EXPECT_EQ(Block().PriorityCh, 0);
     EXPECT_EQ(window.List(F::UhfCurCh)->currentText(), "2");
     m_window.reset();
-    EXPECT_FALSE(doc.ctx.openFeatureScreen) << "closing hands the checks back";
+    EXPECT_FALSE(doc.ctx.OpenFeatureScreen) << "closing hands the checks back";
 }
 
 TEST_F(OptionsWindowTest, HelpAndCloseButtons) {
@@ -269,39 +269,39 @@ TEST_F(OptionsWindowTest, EveryFieldHasOneControlLaidOutFromTheSchemaWithItsLabe
         std::set<QWidget*> controls;
         std::vector<std::pair<int, QWidget*>> grid;
         for (const auto& def : features::OptFields()) {
-            SCOPED_TRACE(std::string(def.name));
+            SCOPED_TRACE(std::string(def.Name));
             QWidget* control = nullptr;
-            switch (def.control) {
+            switch (def.Control) {
                 case features::ControlKind::None:
-                    EXPECT_EQ(window.List(def.field), nullptr);
-                    EXPECT_EQ(window.Check(def.field), nullptr);
+                    EXPECT_EQ(window.List(def.Field), nullptr);
+                    EXPECT_EQ(window.Check(def.Field), nullptr);
                     continue;
                 case features::ControlKind::List:
-                    control = window.List(def.field);
+                    control = window.List(def.Field);
                     ASSERT_NE(control, nullptr);
-                    EXPECT_EQ(control->objectName(), "Combo" + Str(def.name));
+                    EXPECT_EQ(control->objectName(), "Combo" + Str(def.Name));
                     break;
                 case features::ControlKind::Check:
-                    control = window.Check(def.field);
+                    control = window.Check(def.Field);
                     ASSERT_NE(control, nullptr);
-                    EXPECT_EQ(control->objectName(), "Check" + Str(def.name));
-                    EXPECT_EQ(window.Check(def.field)->text(), Text(def.labelId));
+                    EXPECT_EQ(control->objectName(), "Check" + Str(def.Name));
+                    EXPECT_EQ(window.Check(def.Field)->text(), Text(def.LabelId));
                     break;
                 case features::ControlKind::Text:
                     control = window.PowerOnBox(0);
                     for (int box = 0; box < features::kPowerOnBoxes; ++box) {
                         const QString name = window.PowerOnBox(box)->accessibleName();
-                        EXPECT_TRUE(name.contains(Text(def.labelId))) << box;
+                        EXPECT_TRUE(name.contains(Text(def.LabelId))) << box;
                         EXPECT_TRUE(name.contains(QString::number(box + 1))) << box;
                     }
                     break;
             }
             EXPECT_TRUE(controls.insert(control).second) << "one control per field";
-            if (def.control != features::ControlKind::Check) {
-                QLabel* label = window.Label(def.field);
+            if (def.Control != features::ControlKind::Check) {
+                QLabel* label = window.Label(def.Field);
                 ASSERT_NE(label, nullptr);
                 EXPECT_EQ(label->buddy(), control);
-                EXPECT_EQ(label->text(), Text(def.ScreenLabelId()));
+                EXPECT_EQ(label->text(), Text(def.ShownLabelId()));
                 // What a screen reader is told: the control is labelled by its label.
                 QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
                 ASSERT_NE(accessible, nullptr);
@@ -313,8 +313,8 @@ TEST_F(OptionsWindowTest, EveryFieldHasOneControlLaidOutFromTheSchemaWithItsLabe
             }
             if (!def.Offered()) {
                 EXPECT_FALSE(control->isVisibleTo(&window));
-            } else if (def.place.part == 0 && control->isVisibleTo(&window)) {
-                grid.emplace_back(def.place.order, control);
+            } else if (def.Place.Part == 0 && control->isVisibleTo(&window)) {
+                grid.emplace_back(def.Place.Order, control);
             }
         }
         // The grid's shown controls follow one another row by row in the order of their places.
@@ -339,16 +339,16 @@ TEST_F(OptionsWindowTest, EveryTextComesFromTheLanguageFileAndTheScreenFitsTheMa
         EXPECT_EQ(window.windowTitle(), Text(16000));
         EXPECT_FALSE(window.windowTitle().isEmpty());
         for (const auto& def : features::OptFields()) {
-            SCOPED_TRACE(std::string(def.name));
-            if (QLabel* label = window.Label(def.field)) {
+            SCOPED_TRACE(std::string(def.Name));
+            if (QLabel* label = window.Label(def.Field)) {
                 EXPECT_FALSE(label->text().isEmpty());
             }
-            if (QCheckBox* box = window.Check(def.field)) {
-                EXPECT_EQ(box->text(), Text(def.labelId));
+            if (QCheckBox* box = window.Check(def.Field)) {
+                EXPECT_EQ(box->text(), Text(def.LabelId));
                 EXPECT_FALSE(box->text().isEmpty());
             }
-            if (QComboBox* list = window.List(def.field)) {
-                EXPECT_NE(window.Label(def.field), nullptr) << "every list has its label";
+            if (QComboBox* list = window.List(def.Field)) {
+                EXPECT_NE(window.Label(def.Field), nullptr) << "every list has its label";
                 for (int i = 0; i < list->count(); ++i) {
                     EXPECT_FALSE(list->itemText(i).isEmpty()) << i;
                 }
@@ -388,12 +388,12 @@ TEST(OptionsWindowFlowTest, OpenedFromTheTreeFollowsAChannelDeletedInTheGrid) {
     CopyInstallation(root);
     model::RecordingReporter reporter;
     AppEnv env;
-    env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-    env.state.Versions = model::LoadVersionTable(root);
-    env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(1));
-    env.geometryFile = QString::fromStdString((dir / "window.ini").string());
-    env.reporter = &reporter;
+    env.Folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+    env.State.Versions = model::LoadVersionTable(root);
+    env.State.CurrentLanguage = env.State.PrevLanguage = 1;
+    shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(1));
+    env.GeometryFile = QString::fromStdString((dir / "window.ini").string());
+    env.Reporter = &reporter;
     auto app = std::make_unique<AppController>(env);
     app->LoadFirstDocument();
     MainWindow& window = app->Window();
@@ -403,7 +403,7 @@ TEST(OptionsWindowFlowTest, OpenedFromTheTreeFollowsAChannelDeletedInTheGrid) {
     auto& data = app->Doc().Working;
     ASSERT_GE(model::FindChannel(data, 1), 0) << "the new document holds channel 1";
     data.RadioSetting.OptFeature.PriorityCh = 1;
-    app->Channels().habits.DeleteNoPrompt = true;
+    app->Channels().Habits.DeleteNoPrompt = true;
 
     QTreeWidgetItem* node = TreeNode(window, "N2");
     ASSERT_NE(node, nullptr);

@@ -28,15 +28,15 @@ TEST_F(DialogsTest, PasswordDialogShowsStarsAndGivesTheTrimmedText) {
     EXPECT_EQ(dialog.Edit()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog.Edit()->maxLength(), 4);
     struct Case {
-        const char* typed;
-        std::string password;
+        const char* Typed;
+        std::string Password;
     };
     const Case cases[] = {{"12  ", "12"}, {"abcdef", "abcd"}, {" x", " x"}, {"", ""}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.Typed);
         dialog.Edit()->clear();
-        TypeText(dialog.Edit(), c.typed);
-        EXPECT_EQ(dialog.Password(), c.password);
+        TypeText(dialog.Edit(), c.Typed);
+        EXPECT_EQ(dialog.Password(), c.Password);
     }
     // Characters the radio cannot hold are refused.
     dialog.Edit()->clear();
@@ -49,13 +49,13 @@ TEST_F(DialogsTest, PasswordCommandSetsProgPasswordOnlyOnOk) {
     link::LinkSession session;
     session.ProgPassword = "old";
     struct Case {
-        const char* button;
-        bool accepted;
-        std::string after;
+        const char* Button;
+        bool Accepted;
+        std::string After;
     };
     const Case cases[] = {{"Cancel", false, "old"}, {"OK", true, "77"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.Button);
         QString prefill;
         WhenModal typer([&](QWidget* modal) {
             auto* dialog = qobject_cast<PasswordDialog*>(modal);
@@ -64,12 +64,12 @@ TEST_F(DialogsTest, PasswordCommandSetsProgPasswordOnlyOnOk) {
             }
             prefill = dialog->Edit()->text();
             dialog->Edit()->setText("77 ");
-            ButtonNamed(dialog, c.button)->click();
+            ButtonNamed(dialog, c.Button)->click();
             return true;
         });
-        EXPECT_EQ(RunPasswordCommand(session, nullptr), c.accepted);
+        EXPECT_EQ(RunPasswordCommand(session, nullptr), c.Accepted);
         EXPECT_EQ(prefill, "old");
-        EXPECT_EQ(session.ProgPassword, c.after);
+        EXPECT_EQ(session.ProgPassword, c.After);
         session.ProgPassword = "old";
     }
 }

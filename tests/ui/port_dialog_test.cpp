@@ -28,13 +28,13 @@ using uitest::RunUntil;
 
 TEST_F(DialogsTest, PortDialogEnablesThePresentPortsAndSelectsPortNo) {
     struct Case {
-        const char* name;
-        int devices;
-        int portNo;
-        int enabledUpTo;
-        int selected;
-        int chosen;
-        const char* line;
+        const char* Name;
+        int Devices;
+        int PortNo;
+        int EnabledUpTo;
+        int Selected;
+        int Chosen;
+        const char* Line;
     };
     const Case cases[] = {
         {"three devices", 3, 2, 3, 2, 2, "/dev/ttyUSB1 (USB UART)"},
@@ -44,17 +44,17 @@ TEST_F(DialogsTest, PortDialogEnablesThePresentPortsAndSelectsPortNo) {
         {"PortNo above 16 selects nothing and is kept", 20, 20, 16, 0, 20, "Port: COM20"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PortDialog dialog(c.portNo, nullptr, [&] { return Devices(c.devices); });
+        SCOPED_TRACE(c.Name);
+        PortDialog dialog(c.PortNo, nullptr, [&] { return Devices(c.Devices); });
         EXPECT_EQ(dialog.windowTitle(), "Communication Port");
         for (int k = 1; k <= 16; ++k) {
             EXPECT_EQ(dialog.Choice(k)->text(), "COM" + QString::number(k));
-            EXPECT_EQ(dialog.Choice(k)->isEnabled(), k <= c.enabledUpTo) << k;
+            EXPECT_EQ(dialog.Choice(k)->isEnabled(), k <= c.EnabledUpTo) << k;
         }
-        EXPECT_EQ(dialog.SelectedChoice(), c.selected);
-        EXPECT_EQ(dialog.ChosenPort(), c.chosen);
-        EXPECT_EQ(dialog.DeviceLine()->text(), c.line);
-        if (c.enabledUpTo > 0) {
+        EXPECT_EQ(dialog.SelectedChoice(), c.Selected);
+        EXPECT_EQ(dialog.ChosenPort(), c.Chosen);
+        EXPECT_EQ(dialog.DeviceLine()->text(), c.Line);
+        if (c.EnabledUpTo > 0) {
             EXPECT_EQ(dialog.Choice(1)->toolTip(), "/dev/ttyUSB0 (USB UART)");
         }
     }
@@ -62,9 +62,9 @@ TEST_F(DialogsTest, PortDialogEnablesThePresentPortsAndSelectsPortNo) {
 
 TEST_F(DialogsTest, PortListsNameWhatEachDeviceIs) {
     struct Case {
-        const char* name;
-        platform::SerialDevice device;
-        const char* text;
+        const char* Name;
+        platform::SerialDevice Device;
+        const char* Text;
     };
     const Case cases[] = {
         {"USB adapter: maker and product",
@@ -87,16 +87,16 @@ TEST_F(DialogsTest, PortListsNameWhatEachDeviceIs) {
     model::RecordingReporter reporter;
     bool echoOff = true;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto lister = [&] { return std::vector<platform::SerialDevice>{c.device}; };
+        SCOPED_TRACE(c.Name);
+        const auto lister = [&] { return std::vector<platform::SerialDevice>{c.Device}; };
         LinkCheckWindow window(echoOff, 1, reporter, nullptr, lister);
         ASSERT_EQ(window.PortList()->count(), 1);
-        EXPECT_EQ(window.PortList()->itemText(0), QString::fromUtf8("COM1 \u2014 ") + c.text);
+        EXPECT_EQ(window.PortList()->itemText(0), QString::fromUtf8("COM1 \u2014 ") + c.Text);
         PortDialog dialog(1, nullptr, lister);
-        EXPECT_EQ(dialog.DeviceLine()->text(), c.text);
-        EXPECT_EQ(dialog.Choice(1)->toolTip(), c.text);
+        EXPECT_EQ(dialog.DeviceLine()->text(), c.Text);
+        EXPECT_EQ(dialog.Choice(1)->toolTip(), c.Text);
         // Beside the port, not only on the selected line: the cable is told at a glance.
-        EXPECT_EQ(dialog.DeviceLabel(1)->text(), c.text);
+        EXPECT_EQ(dialog.DeviceLabel(1)->text(), c.Text);
         EXPECT_EQ(dialog.DeviceLabel(2)->text(), "");
     }
     // The simulated radio is named in the language in force.

@@ -63,24 +63,24 @@ TEST_F(DialogsTest, ProgressWindowShowsThePercentAndCannotBeClosedByTheUser) {
 
 TEST_F(DialogsTest, CancelButtonSpeaksTheLanguageInForceWithAnAccessKey) {
     struct Case {
-        const char* file;
-        const char* caption;
-        const char* accessibleName;
+        const char* File;
+        const char* Caption;
+        const char* AccessibleName;
     };
     const Case cases[] = {
         {"english.ini", "&Cancel", "Cancel"},
         {"chinese.ini", "取消(&C)", "取消"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        shell::SetLangFile(kProgramFolder / "language" / c.file);
+        SCOPED_TRACE(c.File);
+        shell::SetLangFile(kProgramFolder / "language" / c.File);
         ProgressWindow window(link::OpKind::OpReadAll);
         ASSERT_NE(window.CancelButton(), nullptr);
-        EXPECT_EQ(window.CancelButton()->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(window.CancelButton()->text(), QString::fromUtf8(c.Caption));
         QAccessibleInterface* accessible =
             QAccessible::queryAccessibleInterface(window.CancelButton());
         ASSERT_NE(accessible, nullptr);
-        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(c.accessibleName));
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(c.AccessibleName));
         // Its access key (Alt+C) presses it.
         window.show();
         window.activateWindow();
@@ -97,34 +97,34 @@ TEST_F(DialogsTest, CancelButtonSpeaksTheLanguageInForceWithAnAccessKey) {
 class OkReporter final : public model::Reporter {
   public:
     model::Answer Show(const model::Message& message) override {
-        shown.push_back(message);
-        if (message.buttons == model::Buttons::YesNo) {
-            return yesNoAnswer;
+        Shown.push_back(message);
+        if (message.Buttons == model::Buttons::YesNo) {
+            return YesNoAnswer;
         }
-        return message.buttons == model::Buttons::OkCancel ? okCancelAnswer
-                                                           : model::NegativeAnswer(message.buttons);
+        return message.Buttons == model::Buttons::OkCancel ? OkCancelAnswer
+                                                           : model::NegativeAnswer(message.Buttons);
     }
     std::vector<int> Ids() const {
         std::vector<int> ids;
-        for (const auto& message : shown) {
+        for (const auto& message : Shown) {
             ids.push_back(message.FirstId());
         }
         return ids;
     }
-    model::Answer okCancelAnswer = model::Answer::Ok;
-    model::Answer yesNoAnswer = model::Answer::No;
-    std::vector<model::Message> shown;
+    model::Answer OkCancelAnswer = model::Answer::Ok;
+    model::Answer YesNoAnswer = model::Answer::No;
+    std::vector<model::Message> Shown;
 };
 
 class TransferWindowTest : public DialogsTest {
   protected:
     void SetUp() override {
         DialogsTest::SetUp();
-        radio.turnaroundMs = 0;
+        radio.TurnaroundMs = 0;
         pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
         ASSERT_TRUE(pty->Open());
-        for (std::size_t i = 0; i < radio.mem.size(); ++i) {
-            radio.mem[i] = static_cast<std::uint8_t>(i * 7);
+        for (std::size_t i = 0; i < radio.Mem.size(); ++i) {
+            radio.Mem[i] = static_cast<std::uint8_t>(i * 7);
         }
     }
 
@@ -177,9 +177,9 @@ TEST_F(TransferWindowTest, FullReadRunsBehindTheProgressWindowAndAsksThePassword
     auto result =
         RunTransferWithProgress(nullptr, driver, pty->SlavePath(), link::OpKind::OpReadAll, {});
     ASSERT_TRUE(result.has_value());
-    EXPECT_TRUE(result->success);
-    ASSERT_TRUE(result->notice.has_value());
-    EXPECT_EQ(result->notice->FirstId(), msg::ReadComplete);
+    EXPECT_TRUE(result->Success);
+    ASSERT_TRUE(result->Notice.has_value());
+    EXPECT_EQ(result->Notice->FirstId(), msg::ReadComplete);
     EXPECT_TRUE(typer.Done());
     EXPECT_EQ(session.ProgPassword, "77");
     ASSERT_GE(percents.size(), 2u);
@@ -188,7 +188,7 @@ TEST_F(TransferWindowTest, FullReadRunsBehindTheProgressWindowAndAsksThePassword
     EXPECT_FALSE(labelMismatch);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the window closed at the end
     EXPECT_TRUE(App().findChildren<ProgressWindow*>().isEmpty());
-    EXPECT_TRUE(std::equal(radio.mem.begin(), radio.mem.end(), driver.Engine().Mem().begin()));
+    EXPECT_TRUE(std::equal(radio.Mem.begin(), radio.Mem.end(), driver.Engine().Mem().begin()));
 }
 
 TEST_F(TransferWindowTest, FullWriteRunsBehindTheProgressWindow) {
@@ -201,34 +201,34 @@ TEST_F(TransferWindowTest, FullWriteRunsBehindTheProgressWindow) {
     auto result =
         RunTransferWithProgress(nullptr, driver, pty->SlavePath(), link::OpKind::OpWriteAll, {});
     ASSERT_TRUE(result.has_value());
-    EXPECT_TRUE(result->success);
-    ASSERT_TRUE(result->notice.has_value());
-    EXPECT_EQ(result->notice->FirstId(), msg::WriteComplete);
+    EXPECT_TRUE(result->Success);
+    ASSERT_TRUE(result->Notice.has_value());
+    EXPECT_EQ(result->Notice->FirstId(), msg::WriteComplete);
     ASSERT_GE(percents.size(), 2u);
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_GT(percents.back(), 90);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(radio.mem[0x0100], image[0x0100]);
-    EXPECT_EQ(radio.mem[0x11FF], image[0x11FF]);
+    EXPECT_EQ(radio.Mem[0x0100], image[0x0100]);
+    EXPECT_EQ(radio.Mem[0x11FF], image[0x11FF]);
 }
 
 TEST_F(TransferWindowTest, CancelOrEscapeEndsAReadAtOnceAndLeavesTheRadio) {
     // Each block is answered a little late, so that the read is still running when it is cancelled.
     radio.AddFault(link::SimFaultRule{
-        .fault = link::SimFault::Slow, .on = link::SimRequest::Read, .times = -1, .delayMs = 3});
+        .Fault = link::SimFault::Slow, .On = link::SimRequest::Read, .Times = -1, .DelayMs = 3});
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
-        reporter.shown.clear();
+        reporter.Shown.clear();
         const int leavesBefore = radio.LeaveCount();
         CancelProgressAt cancel(10, escape);
         auto result =
             RunTransferWithProgress(nullptr, driver, pty->SlavePath(), link::OpKind::OpReadAll, {});
         ASSERT_TRUE(cancel.Done());
         ASSERT_TRUE(result.has_value());
-        EXPECT_FALSE(result->success);
-        EXPECT_EQ(result->outcome, link::Outcome::UserCancelled);
-        EXPECT_FALSE(result->notice.has_value());
-        EXPECT_FALSE(result->partlyWritten);
+        EXPECT_FALSE(result->Success);
+        EXPECT_EQ(result->Outcome, link::Outcome::UserCancelled);
+        EXPECT_FALSE(result->Notice.has_value());
+        EXPECT_FALSE(result->PartlyWritten);
         EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ConfirmRead}) << "a read asks nothing";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(driver.IsRunning());
@@ -241,7 +241,7 @@ TEST_F(TransferWindowTest, CancelOrEscapeEndsAReadAtOnceAndLeavesTheRadio) {
 
 TEST_F(TransferWindowTest, CancelledWriteAsksFirstAndNoGoesOnWhileYesLeavesItPartlyWritten) {
     radio.AddFault(link::SimFaultRule{
-        .fault = link::SimFault::Slow, .on = link::SimRequest::Write, .times = -1, .delayMs = 3});
+        .Fault = link::SimFault::Slow, .On = link::SimRequest::Write, .Times = -1, .DelayMs = 3});
     link::MemImage& image = driver.Engine().Mem();
     for (const auto answer : {model::Answer::No, model::Answer::Yes}) {
         SCOPED_TRACE(answer == model::Answer::Yes ? "Yes" : "No");
@@ -249,44 +249,44 @@ TEST_F(TransferWindowTest, CancelledWriteAsksFirstAndNoGoesOnWhileYesLeavesItPar
         for (std::size_t i = 0; i < 0x1200; ++i) {
             image[i] = static_cast<std::uint8_t>(i * 3 + (answer == model::Answer::Yes ? 1 : 0));
         }
-        reporter.shown.clear();
-        reporter.yesNoAnswer = answer;
+        reporter.Shown.clear();
+        reporter.YesNoAnswer = answer;
         CancelProgressAt cancel(20, false);
         auto result = RunTransferWithProgress(nullptr, driver, pty->SlavePath(),
                                               link::OpKind::OpWriteAll, {});
         ASSERT_TRUE(cancel.Done());
         ASSERT_TRUE(result.has_value());
-        ASSERT_GE(reporter.shown.size(), 2u);
-        EXPECT_EQ(reporter.shown[1].FirstId(), msg::CancelWriteQuestion);
-        EXPECT_EQ(reporter.shown[1].buttons, model::Buttons::YesNo);
+        ASSERT_GE(reporter.Shown.size(), 2u);
+        EXPECT_EQ(reporter.Shown[1].FirstId(), msg::CancelWriteQuestion);
+        EXPECT_EQ(reporter.Shown[1].Buttons, model::Buttons::YesNo);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         if (answer == model::Answer::No) {
             // The write went on to the end.
-            EXPECT_TRUE(result->success);
+            EXPECT_TRUE(result->Success);
             EXPECT_EQ(reporter.Ids(),
                       (std::vector<int>{msg::ConfirmWrite, msg::CancelWriteQuestion}));
-            EXPECT_TRUE(std::equal(radio.mem.begin(), radio.mem.begin() + 0x1200, image.begin()));
+            EXPECT_TRUE(std::equal(radio.Mem.begin(), radio.Mem.begin() + 0x1200, image.begin()));
         } else {
-            EXPECT_FALSE(result->success);
-            EXPECT_EQ(result->outcome, link::Outcome::UserCancelled);
-            EXPECT_TRUE(result->partlyWritten);
+            EXPECT_FALSE(result->Success);
+            EXPECT_EQ(result->Outcome, link::Outcome::UserCancelled);
+            EXPECT_TRUE(result->PartlyWritten);
             EXPECT_TRUE(RunUntil([&] { return !radio.InProgrammingMode(); }, 1000))
                 << "the leave frame came";
             // The start of the memory is the new document's, the end still the earlier one's.
-            EXPECT_EQ(radio.mem[0x0010], image[0x0010]);
-            EXPECT_NE(radio.mem[0x11F0], image[0x11F0]);
+            EXPECT_EQ(radio.Mem[0x0010], image[0x0010]);
+            EXPECT_NE(radio.Mem[0x11F0], image[0x11F0]);
         }
     }
 }
 
 TEST_F(TransferWindowTest, CancelledConfirmationShowsNoWindow) {
-    reporter.okCancelAnswer = model::Answer::Cancel;
+    reporter.OkCancelAnswer = model::Answer::Cancel;
     WatchProgress();
     auto result =
         RunTransferWithProgress(nullptr, driver, pty->SlavePath(), link::OpKind::OpReadAll, {});
     ASSERT_TRUE(result.has_value());
-    EXPECT_FALSE(result->success);
-    EXPECT_EQ(result->outcome, link::Outcome::Cancelled);
+    EXPECT_FALSE(result->Success);
+    EXPECT_EQ(result->Outcome, link::Outcome::Cancelled);
     EXPECT_TRUE(percents.empty());
     EXPECT_EQ(radio.EntryCount(), 0);
 }
@@ -295,17 +295,17 @@ TEST_F(TransferWindowTest, PortThatCannotOpenGivesNothing) {
     EXPECT_FALSE(RunTransferWithProgress(nullptr, driver, "/dev/veloran-missing",
                                          link::OpKind::OpReadAll, {})
                      .has_value());
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    EXPECT_EQ(reporter.shown[0].FirstId(), msg::CannotOpenPort);
+    ASSERT_EQ(reporter.Shown.size(), 1u);
+    EXPECT_EQ(reporter.Shown[0].FirstId(), msg::CannotOpenPort);
 }
 
 TEST_F(TransferWindowTest, InformationReadWaitsWithoutAWindow) {
-    radio.info[0x10] = 'S';
+    radio.Info[0x10] = 'S';
     WatchProgress();
     auto result =
         RunTransferWithProgress(nullptr, driver, pty->SlavePath(), link::OpKind::OpReadInfo, {});
     ASSERT_TRUE(result.has_value());
-    EXPECT_TRUE(result->success);
+    EXPECT_TRUE(result->Success);
     EXPECT_TRUE(percents.empty());
     EXPECT_EQ(driver.Engine().Info()[0x10], 'S');
 }

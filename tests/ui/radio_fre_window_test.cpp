@@ -89,9 +89,9 @@ TEST_F(RadioFreWindowTest, OpensWithEveryMemoryShownAndNoEditor) {
 
 TEST_F(RadioFreWindowTest, EntriesAreCheckedAndStoredWhenTheCellIsLeft) {
     struct Case {
-        const char* typed;
-        const char* shown;
-        const char* stored;  ///< RadioFre; "" for an empty memory
+        const char* Typed;
+        const char* Shown;
+        const char* Stored;  ///< RadioFre; "" for an empty memory
     } cases[] = {
         {"50", "76.00000", "07600000"},      // below the band: 76 MHz
         {"120", "108.00000", "10800000"},    // above: 108 MHz
@@ -103,13 +103,13 @@ TEST_F(RadioFreWindowTest, EntriesAreCheckedAndStoredWhenTheCellIsLeft) {
     };
     auto& window = Open();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.Typed);
         ClickRow(5);
         ASSERT_TRUE(window.Editor()->hasFocus());
-        Retype(c.typed);
+        Retype(c.Typed);
         ClickRow(6);  // entering another cell stores the one left
-        EXPECT_EQ(window.FreText(5).toStdString(), c.shown);
-        const std::string stored = c.stored;
+        EXPECT_EQ(window.FreText(5).toStdString(), c.Shown);
+        const std::string stored = c.Stored;
         EXPECT_EQ(Memory(5).RadioFreMark, stored.empty() ? 1 : 0);
         EXPECT_EQ(Memory(5).RadioFre.Text(), stored);
     }

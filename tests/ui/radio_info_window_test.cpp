@@ -62,8 +62,8 @@ TEST_F(DialogsTest, RadioInformationShowsEveryFieldTrimmedInItsOrder) {
     EXPECT_EQ(window.RepairReasonBox()->toPlainText(), "Antenna replaced");
 
     struct Case {
-        const char* field;
-        const char* shown;
+        const char* Field;
+        const char* Shown;
     };
     const Case cases[] = {
         {"SalesAreaCode", "0595"},
@@ -79,10 +79,10 @@ TEST_F(DialogsTest, RadioInformationShowsEveryFieldTrimmedInItsOrder) {
         {"SalesPerson", "Li"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
-        ASSERT_NE(window.Field(c.field), nullptr);
-        EXPECT_EQ(window.Field(c.field)->text(), c.shown);
-        EXPECT_TRUE(window.Field(c.field)->isReadOnly());
+        SCOPED_TRACE(c.Field);
+        ASSERT_NE(window.Field(c.Field), nullptr);
+        EXPECT_EQ(window.Field(c.Field)->text(), c.Shown);
+        EXPECT_TRUE(window.Field(c.Field)->isReadOnly());
     }
 
     // Top to bottom as the screen lists them.

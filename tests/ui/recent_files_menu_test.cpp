@@ -38,9 +38,9 @@ class RecentFilesMenuTest : public ::testing::Test {
     void SetUp() override {
         App();
         env = uitest::InstalledEnv(dir.path(), reporter);
-        env.chooseOpenPath = [this](const fs::path&) { return openPath; };
-        env.chooseSavePath = [this](const fs::path&) { return savePath; };
-        env.chooseBackup = [this](const fs::path&) { return backupPath; };
+        env.ChooseOpenPath = [this](const fs::path&) { return openPath; };
+        env.ChooseSavePath = [this](const fs::path&) { return savePath; };
+        env.ChooseBackup = [this](const fs::path&) { return backupPath; };
         // Two documents told apart by their squelch level; the second in a folder whose name
         // holds a blank, an '&' and Chinese text.
         first = SaveDocument(dir / "first_one.dat", 3);
@@ -161,7 +161,7 @@ TEST_F(RecentFilesMenuTest, OpenedFilesAreListedNewestFirstAndAnEntryOpensItsFil
     EXPECT_EQ(newest->toolTip(), QString::fromStdString(second.string()));
 
     Entry("mnuRecentFile2")->trigger();
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(SqlLevel(), 3);
     EXPECT_TRUE(Title().endsWith(":first_one.dat]")) << Title().toStdString();
     EXPECT_NE(app->Window().FindChildWindow(QString::fromUtf8(shell::kScreenChannelGrid.data())),
@@ -175,7 +175,7 @@ TEST_F(RecentFilesMenuTest, AModifiedDocumentIsAskedAboutFirst) {
     OpenThroughTheDialog(second);
     app->Doc().Working.RadioSetting.OptFeature.SqlLevel = 9;
 
-    reporter.answers = {Answer::Cancel};
+    reporter.Answers = {Answer::Cancel};
     Entry("mnuRecentFile2")->trigger();
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::SaveChanges});
     EXPECT_EQ(SqlLevel(), 9);
@@ -183,7 +183,7 @@ TEST_F(RecentFilesMenuTest, AModifiedDocumentIsAskedAboutFirst) {
 
     // Yes saves the changes into the open file first, then opens the other one.
     reporter = {};
-    reporter.answers = {Answer::Yes, Answer::Ok};
+    reporter.Answers = {Answer::Yes, Answer::Ok};
     Entry("mnuRecentFile2")->trigger();
     EXPECT_EQ(reporter.Ids(), (std::vector<int>{msg::SaveChanges, msg::ConfirmSave}));
     EXPECT_EQ(SqlLevel(), 3);
@@ -203,11 +203,11 @@ TEST_F(RecentFilesMenuTest, AFileThatIsGoneIsNamedAndLeavesTheListButNotTheDocum
 
     Entry("mnuRecentFile2")->trigger();
     ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::RecentFileMissing});  // no 9006 before it
-    EXPECT_EQ(reporter.shown[0].pieces.back().args, std::vector<std::string>{first.string()});
+    EXPECT_EQ(reporter.Shown[0].Pieces.back().Args, std::vector<std::string>{first.string()});
     EXPECT_EQ(SqlLevel(), 9);
     EXPECT_TRUE(Title().endsWith(":second.dat*]")) << Title().toStdString();
     EXPECT_EQ(Listed(), std::vector<fs::path>{second});
-    EXPECT_EQ(shell::ReadRecentFiles(env.folders).Entries(), std::vector<fs::path>{second});
+    EXPECT_EQ(shell::ReadRecentFiles(env.Folders).Entries(), std::vector<fs::path>{second});
 }
 
 TEST_F(RecentFilesMenuTest, TheListSurvivesARestartAndClearEmptiesIt) {
@@ -239,8 +239,8 @@ TEST_F(RecentFilesMenuTest, TheListSurvivesARestartAndClearEmptiesIt) {
 }
 
 TEST_F(RecentFilesMenuTest, EntriesAreTextedInTheLanguageInForce) {
-    env.state.CurrentLanguage = env.state.PrevLanguage = 2;
-    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(2));
+    env.State.CurrentLanguage = env.State.PrevLanguage = 2;
+    shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(2));
     Start();
     const auto entries = Entries();
     ASSERT_EQ(entries.size(), 2);

@@ -76,11 +76,11 @@ QStringList Shown(const QWidget& screen, const QStringList& skip = {}) {
 /// One feature screen: how it is opened in the main window, the control the user is in, and the
 /// same screen built anew on another context (to compare with).
 struct FeatureScreen {
-    const char* name;
-    std::function<QWidget*(MainWindow&, channels::ChannelContext&)> open;
-    std::function<QWidget*(QWidget* screen)> control;
+    const char* Name;
+    std::function<QWidget*(MainWindow&, channels::ChannelContext&)> Open;
+    std::function<QWidget*(QWidget* screen)> Control;
     std::function<std::unique_ptr<QWidget>(channels::ChannelContext&, const std::string& model)>
-        fresh;
+        Fresh;
 };
 
 const FeatureScreen kScreens[] = {
@@ -96,10 +96,10 @@ const FeatureScreen kScreens[] = {
          return std::make_unique<DtmfWindow>(c);
      }},
     {"embedded message",
-     [](MainWindow& w, channels::ChannelContext& c) { return ShowMessageWindow(w, *c.data); },
+     [](MainWindow& w, channels::ChannelContext& c) { return ShowMessageWindow(w, *c.Data); },
      [](QWidget* s) { return static_cast<MessageWindow*>(s)->LineBox(0); },
      [](channels::ChannelContext& c, const std::string&) {
-         return std::make_unique<MessageWindow>(*c.data);
+         return std::make_unique<MessageWindow>(*c.Data);
      }},
     {"FM radio",
      [](MainWindow& w, channels::ChannelContext& c) { return ShowRadioFreWindow(w, c); },
@@ -123,9 +123,9 @@ class ScreenReloadTest : public ::testing::Test {
         doc.data.RadioSetting.Dtmf.PttIdBot.CodeLen = 3;
         features::testing::UseFm(doc.data, 2);
         MainWindowConfig config;
-        config.programFolder = kProgramFolder;
-        config.settingsFile = m_temp.filePath("window.ini");
-        config.language = 1;
+        config.ProgramFolder = kProgramFolder;
+        config.SettingsFile = m_temp.filePath("window.ini");
+        config.Language = 1;
         window = std::make_unique<MainWindow>(config);
         screens = std::make_unique<ChannelScreens>(*window, doc.ctx, doc.reporter);
         screens->Install();
@@ -179,22 +179,22 @@ TEST_F(ScreenReloadTest, FeatureScreensShowTheReplacedImageAsANewScreenWould) {
     const model::RadioData first = doc.data;
     for (const FeatureScreen& screen : kScreens) {
         for (const ReplacedImage& image : kReplacedImages) {
-            SCOPED_TRACE(std::string(screen.name) + " over " + image.name);
+            SCOPED_TRACE(std::string(screen.Name) + " over " + image.Name);
             doc.data = first;
-            QWidget* open = screen.open(*window, doc.ctx);
+            QWidget* open = screen.Open(*window, doc.ctx);
             ASSERT_NE(open, nullptr);
             Settle();
-            Focus(screen.control(open));
+            Focus(screen.Control(open));
             const QStringList before = Shown(*open);
 
-            const model::RadioData replaced = image.make(doc.band);
+            const model::RadioData replaced = image.Make(doc.band);
             ReplaceAndReload(replaced);
 
             model::RadioData copy = replaced;
             channels::ChannelContext other{copy, doc.band, doc.reporter};
-            const auto fresh = screen.fresh(other, replaced.ModelInfo.ModelName.Text());
+            const auto fresh = screen.Fresh(other, replaced.ModelInfo.ModelName.Text());
             EXPECT_EQ(Shown(*open), Shown(*fresh));
-            if (std::string(image.name) == "other filled image") {
+            if (std::string(image.Name) == "other filled image") {
                 EXPECT_NE(Shown(*open), before) << "the test image shows nothing new";
             }
             window->CloseWindowByName(open->objectName());

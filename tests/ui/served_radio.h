@@ -13,18 +13,18 @@ namespace veloran::uitest {
 /// document's image, with test data of its own. Open() its pty before use.
 struct ServedRadio {
     explicit ServedRadio(bool echoingCable = false) {
-        radio.identity.model = "ZT515";
-        radio.identity.bandCode = 0;
-        radio.identity.version = "V200";
-        radio.turnaroundMs = 0;
-        radio.echoingCable = echoingCable;
-        radio.mem.fill(0x00);
-        radio.mem[0x1203] = 0x80;
-        radio.testData.fill(0x11);
-        pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(radio, false));
+        Radio.Identity.Model = "ZT515";
+        Radio.Identity.BandCode = 0;
+        Radio.Identity.Version = "V200";
+        Radio.TurnaroundMs = 0;
+        Radio.EchoingCable = echoingCable;
+        Radio.Mem.fill(0x00);
+        Radio.Mem[0x1203] = 0x80;
+        Radio.TestData.fill(0x11);
+        Pty = std::make_unique<platform::SimPty>(platform::SimRadioPeer(Radio, false));
     }
-    link::SimRadio radio;
-    std::unique_ptr<platform::SimPty> pty;
+    link::SimRadio Radio;
+    std::unique_ptr<platform::SimPty> Pty;
 };
 
 }  // namespace veloran::uitest

@@ -59,15 +59,15 @@ class SeveralRadiosAppTest : public ::testing::TestWithParam<int> {
         uitest::App();
         env = uitest::InstalledEnv(dir.path(), reporter);
         const int language = GetParam();
-        env.state.CurrentLanguage = env.state.PrevLanguage = language;
-        shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(language));
+        env.State.CurrentLanguage = env.State.PrevLanguage = language;
+        shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(language));
         for (auto& radio : radios) {
-            ASSERT_TRUE(radio.pty->Open()) << radio.pty->ErrorText().toStdString();
+            ASSERT_TRUE(radio.Pty->Open()) << radio.Pty->ErrorText().toStdString();
         }
-        env.listDevices = [this] {
+        env.ListDevices = [this] {
             std::vector<platform::SerialDevice> devices;
             for (const auto& radio : radios) {
-                devices.push_back({radio.pty->SlavePath().toStdString(), "simulated radio", ""});
+                devices.push_back({radio.Pty->SlavePath().toStdString(), "simulated radio", ""});
             }
             return devices;
         };
@@ -83,29 +83,29 @@ class SeveralRadiosAppTest : public ::testing::TestWithParam<int> {
 TEST_P(SeveralRadiosAppTest, WritesThreeRadiosAtOnceOneFailsOneIsStoppedAndTheReportIsSaved) {
     // The second radio's memory flips a bit of the first block it stores: verify finds it. The
     // third acknowledges every block late, so that it is still writing when its Stop is pressed.
-    radios[1].radio.AddFault({link::SimFault::Flip, link::SimRequest::Write});
+    radios[1].Radio.AddFault({link::SimFault::Flip, link::SimRequest::Write});
     link::SimFaultRule slow;
-    slow.fault = link::SimFault::Slow;
-    slow.on = link::SimRequest::Write;
-    slow.times = -1;
-    slow.delayMs = 100;
-    radios[2].radio.AddFault(slow);
+    slow.Fault = link::SimFault::Slow;
+    slow.On = link::SimRequest::Write;
+    slow.Times = -1;
+    slow.DelayMs = 100;
+    radios[2].Radio.AddFault(slow);
     const fs::path reportFile = dir.path() / "report.json";
-    env.chooseSavePath = [&](const fs::path&) { return std::optional<fs::path>(reportFile); };
+    env.ChooseSavePath = [&](const fs::path&) { return std::optional<fs::path>(reportFile); };
 
     bool driven = false;
-    env.runSeveralRadios = [&](SeveralRadiosDialog& dialog) {
+    env.RunSeveralRadios = [&](SeveralRadiosDialog& dialog) {
         // Driven without exec: every return below leaves the dialog to its owner, which closes
         // it (stopping what still runs), so that no failure leaves a modal dialog open.
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ASSERT_NE(dialog.RowTick(2), nullptr);
         for (std::size_t row = 0; row < 3; ++row) {
-            EXPECT_EQ(dialog.RowTick(row)->text(), radios[row].pty->SlavePath());
+            EXPECT_EQ(dialog.RowTick(row)->text(), radios[row].Pty->SlavePath());
             QTest::mouseClick(dialog.RowTick(row), Qt::LeftButton);
             EXPECT_TRUE(dialog.RowTick(row)->isChecked());
         }
-        reporter.answers = {model::Answer::Ok};
+        reporter.Answers = {model::Answer::Ok};
         QTest::mouseClick(dialog.StartButton(), Qt::LeftButton);
         ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::MultiConfirmWrite});
         EXPECT_TRUE(dialog.Presenter().Running());
@@ -145,10 +145,10 @@ TEST_P(SeveralRadiosAppTest, WritesThreeRadiosAtOnceOneFailsOneIsStoppedAndTheRe
 
     // Both radios that ran to the end were sent the same blocks: the healthy one holds them as
     // sent (and was read back), the faulty one differs in the one byte its memory flipped.
-    const auto& healthy = radios[0].radio.mem;
-    const auto& flipped = radios[1].radio.mem;
-    EXPECT_GT(radios[0].radio.ReadCount(), 300) << "the healthy radio was read back";
-    EXPECT_NE(healthy, ServedRadio().radio.mem) << "the healthy radio was written";
+    const auto& healthy = radios[0].Radio.Mem;
+    const auto& flipped = radios[1].Radio.Mem;
+    EXPECT_GT(radios[0].Radio.ReadCount(), 300) << "the healthy radio was read back";
+    EXPECT_NE(healthy, ServedRadio().Radio.Mem) << "the healthy radio was written";
     std::size_t differences = 0;
     for (std::size_t i = 0; i < healthy.size(); ++i) {
         differences += healthy[i] != flipped[i] ? 1 : 0;
@@ -161,7 +161,7 @@ TEST_P(SeveralRadiosAppTest, WritesThreeRadiosAtOnceOneFailsOneIsStoppedAndTheRe
     ASSERT_EQ(report.size(), 3U);
     const std::string results[] = {"ok", "failed", "partly-written"};
     for (std::size_t row = 0; row < 3; ++row) {
-        EXPECT_EQ(report[row]["port"], radios[row].pty->SlavePath().toStdString());
+        EXPECT_EQ(report[row]["port"], radios[row].Pty->SlavePath().toStdString());
         EXPECT_EQ(report[row]["result"], results[row]);
     }
     EXPECT_EQ(report[0]["model"], "ZT515");
@@ -182,7 +182,7 @@ class HeldJob final : public shell::MultiRadioJob {
     void Stop() override { End(shell::RadioOutcome::Stopped); }
     void End(shell::RadioOutcome outcome) {
         shell::MultiRadioResult result;
-        result.outcome = outcome;
+        result.Outcome = outcome;
         m_sink->Finished(result);
     }
     shell::MultiRadioSink* m_sink = nullptr;
@@ -199,14 +199,14 @@ class SeveralRadiosKeysTest : public ::testing::Test {
 
     std::unique_ptr<SeveralRadiosDialog> Make() {
         SeveralRadiosSetup setup;
-        setup.documentName = "fleet.dat";
-        setup.password = "12";
-        setup.reporter = &reporter;
-        setup.lister = [] {
+        setup.DocumentName = "fleet.dat";
+        setup.Password = "12";
+        setup.Reporter = &reporter;
+        setup.Lister = [] {
             return std::vector<platform::SerialDevice>{{"/dev/pts/901", "simulated radio", ""},
                                                        {"/dev/pts/902", "simulated radio", ""}};
         };
-        setup.jobs = [this](const std::string& port, const std::string& password) {
+        setup.Jobs = [this](const std::string& port, const std::string& password) {
             passwords.push_back(password);
             auto job = std::make_unique<HeldJob>();
             jobs[port] = job.get();
@@ -235,7 +235,7 @@ TEST_F(SeveralRadiosKeysTest, SpaceTicksEnterStartsAndEscapeAsksBeforeItStopsAnd
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(dialog->RowTick(0)->isChecked());
     // Enter acts: Start is the default button.
-    reporter.answers = {model::Answer::Ok};
+    reporter.Answers = {model::Answer::Ok};
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(reporter.Ids(), std::vector<int>{msg::MultiConfirmWrite});
     ASSERT_EQ(jobs.size(), 1U);
@@ -244,17 +244,17 @@ TEST_F(SeveralRadiosKeysTest, SpaceTicksEnterStartsAndEscapeAsksBeforeItStopsAnd
     EXPECT_FALSE(dialog->RowStop(1)->isEnabled());
 
     // Escape while the job runs asks first; No leaves everything running.
-    reporter.answers = {model::Answer::No};
+    reporter.Answers = {model::Answer::No};
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_EQ(reporter.Ids().back(), msg::SeveralStopQuestion);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->Presenter().Running());
     // Yes stops every job and closes once the last has ended.
-    reporter.answers = {model::Answer::Yes};
+    reporter.Answers = {model::Answer::Yes};
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->Presenter().Running());
     EXPECT_TRUE(RunUntil([&] { return !dialog->isVisible(); }, 2000));
-    EXPECT_EQ(dialog->Presenter().Results()[0].outcome, shell::RadioOutcome::Stopped);
+    EXPECT_EQ(dialog->Presenter().Results()[0].Outcome, shell::RadioOutcome::Stopped);
 }
 
 TEST_F(SeveralRadiosKeysTest, StartWithNothingTickedSaysSoAndTouchesNoRadio) {
@@ -276,7 +276,7 @@ TEST_F(SeveralRadiosKeysTest, InBothLanguagesTheEndedRunFitsA1366By768ScreenWith
         auto dialog = Make();
         dialog->Presenter().SetTicked(0, true);
         dialog->Presenter().SetTicked(1, true);
-        reporter.answers = {model::Answer::Ok};
+        reporter.Answers = {model::Answer::Ok};
         dialog->StartRun();
         ASSERT_EQ(jobs.size(), 2U);
         jobs.at("/dev/pts/901")->End(shell::RadioOutcome::PartlyWritten);

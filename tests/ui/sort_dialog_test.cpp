@@ -53,9 +53,9 @@ class SortCommandTest : public ::testing::Test {
             ch.ChName.Set(names[n - 1]);
         }
         MainWindowConfig config;
-        config.programFolder = kProgramFolder;
-        config.settingsFile = m_temp.filePath("window.ini");
-        config.language = 1;
+        config.ProgramFolder = kProgramFolder;
+        config.SettingsFile = m_temp.filePath("window.ini");
+        config.Language = 1;
         window = std::make_unique<MainWindow>(config);
         screens = std::make_unique<ChannelScreens>(*window, doc.ctx, doc.reporter);
         screens->Install();
@@ -194,8 +194,8 @@ class CountingScreen final : public QWidget, public EditorScreen {
   public:
     int HelpTopic() const override { return 0; }
     void ApplyTexts() override {}
-    void CommitEdit() override { ++commits; }
-    int commits = 0;
+    void CommitEdit() override { ++Commits; }
+    int Commits = 0;
 };
 
 TEST_F(SortCommandTest, EveryOpenScreenStoresItsTypingBeforeTheDialogAsks) {
@@ -206,7 +206,7 @@ TEST_F(SortCommandTest, EveryOpenScreenStoresItsTypingBeforeTheDialogAsks) {
     Settle();
     int commitsSeen = -1;
     SortFromMenu([&](SortDialog& dialog) {
-        commitsSeen = other->commits;
+        commitsSeen = other->Commits;
         dialog.CancelButton()->click();
     });
     EXPECT_EQ(commitsSeen, 1);

@@ -86,15 +86,15 @@ class TestDataWindowTest : public ::testing::Test {
 
     TestDataWindow& Open(const link::TestDataBytes& working, int language = 1) {
         TestDataWindowSetup setup;
-        setup.language = language;
-        setup.openFolder = dir.path();
-        setup.saveStart = dir / "radio.ted";
-        setup.reporter = &reporter;
-        setup.dialogs.chooseOpenPath = [this](const fs::path& start) {
+        setup.Language = language;
+        setup.OpenFolder = dir.path();
+        setup.SaveStart = dir / "radio.ted";
+        setup.Reporter = &reporter;
+        setup.Dialogs.ChooseOpenPath = [this](const fs::path& start) {
             dialogStarts.push_back(start);
             return openPath;
         };
-        setup.dialogs.chooseSavePath = [this](const fs::path& start) {
+        setup.Dialogs.ChooseSavePath = [this](const fs::path& start) {
             dialogStarts.push_back(start);
             return savePath;
         };
@@ -132,10 +132,10 @@ TEST_F(TestDataWindowTest, OpensWithTheWorkingBytesAndTheFixedTexts) {
 
 TEST_F(TestDataWindowTest, TypedValuesAreNormalisedAsTheyChange) {
     const struct {
-        const char* name;
-        int box;
-        std::vector<int> keys;  ///< after clicking into the box (its text selected)
-        QString shown;
+        const char* Name;
+        int Box;
+        std::vector<int> Keys;  ///< after clicking into the box (its text selected)
+        QString Shown;
     } cases[] = {
         {"300 shows 255", 2, {Qt::Key_3, Qt::Key_0, Qt::Key_0}, "255"},
         {"256 shows 255", 3, {Qt::Key_2, Qt::Key_5, Qt::Key_6}, "255"},
@@ -150,15 +150,15 @@ TEST_F(TestDataWindowTest, TypedValuesAreNormalisedAsTheyChange) {
     };
     auto& w = Open(Counting());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QLineEdit* box = w.Box(c.box);
+        SCOPED_TRACE(c.Name);
+        QLineEdit* box = w.Box(c.Box);
         ClickInto(box);
         ASSERT_EQ(box->selectedText(), box->text()) << "entering a box selects its text";
-        for (int key : c.keys) {
+        for (int key : c.Keys) {
             QTest::keyClick(box, static_cast<Qt::Key>(key));
         }
-        EXPECT_EQ(box->text(), c.shown);
-        EXPECT_EQ(QString::fromStdString(w.Presenter().BoxText(c.box)), c.shown);
+        EXPECT_EQ(box->text(), c.Shown);
+        EXPECT_EQ(QString::fromStdString(w.Presenter().BoxText(c.Box)), c.Shown);
     }
     EXPECT_EQ(w.Presenter().Buffer(), Counting()) << "nothing reaches the buffer before OK";
 }
@@ -214,7 +214,7 @@ TEST_F(TestDataWindowTest, LoadShowsTheFilesBytesAndOkTakesAll16) {
     auto& w = Open(Counting());
     QTest::mouseClick(w.LoadButton(), Qt::LeftButton);
     EXPECT_EQ(dialogStarts, std::vector<fs::path>{dir.path()});
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(w.Box(0)->text(), "128");
     EXPECT_EQ(w.Box(10)->text(), "138");
 
@@ -232,19 +232,19 @@ TEST_F(TestDataWindowTest, LoadShowsTheFilesBytesAndOkTakesAll16) {
 TEST_F(TestDataWindowTest, AFailedLoadSaysWhyAndKeepsWhatWasTyped) {
     WriteBytes(dir / "short.ted", std::vector<std::uint8_t>(15, 0x77));
     const struct {
-        fs::path file;
-        int message;
+        fs::path File;
+        int Message;
     } cases[] = {{dir / "short.ted", msg::TestDataFileTooShort},
                  {dir / "missing.ted", msg::TestDataFileUnreadable}};
     auto& w = Open(Counting());
     ClickInto(w.Box(2));
     QTest::keyClicks(w.Box(2), "99");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file.string());
+        SCOPED_TRACE(c.File.string());
         reporter = {};
-        openPath = c.file;
+        openPath = c.File;
         QTest::mouseClick(w.LoadButton(), Qt::LeftButton);
-        EXPECT_EQ(reporter.Ids(), std::vector<int>{c.message});
+        EXPECT_EQ(reporter.Ids(), std::vector<int>{c.Message});
         EXPECT_EQ(w.Box(2)->text(), "99");
         EXPECT_EQ(w.Box(0)->text(), "16");
         EXPECT_EQ(w.Presenter().Buffer(), Counting());
@@ -252,7 +252,7 @@ TEST_F(TestDataWindowTest, AFailedLoadSaysWhyAndKeepsWhatWasTyped) {
     reporter = {};
     openPath.reset();  // the dialog cancelled
     QTest::mouseClick(w.LoadButton(), Qt::LeftButton);
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     EXPECT_EQ(w.Box(2)->text(), "99");
 }
 
@@ -265,7 +265,7 @@ TEST_F(TestDataWindowTest, SaveWritesTheTypedBytesAndKeepsALongerFilesTail) {
     QTest::keyClicks(w.Box(9), "201");
     QTest::mouseClick(w.SaveButton(), Qt::LeftButton);
     EXPECT_EQ(dialogStarts, std::vector<fs::path>{dir / "radio.ted"});
-    EXPECT_TRUE(reporter.shown.empty());
+    EXPECT_TRUE(reporter.Shown.empty());
     link::TestDataBytes expected = Counting();
     expected[9] = 201;
     std::vector<std::uint8_t> want = old;  // the first 16 bytes replaced, the rest kept
@@ -283,11 +283,11 @@ TEST_F(TestDataWindowTest, SaveWritesTheTypedBytesAndKeepsALongerFilesTail) {
 
 TEST_F(TestDataWindowTest, OkChangesTheDocumentsWorkingTestDataAndCancelNothing) {
     const struct {
-        const char* button;
-        bool accepted;
+        const char* Button;
+        bool Accepted;
     } cases[] = {{"Cancel", false}, {"OK", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.Button);
         model::Document doc;
         doc.TestMode = true;
         doc.WorkingTestData = doc.SavedTestData = Counting();
@@ -295,7 +295,7 @@ TEST_F(TestDataWindowTest, OkChangesTheDocumentsWorkingTestDataAndCancelNothing)
         doc.DocUntitled = false;
         fs::path saveStart;
         TestDataFileDialogs dialogs;
-        dialogs.chooseSavePath = [&](const fs::path& start) {
+        dialogs.ChooseSavePath = [&](const fs::path& start) {
             saveStart = start;
             return std::nullopt;
         };
@@ -307,18 +307,18 @@ TEST_F(TestDataWindowTest, OkChangesTheDocumentsWorkingTestDataAndCancelNothing)
             Enter(w->Box(6));
             QTest::keyClicks(w->Box(6), "250");
             QTest::mouseClick(w->SaveButton(), Qt::LeftButton);  // cancelled: nothing saved
-            QTest::mouseClick(c.accepted ? w->OkButton() : w->CancelButton(), Qt::LeftButton);
+            QTest::mouseClick(c.Accepted ? w->OkButton() : w->CancelButton(), Qt::LeftButton);
             return true;
         });
-        EXPECT_EQ(RunTestDataCommand(doc, 1, {}, dialogs, &reporter, nullptr), c.accepted);
+        EXPECT_EQ(RunTestDataCommand(doc, 1, {}, dialogs, &reporter, nullptr), c.Accepted);
         EXPECT_EQ(saveStart, dir / "radio.ted") << "Save offers the document's companion file";
         link::TestDataBytes expected = Counting();
-        if (c.accepted) {
+        if (c.Accepted) {
             expected[6] = 250;
         }
         EXPECT_EQ(doc.WorkingTestData, expected);
         EXPECT_EQ(doc.SavedTestData, Counting());
-        EXPECT_EQ(model::IsDocumentModified(doc), c.accepted);
+        EXPECT_EQ(model::IsDocumentModified(doc), c.Accepted);
     }
 }
 
@@ -376,11 +376,11 @@ AppEnv InstallationEnv(const fs::path& dir, bool marker) {
         testfiles::WriteText(root / VELORAN_DATA_VERSION / link::kFactoryMarkerFileName, "");
     }
     AppEnv env;
-    env.folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
-    env.state.Versions = model::LoadVersionTable(root);
-    env.state.CurrentLanguage = env.state.PrevLanguage = 1;
-    env.state.FactoryMode = link::IsFactoryMarkerPresent(env.folders.program);
-    env.geometryFile = QString::fromStdString((dir / "window.ini").string());
+    env.Folders = shell::SettingsFolders{root, root / VELORAN_DATA_VERSION, dir / "config"};
+    env.State.Versions = model::LoadVersionTable(root);
+    env.State.CurrentLanguage = env.State.PrevLanguage = 1;
+    env.State.FactoryMode = link::IsFactoryMarkerPresent(env.Folders.Program);
+    env.GeometryFile = QString::fromStdString((dir / "window.ini").string());
     return env;
 }
 
@@ -396,12 +396,12 @@ QTreeWidgetItem* TreeNode(MainWindow& window, const QString& key) {
 
 TEST_F(TestDataWindowTest, FactoryModeEditsSavesAndReopensTheCompanionFileThroughTheMainWindow) {
     AppEnv env = InstallationEnv(dir.path(), true);
-    ASSERT_TRUE(env.state.FactoryMode);
-    env.reporter = &reporter;
+    ASSERT_TRUE(env.State.FactoryMode);
+    env.Reporter = &reporter;
     std::optional<fs::path> open;
     std::optional<fs::path> save;
-    env.chooseOpenPath = [&](const fs::path&) { return open; };
-    env.chooseSavePath = [&](const fs::path&) { return save; };
+    env.ChooseOpenPath = [&](const fs::path&) { return open; };
+    env.ChooseSavePath = [&](const fs::path&) { return save; };
     auto app = std::make_unique<AppController>(env);
     app->LoadFirstDocument();
     MainWindow& frame = app->Window();
@@ -441,7 +441,7 @@ TEST_F(TestDataWindowTest, FactoryModeEditsSavesAndReopensTheCompanionFileThroug
     EXPECT_TRUE(model::IsDocumentModified(app->Doc())) << "the unsaved-changes check sees it";
 
     reporter = {};
-    reporter.answers = {model::Answer::Ok};  // the save's confirmation
+    reporter.Answers = {model::Answer::Ok};  // the save's confirmation
     frame.RunCommand(shell::Command::FileSave);
     EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::ConfirmSave});
     EXPECT_FALSE(model::IsDocumentModified(app->Doc()));
@@ -483,8 +483,8 @@ TEST_F(TestDataWindowTest, FactoryModeEditsSavesAndReopensTheCompanionFileThroug
 
 TEST_F(TestDataWindowTest, WithoutTheMarkerFileTheCommandIsHiddenAndOpensNothing) {
     AppEnv env = InstallationEnv(dir.path(), false);
-    ASSERT_FALSE(env.state.FactoryMode);
-    env.reporter = &reporter;
+    ASSERT_FALSE(env.State.FactoryMode);
+    env.Reporter = &reporter;
     auto app = std::make_unique<AppController>(env);
     app->LoadFirstDocument();
     app->Window().show();

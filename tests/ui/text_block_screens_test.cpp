@@ -61,11 +61,11 @@ TEST_P(TextBlockScreens, TheMessageScreenShowsEveryLineOfItsRows) {
         ASSERT_TRUE(ShowActive(window));
         Settle();
         for (const TextFieldDef& def : features::TextFields(TextBlock::Message)) {
-            SCOPED_TRACE(def.name);
-            QLineEdit* box = window.LineBox(def.index);
+            SCOPED_TRACE(def.Name);
+            QLineEdit* box = window.LineBox(def.Index);
             EXPECT_TRUE(box->isVisible());
-            EXPECT_EQ(box->maxLength(), def.maxLength);
-            EXPECT_EQ(box->objectName(), QString("TextMessageLine%1").arg(def.index));
+            EXPECT_EQ(box->maxLength(), def.MaxLength);
+            EXPECT_EQ(box->objectName(), QString("TextMessageLine%1").arg(def.Index));
             const QLabel* label = LabelOf(window, box);
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->text().toStdString(), Caption(def));
@@ -85,17 +85,17 @@ TEST_P(TextBlockScreens, TheFmScreenIsATableOfItsColumnsAndRows) {
         ASSERT_EQ(table->columnCount(), static_cast<int>(columns.size()));
         for (int col = 0; col < table->columnCount(); ++col) {
             EXPECT_EQ(table->horizontalHeaderItem(col)->text(),
-                      Text(columns[static_cast<std::size_t>(col)].headingId));
+                      Text(columns[static_cast<std::size_t>(col)].HeadingId));
         }
         const auto rows = features::TextFields(TextBlock::FmMemory);
         ASSERT_EQ(table->rowCount(), static_cast<int>(rows.size()));
         for (const TextFieldDef& def : rows) {
-            SCOPED_TRACE(def.name);
-            EXPECT_EQ(table->item(def.index - 1, 0)->text(), QString::number(def.index));
-            EXPECT_EQ(table->item(def.index - 1, 1)->text().isEmpty(),
+            SCOPED_TRACE(def.Name);
+            EXPECT_EQ(table->item(def.Index - 1, 0)->text(), QString::number(def.Index));
+            EXPECT_EQ(table->item(def.Index - 1, 1)->text().isEmpty(),
                       !features::StoredFieldText(def, doc.data).has_value());
         }
-        EXPECT_EQ(window.Editor()->maxLength(), rows.front().maxLength);
+        EXPECT_EQ(window.Editor()->maxLength(), rows.front().MaxLength);
     }
     EXPECT_TRUE(doc.data == before);
 }
@@ -108,18 +108,18 @@ TEST_P(TextBlockScreens, TheTestDataWindowShowsEveryByteOfItsRows) {
     const link::TestDataBytes before = working;
     {
         TestDataWindowSetup setup;
-        setup.language = GetParam();
+        setup.Language = GetParam();
         TestDataWindow window(working, setup);
         ASSERT_TRUE(ShowActive(window));
         Settle();
         for (const TextFieldDef& def : features::TextFields(TextBlock::TestData)) {
-            SCOPED_TRACE(def.name);
-            QLineEdit* box = window.Box(def.index);
+            SCOPED_TRACE(def.Name);
+            QLineEdit* box = window.Box(def.Index);
             EXPECT_TRUE(box->isVisible());
-            EXPECT_EQ(box->maxLength(), def.maxLength);
-            EXPECT_EQ(box->text(), QString::number(working[static_cast<std::size_t>(def.index)]));
-            EXPECT_EQ(window.Label(def.index)->text().toStdString(), Caption(def));
-            EXPECT_EQ(LabelOf(window, box), window.Label(def.index));
+            EXPECT_EQ(box->maxLength(), def.MaxLength);
+            EXPECT_EQ(box->text(), QString::number(working[static_cast<std::size_t>(def.Index)]));
+            EXPECT_EQ(window.Label(def.Index)->text().toStdString(), Caption(def));
+            EXPECT_EQ(LabelOf(window, box), window.Label(def.Index));
         }
     }
     EXPECT_EQ(working, before);

@@ -54,9 +54,9 @@ class UndoWindowTest : public ::testing::Test {
     void SetUp() override {
         App();
         env = uitest::InstalledEnv(dir.path(), reporter);
-        env.chooseSavePath = [this](const fs::path&) { return savePath; };
-        env.chooseOpenPath = [this](const fs::path&) { return openPath; };
-        env.state.BatchFlags.fill(false);
+        env.ChooseSavePath = [this](const fs::path&) { return savePath; };
+        env.ChooseOpenPath = [this](const fs::path&) { return openPath; };
+        env.State.BatchFlags.fill(false);
     }
     void TearDown() override {
         app.reset();
@@ -116,7 +116,7 @@ class UndoWindowTest : public ::testing::Test {
 
 TEST_F(UndoWindowTest, EachActionIsUndoneWithCtrlZAndRedoneWithCtrlShiftZ) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    app->Channels().habits.PasteNoPrompt = true;
+    app->Channels().Habits.PasteNoPrompt = true;
     savePath = dir / "club.dat";
     app->Window().RunCommand(Command::FileSave);
     ASSERT_TRUE(fs::exists(*savePath));
@@ -135,9 +135,9 @@ TEST_F(UndoWindowTest, EachActionIsUndoneWithCtrlZAndRedoneWithCtrlShiftZ) {
     const model::RadioImage typed = Image();
 
     // 2. Channel 1 copied and pasted onto the empty row 3.
-    reporter.answers = {Answer::Yes, Answer::Yes};
+    reporter.Answers = {Answer::Yes, Answer::Yes};
     Press(Qt::Key_C, Qt::ControlModifier);
-    ASSERT_TRUE(RunUntil([this] { return app->Channels().clipboard.ClipValid; }, 2000));
+    ASSERT_TRUE(RunUntil([this] { return app->Channels().Clipboard.ClipValid; }, 2000));
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     Press(Qt::Key_V, Qt::ControlModifier);
@@ -227,14 +227,14 @@ TEST_F(UndoWindowTest, EachActionIsUndoneWithCtrlZAndRedoneWithCtrlShiftZ) {
 TEST_F(UndoWindowTest, SelectedRowsAreOneCommandAndOneUndoStep) {
     ASSERT_NO_FATAL_FAILURE(Start());
     channels::ChannelContext& ctx = app->Channels();
-    ctx.habits.PasteNoPrompt = ctx.habits.DeleteNoPrompt = true;
-    ctx.habits.PasteInsert = false;
-    ctx.habits.DeleteRemoveSlot = true;
+    ctx.Habits.PasteNoPrompt = ctx.Habits.DeleteNoPrompt = true;
+    ctx.Habits.PasteInsert = false;
+    ctx.Habits.DeleteRemoveSlot = true;
     for (int n = 1; n <= 6; ++n) {
         channels::SetChannelValue(ctx, n, channels::kItemRxFre,
-                                  channels::ChannelValue::Text("43" + std::to_string(n)));
+                                  channels::ChannelValue::OfText("43" + std::to_string(n)));
         channels::SetChannelValue(ctx, n, channels::kItemChName,
-                                  channels::ChannelValue::Text("C" + std::to_string(n)));
+                                  channels::ChannelValue::OfText("C" + std::to_string(n)));
     }
     Grid()->ReShowAllGrid();
     app->Undo().Reset();
@@ -259,7 +259,7 @@ TEST_F(UndoWindowTest, SelectedRowsAreOneCommandAndOneUndoStep) {
     EXPECT_EQ(selection(), (channels::RowRange{2, 4}));
     EXPECT_EQ(Image(), start) << "selecting changes nothing";
     Press(Qt::Key_C, Qt::ControlModifier);
-    ASSERT_TRUE(RunUntil([&] { return ctx.clipboard.Rows() == 3; }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return ctx.Clipboard.Rows() == 3; }, 2000));
     EXPECT_FALSE(UndoEnabled()) << "a copy is no step";
 
     // Pasted onto row 10 with Ctrl+V: three rows, one step.
@@ -384,7 +384,7 @@ TEST_F(UndoWindowTest, OpenAndNewForgetTheHistoryAndInitialiseIsAStep) {
     Press(Qt::Key_Return);
     ASSERT_TRUE(UndoEnabled());
     openPath = dir / "other.dat";
-    reporter.answers = {Answer::No};
+    reporter.Answers = {Answer::No};
     app->Window().RunCommand(Command::FileOpen);
     EXPECT_FALSE(UndoEnabled());
     EXPECT_FALSE(Modified());
@@ -394,7 +394,7 @@ TEST_F(UndoWindowTest, OpenAndNewForgetTheHistoryAndInitialiseIsAStep) {
     Type("451");
     Press(Qt::Key_Return);
     const model::RadioImage typed = Image();
-    reporter.answers = {Answer::No, Answer::Ok};
+    reporter.Answers = {Answer::No, Answer::Ok};
     app->Window().Action(Command::Init)->trigger();
     ASSERT_TRUE(RunUntil([this] { return Grid() != nullptr && !app->Doc().InitLoadFlag; }, 2000));
     ASSERT_TRUE(RunUntil(
@@ -406,7 +406,7 @@ TEST_F(UndoWindowTest, OpenAndNewForgetTheHistoryAndInitialiseIsAStep) {
     EXPECT_EQ(Grid()->CellText(1, channels::kColRxFre), "451.00000");
 
     // New starts afresh.
-    reporter.answers = {Answer::No, Answer::Ok};
+    reporter.Answers = {Answer::No, Answer::Ok};
     app->Window().Action(Command::FileNew)->trigger();
     ASSERT_TRUE(RunUntil([this] { return Grid() != nullptr; }, 2000));
     QApplication::processEvents();
@@ -419,7 +419,7 @@ TEST_F(UndoWindowTest, CaptionsFollowTheLanguage) {
     Type("436");
     Press(Qt::Key_Return);
     EXPECT_EQ(UndoText(), "&Undo Typing");
-    shell::SetLangFile(env.folders.program / "language" / shell::LanguageFileName(2));
+    shell::SetLangFile(env.Folders.Program / "language" / shell::LanguageFileName(2));
     app->Window().ApplyMainTexts();
     EXPECT_EQ(UndoText(), Caption(msg::MenuUndoAction, msg::UndoTyping));
     EXPECT_TRUE(UndoText().startsWith(QString::fromUtf8("\xE6\x92\xA4\xE9\x94\x80")))
