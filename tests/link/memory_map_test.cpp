@@ -861,8 +861,7 @@ TEST(MemoryMapDocument, ImageWithoutAValidModelOrBandKeepsTheDocumentValidAndSay
         EXPECT_EQ(doc.LocalInfo.InfoModel, c.Model);
         // The message names the model and band chosen; no other text (such as the band parser's
         // error) is shown.
-        EXPECT_EQ(reporter.Literals(),
-                  std::vector<std::string>{std::string(" ") + c.Model + ", " + c.Band});
+        EXPECT_EQ(reporter.Literals(), (std::vector<std::string>{c.Model, c.Band}));
         EXPECT_EQ(reporter.Ids(), std::vector<int>{msg::NoValidModelBand});
     }
 }

@@ -956,8 +956,10 @@ TEST_F(AppWithRadioTest, ReadOfAFactoryBlankRadioSaysSoAndKeepsAValidModelAndBan
     EXPECT_EQ(reporter.Ids(),
               (std::vector<int>{msg::ConfirmRead, msg::NoValidModelBand, msg::ReadComplete}));
     // The confirmation names the device; the notice names the model and band the data took.
-    ASSERT_FALSE(reporter.Literals().empty());
-    EXPECT_EQ(reporter.Literals().back(), " ZT515, 136 - 174 MHz");
+    const std::vector<std::string> literals = reporter.Literals();
+    ASSERT_GE(literals.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(literals.end() - 2, literals.end()),
+              (std::vector<std::string>{"ZT515", "136 - 174 MHz"}));
     EXPECT_EQ(app->Doc().CurModel, "ZT515");
     EXPECT_EQ(app->Doc().Band.FreBandText, "136 - 174 MHz");
     EXPECT_EQ(app->Doc().Working.ModelInfo.ModelBand, 8);
