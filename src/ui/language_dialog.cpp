@@ -18,7 +18,7 @@ LanguageDialog::LanguageDialog(int current, QWidget* parent) : QDialog(parent) {
     setObjectName("FrmSetLanguage");
     setWindowTitle(Text(msg::LangCaption));
     m_list = new QComboBox(this);
-    m_list->setObjectName("ComboLanguage");
+    m_list->setObjectName("Combo1");
     m_list->addItem(Text(msg::LangEnglish), shell::kLanguageEnglish);
     m_list->addItem(Text(msg::LangChinese), shell::kLanguageChinese);
     m_list->setCurrentIndex(current == shell::kLanguageChinese ? 1 : 0);

@@ -17,6 +17,7 @@ using dialogtest::DialogsTest;
 TEST_F(DialogsTest, LanguageDialogPreselectsAndEnterMovesOn) {
     LanguageDialog dialog(2);
     EXPECT_EQ(dialog.objectName(), "FrmSetLanguage");
+    EXPECT_EQ(dialog.List()->objectName(), "Combo1");
     EXPECT_EQ(dialog.Chosen(), 2);
     dialog.show();
     dialog.List()->setFocus();
