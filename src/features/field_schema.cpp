@@ -176,8 +176,7 @@ constexpr std::array<DtmfFieldDef, kDtmfFieldCount> kDtmfFields{{
 }};
 // clang-format on
 
-// ---- the text blocks
-// ------------------------------------------------------------------------------
+// ---- the text blocks ----------------------------------------------------------------------------
 
 using B = TextBlock;
 using Keys = FeatureKeys;
@@ -306,8 +305,7 @@ constexpr bool TextRowsInOrder() {
 }
 static_assert(TextRowsInOrder());
 
-// ---- checks over the rows
-// ------------------------------------------------------------------------
+// ---- checks over the rows -----------------------------------------------------------------------
 
 template <class Def, std::size_t N>
 constexpr bool InFieldOrder(const std::array<Def, N>& rows) {

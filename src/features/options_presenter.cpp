@@ -20,8 +20,7 @@ std::size_t Index(OptField field) {
 
 }  // namespace
 
-// ---- opening
-// -------------------------------------------------------------------------------------
+// ---- opening ------------------------------------------------------------------------------------
 
 OptionsPresenter::OptionsPresenter(channels::ChannelContext& ctx, std::string curModel,
                                    OpenMode mode)
@@ -138,8 +137,7 @@ void OptionsPresenter::SelectAndStore(OptField field, int position) {
     }
 }
 
-// ---- storing
-// -------------------------------------------------------------------------------------
+// ---- storing ------------------------------------------------------------------------------------
 
 void OptionsPresenter::ChooseEntry(OptField field, int position) {
     const OptFieldDef& def = OptFieldOf(field);
@@ -252,8 +250,7 @@ void OptionsPresenter::ReshowByCh() {
     ApplyChannelRules();
 }
 
-// ---- power-on text
-// -------------------------------------------------------------------------------
+// ---- power-on text ------------------------------------------------------------------------------
 
 void OptionsPresenter::StorePowerOnText() {
     std::string text;

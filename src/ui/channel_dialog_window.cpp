@@ -299,8 +299,7 @@ void ChannelDialogWindow::FitLists() {
     }
 }
 
-// ---- drawing the presenter's state
-// ----------------------------------------------------------------
+// ---- drawing the presenter's state --------------------------------------------------------------
 
 void ChannelDialogWindow::SyncText(QLineEdit* edit, const channels::DialogText& state) {
     const QSignalBlocker block(edit);

@@ -502,8 +502,7 @@ int ChannelGridWindow::TopRow() const {
     return row < 0 ? 1 : row + 1;
 }
 
-// ---- drawing the presenter's state
-// ----------------------------------------------------------------
+// ---- drawing the presenter's state --------------------------------------------------------------
 
 bool ChannelGridWindow::OwnsFocus() const {
     const QWidget* focus = QApplication::focusWidget();

@@ -254,8 +254,7 @@ void OptionsWindow::Reload() {
     Reload(m_ctx.Data->ModelInfo.ModelName.Text());
 }
 
-// ---- drawing the presenter's state
-// ----------------------------------------------------------------
+// ---- drawing the presenter's state --------------------------------------------------------------
 
 void OptionsWindow::SyncList(OptField field) {
     auto* box = static_cast<QComboBox*>(m_controls[Index(field)]);

@@ -306,8 +306,7 @@ TEST_F(CommandFixture, AReferenceToNoChannelDoesNotLandOnAMovedChannel) {
     EXPECT_EQ(data.RadioSetting.OptFeature.PriorityCh, 0);
 }
 
-// ---- several rows
-// --------------------------------------------------------------------------------
+// ---- several rows -------------------------------------------------------------------------------
 
 TEST_F(CommandFixture, OneSelectedRowRunsTheOneChannelCommand) {
     const ChannelCommand commands[] = {ChannelCommand::Cut,     ChannelCommand::Copy,

@@ -220,8 +220,7 @@ TEST_F(LinkE2eTest, SplitAndJunkyRepliesStillComplete) {
     EXPECT_TRUE(fs::exists(Out()));
 }
 
-// ---- Retries and failures
-// ------------------------------------------------------------------------
+// ---- Retries and failures -----------------------------------------------------------------------
 
 TEST_F(LinkE2eTest, WrongChecksumIsRequestedAgainUpToThreeTimes) {
     radio.AddFault(SimFaultRule{
@@ -323,8 +322,7 @@ TEST_F(LinkE2eTest, PortHeldByAnotherProgramNamesTheHolder) {
     EXPECT_EQ(radio.EntryCount(), 0);
 }
 
-// ---- Password
-// --------------------------------------------------------------------------------------
+// ---- Password -----------------------------------------------------------------------------------
 
 TEST_F(LinkE2eTest, ProtectedRadioNeedsTheRightPassword) {
     struct Case {

@@ -12,8 +12,7 @@ namespace {
 using testing::FeatureFixture;
 using testing::Opt;
 
-// ---- embedded message
-// ----------------------------------------------------------------------------
+// ---- embedded message ---------------------------------------------------------------------------
 
 std::string Raw(const model::RadioData& data, int line) {
     return std::string(data.RadioSetting.EmbMsg.EmbMsgLine[static_cast<std::size_t>(line)].Raw());
@@ -55,8 +54,7 @@ TEST(MessagePresenter, LinesAreStoredWithANulAfterAShortText) {
     EXPECT_EQ(Raw(data, 3), std::string("\0               ", 16));
 }
 
-// ---- FM memories
-// ---------------------------------------------------------------------------------
+// ---- FM memories --------------------------------------------------------------------------------
 
 TEST(RadioFre, CheckRadioFreClampsAndStepsOntoTheRaster) {
     struct Case {

@@ -271,8 +271,7 @@ TEST_F(OptionsFixture, NewBlockOpensWithItsInitialValues) {
     EXPECT_EQ(Opt(fresh).PowerOnText.Raw(), std::string(12, ' '));
 }
 
-// ---- power-on text
-// -------------------------------------------------------------------------------
+// ---- power-on text ------------------------------------------------------------------------------
 
 TEST(PowerOnKeys, FilterTakesLettersAndDigitsAsTyped) {
     struct Case {
@@ -314,8 +313,7 @@ TEST_F(OptionsFixture, PowerOnTextShowsTheTextValueOneCharacterABox) {
     EXPECT_EQ(options.PowerOnBox(4), "");
 }
 
-// ---- dependencies and model rules
-// ------------------------------------------------------------------
+// ---- dependencies and model rules ---------------------------------------------------------------
 
 TEST_F(OptionsFixture, DisplayModeOneSetsAndLocksWorkModeAndOffersItsOption) {
     Opt(data).DisplayModeOption = 1;
@@ -434,8 +432,7 @@ TEST_F(OptionsFixture, InspectOpeningLeavesTheImageUntouchedAndStoresOnlyChoices
     EXPECT_EQ(data, expected);
 }
 
-// ---- ReshowByCh
-// ----------------------------------------------------------------------------------
+// ---- ReshowByCh ---------------------------------------------------------------------------------
 
 TEST_F(OptionsFixture, ChannelChangesFromEveryEditorReachTheOpenScreen) {
     struct Case {

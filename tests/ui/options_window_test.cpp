@@ -368,8 +368,7 @@ TEST_F(OptionsWindowTest, EveryTextComesFromTheLanguageFileAndTheScreenFitsTheMa
     }
 }
 
-// ---- through the main window
-// --------------------------------------------------------------------------
+// ---- through the main window --------------------------------------------------------------------
 
 QTreeWidgetItem* TreeNode(MainWindow& window, const QString& key) {
     QTreeWidgetItem* root = window.Tree()->topLevelItem(0);
