@@ -2,8 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 
 #include "codec/message_ids.h"
 #include "ui/ui_text.h"
@@ -99,6 +103,25 @@ QString WithAccessKey(const QString& caption, char usual, QString& taken) {
     return caption + QStringLiteral("(&") + key + QLatin1Char(')');
 }
 
+/// A window manager draws the title in a bold face, beside the window's icon and its buttons, so a
+/// box only as wide as a short text ("Communication Error!") would show its title elided. A
+/// spacer across a row of its own keeps the box wide enough for the whole title; QMessageBox
+/// fixes its own size when shown, so a minimum width would not hold. The room for the title
+/// bar's icon and buttons is six lines of text, and the box never grows past 640 pixels for it.
+void KeepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int wanted =
+        std::min(metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height(), 640);
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 QString MessageBoxReporter::MessageText(const model::Message& message) {
@@ -128,6 +151,7 @@ std::unique_ptr<QMessageBox> MessageBoxReporter::BuildBox(const model::Message& 
             box->setEscapeButton(button);
         }
     }
+    KeepTitleWhole(*box);
     return box;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -87,6 +88,22 @@ TEST_F(DialogsTest, MessageBoxTitleComesFromTheMessageWhenItNamesOne) {
     EXPECT_EQ(box->windowTitle(), "Warning");
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->defaultButton()->text(), "&OK");
+}
+
+TEST_F(DialogsTest, AShortMessageLeavesRoomForTheWholeTitle) {
+    // A short text under a long title: the box is no narrower than the title in the bold face of
+    // a title bar, with room for the bar's icon and buttons.
+    model::Message message = model::Message::Numbered(msg::CommunicationFailed);
+    message.TitleId = msg::ConfirmRead;
+    auto box = MessageBoxReporter::BuildBox(message, nullptr);
+    box->show();
+    QFont bold = box->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int title = metrics.horizontalAdvance(box->windowTitle());
+    ASSERT_LT(title + 6 * metrics.height(), 640) << "a title the box is not capped for";
+    EXPECT_GE(box->width(), title + 4 * metrics.height()) << box->width() << " " << title;
+    box->hide();
 }
 
 TEST_F(DialogsTest, EveryButtonOfABoxHasAnAccessKeyOfItsOwnInBothLanguages) {
