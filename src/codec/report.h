@@ -45,20 +45,20 @@ struct Message {
     int TitleId = 0;  ///< message number of the title; 0 for the program's own title
 
     /// A message that is just the text of one message number.
-    static Message Numbered(int id, codec::Icon Icon = codec::Icon::Information,
-                            codec::Buttons Buttons = codec::Buttons::Ok) {
-        return Message{{TextPiece{id, {}}}, Icon, Buttons, 0};
+    static Message Numbered(int id, codec::Icon icon = codec::Icon::Information,
+                            codec::Buttons buttons = codec::Buttons::Ok) {
+        return Message{{TextPiece{id, {}}}, icon, buttons, 0};
     }
     /// The text of one message number with its placeholders filled with args.
     static Message Filled(int id, std::vector<std::string> args,
-                          codec::Icon Icon = codec::Icon::Information,
-                          codec::Buttons Buttons = codec::Buttons::Ok) {
-        return Message{{TextPiece{id, {}, std::move(args)}}, Icon, Buttons, 0};
+                          codec::Icon icon = codec::Icon::Information,
+                          codec::Buttons buttons = codec::Buttons::Ok) {
+        return Message{{TextPiece{id, {}, std::move(args)}}, icon, buttons, 0};
     }
     /// A message whose text is a fixed literal (such as "GetFreBand Error!").
-    static Message Literal(std::string text, codec::Icon Icon = codec::Icon::None,
-                           codec::Buttons Buttons = codec::Buttons::Ok) {
-        return Message{{TextPiece{0, std::move(text)}}, Icon, Buttons, 0};
+    static Message Literal(std::string text, codec::Icon icon = codec::Icon::None,
+                           codec::Buttons buttons = codec::Buttons::Ok) {
+        return Message{{TextPiece{0, std::move(text)}}, icon, buttons, 0};
     }
     /// The first message number among the pieces, or 0.
     int FirstId() const {

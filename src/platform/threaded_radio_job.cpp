@@ -20,12 +20,12 @@ struct ThreadedRadioJob::Shared {
           HandOver(std::move(jobHandOver)),
           Session(Setup.Session) {}
 
-    static ThreadedJobSetup Prepared(ThreadedJobSetup Setup) {
-        if (!Setup.Options.Text) {
-            Setup.Options.Text = [](int id) { return shell::LangText(id); };
+    static ThreadedJobSetup Prepared(ThreadedJobSetup setup) {
+        if (!setup.Options.Text) {
+            setup.Options.Text = [](int id) { return shell::LangText(id); };
         }
-        Setup.Options.CancelTold = false;
-        return Setup;
+        setup.Options.CancelTold = false;
+        return setup;
     }
 
     /// Runs f on the caller's thread (after every call posted before it).

@@ -72,8 +72,8 @@ struct SettingsFolders {
 
     /// Folders of an installation, with the user's configuration folder of this environment;
     /// `installed` is set when root holds kInstalledMarkerFileName.
-    static SettingsFolders For(const std::filesystem::path& Root,
-                               const std::filesystem::path& Program);
+    static SettingsFolders For(const std::filesystem::path& root,
+                               const std::filesystem::path& program);
 
     /// Where a file of folder `home` is read. When home is not written (installed, or a folder
     /// that cannot be written): the user's copy when it exists, else home's copy when that
