@@ -104,7 +104,7 @@ class BatchRun {
   private:
     /// The text of message id with its placeholders filled.
     std::string Message(int id, std::initializer_list<std::string_view> args) const {
-        return shell::FillArgs(m_context.MessageText(id), args);
+        return m_context.MessageText(id, args);
     }
     /// The refusal of an option given more than once or in a wrong form: its form, in the
     /// syntax of --help.
@@ -382,8 +382,7 @@ int RunBatch(CliContext& context, const BatchOptions& options) {
     std::uint32_t seed = 0;
     if (options.Seed.size() > 1 || (!options.Seed.empty() && !ParseSeed(options.Seed[0], seed))) {
         context.Err << "veloran-cli batch: --seed: "
-                    << shell::FillArgs(context.MessageText(msg::ToolGiveOnce), {"N (0-4294967295)"})
-                    << "\n";
+                    << context.MessageText(msg::ToolGiveOnce, {"N (0-4294967295)"}) << "\n";
         return kExitUsage;
     }
     if (!options.All && options.From.empty() && options.To.empty()) {
@@ -425,13 +424,13 @@ int RunBatch(CliContext& context, const BatchOptions& options) {
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
     }
-    context.Out << shell::FillArgs(context.MessageText(msg::BatchToolSummary),
-                                   {std::to_string(result.First), std::to_string(result.Last),
-                                    std::to_string(result.Created), std::to_string(result.Deleted)})
+    context.Out << context.MessageText(
+                       msg::BatchToolSummary,
+                       {std::to_string(result.First), std::to_string(result.Last),
+                        std::to_string(result.Created), std::to_string(result.Deleted)})
                 << "\n";
     if (anyItem) {
-        context.Out << shell::FillArgs(context.MessageText(msg::BatchToolItems), {itemNames})
-                    << "\n";
+        context.Out << context.MessageText(msg::BatchToolItems, {itemNames}) << "\n";
     }
     return kExitOk;
 }

@@ -91,7 +91,7 @@ void ReportEntryRefusal(CliContext& context, const SetOptions& options, int chNo
                         const codec::BandState& band) {
     using channels::EntryFault;
     const auto text = [&context](int id, std::initializer_list<std::string_view> args) {
-        return shell::FillArgs(context.MessageText(id), args);
+        return context.MessageText(id, args);
     };
     const std::string item = std::to_string(options.Item);
     const std::string quoted = "\"" + model::EscapeText(value) + "\"";
@@ -139,8 +139,8 @@ int RunSet(CliContext& context, const SetOptions& options) {
     }
     if (!ParseChannel(options.Channel, chNo)) {
         context.Err << "veloran-cli set: "
-                    << shell::FillArgs(context.MessageText(msg::SetChannelRange),
-                                       {"1", std::to_string(model::kVfoChNo)})
+                    << context.MessageText(msg::SetChannelRange,
+                                           {"1", std::to_string(model::kVfoChNo)})
                     << "\n";
         return kExitUsage;
     }
@@ -152,9 +152,9 @@ int RunSet(CliContext& context, const SetOptions& options) {
         const channels::ItemRange range = channels::ItemValueRange(options.Item);
         if (!ParseInt(options.Value, number) || number < range.Low || number > range.High) {
             context.Err << "veloran-cli set: "
-                        << shell::FillArgs(context.MessageText(msg::SetValueRange),
-                                           {std::to_string(options.Item), std::to_string(range.Low),
-                                            std::to_string(range.High)})
+                        << context.MessageText(msg::SetValueRange, {std::to_string(options.Item),
+                                                                    std::to_string(range.Low),
+                                                                    std::to_string(range.High)})
                         << "\n";
             return kExitUsage;
         }
@@ -186,9 +186,7 @@ int RunSet(CliContext& context, const SetOptions& options) {
     // in use stores nothing, and the file is left as it was.
     if (!wasInUse && model::FindChannel(doc.Working, chNo) < 0) {
         context.Err << "veloran-cli set: "
-                    << shell::FillArgs(context.MessageText(msg::SetChannelNotInUse),
-                                       {options.Channel})
-                    << "\n";
+                    << context.MessageText(msg::SetChannelNotInUse, {options.Channel}) << "\n";
         return kExitFailed;
     }
     return model::SaveDocument(doc, reporter) ? kExitOk : kExitFailed;

@@ -81,8 +81,7 @@ int RunExport(CliContext& context, const ExportOptions& options) {
         return kExitFailed;
     }
     PrintNotes(context, result.Notes);
-    context.Out << shell::FillArgs(context.MessageText(msg::CsvChannelsExported),
-                                   {std::to_string(result.Channels)})
+    context.Out << context.MessageText(msg::CsvChannelsExported, {std::to_string(result.Channels)})
                 << "\n";
     return kExitOk;
 }
@@ -129,12 +128,9 @@ int RunImport(CliContext& context, const ImportOptions& options) {
         return kExitFailed;
     }
     PrintNotes(context, check.Notes);
-    context.Out << shell::FillArgs(context.MessageText(msg::CsvChannelsImported),
-                                   {std::to_string(written)})
-                << "\n";
+    context.Out << context.MessageText(msg::CsvChannelsImported, {std::to_string(written)}) << "\n";
     if (check.RefusedRows > 0) {
-        context.Out << shell::FillArgs(context.MessageText(msg::CsvRowsLeftOut),
-                                       {std::to_string(check.RefusedRows)})
+        context.Out << context.MessageText(msg::CsvRowsLeftOut, {std::to_string(check.RefusedRows)})
                     << "\n";
     }
     return kExitOk;

@@ -129,8 +129,7 @@ int RunApply(CliContext& context, const ApplyOptions& options) {
         reporter.Show(model::FileErrorMessage());
         return kExitFailed;
     }
-    context.Out << shell::FillArgs(context.MessageText(msg::JsonDocumentWritten), {options.Out})
-                << "\n";
+    context.Out << context.MessageText(msg::JsonDocumentWritten, {options.Out}) << "\n";
     return kExitOk;
 }
 

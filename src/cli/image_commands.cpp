@@ -98,9 +98,9 @@ int RunDecode(CliContext& context, const DecodeOptions& options) {
             return kExitFailed;
         case MemRead::WrongSize:
             reporter.Show(model::Message::Numbered(msg::FileError, model::Icon::Critical));
-            context.Err << shell::FillArgs(context.MessageText(msg::MemImageWrongSize),
-                                           {std::to_string(size),
-                                            std::to_string(link::kMemImageSize), options.Mem})
+            context.Err << context.MessageText(msg::MemImageWrongSize,
+                                               {std::to_string(size),
+                                                std::to_string(link::kMemImageSize), options.Mem})
                         << "\n";
             return kExitFailed;
     }

@@ -138,10 +138,10 @@ void InstallAnswers(TerminalReporter& reporter, const CliContext& context, bool 
             const model::Answer again = message.Buttons == model::Buttons::RetryCancel
                                             ? model::Answer::Retry
                                             : model::Answer::Ok;
-            reporter.NoteUnasked(again,
-                                 shell::FillArgs(context.MessageText(msg::ToolRetryTry),
-                                                 {std::to_string(retries.Given),
-                                                  std::to_string(retries.Given - retries.Left)}));
+            reporter.NoteUnasked(
+                again, context.MessageText(msg::ToolRetryTry,
+                                           {std::to_string(retries.Given),
+                                            std::to_string(retries.Given - retries.Left)}));
             return again;
         }
         bool confirmation =

@@ -51,13 +51,8 @@ bool IsSettingName(const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-/// The text of message id in the installation's language, its placeholders filled with args.
-std::string Said(const CliContext& context, int id, std::initializer_list<std::string_view> args) {
-    return shell::FillArgs(context.MessageText(id), args);
-}
-
 std::string UnknownNameText(const CliContext& context, const std::string& name) {
-    return Said(context, msg::SettingUnknownName, {Quoted(name)});
+    return context.MessageText(msg::SettingUnknownName, {Quoted(name)});
 }
 
 /// The message that names the characters a box takes, for the refusal.
@@ -87,7 +82,7 @@ std::string BadCharacter(const std::string& value, int badAt) {
 std::string DependencyText(const CliContext& context, const model::Document& doc,
                            const std::string& dependsOn, const features::TextLookup& text) {
     if (dependsOn == "CurModel") {
-        return Said(context, msg::SettingDependsValue, {dependsOn, Quoted(doc.CurModel)});
+        return context.MessageText(msg::SettingDependsValue, {dependsOn, Quoted(doc.CurModel)});
     }
     if (dependsOn == "ChList") {
         return context.MessageText(msg::SettingNoChannel);
@@ -97,7 +92,7 @@ std::string DependencyText(const CliContext& context, const model::Document& doc
     }
     const SettingResult shown = features::GetSetting(doc, dependsOn, text);
     if (shown.Status == SettingStatus::Ok) {
-        return Said(context, msg::SettingDependsValue, {dependsOn, Quoted(shown.Value)});
+        return context.MessageText(msg::SettingDependsValue, {dependsOn, Quoted(shown.Value)});
     }
     return dependsOn;
 }
@@ -109,12 +104,13 @@ std::string BoxRefusal(const CliContext& context, const std::string& name, const
     const std::string keys = context.MessageText(KeysMessage(*result.Keys));
     const std::string maxLength = std::to_string(result.MaxLength);
     if (static_cast<int>(value.size()) > result.MaxLength && result.BadAt == result.MaxLength) {
-        return Said(context, msg::SettingTooLong,
-                    {name, maxLength, quoted, std::to_string(value.size()), keys});
+        return context.MessageText(msg::SettingTooLong,
+                                   {name, maxLength, quoted, std::to_string(value.size()), keys});
     }
-    return Said(context, msg::SettingBadCharacter,
-                {name, std::to_string(result.BadAt + 1), quoted,
-                 model::EscapeText(BadCharacter(value, result.BadAt)), keys, maxLength});
+    return context.MessageText(
+        msg::SettingBadCharacter,
+        {name, std::to_string(result.BadAt + 1), quoted,
+         model::EscapeText(BadCharacter(value, result.BadAt)), keys, maxLength});
 }
 
 void ReportRefusal(CliContext& context, const model::Document& doc, const std::string& name,
@@ -130,27 +126,27 @@ void ReportRefusal(CliContext& context, const model::Document& doc, const std::s
             err << UnknownNameText(context, name) << "\n";
             return;
         case SettingStatus::Locked:
-            reason = Said(context, msg::SettingLocked, {name});
+            reason = context.MessageText(msg::SettingLocked, {name});
             break;
         case SettingStatus::NotOffered:
-            reason = Said(context, msg::SettingNotOffered, {name});
+            reason = context.MessageText(msg::SettingNotOffered, {name});
             break;
         case SettingStatus::ValueRefused:
             if (result.Keys) {
                 reason = BoxRefusal(context, name, value, result);
                 break;
             }
-            err << Said(context, msg::SettingNotAValue, {Quoted(value), name}) << "\n";
+            err << context.MessageText(msg::SettingNotAValue, {Quoted(value), name}) << "\n";
             for (const auto& accepted : result.Accepted) {
                 err << "  " << accepted << "\n";
             }
             return;
     }
     if (!result.DependsOn.empty()) {
-        reason = Said(context, msg::SettingBecause,
-                      {reason, DependencyText(context, doc, result.DependsOn, text)});
+        reason = context.MessageText(
+            msg::SettingBecause, {reason, DependencyText(context, doc, result.DependsOn, text)});
     }
-    err << Said(context, msg::SetNothingStored, {reason}) << "\n";
+    err << context.MessageText(msg::SetNothingStored, {reason}) << "\n";
 }
 
 int RunGet(CliContext& context, const GetOptions& options) {
@@ -171,7 +167,7 @@ int RunGet(CliContext& context, const GetOptions& options) {
             return kExitOk;
         default:
             context.Err << "veloran-cli get: "
-                        << Said(context, msg::SettingNotOffered, {options.Name}) << "\n";
+                        << context.MessageText(msg::SettingNotOffered, {options.Name}) << "\n";
             return kExitUsage;
     }
 }

@@ -180,9 +180,7 @@ void PrintTable(const CliContext& context, const std::vector<std::vector<std::st
 
 /// Shows message id with the value filled in (a usage error or refusal of the whole run).
 void ShowFilled(const CliContext& context, int id, std::initializer_list<std::string_view> args) {
-    context.Err << LanguageTextShown(shell::FillArgs(context.MessageText(id), args),
-                                     context.Utf8Locale)
-                << "\n";
+    context.Err << LanguageTextShown(context.MessageText(id, args), context.Utf8Locale) << "\n";
 }
 
 /// The ports of the run, each once, as device paths where they resolve; nothing (after the
@@ -257,9 +255,8 @@ bool Confirmed(const CliContext& context, TerminalReporter& reporter,
     const std::string list = Joined(ports, ", ");
     const std::string text =
         options.Kind == shell::RadioJobKind::Write
-            ? shell::FillArgs(context.MessageText(msg::MultiConfirmWrite),
-                              {options.File, count, list})
-            : shell::FillArgs(context.MessageText(msg::MultiConfirmRead), {count, list});
+            ? context.MessageText(msg::MultiConfirmWrite, {options.File, count, list})
+            : context.MessageText(msg::MultiConfirmRead, {count, list});
     context.Err << LanguageTextShown(text, context.Utf8Locale) << "\n";
     const model::Message question =
         model::Message::Literal(text, model::Icon::Question, model::Buttons::OkCancel);

@@ -42,8 +42,8 @@ int RunSort(CliContext& context, const SortOptions& options) {
     const std::optional<channels::SortKey> key = channels::SortKeyFromWord(options.By);
     if (!key) {
         context.Err << "veloran-cli sort: --by: "
-                    << shell::FillArgs(context.MessageText(msg::ToolWordRefused),
-                                       {"\"" + options.By + "\"", Words()})
+                    << context.MessageText(msg::ToolWordRefused,
+                                           {"\"" + options.By + "\"", Words()})
                     << "\n";
         return kExitUsage;
     }
@@ -57,17 +57,16 @@ int RunSort(CliContext& context, const SortOptions& options) {
     const channels::SortResult result = channels::SortChannels(channelContext, *key);
     if (result.Renumbered == 0) {
         // Nothing to store: the file keeps every byte.
-        context.Out << shell::FillArgs(context.MessageText(msg::SortAlreadyInOrder),
-                                       {options.File, std::to_string(result.Channels)})
+        context.Out << context.MessageText(msg::SortAlreadyInOrder,
+                                           {options.File, std::to_string(result.Channels)})
                     << "\n";
         return kExitOk;
     }
     if (!model::SaveDocument(doc, reporter)) {
         return kExitFailed;
     }
-    context.Out << shell::FillArgs(context.MessageText(msg::SortDone),
-                                   {options.By, std::to_string(result.Channels),
-                                    std::to_string(result.Renumbered)})
+    context.Out << context.MessageText(msg::SortDone, {options.By, std::to_string(result.Channels),
+                                                       std::to_string(result.Renumbered)})
                 << "\n";
     return kExitOk;
 }
